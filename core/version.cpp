@@ -1,0 +1,3 @@
+#include "core/version.h"
+
+const char* KestramVersionText() { return "KESTRAM 0.1.0"; }

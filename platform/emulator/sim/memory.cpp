@@ -1,0 +1,1 @@
+#include "emulator/sim/v850_sim.h"

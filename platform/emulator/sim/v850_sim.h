@@ -1,0 +1,160 @@
+// The simulated V850/V850E chip: memory and CPU.
+//
+// This is the contract between the CPU simulator (sim/*.cpp) and the emulator
+// library on top of it (platform/emulator/*.cpp). Both sides may add to it; the
+// declarations below keep their meaning.
+//
+// Address map (24-bit physical space; the upper 8 address bits are ignored, so
+// the 16 MB space is mirrored over the 4 GB of addresses):
+//   0x000000 .. ROM size - 1          internal ROM (CPU stores are ignored;
+//                                     debugger writes load it)
+//   0xFFF000 - RAM size .. 0xFFEFFF   internal RAM
+//   0xFFF000 .. 0xFFFFFF              peripheral I/O area (plain registers)
+//   anything else                     emulation memory placed by the map
+//                                     calls, or unmapped (bus error)
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace v850sim {
+
+constexpr uint32_t kAddressMask = 0x00FFFFFF;
+constexpr uint32_t kIoBase = 0xFFF000;
+constexpr uint32_t kPageSize = 1024;  // mapping granularity
+
+enum class MemKind : uint8_t {
+  Unmapped = 0,  // no memory: every access faults
+  Rom,           // CPU stores ignored, debugger writes load it
+  Ram,           // read/write
+  Io,            // peripheral registers: read back what was written
+  Guard,         // mapped as guarded: every access faults
+  Target,        // memory on the user's board, modelled as RAM
+};
+
+class Cpu;
+
+class Memory {
+ public:
+  Memory();
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
+
+  // Drops every mapping and its contents.
+  void Clear();
+  // Maps [start, start + size) as kind, rounded out to kPageSize; the contents
+  // of pages that change kind are zeroed (ROM is filled with 0xFF).
+  void Map(uint32_t start, uint32_t size, MemKind kind);
+  MemKind KindAt(uint32_t addr) const;
+
+  // Debugger-side access (the emulator library's memory calls). Returns the
+  // number of bytes transferred before the first byte that failed (unmapped
+  // or guarded). Writes load ROM. Writes invalidate decoded instructions.
+  uint32_t DebugRead(uint32_t addr, uint8_t* buf, uint32_t len) const;
+  uint32_t DebugWrite(uint32_t addr, const uint8_t* buf, uint32_t len);
+
+  // CPU-side access of one item of size 1, 2 or 4 at an address the CPU has
+  // already aligned. false: bus error (unmapped or guarded). Stores to ROM
+  // are ignored and succeed.
+  bool Load(uint32_t addr, unsigned size, uint32_t& value) const;
+  bool Store(uint32_t addr, unsigned size, uint32_t value);
+
+  // The CPU whose decoded-instruction cache must hear of writes (set by Cpu).
+  void AttachCpu(Cpu* cpu);
+
+ private:
+  friend class Cpu;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// System register numbers as LDSR/STSR use them.
+enum SysReg : unsigned {
+  kEIPC = 0, kEIPSW = 1, kFEPC = 2, kFEPSW = 3, kECR = 4, kPSW = 5,
+  kCTPC = 16, kCTPSW = 17, kDBPC = 18, kDBPSW = 19, kCTBP = 20, kDIR = 21,
+};
+
+// PSW bits.
+enum PswBit : uint32_t {
+  kPswZ = 0x01, kPswS = 0x02, kPswOV = 0x04, kPswCY = 0x08, kPswSAT = 0x10,
+  kPswID = 0x20, kPswEP = 0x40, kPswNP = 0x80,
+};
+
+struct Registers {
+  uint32_t r[32];   // r[0] always reads 0
+  uint32_t pc;
+  uint32_t sr[32];  // indexed by SysReg
+};
+
+// Why Run or Step returned.
+enum class Stop : uint8_t {
+  None,           // the instruction budget ran out (still "running")
+  StepDone,       // Step executed its one instruction
+  Breakpoint,     // the next PC holds an execution break (not executed)
+  Watch,          // the observer asked to stop after a data access
+  Halt,           // HALT executed (PC behind it)
+  IllegalOpcode,  // a reserved opcode was fetched (PC at it, not executed)
+  BusError,       // a fetch or data access hit unmapped or guarded memory
+  Requested,      // the stop flag was raised by another thread
+  Trap31Exit,     // TRAP 31 with r6 == 1: the GNU simulator's exit call
+};
+
+// Hooks for trace and hardware events. Called only while an observer is set
+// (the CPU uses a slower instrumented loop then).
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  // Before executing the instruction at pc; fetch holds its first two
+  // halfwords (the low half is the first).
+  virtual void OnFetch(uint32_t pc, uint32_t fetch) = 0;
+  // After a data access of the current instruction; size 1, 2 or 4. Return
+  // true to stop once the instruction has completed.
+  virtual bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) = 0;
+};
+
+class Cpu {
+ public:
+  enum class Isa { V850, V850E };
+
+  explicit Cpu(Memory& mem, Isa isa = Isa::V850E);
+  ~Cpu();
+  Cpu(const Cpu&) = delete;
+  Cpu& operator=(const Cpu&) = delete;
+
+  // Reset: PC 0, PSW 0x20, ECR 0, other registers unchanged.
+  void Reset();
+  Registers& Regs();
+  const Registers& Regs() const;
+  void SetIsa(Isa isa);
+
+  // Executes exactly one instruction (break points are not checked).
+  Stop Step();
+  // Runs until a stop, or until max_insns instructions have executed
+  // (Stop::None). The break point at the starting PC is not taken. The stop
+  // flag is polled at least every few thousand instructions.
+  Stop Run(uint64_t max_insns, const std::atomic<bool>& stop_flag);
+
+  // Execution break points: a set over addresses (setting twice is harmless).
+  void SetBreak(uint32_t addr);
+  bool ClearBreak(uint32_t addr);  // false when it was not set
+  void ClearAllBreaks();
+  bool HasBreak(uint32_t addr) const;
+
+  void SetObserver(Observer* obs);  // nullptr: none
+
+  // Cycle and instruction counters since the last ResetCounters.
+  uint64_t Cycles() const;
+  uint64_t Instructions() const;
+  void ResetCounters();
+
+  // Called by Memory when [addr, addr + len) was written.
+  void InvalidateCode(uint32_t addr, uint32_t len);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace v850sim

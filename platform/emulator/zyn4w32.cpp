@@ -1,0 +1,1 @@
+// The emulator library's C interface (filled by the simulated target).

@@ -1,0 +1,4 @@
+#include "resources/string_table.h"
+
+bool InitStringTable() { return true; }
+const char* ResString(int) { return ""; }

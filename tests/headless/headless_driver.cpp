@@ -1,0 +1,1 @@
+// The headless driver: plays the front end for the core.
