@@ -29,13 +29,18 @@ u32 PollInterval = 300;
 int PollResult = 0;
 CoreCallFn PendingCall = nullptr;
 void* PendingCallArg = nullptr;
+bool PendingCallBracketed = true;
 
 void RunPendingCoreCall() {
   CoreCallFn fn = PendingCall;
   void* arg = PendingCallArg;
   PendingCall = nullptr;
   PendingCallArg = nullptr;
-  if (fn) RunAbortBracket([&] { fn(arg); });
+  if (!fn) return;
+  if (PendingCallBracketed)
+    RunAbortBracket([&] { fn(arg); });
+  else
+    fn(arg);
 }
 }  // namespace
 
@@ -45,9 +50,10 @@ void RaiseGuiRequest(u16 code) {
   YieldToGui();
 }
 
-void PostCoreCall(CoreCallFn fn, void* arg) {
+void PostCoreCall(CoreCallFn fn, void* arg, bool bracketed) {
   PendingCall = fn;
   PendingCallArg = arg;
+  PendingCallBracketed = bracketed;
 }
 
 int WaitGuiInput(u16 state) {

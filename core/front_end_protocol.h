@@ -188,6 +188,7 @@ void ResetPollTimer();
 int PollGuiInput();
 
 // A call the front end (or a test driver) leaves for the core to run on its
-// own stack right after its next resume, inside an abort bracket.
+// own stack right after its next resume, inside an abort bracket unless
+// bracketed is false (an abort then reaches the command loop).
 using CoreCallFn = void (*)(void*);
-void PostCoreCall(CoreCallFn fn, void* arg);
+void PostCoreCall(CoreCallFn fn, void* arg, bool bracketed = true);

@@ -40,6 +40,7 @@ void ReadName(char* out, u32 size) {
   u32 n = 0;
   while (IsNameChar(*ParsePointer)) {
     if (n + 1 >= size) {
+      out[0] = 0;
       Fail();
       return;
     }
@@ -60,6 +61,7 @@ void ReadQuotedOrWord(char* out, u32 size) {
   u32 n = 0;
   while (*ParsePointer && *ParsePointer != '"') {
     if (n + 1 >= size) {
+      out[0] = 0;
       Fail();
       return;
     }

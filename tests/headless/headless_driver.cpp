@@ -56,7 +56,11 @@ int DriverMessageBox(const char* text, const char* title, u32 kind) {
   return HostAnswerOk;
 }
 
-u32 DriverTickCount() { return Current ? Current->clock : 0; }
+u32 DriverTickCount() {
+  if (!Current) return 0;
+  Current->clock += Current->clockStepPerRead;
+  return Current->clock;
+}
 
 void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg))(); }
 }  // namespace
@@ -77,6 +81,12 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
     if (chdir(directory.c_str()) != 0) return false;
   }
   ResetCoreForRestart();
+  requests.clear();
+  messageBoxes.clear();
+  statusTexts.clear();
+  pendingMessages.clear();
+  titles.clear();
+  repaints.clear();
   Current = this;
   HostInterface.messageBox = DriverMessageBox;
   HostInterface.tickCount = DriverTickCount;
@@ -227,10 +237,10 @@ void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {
   SendKey(0, code, 0);
 }
 
-void HeadlessDriver::RunInCore(const std::function<void()>& fn) {
-  PostCoreCall(RunStdFunction, const_cast<std::function<void()>*>(&fn));
+void HeadlessDriver::RunInCore(std::function<void()> fn, bool bracketed) {
+  coreCall_ = std::move(fn);  // kept alive while the core may still run it
+  PostCoreCall(RunStdFunction, &coreCall_, bracketed);
   RunInterpreter();
-  PostCoreCall(nullptr, nullptr);
 }
 
 std::string HeadlessDriver::RowBytes(int row) const {

@@ -49,8 +49,9 @@ class HeadlessDriver {
   void TypeText(const std::string& cp932);
   void TypeLine(const std::string& cp932);
   void SendInternal(u16 code, u16 scrollValue = 0, u16 senderKind = 11);
-  // Runs fn on the core's stack inside the coroutine (in an abort bracket).
-  void RunInCore(const std::function<void()>& fn);
+  // Runs fn on the core's stack inside the coroutine, in an abort bracket
+  // unless bracketed is false. Returns when the core next waits.
+  void RunInCore(std::function<void()> fn, bool bracketed = true);
 
   // The front end's resume loop.
   void RunInterpreter();
@@ -84,6 +85,9 @@ class HeadlessDriver {
   // The answer given to boxes that ask OK or Cancel.
   int boxAnswer = 1;
   u32 clock = 1000;
+  // Added to the clock at every read of the tick count (a busy core sees
+  // time pass).
+  u32 clockStepPerRead = 0;
 
   std::vector<u16> RequestCodes() const;
 
@@ -93,6 +97,7 @@ class HeadlessDriver {
   void TakeStatus();
   void TakePendingMessage();
 
+  std::function<void()> coreCall_;
   bool running_ = false;
   bool exited_ = false;
   std::string savedDirectory_;
