@@ -22,15 +22,16 @@ void WarnUnbracketedAbort() { ShowCoreMessage(0, "ABORT(RETMAIN1)"); }
 
 bool IsAbortContextSaved() { return CurrentDepth() > 0; }
 
-AbortBracketMark OpenAbortBracket() {
-  ++CurrentDepth();
-  return AbortBracketMark{ScreenRegionDepth()};
+AbortBracketScope::AbortBracketScope() : regionDepth_(ScreenRegionDepth()), stack_(OnCoreStack() ? 1 : 0) {
+  ++BracketDepth[stack_];
 }
 
-void CloseAbortBracket(const AbortBracketMark& mark, bool aborted) {
-  --CurrentDepth();
-  if (aborted) RestoreScreenRegions(mark.regionDepth);
+AbortBracketScope::~AbortBracketScope() {
+  --BracketDepth[stack_];
+  if (aborted) RestoreScreenRegions(regionDepth_);
 }
+
+void ResetCoreAbortBrackets() { BracketDepth[1] = 0; }
 
 void AbortToCommandLoop() {
   assert(OutsideCallDepth == 0 && "no abort inside a call into outside code");

@@ -16,26 +16,36 @@ struct CoreTeardown {};
 // True while an abort bracket is open on the stack that runs now.
 bool IsAbortContextSaved();
 
-struct AbortBracketMark {
-  int regionDepth;
+// An open bracket: counted on the stack that runs now; on an abort the
+// screen regions switched inside it are restored when it closes.
+class AbortBracketScope {
+ public:
+  AbortBracketScope();
+  ~AbortBracketScope();
+  AbortBracketScope(const AbortBracketScope&) = delete;
+  AbortBracketScope& operator=(const AbortBracketScope&) = delete;
+  bool aborted = false;
+
+ private:
+  int regionDepth_;
+  int stack_;
 };
-AbortBracketMark OpenAbortBracket();
-void CloseAbortBracket(const AbortBracketMark& mark, bool aborted);
 
 // Runs f inside an abort bracket; true when it completed, false when it was
-// abandoned by an abort (the screen regions switched inside are restored).
-// Brackets nest: an inner abort returns to the inner bracket only.
+// abandoned by an abort. Brackets nest: an inner abort returns to the inner
+// bracket only.
 template <class F> bool RunAbortBracket(F&& f) {
-  AbortBracketMark mark = OpenAbortBracket();
-  bool completed = true;
+  AbortBracketScope scope;
   try {
     f();
   } catch (const CoreAbort&) {
-    completed = false;
+    scope.aborted = true;
   }
-  CloseAbortBracket(mark, !completed);
-  return completed;
+  return !scope.aborted;
 }
+
+// A new core stack starts with no bracket open.
+void ResetCoreAbortBrackets();
 
 // Front-end handlers that call core code without a bracket go through this
 // guard: an abort that reaches it ("ABORT(RETMAIN1)" has been shown) ends the

@@ -121,6 +121,7 @@ bool StartInterpreter() {
   TeardownRequested = false;
   InsideInterpreter = 0;
   CommandLoopReady = 0;
+  ResetCoreAbortBrackets();
   return true;
 }
 

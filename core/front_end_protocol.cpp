@@ -59,9 +59,9 @@ void PostCoreCall(CoreCallFn fn, void* arg, bool bracketed) {
 int WaitGuiInput(u16 state) {
   CoreWaitState = state;
   YieldToGui();
-  RunPendingCoreCall();
   CoreWaitState = WaitRunning;
   KeyCommandFlag = 0;
+  RunPendingCoreCall();
   if (KeySlots.keyCode >= 0x100) {
     KeyEvent.character = 0;
   } else {
