@@ -119,8 +119,8 @@ void InitScreen() {
 void ScreenPutChar(u8 c) {
   MarkDirtyCell(S.cursorColumn, S.cursorRow);
   if (TextAttribute == -1) {
-    if (c >= 1 && c <= 7) {
-      TextAttribute = kSelectAttribute[c];
+    if (c >= '1' && c <= '7') {
+      TextAttribute = kSelectAttribute[c - '0'];
       return;
     }
     TextAttribute = 3;

@@ -40,7 +40,8 @@ extern AreaSlot AreaSlots[4];
 enum : u16 { AreaCommand = 0, AreaCode = 1, AreaWholeScreen = 3 };
 extern u16 ScreenArea;
 
-// The attribute of written characters; -1 while a selection is pending.
+// The attribute of written characters; -1 while a selection is pending
+// (0xFF, then a digit '1' to '7' chooses 0x20 0x30 0x60 0x70 0x02 0x03 0x06).
 extern i16 TextAttribute;
 extern i16 SavedTextAttribute;
 // Chooses Japanese texts and double-byte handling on the screen.
