@@ -46,6 +46,14 @@ bool PreviousLineEnd(u32 end, u32* out) {
   return true;
 }
 
+// Whether a line lies above the top row of a view of height rows ending at end.
+bool LineAboveView(u32 end, int height) {
+  u32 e = end;
+  for (int i = 1; i < height; ++i)
+    if (!PreviousLineEnd(e, &e)) return false;
+  return LineStart(e) > 0;
+}
+
 bool NextLineEnd(u32 end, u32* out) {
   u32 length = OutputHistoryLength();
   if (end >= length) return false;
@@ -130,13 +138,13 @@ bool ScrollCommandArea(ScrollKind kind) {
   u32 newEnd = end;
   switch (kind) {
     case ScrollLineUp:
-      PreviousLineEnd(end, &newEnd);
+      if (LineAboveView(end, height)) PreviousLineEnd(end, &newEnd);
       break;
     case ScrollLineDown:
       NextLineEnd(end, &newEnd);
       break;
     case ScrollPageUp:
-      for (int i = 0; i < std::max(height - 1, 1); ++i)
+      for (int i = 0; i < std::max(height - 1, 1) && LineAboveView(newEnd, height); ++i)
         if (!PreviousLineEnd(newEnd, &newEnd)) break;
       break;
     case ScrollPageDown:
