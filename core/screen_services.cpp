@@ -32,3 +32,31 @@ void SetCodeViewTitle(const char* fileName, int) {
   }
   PendingCodeTitle = CodeViewTitle;
 }
+
+namespace {
+int BlockCursorColumn = -1;
+int BlockCursorRow = -1;
+int BlockCursorCells = 0;
+
+void SwapNibbles(int column, int row) {
+  u8 a = GetCellAttribute(column, row);
+  SetCellAttribute(column, row, static_cast<u8>((a << 4) | (a >> 4)));
+}
+}  // namespace
+
+void PlaceBlockCursor(int column, int row) {
+  RemoveBlockCursor();
+  if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
+  u8 c = ScreenCells[row * ScreenMaxColumns + column].character;
+  BlockCursorCells = (JapaneseMessages && IsLeadByte(c) && column + 1 < ScreenMaxColumns) ? 2 : 1;
+  BlockCursorColumn = column;
+  BlockCursorRow = row;
+  for (int i = 0; i < BlockCursorCells; ++i) SwapNibbles(column + i, row);
+}
+
+void RemoveBlockCursor() {
+  if (BlockCursorRow < 0) return;
+  for (int i = 0; i < BlockCursorCells; ++i) SwapNibbles(BlockCursorColumn + i, BlockCursorRow);
+  BlockCursorColumn = BlockCursorRow = -1;
+  BlockCursorCells = 0;
+}

@@ -310,3 +310,25 @@ TEST(OutsideCalls, AbortInsideAnOutsideCallIsCaughtByTheDebugCheck) {
   EXPECT_EQ(0u, OutsideCallDepth);
 }
 }  // namespace
+
+namespace {
+TEST(AbortBrackets, InternalErrorReturnsOutputToTheCommandArea) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  driver.TypeLine("");
+  bool completed = true;
+  driver.RunInCore([&] {
+    completed = RunAbortBracket([] {
+      SwapAreaCursor(ScreenArea, AreaCode);
+      ScreenArea = AreaCode;
+      ConsoleOutputOn = 0;
+      InternalError();
+    });
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(AreaCommand, ScreenArea);
+  EXPECT_EQ(1, ConsoleOutputOn);
+  EXPECT_EQ(1, ErrorWord);
+  ErrorWord = 0;
+}
+}  // namespace

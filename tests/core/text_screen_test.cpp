@@ -322,3 +322,22 @@ TEST_F(ConsoleOutput, OutputLogEncoding) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TextScreen, BlockCursorSwapsNibblesOfBothCellsOfAPair) {
+  ConsoleGotoXY(0, row);
+  Put("\xFF" "5a" + Utf8ToCp932("日"));
+  EXPECT_EQ(0x02, driver.Attribute(1, row));
+  PlaceBlockCursor(1, row);
+  EXPECT_EQ(0x20, driver.Attribute(1, row));
+  EXPECT_EQ(0x20, driver.Attribute(2, row));
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+  PlaceBlockCursor(0, row);  // moving the cursor restores the old cells
+  EXPECT_EQ(0x02, driver.Attribute(1, row));
+  EXPECT_EQ(0x20, driver.Attribute(0, row));
+  RemoveBlockCursor();
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+  RemoveBlockCursor();  // nothing shown: nothing changes
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+}
+}  // namespace
