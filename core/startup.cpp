@@ -92,10 +92,12 @@ void RunStartup() {
     SharedTextBuffer[0] = 0;
   }
 
-  InitEmulator(0);
+  // The stores exist before the emulator connection reads its configuration
+  // file, so that whatever it reports finds them.
   AllocMacroStore();
   fedisableexcept(FE_ALL_EXCEPT);  // all six floating-point exceptions masked
   InitDebugInfoStore();
+  InitEmulator(0);
   OpenKeyFiles();
   CommandText[0] = 0;
   UserBreakPending = 0;

@@ -154,3 +154,19 @@ TEST_F(CoreStatus, UserBreakByEscapeOrPendingRequest) {
 }
 
 }  // namespace
+
+#include "core/global_memory.h"
+
+namespace {
+TEST_F(CoreStatus, FailedAllocationIsReportedAndYieldsNothing) {
+  void* block = AllocGlobalMemory(0xFFFFFFFFu);
+  EXPECT_EQ(nullptr, block);
+  ASSERT_EQ(1u, driver.messageBoxes.size());
+  EXPECT_EQ("KESTRAM ERROR: WINDOWS ERROR Memory full", driver.messageBoxes[0]);
+  void* small = AllocGlobalMemory(64);
+  ASSERT_NE(nullptr, small);
+  EXPECT_EQ(0, static_cast<unsigned char*>(small)[63]);
+  FreeGlobalMemory(small);
+  EXPECT_EQ(1u, driver.messageBoxes.size());
+}
+}  // namespace
