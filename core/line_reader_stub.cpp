@@ -10,7 +10,9 @@
 void ReadCommandLine() {
   if (!ConsoleOutputOn) {  // the first keyboard line: output comes on
     ConsoleOutputOn = 1;
-    PrintPrompt();
+    if (ConsoleScreenState.cursorColumn != 0) ConPutChar('\n');
+    ConsoleGotoXY(0, ScreenRows - 1);
+    ConPutChar(static_cast<u8>(PromptChar));
   }
   u32 length = 0;
   CommandLine[0] = 0;
