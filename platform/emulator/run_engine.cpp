@@ -1,0 +1,122 @@
+// The run engine: ZynRun hands the CPU to a worker thread and returns; the
+// worker runs it in slices of kSliceInstructions while holding the library's
+// lock, and between slices lets in every call that waits for the lock (so
+// ZynInfo, ZynGetBreakStatus, ZynReadRTRM ... answer while the target runs).
+// A stop request raises an atomic flag that the CPU polls inside a slice.
+#include <chrono>
+
+#include "emulator/target_state.h"
+
+namespace zyn {
+namespace {
+
+using v850sim::Stop;
+
+constexpr uint64_t kSliceInstructions = 1u << 16;
+constexpr auto kStopWait = std::chrono::seconds(2);
+
+uint32_t StatusFor(Target& t, Stop stop) {
+  switch (stop) {
+    case Stop::StepDone: return ZYN_STOP_STEP;
+    case Stop::Breakpoint: return ZYN_STOP_BREAK;
+    case Stop::Watch: return ZYN_STOP_HW_EVENT;
+    case Stop::Halt: return ZYN_STOP_HALT;
+    case Stop::IllegalOpcode: return ZYN_STOP_ILLEGAL;
+    case Stop::Trap31Exit: return ZYN_STOP_EXIT;
+    case Stop::Requested: return t.stop_reason != 0 ? t.stop_reason : uint32_t{ZYN_STOP_FORCED};
+    case Stop::BusError: {
+      v850sim::MemKind kind = t.mem.KindAt(t.cpu.Regs().pc & v850sim::kAddressMask);
+      if (kind == v850sim::MemKind::Unmapped) return ZYN_STOP_UNMAPPED_FETCH;
+      if (kind == v850sim::MemKind::Guard) return ZYN_STOP_GUARD_FETCH;
+      return ZYN_STOP_BUS_ERROR;
+    }
+    case Stop::None: break;
+  }
+  return ZYN_STOP_FORCED;
+}
+
+void EndRun(Target& t, uint32_t status) {
+  t.run_cycles = t.cpu.Cycles();
+  t.run_instructions = t.cpu.Instructions();
+  t.break_status = status;
+  t.running = false;
+  g_cv.notify_all();
+}
+
+void Worker(Target* target) {
+  Target& t = *target;
+  std::unique_lock<std::mutex> lock(g_mutex);
+  bool first = true;
+  Stop stop = Stop::None;
+  for (;;) {
+    if (t.stop_flag.load()) {
+      stop = Stop::Requested;
+      break;
+    }
+    // A slice that ended just before a break point must not pass it: only
+    // the run's own start PC is exempt.
+    if (!first && t.cpu.HasBreak(t.cpu.Regs().pc)) {
+      stop = Stop::Breakpoint;
+      break;
+    }
+    first = false;
+    stop = t.cpu.Run(kSliceInstructions, t.stop_flag);
+    if (stop != Stop::None) break;
+    if (g_waiters.load() > 0)
+      g_cv.wait(lock, [&t] { return g_waiters.load() == 0 || t.stop_flag.load(); });
+  }
+  uint32_t status = StatusFor(t, stop);
+  t.trace.clock_base += t.cpu.Cycles();
+  EndRun(t, status);
+}
+
+}  // namespace
+
+uint64_t TraceClock(const Target& t) { return t.trace.clock_base + t.cpu.Cycles(); }
+
+void UpdateObserver(Target& t) {
+  bool wanted = t.trace.Sampling() || AnyTriggerEnabled(t);
+  t.cpu.SetObserver(wanted ? &t.observer : nullptr);
+}
+
+uint32_t StartRun(Target& t) {
+  if (t.running) return ZYN_ERR_RUNNING;
+  if (t.worker.joinable()) t.worker.join();  // the last run's worker has ended
+  t.cpu.ResetCounters();
+  t.break_status = 0;
+  t.stop_reason = 0;
+  t.stop_flag.store(false);
+  UpdateObserver(t);
+  t.running = true;
+  try {
+    t.worker = std::thread(Worker, &t);
+  } catch (const std::system_error&) {
+    t.running = false;
+    return ZYN_ERR_HARDWARE;
+  }
+  return ZYN_OK;
+}
+
+uint32_t StepOnce(Target& t) {
+  if (t.running) return ZYN_ERR_RUNNING;
+  t.cpu.ResetCounters();
+  UpdateObserver(t);
+  Stop stop = t.cpu.Step();
+  t.trace.clock_base += t.cpu.Cycles();
+  t.run_cycles = t.cpu.Cycles();
+  t.run_instructions = t.cpu.Instructions();
+  t.break_status = StatusFor(t, stop);
+  return stop == Stop::StepDone ? ZYN_OK : ZYN_STEP_STOPPED;
+}
+
+void StopRun(Target& t, ApiLock& lock, uint32_t reason) {
+  if (t.running) {
+    t.stop_reason = reason;
+    t.stop_flag.store(true);
+    g_cv.notify_all();
+    g_cv.wait_for(lock.lock(), kStopWait, [&] { return !t.running; });
+  }
+  if (!t.running && t.worker.joinable()) t.worker.join();
+}
+
+}  // namespace zyn
