@@ -13,6 +13,7 @@ namespace {
 using v850sim::Stop;
 
 constexpr uint64_t kSliceInstructions = 1u << 16;
+constexpr uint64_t kTracedSliceInstructions = 1u << 12;
 constexpr auto kStopWait = std::chrono::seconds(2);
 
 uint32_t StatusFor(Target& t, Stop stop) {
@@ -25,10 +26,12 @@ uint32_t StatusFor(Target& t, Stop stop) {
     case Stop::Trap31Exit: return ZYN_STOP_EXIT;
     case Stop::Requested: return t.stop_reason != 0 ? t.stop_reason : uint32_t{ZYN_STOP_FORCED};
     case Stop::BusError: {
-      v850sim::MemKind kind = t.mem.KindAt(t.cpu.Regs().pc & v850sim::kAddressMask);
-      if (kind == v850sim::MemKind::Unmapped) return ZYN_STOP_UNMAPPED_FETCH;
-      if (kind == v850sim::MemKind::Guard) return ZYN_STOP_GUARD_FETCH;
-      return ZYN_STOP_BUS_ERROR;
+      // The faulting instruction has not completed: a fault address within
+      // its 8 bytes is a fetch.
+      uint32_t fault = t.cpu.FaultAddress();
+      if (((fault - t.cpu.Regs().pc) & v850sim::kAddressMask) >= 8) return ZYN_STOP_BUS_ERROR;
+      return t.mem.KindAt(fault) == v850sim::MemKind::Guard ? ZYN_STOP_GUARD_FETCH
+                                                            : ZYN_STOP_UNMAPPED_FETCH;
     }
     case Stop::None: break;
   }
@@ -41,6 +44,19 @@ void EndRun(Target& t, uint32_t status) {
   t.break_status = status;
   t.running = false;
   g_cv.notify_all();
+}
+
+// One slice instruction by instruction, so that the trace's time stamps see
+// the clock of every instruction. Break points are checked here (Step does
+// not), except at the run's start PC.
+Stop TracedSlice(Target& t, bool first) {
+  for (uint64_t i = 0; i < kTracedSliceInstructions; ++i) {
+    if (t.stop_flag.load(std::memory_order_relaxed)) return Stop::Requested;
+    if ((i != 0 || !first) && t.cpu.HasBreak(t.cpu.Regs().pc)) return Stop::Breakpoint;
+    Stop stop = t.cpu.Step();
+    if (stop != Stop::StepDone) return stop;
+  }
+  return Stop::None;
 }
 
 void Worker(Target* target) {
@@ -59,8 +75,8 @@ void Worker(Target* target) {
       stop = Stop::Breakpoint;
       break;
     }
+    stop = t.trace.Sampling() ? TracedSlice(t, first) : t.cpu.Run(kSliceInstructions, t.stop_flag);
     first = false;
-    stop = t.cpu.Run(kSliceInstructions, t.stop_flag);
     if (stop != Stop::None) break;
     if (g_waiters.load() > 0)
       g_cv.wait(lock, [&t] { return g_waiters.load() == 0 || t.stop_flag.load(); });
