@@ -3,6 +3,7 @@
 // lock, and between slices lets in every call that waits for the lock (so
 // ZynInfo, ZynGetBreakStatus, ZynReadRTRM ... answer while the target runs).
 // A stop request raises an atomic flag that the CPU polls inside a slice.
+#include <algorithm>
 #include <chrono>
 
 #include "emulator/target_state.h"
@@ -120,7 +121,7 @@ uint32_t StepOnce(Target& t) {
   Stop stop = t.cpu.Step();
   t.trace.clock_base += t.cpu.Cycles();
   t.run_cycles = t.cpu.Cycles();
-  t.run_instructions = t.cpu.Instructions();
+  t.run_instructions = std::min<uint64_t>(t.cpu.Instructions(), 1);  // a step is one at most
   t.break_status = StatusFor(t, stop);
   return stop == Stop::StepDone ? ZYN_OK : ZYN_STEP_STOPPED;
 }
