@@ -79,8 +79,15 @@ void Worker(Target* target) {
     stop = t.trace.Sampling() ? TracedSlice(t, first) : t.cpu.Run(kSliceInstructions, t.stop_flag);
     first = false;
     if (stop != Stop::None) break;
-    if (g_waiters.load() > 0)
-      g_cv.wait(lock, [&t] { return g_waiters.load() == 0 || t.stop_flag.load(); });
+    // Let the waiting calls in: at least one of them gets the lock before
+    // the next slice, so that a caller polling in a tight loop cannot starve
+    // the run nor the run the caller.
+    if (g_waiters.load() > 0) {
+      uint64_t served = g_served;
+      g_cv.wait(lock, [&t, served] {
+        return g_served != served || g_waiters.load() == 0 || t.stop_flag.load();
+      });
+    }
   }
   uint32_t status = StatusFor(t, stop);
   t.trace.clock_base += t.cpu.Cycles();

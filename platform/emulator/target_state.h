@@ -134,6 +134,7 @@ struct Target {
 extern std::mutex g_mutex;
 extern std::condition_variable g_cv;
 extern std::atomic<int> g_waiters;
+extern uint64_t g_served;  // calls let in so far (under g_mutex)
 extern Target* g_target;
 extern uint32_t g_handle;
 extern int g_interface_no;
@@ -154,6 +155,7 @@ class ApiLock {
     g_waiters.fetch_add(1);
     std::unique_lock<std::mutex> l(g_mutex);
     g_waiters.fetch_sub(1);
+    ++g_served;
     return l;
   }
   std::unique_lock<std::mutex> lock_;

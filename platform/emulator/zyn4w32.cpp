@@ -16,6 +16,7 @@ namespace zyn {
 std::mutex g_mutex;
 std::condition_variable g_cv;
 std::atomic<int> g_waiters{0};
+uint64_t g_served = 0;
 Target* g_target = nullptr;
 uint32_t g_handle = 0;
 int g_interface_no = 0;

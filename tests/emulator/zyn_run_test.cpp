@@ -300,6 +300,30 @@ TEST_F(ZynRunControl, ManyThreadsHammerARunningTarget) {
   ASSERT_TRUE(WaitStopped());
 }
 
+TEST_F(ZynRunControl, TightPollingDoesNotStarveTheRun) {
+  // The debugger's foreground loop asks ZynInfo as fast as it answers; the
+  // run must still get through its work.
+  Load(0x100, kCountTo);
+  ASSERT_EQ(ZynSetReg(h_, 11, 3000000), 0u);
+  SetPc(0x100);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    uint32_t s;
+    while (!done.load()) ZynGetBreakStatus(h_, &s);
+  });
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ZynRunInfo info{};
+  do {
+    ASSERT_EQ(ZynInfo(h_, &info), 0u);
+  } while ((info.state & ZYN_INFO_RUNNING) && std::chrono::steady_clock::now() < until);
+  done = true;
+  other.join();
+  ASSERT_FALSE(info.state & ZYN_INFO_RUNNING);
+  EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_HALT));
+  EXPECT_EQ(Reg(10), 3000000u);
+}
+
 TEST_F(ZynRunControl, CloseWhileRunningStopsTheWorker) {
   Load(0x100, kCountLoop);
   SetPc(0x100);

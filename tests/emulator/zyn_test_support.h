@@ -25,6 +25,8 @@ constexpr uint32_t kIoBase = 0xFFF000;
 // Programs (halfwords, assembled with v850-elf-as -mv850).
 // count: mov 0,r10 / add 1,r10 / br -2 (loops at +2)
 inline const std::vector<uint16_t> kCountLoop = {0x5200, 0x5241, 0xfdf5};
+// count to r11: mov 0,r10 / add 1,r10 / cmp r11,r10 / bne -4 / halt
+inline const std::vector<uint16_t> kCountTo = {0x5200, 0x5241, 0x51eb, 0xfdea, 0x07e0, 0x0120};
 // store: mov 0,r10 / add 1,r10 / st.w r10,-8192[r0] / br -6 (loop at +2)
 inline const std::vector<uint16_t> kStoreLoop = {0x5200, 0x5241, 0x5760, 0xe001, 0xfdd5};
 // accesses: mov 5,r11 / st.w r11,-8192[r0] / ld.w -8192[r0],r12 /
