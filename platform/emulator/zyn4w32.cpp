@@ -177,6 +177,7 @@ uint32_t ZynSetEnv(uint32_t h, const ZynEnvRec* env) {
   if (uint32_t rc = CheckStopped(t)) return rc;
   if (!IsValidEnv(*env)) return ZYN_ERR_PARAM;
   t.env = *env;
+  t.env.reserved4 = 0;  // reserved: always 0
   ApplyMemoryMap(t);
   return ZYN_OK;
 }

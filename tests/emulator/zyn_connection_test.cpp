@@ -67,7 +67,9 @@ TEST_F(ZynConnection, SetEnvValidatesAndKeepsTheRecord) {
   env.cpu_mode = 6;
   env.masks = 0x25;
   env.wait = 5;
+  env.reserved4 = 7;  // reserved: comes back as 0
   ASSERT_EQ(ZynSetEnv(h_, &env), 0u);
+  env.reserved4 = 0;
   ZynChipRec chip{};
   ZynEnvRec back{};
   ASSERT_EQ(ZynGetEnv(h_, &chip, &back), 0u);
