@@ -48,14 +48,14 @@ void EndRun(Target& t, uint32_t status) {
 }
 
 // One slice instruction by instruction, so that the trace's time stamps see
-// the clock of every instruction. Break points are checked here (Step does
-// not), except at the run's start PC.
+// the clock of every instruction (the CPU brings its counters up to date when
+// a run returns). A run of one instruction exempts its start PC from break
+// points, so they are checked here, except at the run's own start PC.
 Stop TracedSlice(Target& t, bool first) {
   for (uint64_t i = 0; i < kTracedSliceInstructions; ++i) {
-    if (t.stop_flag.load(std::memory_order_relaxed)) return Stop::Requested;
     if ((i != 0 || !first) && t.cpu.HasBreak(t.cpu.Regs().pc)) return Stop::Breakpoint;
-    Stop stop = t.cpu.Step();
-    if (stop != Stop::StepDone) return stop;
+    Stop stop = t.cpu.Run(1, t.stop_flag);
+    if (stop != Stop::None) return stop;
   }
   return Stop::None;
 }
