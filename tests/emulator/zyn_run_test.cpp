@@ -148,6 +148,20 @@ TEST_F(ZynRunControl, BreakPointsAreASetAndNeverFireAtTheStartPc) {
   EXPECT_EQ(ZynBreak(h_), 0u);  // when already stopped: harmless
 }
 
+TEST_F(ZynRunControl, BreakPointRightAfterASliceOfTheRunStillStops) {
+  // 1 + 3 * 21845 = 65536 instructions bring the PC to the HALT at 0x108:
+  // exactly where a slice of the run ends (also with the trace on).
+  Load(0x100, kCountTo);
+  SetBreak(0x108);
+  for (int trace = 0; trace <= 1; ++trace) {
+    ASSERT_EQ(ZynTrace(h_, trace), 0u);
+    ASSERT_EQ(ZynSetReg(h_, 11, 21845), 0u);
+    EXPECT_EQ(RunToStop(0x100), static_cast<uint32_t>(ZYN_STOP_BREAK)) << trace;
+    EXPECT_EQ(Reg(ZYN_REG_PC), 0x108u);
+  }
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);
+}
+
 TEST_F(ZynRunControl, BreakPointCapacityAndBadDescriptors) {
   for (uint32_t i = 0; i < ZYN_MAX_BREAKS; ++i) SetBreak(0x1000 + 2 * i);
   ZynBreakDesc one_more{0, 0, 0x3000};
