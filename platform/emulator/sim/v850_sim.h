@@ -152,6 +152,10 @@ class Cpu {
   // Called by Memory when [addr, addr + len) was written.
   void InvalidateCode(uint32_t addr, uint32_t len);
 
+  // Added by the CPU side: the (24-bit) address whose fetch or data access
+  // caused the last Stop::BusError.
+  uint32_t FaultAddress() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
