@@ -86,6 +86,25 @@ TEST(StringTable, CoreMessageIsResourceOneHigher) {
   }
 }
 
+// Core messages are printed in the command area and begin with a line feed
+// and a blank; only these few are status texts, prompts or text printed
+// behind other output.
+TEST(StringTable, ConsoleMessagesBeginWithLineFeedAndBlank) {
+  const int not_console[] = {26, 67, 90, 109, 111};  // resources, i.e. message + 1
+  for (int i = 0; i < kStringTableSize; ++i) {
+    const StringTableEntry& e = kStringTableEntries[i];
+    if (e.id >= 400) break;  // beyond the core's console messages
+    bool exempt = false;
+    for (int id : not_console) exempt = exempt || id == e.id;
+    std::string text = e.utf8;
+    if (exempt) {
+      EXPECT_NE(text[0], '\n') << "resource " << e.id;
+    } else {
+      EXPECT_EQ(text[0], '\n') << "resource " << e.id << " (message " << e.id - 1 << ")";
+    }
+  }
+}
+
 TEST(StringTable, UnknownIdsGiveEmptyText) {
   const int ids[] = {INT_MIN, -65535, -1, 0, 8, 957, 731, 65535, 65536, 70000, INT_MAX};
   for (int id : ids) {
