@@ -142,11 +142,11 @@ DecoderResult RunDecoder(const OpcodeRow& row) {
     }
     case 11:
       TakeLoadOperands();
-      if ((S.first & 0x07E0) == 0x0780) {
+      if ((S.first & 0x07C0) == 0x0780) {
         // LD.BU: bit 0 of the displacement is bit 5 of the first halfword;
-        // bit 0 of the second halfword only marks the instruction. r0 as
-        // the destination is not allowed.
-        S.operand[0] &= ~1;
+        // bit 0 of the second halfword only marks the instruction. Its
+        // destination cannot be r0.
+        if ((S.first & 0x20) == 0) S.operand[0] &= ~1;
         if (S.operand[2] == 0) return kDecoderRejects;
       }
       return kDecoded;
@@ -168,7 +168,11 @@ DecoderResult RunDecoder(const OpcodeRow& row) {
     case 16:
       TakeLoadOperands();
       if (S.second & 1) {
-        if (IsHalfwordLoadStoreRow(row.mnemonic)) ShowAsWordForm();
+        if (IsHalfwordLoadStoreRow(row.mnemonic)) {
+          ShowAsWordForm();
+        } else if (S.operand[2] == 0) {
+          return kDecoderRejects;  // LD.HU cannot load into r0
+        }
         S.operand[0] &= ~1;
       }
       return kDecoded;

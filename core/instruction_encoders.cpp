@@ -89,10 +89,7 @@ EncoderResult EncodeLoad(const OpcodeRow& row, bool halfwordOrWord) {
   const i32* o = S.operand;
   if (!InRange(o[0], -0x8000, 0x7FFF)) return Fail(kAsmOutOfRange);
   if (halfwordOrWord && (o[0] & 1)) return Fail(kAsmMisaligned);
-  if ((S.first & 0x07E0) == 0x0780) {  // LD.BU
-    if (o[2] == 0) return Fail(kAsmOtherInstruction);
-    if (o[0] & 1) S.first |= 0x20;
-  }
+  if ((S.first & 0x07E0) == 0x0780 && (o[0] & 1)) S.first |= 0x20;  // LD.BU
   OrSecond(static_cast<u32>(o[0]) & 0xFFFF);
   if (halfwordOrWord && row.mnemonic[3] == 'W') OrSecond(1);
   SetReg1(o[1]);
