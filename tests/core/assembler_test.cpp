@@ -10,6 +10,7 @@
 
 #include "core/asm_operand_value.h"
 #include "core/assembler.h"
+#include "core/assembly_line_scan.h"
 #include "core/cpu_features.h"
 #include "core/decode_state.h"
 #include "core/disassembler.h"
@@ -618,6 +619,69 @@ TEST_F(Assembler, KnownOneWayFormsAssembleToTheirCanonicalEncoding) {
     EXPECT_EQ(trip.text, c.text);
     EXPECT_EQ(Hex(trip.assembled), Hex(c.canonical)) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssemblyLineScanTest, CommentsAreCutBeforeLabelsAndAssignmentsAreSeen) {
+  struct LineCase {
+    const char* line;
+    AssemblyLineKind kind;
+    const char* name;
+    const char* rest;
+  };
+  const LineCase cases[] = {
+      {"", kAsmLineEnd, "", ""},
+      {"   ", kAsmLineEnd, "", ""},
+      {" . ", kAsmLineEnd, "", ""},
+      {"; only a comment", kAsmLineBlank, "", ""},
+      {"   -- note", kAsmLineBlank, "", ""},
+      {"loop:", kAsmLineLabel, "loop", ""},
+      {"  loop :  ; the top", kAsmLineLabel, "loop", ""},
+      {"nop ; x=1", kAsmLineInstruction, "", "nop"},
+      {"nop ; label:", kAsmLineInstruction, "", "nop"},
+      {"mov r1, r2 // copy", kAsmLineInstruction, "", "mov r1, r2"},
+      {"mov r1, r2\t# copy", kAsmLineInstruction, "", "mov r1, r2"},
+      {"mov r1, r2 * copy", kAsmLineInstruction, "", "mov r1, r2"},
+      {"mov r1,r2;no blank before it", kAsmLineInstruction, "", "mov r1,r2;no blank before it"},
+      {"ld.w -4[sp], r1", kAsmLineInstruction, "", "ld.w -4[sp], r1"},
+      {"count = 10 ; ten", kAsmLineAssignment, "count", "10"},
+      {"x=y+1", kAsmLineAssignment, "x", "y+1"},
+      {"org 1000", kAsmLineOrigin, "", "1000"},
+      {"ORG\t1000 ; there", kAsmLineOrigin, "", "1000"},
+      {"/2000", kAsmLineOrigin, "", "2000"},
+      {"dw 1,2,3", kAsmLineHalfwords, "", "1,2,3"},
+      {"DD 12345678", kAsmLineWords, "", "12345678"},
+      {"dwx 1", kAsmLineInstruction, "", "dwx 1"},
+      {"organ r1", kAsmLineInstruction, "", "organ r1"},
+  };
+  for (const LineCase& c : cases) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s", c.line);
+    AssemblyLineScan scan{};
+    EXPECT_EQ(ScanAssemblyLine(line, &scan), c.kind) << c.line;
+    EXPECT_EQ(scan.kind, c.kind) << c.line;
+    if (c.kind == kAsmLineLabel || c.kind == kAsmLineAssignment) {
+      EXPECT_EQ(std::string(scan.name, scan.nameLength), c.name) << c.line;
+    }
+    if (c.kind != kAsmLineEnd) {
+      EXPECT_STREQ(scan.rest, c.rest) << c.line;
+    }
+  }
+}
+
+TEST(AssemblyLineScanTest, ACutInstructionAssembles) {
+  const u8 saved = CpuFeatureFlags;
+  CpuFeatureFlags = 0x80;
+  char line[] = "  mov 5, r1   ; five";
+  AssemblyLineScan scan{};
+  ASSERT_EQ(ScanAssemblyLine(line, &scan), kAsmLineInstruction);
+  DecodeState = DecodeStateRecord{};
+  ASSERT_EQ(AssembleLine(scan.rest), 0);
+  EXPECT_EQ(DecodeState.first, 0x0A05);
+  CpuFeatureFlags = saved;
 }
 
 }  // namespace
