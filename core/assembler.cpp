@@ -6,7 +6,6 @@
 #include "core/asm_operand_value.h"
 #include "core/cpu_features.h"
 #include "core/disassembler.h"
-#include "core/instruction_decoders.h"
 #include "core/instruction_encoders.h"
 #include "core/opcode_tables.h"
 #include "core/register_alias.h"
@@ -103,9 +102,6 @@ const char* MatchPattern(const OperandPattern& pattern, const char* p, i32* valu
   return p;
 }
 
-// Row search of the assembler over one table.
-bool SameInstruction(const OpcodeRow& encoded, const OpcodeRow& decoded);
-
 // The rows that can encode a mnemonic: exact, or CMOV/SASF/SETF with a
 // condition name (or none, the "always" condition 5, which the
 // disassembler shows without a suffix).
@@ -129,43 +125,6 @@ bool RowTakesMnemonic(const OpcodeRow& row, const char* mnemonic, unsigned* cond
   return true;
 }
 
-// The row that decodes `halfwords` as the row search would, or nullptr.
-const OpcodeRow* DecodingRow(const DecodeStateRecord& encoded) {
-  const OpcodeRow* tables[2] = {HasV850EFeatures() ? V850eOpcodeRows : nullptr, BaseOpcodeRows};
-  DecodeStateRecord& s = DecodeState;
-  for (const OpcodeRow* rows : tables) {
-    if (rows == nullptr) continue;
-    for (const OpcodeRow* row = rows; row->mask != 0; ++row) {
-      s = encoded;
-      s.extraCount = 0;
-      if ((s.first & row->mask) != (row->match & row->mask)) continue;
-      s.twoHalfwords = static_cast<i16>(row->secondMatch);
-      if (row->secondMask != 0 && (s.second & row->secondMask) != row->secondMatch) continue;
-      s.mnemonic = row->mnemonic;
-      s.format = row->format;
-      if (RunDecoder(*row) == kDecoded) return row;
-    }
-  }
-  return nullptr;
-}
-
-// What the encoder produced must read back as that instruction: on the
-// V850E several base encodings with r0 are other instructions.
-bool ReadsBackAsSameInstruction(const OpcodeRow& row) {
-  const DecodeStateRecord encoded = DecodeState;
-  const OpcodeRow* decodedRow = DecodingRow(encoded);
-  const int decodedLength = DecodedLengthInHalfwords();
-  DecodeState = encoded;
-  const int encodedLength = DecodedLengthInHalfwords();
-  if (decodedRow == nullptr) return false;
-  // MOV of a long value becomes MOVEA, MOVHI (+ MOVEA) or the 48-bit MOV.
-  if (row.decoder == 4 && row.match == 0x0200 && encoded.twoHalfwords != 0) {
-    const int firstLength = (encoded.extraCount == 2) ? 2 : encodedLength;
-    return decodedRow->decoder == 9 && decodedLength == firstLength;
-  }
-  return decodedLength == encodedLength && SameInstruction(row, *decodedRow);
-}
-
 bool SameInstruction(const OpcodeRow& encoded, const OpcodeRow& decoded) {
   if (std::strcmp(encoded.mnemonic, decoded.mnemonic) == 0) return true;
   // Aliases (BC/BL, LD.H/LD.W) share every bit of their rows.
@@ -176,6 +135,23 @@ bool SameInstruction(const OpcodeRow& encoded, const OpcodeRow& decoded) {
   }
   // JARL with r0 is JR.
   return std::strcmp(encoded.mnemonic, "JARL") == 0 && std::strcmp(decoded.mnemonic, "JR") == 0;
+}
+
+// What the encoder produced must read back as that instruction: on the
+// V850E several base encodings with r0 are other instructions.
+bool ReadsBackAsSameInstruction(const OpcodeRow& row) {
+  const DecodeStateRecord encoded = DecodeState;
+  const OpcodeRow* decodedRow = DecodeInstruction() == kDecodeOk ? DecodeState.row : nullptr;
+  const int decodedLength = DecodedLengthInHalfwords();
+  DecodeState = encoded;
+  const int encodedLength = DecodedLengthInHalfwords();
+  if (decodedRow == nullptr) return false;
+  // MOV of a long value becomes MOVEA, MOVHI (+ MOVEA) or the 48-bit MOV.
+  if (row.decoder == 4 && row.match == 0x0200 && encoded.twoHalfwords != 0) {
+    const int firstLength = (encoded.extraCount == 2) ? 2 : encodedLength;
+    return decodedRow->decoder == 9 && decodedLength == firstLength;
+  }
+  return decodedLength == encodedLength && SameInstruction(row, *decodedRow);
 }
 
 enum SearchOutcome { kSearchDone, kSearchFailed, kSearchGoOn };
@@ -195,6 +171,7 @@ SearchOutcome SearchFormRows(const OpcodeRow* rows, const char* mnemonic, int fo
       case kEncoded:
         if (ReadsBackAsSameInstruction(*row)) {
           AssemblerError = kAsmOk;
+          S.row = row;
           return kSearchDone;
         }
         AssemblerError = kAsmOtherInstruction;

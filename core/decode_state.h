@@ -15,6 +15,8 @@ enum FlowClass : u16 {
 
 inline constexpr int kDecodeOperandCount = 8;
 
+struct OpcodeRow;
+
 struct DecodeStateRecord {
   u32 address;
   // Halfwords at address, +2, +4 and +6: the caller fills them before
@@ -29,6 +31,8 @@ struct DecodeStateRecord {
   // Operand values in the order the format prints them (the assembler
   // reads up to eight).
   i32 operand[kDecodeOperandCount];
+  // The opcode row that matched, its mnemonic and operand format.
+  const OpcodeRow* row;
   const char* mnemonic;
   u16 format;
   u16 flowClass;

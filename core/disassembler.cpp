@@ -55,6 +55,7 @@ bool SearchRows(const OpcodeRow* rows) {
     s.twoHalfwords = static_cast<i16>(row->secondMatch);
     if (row->secondMask != 0 && (s.second & row->secondMask) != row->secondMatch) continue;
     s.addressFlag = 0;
+    s.row = row;
     s.mnemonic = row->mnemonic;
     s.format = row->format;
     s.flowClass = row->flowClass;
@@ -76,6 +77,7 @@ int DecodeInstruction() {
   if (SearchRows(BaseOpcodeRows)) return kDecodeOk;
   s.twoHalfwords = 0;
   s.extraCount = 0;
+  s.row = nullptr;
   return kDecodeNoMatch;
 }
 
