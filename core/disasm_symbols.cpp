@@ -10,3 +10,6 @@ bool FindGpRelativeSymbol(u32, i32, char*, size_t) { return false; }
 bool FindCodeSymbolAt(u32, u32, char*, size_t) { return false; }
 
 bool ReadCalltTarget(unsigned, u32*) { return false; }
+
+DisasmSymbolLookups DisasmLookups = {FindRegisterVariableName, FindGpRelativeSymbol,
+                                     FindCodeSymbolAt, ReadCalltTarget};

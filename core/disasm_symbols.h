@@ -15,3 +15,13 @@ bool FindCodeSymbolAt(u32 codeAddress, u32 target, char* text, size_t size);
 // CALLT's target, CTBP + the halfword at CTBP + 2 x index, when the target is
 // stopped and the table can be read.
 bool ReadCalltTarget(unsigned index, u32* target);
+
+// The lookups the disassembler calls; they start as the functions above.
+// Tests put their own in to check where annotations go.
+struct DisasmSymbolLookups {
+  bool (*registerVariable)(u32 codeAddress, unsigned reg, char* text, size_t size);
+  bool (*gpRelative)(u32 codeAddress, i32 displacement, char* text, size_t size);
+  bool (*codeSymbol)(u32 codeAddress, u32 target, char* text, size_t size);
+  bool (*calltTarget)(unsigned index, u32* target);
+};
+extern DisasmSymbolLookups DisasmLookups;

@@ -120,7 +120,7 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           PutChar(line, 'r');
           PutDecimal(line, reg);
           if (inBrackets) bracketRegister = reg;
-          PutLookupAnnotation(line, FindRegisterVariableName(address, reg, text, sizeof text), text);
+          PutLookupAnnotation(line, DisasmLookups.registerVariable(address, reg, text, sizeof text), text);
           break;
         }
         case kOpSystemRegister:
@@ -138,7 +138,7 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           PutChar(line, ']');
           inBrackets = false;
           if (bracketRegister == 4) {
-            PutLookupAnnotation(line, FindGpRelativeSymbol(address, lastValue, text, sizeof text), text);
+            PutLookupAnnotation(line, DisasmLookups.gpRelative(address, lastValue, text, sizeof text), text);
           }
           lastValue = 0;
           break;
@@ -153,13 +153,13 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           }
           u32 target = static_cast<u32>(value);
           bool isAddress = s.addressFlag != 0;
-          if (s.calltFlag != 0 && ReadCalltTarget(static_cast<unsigned>(value), &target)) {
+          if (s.calltFlag != 0 && DisasmLookups.calltTarget(static_cast<unsigned>(value), &target)) {
             PutString(line, " ; ");
             PutHex(line, target);
             isAddress = true;
           }
           if (isAddress) {
-            PutLookupAnnotation(line, FindCodeSymbolAt(address, target, text, sizeof text), text);
+            PutLookupAnnotation(line, DisasmLookups.codeSymbol(address, target, text, sizeof text), text);
           }
           break;
         }

@@ -9,6 +9,7 @@
 
 #include "core/cpu_features.h"
 #include "core/decode_state.h"
+#include "core/disasm_symbols.h"
 #include "core/disassembler.h"
 #include "core/hex_digits.h"
 #include "core/instruction_fields.h"
@@ -307,6 +308,63 @@ TEST_F(Disassembler, TablesHaveTheirRowCountsAndEndMarkers) {
   while (BaseOpcodeRows[rows].mask != 0) ++rows;
   EXPECT_EQ(rows, kBaseOpcodeRowCount);
 }
+
+// Fake symbol store: _func at 0x1010, _handler at 0x2000, gp-relative data
+// _table at gp - 8, register variable "count" in r10.
+class DisassemblerAnnotations : public Disassembler {
+ protected:
+  void SetUp() override {
+    Disassembler::SetUp();
+    savedLookups_ = DisasmLookups;
+    CpuFeatureFlags = 0xC0;
+    DisasmLookups.registerVariable = [](u32, unsigned reg, char* text, size_t size) {
+      if (reg != 10) return false;
+      std::snprintf(text, size, "count");
+      return true;
+    };
+    DisasmLookups.gpRelative = [](u32, i32 displacement, char* text, size_t size) {
+      std::snprintf(text, size, "_table+%X", static_cast<unsigned>(displacement + 8));
+      return displacement >= -8;
+    };
+    DisasmLookups.codeSymbol = [](u32, u32 target, char* text, size_t size) {
+      const char* name = target == 0x1010 ? "_func" : target == 0x2000 ? "_handler" : nullptr;
+      if (name == nullptr) return false;
+      std::snprintf(text, size, "%s", name);
+      return true;
+    };
+    DisasmLookups.calltTarget = [](unsigned index, u32* target) {
+      *target = 0x2000 + 0x10 * index;
+      return true;
+    };
+  }
+  void TearDown() override {
+    DisasmLookups = savedLookups_;
+    Disassembler::TearDown();
+  }
+  DisasmSymbolLookups savedLookups_{};
+};
+
+TEST_F(DisassemblerAnnotations, SymbolsFollowAddressesGpDataAndRegisterVariables) {
+  Check({
+      // A branch to a symbol's address shows it; a few bytes on shows none.
+      {0x1000, {0xFF80, 0x0010}, "JARL\t1010 _func ,r31", 2},
+      {0x1000, {0xFF80, 0x0014}, "JARL\t1014,r31", 2},
+      {0x1000, {0x0D85}, "BR\t1010 _func ", 1},
+      // Values that are no addresses are not looked up.
+      {0x1000, {0x0E20, 0x1010}, "MOVEA\t1010,r0,r1", 2},
+      // gp-relative data after the bracket, with an offset.
+      {0, {0x4F24, 0xFFF9}, "LD.W\t-8[r4] _table+0 ,r9", 2},
+      {0, {0x4F64, 0x0005}, "ST.W\tr9,4[r4] _table+C ", 2},
+      {0, {0x4F04, 0xFFF0}, "LD.B\t-10[r4],r9", 2},
+      {0, {0x4F23, 0x0005}, "LD.W\t4[r3],r9", 2},
+      // Register variables after their register.
+      {0, {0x580A}, "MOV\tr10 count ,r11", 1},
+      // CALLT shows its target from the table, which counts as an address.
+      {0, {0x0200}, "CALLT\t0 ; 2000 _handler ", 1},
+      {0, {0x0201}, "CALLT\t1 ; 2010", 1},
+  });
+}
+
 
 TEST(DisassemblerText, TextIsCutToTheBuffer) {
   const u8 saved = CpuFeatureFlags;
