@@ -66,12 +66,14 @@ bool IsIdentifierByte(char c) {
 }
 
 char LowerCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char UpperCase(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // Reads a register number: one digit, '1' or '2' and a digit, '3' and '0'
 // or '1'. Returns the characters taken (0 when none).
 int ReadRegisterNumber(const char* p, i32* number) {
   if (!std::isdigit(static_cast<unsigned char>(p[0]))) return 0;
-  const bool twoDigits = ((p[0] == '1' || p[0] == '2') && std::isdigit(static_cast<unsigned char>(p[1]))) ||
+  const bool nextIsDigit = p[1] >= '0' && p[1] <= '9';
+  const bool twoDigits = ((p[0] == '1' || p[0] == '2') && nextIsDigit) ||
                          (p[0] == '3' && (p[1] == '0' || p[1] == '1'));
   *number = twoDigits ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';
   return twoDigits ? 2 : 1;
@@ -206,10 +208,7 @@ int LookupCondition(const char* text) {
   if (text == nullptr || text[0] == '\0') return -1;
   for (const ConditionName& condition : ConditionNames) {
     size_t i = 0;
-    while (condition.name[i] != '\0' &&
-           static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))) == condition.name[i]) {
-      ++i;
-    }
+    while (condition.name[i] != '\0' && UpperCase(text[i]) == condition.name[i]) ++i;
     if (condition.name[i] == '\0' && text[i] == '\0') return condition.code;
   }
   return -1;

@@ -58,7 +58,9 @@ AssemblyLineKind ScanAssemblyLine(char* line, AssemblyLineScan* scan) {
   const size_t length = std::strlen(start);
   if (start[length - 1] == ':') {
     scan->nameLength = length - 1;
-    while (scan->nameLength > 0 && IsBlankOrControl(start[scan->nameLength - 1])) --scan->nameLength;
+    while (scan->nameLength > 0 && IsBlankOrControl(start[scan->nameLength - 1])) {
+      --scan->nameLength;
+    }
     scan->rest = start + length;
     return scan->kind = kAsmLineLabel;
   }

@@ -43,8 +43,12 @@ void PutDecimal(LineText& line, unsigned value) {
   PutChar(line, static_cast<char>('0' + value % 10));
 }
 
-void PutLookupAnnotation(LineText& line, bool found, const char* text) {
+// Appends what a symbol lookup found; the lookup's text is ended within
+// its buffer whatever the lookup wrote.
+void PutLookupAnnotation(LineText& line, bool found, char* text, size_t size) {
+  text[size - 1] = '\0';
   if (found) AppendAnnotation(line.buffer, line.size, &line.length, text);
+  text[0] = '\0';
 }
 
 // Tries the rows of one table; returns true when one decoded the halfwords.
@@ -109,7 +113,7 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
     i32 lastValue = 0;            // displacement in front of '['
     unsigned bracketRegister = 0;
     bool inBrackets = false;
-    char text[kDisassemblyTextSize];
+    char text[kDisassemblyTextSize] = "";
     for (int i = 0; i < kOperandFormatLength && code[i] != kOpEnd; ++i) {
       switch (code[i]) {
         case kOpAssemblerForm:
@@ -120,7 +124,8 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           PutChar(line, 'r');
           PutDecimal(line, reg);
           if (inBrackets) bracketRegister = reg;
-          PutLookupAnnotation(line, DisasmLookups.registerVariable(address, reg, text, sizeof text), text);
+          const bool found = DisasmLookups.registerVariable(address, reg, text, sizeof text);
+          PutLookupAnnotation(line, found, text, sizeof text);
           break;
         }
         case kOpSystemRegister:
@@ -138,7 +143,8 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           PutChar(line, ']');
           inBrackets = false;
           if (bracketRegister == 4) {
-            PutLookupAnnotation(line, DisasmLookups.gpRelative(address, lastValue, text, sizeof text), text);
+            const bool found = DisasmLookups.gpRelative(address, lastValue, text, sizeof text);
+            PutLookupAnnotation(line, found, text, sizeof text);
           }
           lastValue = 0;
           break;
@@ -153,13 +159,16 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
           }
           u32 target = static_cast<u32>(value);
           bool isAddress = s.addressFlag != 0;
-          if (s.calltFlag != 0 && DisasmLookups.calltTarget(static_cast<unsigned>(value), &target)) {
+          const bool calltTarget =
+              s.calltFlag != 0 && DisasmLookups.calltTarget(static_cast<unsigned>(value), &target);
+          if (calltTarget) {
             PutString(line, " ; ");
             PutHex(line, target);
             isAddress = true;
           }
           if (isAddress) {
-            PutLookupAnnotation(line, DisasmLookups.codeSymbol(address, target, text, sizeof text), text);
+            const bool found = DisasmLookups.codeSymbol(address, target, text, sizeof text);
+            PutLookupAnnotation(line, found, text, sizeof text);
           }
           break;
         }

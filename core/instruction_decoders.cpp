@@ -114,7 +114,8 @@ DecoderResult RunDecoder(const OpcodeRow& row) {
       return kDecoded;
     case 8: {
       const u32 displacement = (((S.first >> 11) & 0x1F) << 4) | (((S.first >> 4) & 7) << 1);
-      S.operand[0] = static_cast<i32>((S.address + static_cast<u32>(SignExtendBits(displacement, 9))) & ~1u);
+      const u32 target = S.address + static_cast<u32>(SignExtendBits(displacement, 9));
+      S.operand[0] = static_cast<i32>(target & ~1u);
       S.addressFlag = 1;
       return kDecoded;
     }
@@ -134,7 +135,8 @@ DecoderResult RunDecoder(const OpcodeRow& row) {
       return kDecoded;
     case 10:
     case 15: {
-      const u32 displacement = (static_cast<u32>(SignExtendBits(S.first & 0x3F, 6)) << 16) + S.second;
+      const u32 high = static_cast<u32>(SignExtendBits(S.first & 0x3F, 6)) << 16;
+      const u32 displacement = high + S.second;
       S.operand[0] = static_cast<i32>((S.address + displacement) & ~1u);
       S.operand[1] = static_cast<i32>(Reg2Field(S.first));
       S.addressFlag = 1;
