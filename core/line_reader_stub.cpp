@@ -14,9 +14,8 @@ void ReadCommandLine() {
     ConsoleGotoXY(0, ScreenRows - 1);
     ConPutChar(static_cast<u8>(PromptChar));
   }
+  static char line[CommandLineSize];
   u32 length = 0;
-  CommandLine[0] = 0;
-  ParsePointer = CommandLine;
   for (;;) {
     PublishCaret(ConsoleScreenState.cursorColumn, ConsoleScreenState.cursorRow);
     if (!WaitGuiInput(WaitForKey)) continue;
@@ -27,17 +26,25 @@ void ReadCommandLine() {
     u8 c = KeyEvent.character;
     if (c == 13) break;
     if (c == 8) {
-      if (length > 0) {
+      // A double-byte character goes as a whole.
+      u32 last = 0, i = 0;
+      while (i < length) {
+        last = i;
+        i += (IsLeadByte(static_cast<u8>(line[i])) && i + 1 < length) ? 2 : 1;
+      }
+      while (length > last) {
         --length;
         ConPutChar(8);
       }
       continue;
     }
     if (c >= 0x20 && length + 1 < CommandLineSize) {
-      CommandLine[length++] = static_cast<char>(c);
+      line[length++] = static_cast<char>(c);
       ConPutChar(c);
     }
   }
-  CommandLine[length] = 0;
+  line[length] = 0;
   HideCaret();
+  for (u32 i = 0; i <= length; ++i) CommandLine[i] = line[i];
+  ParsePointer = CommandLine;
 }
