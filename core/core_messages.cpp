@@ -27,7 +27,7 @@ void LoadMessageText(int n) { SetMessageText(MessageString(n)); }
 
 void ReportError(int n) {
   if (!InsideInterpreter) {
-    PendingMessageId = static_cast<u16>(n + 1);
+    PendingMessageId = n < 0 ? PendingEmulatorText : static_cast<u16>(n + 1);
   } else if (KeyCommandFlag) {
     ShowCoreMessage(n < 0 ? 0xFFFF : static_cast<u32>(n), nullptr);
   } else if (n == -1) {

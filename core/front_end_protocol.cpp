@@ -3,6 +3,7 @@
 #include "core/abort_point.h"
 #include "core/core_messages.h"
 #include "core/coroutine.h"
+#include "core/exec_gui_request.h"
 #include "core/host_interface.h"
 
 KeySlotsRecord KeySlots;
@@ -45,7 +46,11 @@ void RunPendingCoreCall() {
 }  // namespace
 
 void RaiseGuiRequest(u16 code) {
-  if (!InsideInterpreter) return;
+  if (!InsideInterpreter) {
+    // A synchronous service notes the request so that the bridge can tell.
+    if (ServiceActive) GuiRequest = code;
+    return;
+  }
   GuiRequest = code;
   YieldToGui();
 }

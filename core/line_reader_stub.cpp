@@ -1,5 +1,7 @@
 // Stand-in keyboard line reader: characters until Enter, BS erases.
 #include "core/console_output.h"
+#include "core/execute_line.h"
+#include "core/string_helpers.h"
 #include "core/command_stub.h"
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
@@ -46,5 +48,6 @@ void ReadCommandLine() {
   line[length] = 0;
   HideCaret();
   for (u32 i = 0; i <= length; ++i) CommandLine[i] = line[i];
+  StrCopyBounded(LineBuffer, LineBufferSize, line);
   ParsePointer = CommandLine;
 }

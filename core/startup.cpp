@@ -9,6 +9,7 @@
 #include "core/core_status.h"
 #include "core/coroutine.h"
 #include "core/emulator_error.h"
+#include "core/execute_line.h"
 #include "core/format_text.h"
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
@@ -151,4 +152,5 @@ void ResetCoreForRestart() {
   PromptChar = '>';
   UserBreakPending = 0;
   GuiCallFlag = 0;
+  ResetCommandState();
 }
