@@ -1,1 +1,285 @@
-// The headless driver: plays the front end for the core.
+#include "tests/headless/headless_driver.h"
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "core/core_messages.h"
+#include "core/core_status.h"
+#include "core/coroutine.h"
+#include "core/emulator_error.h"
+#include "core/host_interface.h"
+#include "core/startup.h"
+#include "resources/string_table.h"
+
+namespace {
+HeadlessDriver* Current = nullptr;
+
+std::string Convert(const std::string& text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out;
+  std::string in = text;
+  char* inp = in.data();
+  size_t inLeft = in.size();
+  char buffer[256];
+  while (inLeft > 0) {
+    char* outp = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    out.append(buffer, outp - buffer);
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      out += '?';  // undecodable byte
+      ++inp;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string SkipLeadingBreak(const char* text) {
+  if (*text == '\n') ++text;
+  while (*text >= 1 && *text <= 32) ++text;
+  return text;
+}
+
+int DriverMessageBox(const char* text, const char* title, u32 kind) {
+  if (Current) {
+    Current->messageBoxes.push_back(Cp932ToUtf8(std::string(title) + ": " + text));
+    if (kind != HostBoxOk) return Current->boxAnswer;
+  }
+  return HostAnswerOk;
+}
+
+u32 DriverTickCount() {
+  if (!Current) return 0;
+  Current->clock += Current->clockStepPerRead;
+  return Current->clock;
+}
+
+void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg))(); }
+}  // namespace
+
+std::string Cp932ToUtf8(const std::string& text) { return Convert(text, "UTF-8", "CP932"); }
+std::string Utf8ToCp932(const std::string& text) { return Convert(text, "CP932", "UTF-8"); }
+
+HeadlessDriver::HeadlessDriver() = default;
+
+HeadlessDriver::~HeadlessDriver() { Stop(); }
+
+bool HeadlessDriver::Start(const std::string& options, const std::string& directory, HeadlessGeometry geometry) {
+  Stop();
+  InitStringTable();
+  if (!directory.empty()) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) savedDirectory_ = cwd;
+    if (chdir(directory.c_str()) != 0) return false;
+  }
+  ResetCoreForRestart();
+  requests.clear();
+  messageBoxes.clear();
+  statusTexts.clear();
+  pendingMessages.clear();
+  titles.clear();
+  repaints.clear();
+  Current = this;
+  HostInterface.messageBox = DriverMessageBox;
+  HostInterface.tickCount = DriverTickCount;
+  HostInterface.beep = [] {};
+  ::CodeAreaRows = static_cast<i16>(geometry.codeRows);
+  ::CommandAreaRows = static_cast<i16>(geometry.commandRows);
+  CodeAreaColumns = static_cast<i16>(geometry.codeColumns);
+  CommandAreaColumns = static_cast<i16>(geometry.commandColumns);
+  std::string text = Utf8ToCp932(options);
+  size_t n = std::min(text.size(), static_cast<size_t>(SharedTextBufferSize - 1));
+  std::memcpy(SharedTextBuffer, text.data(), n);
+  SharedTextBuffer[n] = 0;
+  if (!StartInterpreter()) return false;
+  running_ = true;
+  exited_ = false;
+  RunInterpreter();
+  if (!exited_) {
+    RecomputeScreenRows(11);  // the command window becomes active
+  }
+  return true;
+}
+
+void HeadlessDriver::Stop() {
+  if (running_) StopInterpreter();
+  running_ = false;
+  if (Current == this) {
+    ResetHostInterface();
+    Current = nullptr;
+  }
+  if (!savedDirectory_.empty()) {
+    if (chdir(savedDirectory_.c_str()) != 0) {
+    }
+    savedDirectory_.clear();
+  }
+}
+
+u16 HeadlessDriver::WaitState() const { return CoreWaitState; }
+
+void HeadlessDriver::RepaintDirty() {
+  for (int area = 0; area < 2; ++area) {
+    if (DirtyRects[area].bottom == 0) continue;
+    repaints.push_back({area, DirtyRects[area]});
+    DirtyRects[area].bottom = 0;
+  }
+  if (PendingCodeTitle) {
+    titles.push_back(Cp932ToUtf8(PendingCodeTitle));
+    PendingCodeTitle = nullptr;
+  }
+}
+
+void HeadlessDriver::Dispatch() {
+  u16 code = GuiRequest;
+  if (code == 0) return;
+  requests.push_back({code, CoreRequestBlock.params});
+  RequestParams& p = CoreRequestBlock.params;
+  if (!(answer && answer(code, p))) {
+    switch (code) {
+      case RequestModuleDialog:
+        p.module.index = 0xFFFF;  // Cancel
+        break;
+      case RequestLineVisible:
+        p.lineVisible.answer = 0;
+        break;
+      case RequestMessageBox: {
+        std::string text = SkipLeadingBreak(MessageText);
+        messageBoxes.push_back(Cp932ToUtf8("KESTRAM ERROR: " + text));
+        if ((QuitFlag & 2) && boxAnswer == HostAnswerOk) {
+          QuitFlag = 1;
+          CoreWaitState = WaitForKey;
+        }
+        break;
+      }
+      case RequestChoice:
+        p.choice.buffer = nullptr;  // Cancel
+        break;
+      case RequestExit:
+        exited_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  GuiRequest = 0;
+}
+
+void HeadlessDriver::RunInterpreter() {
+  if (!running_ || exited_ || PendingMessageId || GuiRequest) return;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (!EnterInterpreter()) break;
+    RepaintDirty();
+    Dispatch();
+    if ((CoreWaitState & 1) || QuitFlag || exited_) break;
+  }
+}
+
+void HeadlessDriver::TakePendingMessage() {
+  if (!PendingMessageId) return;
+  pendingMessages.push_back(Cp932ToUtf8(SkipLeadingBreak(ResString(PendingMessageId))));
+  PendingMessageId = 0;
+}
+
+void HeadlessDriver::TakeStatus() {
+  u16 w = CoreStatusWord;
+  if (!w) return;
+  std::string text;
+  if (w & 0x8000)
+    text = ResString(700 + (w & 0x7FFF));
+  else if (w & 0x4000)
+    text = MessageText;
+  else if (w == 0x1000)
+    text = SkipLeadingBreak(EmulatorErrorText);
+  else
+    text = SkipLeadingBreak(ResString(w & 0x0FFF));
+  statusTexts.push_back(Cp932ToUtf8(text));
+  CoreStatusWord = 0;
+}
+
+void HeadlessDriver::Heartbeat(int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    clock += 55;
+    TakePendingMessage();
+    TakeStatus();
+    RunInterpreter();
+    TakeStatus();
+  }
+}
+
+void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
+  if (PendingMessageId) TakePendingMessage();
+  KeySlots.character = character;
+  KeySlots.keyCode = keyCode;
+  KeySlots.modifiers = modifiers;
+  RunInterpreter();
+}
+
+void HeadlessDriver::TypeText(const std::string& cp932) {
+  for (char c : cp932) SendKey(static_cast<u8>(c));
+}
+
+void HeadlessDriver::TypeLine(const std::string& cp932) {
+  TypeText(cp932);
+  SendKey(13);
+}
+
+void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {
+  KeySlots.scrollValue = scrollValue;
+  KeySlots.senderKind = senderKind;
+  SendKey(0, code, 0);
+}
+
+void HeadlessDriver::RunInCore(std::function<void()> fn, bool bracketed) {
+  coreCall_ = std::move(fn);  // kept alive while the core may still run it
+  PostCoreCall(RunStdFunction, &coreCall_, bracketed);
+  RunInterpreter();
+}
+
+std::string HeadlessDriver::RowBytes(int row) const {
+  if (row < 0 || row >= ScreenMaxRows) return {};
+  std::string s;
+  for (int col = 0; col < ScreenMaxColumns; ++col) {
+    u8 c = ScreenCells[row * ScreenMaxColumns + col].character;
+    s += c ? static_cast<char>(c) : ' ';
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string HeadlessDriver::Row(int row) const { return Cp932ToUtf8(RowBytes(row)); }
+
+std::vector<std::string> HeadlessDriver::CommandAreaRows() const {
+  std::vector<std::string> rows;
+  for (int row = AreaSlots[AreaCommand].top; row < ScreenRows; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+std::string HeadlessDriver::CommandAreaText() const {
+  std::vector<std::string> rows = CommandAreaRows();
+  size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  std::string out;
+  for (size_t i = first; i < rows.size(); ++i) {
+    out += rows[i];
+    if (i + 1 < rows.size()) out += '\n';
+  }
+  return out;
+}
+
+u8 HeadlessDriver::Attribute(int column, int row) const { return GetCellAttribute(column, row); }
+int HeadlessDriver::CursorColumn() const { return ConsoleScreenState.cursorColumn; }
+int HeadlessDriver::CursorRow() const { return ConsoleScreenState.cursorRow; }
+
+std::vector<u16> HeadlessDriver::RequestCodes() const {
+  std::vector<u16> codes;
+  for (const Request& r : requests) codes.push_back(r.code);
+  return codes;
+}

@@ -1,0 +1,20 @@
+#include "core/banner.h"
+
+#include "core/console_output.h"
+
+const char* BannerProduct = "KESTRAM";
+const char* BannerVersion = "0.1.0";
+const char* BannerLegalNotice = "";
+const char* EmulatorIdText = "";
+
+void PrintBanner() {
+  ConPutString("\n\n");
+  ConPutString(BannerProduct);
+  ConPutChar(' ');
+  ConPutString(BannerVersion);
+  ConPutString(" Copyright ");
+  ConPutString(BannerLegalNotice);
+  ConPutChar('\n');
+  ConPutString(EmulatorIdText);
+  ConPutChar('\n');
+}

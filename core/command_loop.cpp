@@ -1,0 +1,37 @@
+#include "core/abort_point.h"
+#include "core/command_stub.h"
+#include "core/console_output.h"
+#include "core/coroutine.h"
+#include "core/screen_regions.h"
+#include "core/startup.h"
+#include "core/startup_hooks.h"
+#include "core/text_screen.h"
+
+void PrintPrompt() {
+  if (LastOutputChar != '\n') ConPutChar('\n');
+  ConsoleGotoXY(0, ScreenRows - 1);
+  ConPutChar(static_cast<u8>(PromptChar));
+}
+
+void CommandLoop() {
+  for (;;) {
+    try {
+      FinishTargetStop();
+      RecoverAfterAbort();
+      bool promptShown = LastOutputChar == PromptChar && ConsoleScreenState.cursorColumn == 1 &&
+                         ConsoleScreenState.cursorRow == ScreenRows - 1;
+      for (;;) {
+        if (!promptShown) PrintPrompt();
+        promptShown = false;
+        ReadCommandLine();
+        MarkCommandLoopReady();
+        ExecuteLine();
+      }
+    } catch (const CoreAbort&) {
+    }
+    // The command loop is the abort point: switched regions are undone and
+    // output returns to the command area.
+    RestoreScreenRegions(0);
+    RestoreCommandArea();
+  }
+}

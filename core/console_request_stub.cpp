@@ -1,0 +1,21 @@
+// Stand-in for the console requests of the front end: scrolling of the
+// command area and the exit request; other internal commands are dropped.
+#include "core/command_stub.h"
+#include "core/coroutine.h"
+#include "core/front_end_protocol.h"
+#include "core/output_history.h"
+
+void RunConsoleRequest() {
+  u16 code = KeySlots.keyCode;
+  KeySlots.keyCode = 0;
+  switch (code) {
+    case 0x8001: ScrollCommandArea(ScrollPageDown); break;
+    case 0x8002: ScrollCommandArea(ScrollLineDown); break;
+    case 0x8003: ScrollCommandArea(ScrollPageUp); break;
+    case 0x8004: ScrollCommandArea(ScrollLineUp); break;
+    case 0x8005: ScrollCommandArea(ScrollTop); break;
+    case 0x8006: ScrollCommandArea(ScrollBottom); break;
+    case 0xFFFF: IdleForever();
+    default: break;
+  }
+}

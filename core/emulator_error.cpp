@@ -1,0 +1,4 @@
+#include "core/emulator_error.h"
+
+char EmulatorErrorText[EmulatorErrorTextSize];
+u16 EmulatorErrorPending = 0;

@@ -1,0 +1,14 @@
+// Start-up and command-loop steps that other parts of the core provide. The
+// versions in startup_hooks_stub.cpp do nothing until those parts exist.
+#pragma once
+
+void InitEmulator(int again);
+void AllocMacroStore();
+void InitDebugInfoStore();
+void OpenKeyFiles();
+void PostKeyModeStatus();
+void DrawInitialCodeArea();
+void LoadStateFile();
+void FinishTargetStop();
+void RecoverAfterAbort();
+void SetPeriodicCheckPeriod(unsigned ms);

@@ -1,0 +1,147 @@
+// A minimal command-language evaluator until the C expression evaluator
+// exists: numbers in DisplayRadix ("0X" hex; '$' hex, '@' binary, '\' octal,
+// '_' and a digit decimal), character constants, unary - ~ !, * / % + - and
+// parentheses. Names are read as numbers in the current radix.
+#include "core/parse.h"
+#include "debuginfo/evaluate.h"
+
+namespace {
+const char* Cursor;
+
+void Fail() {
+  if (!ErrorWord) ErrorWord = 1;
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+u32 ParseNumber(int radix) {
+  u32 value = 0;
+  int digits = 0;
+  for (;;) {
+    char c = *Cursor;
+    if (c == '_' && (radix == 16 || radix == 2) && digits > 0 && DigitValue(Cursor[1]) < radix) {
+      ++Cursor;
+      continue;
+    }
+    int d = DigitValue(c);
+    if (d >= radix) break;
+    value = value * static_cast<u32>(radix) + static_cast<u32>(d);
+    ++digits;
+    ++Cursor;
+  }
+  if (digits == 0) Fail();
+  if (*Cursor == 'L' || *Cursor == 'l') ++Cursor;
+  return value;
+}
+
+u32 ParseCharConstant() {
+  ++Cursor;  // opening quote
+  u32 value = 0;
+  int count = 0;
+  while (static_cast<u8>(*Cursor) >= ' ' && *Cursor != '\'') {
+    char c = *Cursor++;
+    if (c == '\\' && *Cursor) c = *Cursor++;
+    value = (value << 8) + static_cast<u8>(c);
+    ++count;
+  }
+  if (*Cursor == '\'') ++Cursor;
+  if (count == 0) Fail();
+  return value;
+}
+
+u32 ParseSum();
+
+u32 ParsePrimary() {
+  while (*Cursor == ' ' || *Cursor == '\t') ++Cursor;
+  char c = *Cursor;
+  switch (c) {
+    case '(': {
+      ++Cursor;
+      u32 v = ParseSum();
+      if (*Cursor != ')') {
+        Fail();
+        return 0;
+      }
+      ++Cursor;
+      return v;
+    }
+    case '-':
+      ++Cursor;
+      return 0u - ParsePrimary();
+    case '+':
+      ++Cursor;
+      return ParsePrimary();
+    case '~':
+      ++Cursor;
+      return ~ParsePrimary();
+    case '!':
+      ++Cursor;
+      return ParsePrimary() == 0 ? 1 : 0;
+    case '\'':
+      return ParseCharConstant();
+    case '$':
+      ++Cursor;
+      return ParseNumber(16);
+    case '@':
+      ++Cursor;
+      return ParseNumber(2);
+    case '\\':
+      ++Cursor;
+      return ParseNumber(8);
+    case '_':
+      if (IsDecDigit(Cursor[1])) {
+        ++Cursor;
+        return ParseNumber(10);
+      }
+      break;
+    default:
+      break;
+  }
+  if (c == '0' && (Cursor[1] == 'x' || Cursor[1] == 'X')) {
+    Cursor += 2;
+    return ParseNumber(16);
+  }
+  return ParseNumber(DisplayRadix == 10 ? 10 : 16);
+}
+
+u32 ParseProduct() {
+  u32 v = ParsePrimary();
+  for (;;) {
+    char op = *Cursor;
+    if (op != '*' && op != '/' && op != '%') return v;
+    ++Cursor;
+    u32 r = ParsePrimary();
+    if (op == '*') {
+      v *= r;
+    } else if (r == 0) {
+      Fail();
+      return 0;
+    } else {
+      v = op == '/' ? v / r : v % r;
+    }
+  }
+}
+
+u32 ParseSum() {
+  u32 v = ParseProduct();
+  for (;;) {
+    char op = *Cursor;
+    if (op != '+' && op != '-') return v;
+    ++Cursor;
+    u32 r = ParseProduct();
+    v = op == '+' ? v + r : v - r;
+  }
+}
+}  // namespace
+
+u32 EvaluateAtCursor(const char** text) {
+  Cursor = *text;
+  u32 value = ParseSum();
+  *text = Cursor;
+  return value;
+}

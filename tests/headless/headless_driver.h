@@ -1,0 +1,104 @@
+// The headless driver: plays the front end for the core. It starts the core
+// with start-up options in a directory, feeds keys, lines and internal
+// commands, runs the resume loop as the front end does (repaint, carry out
+// the request, repeat until the core waits or ends), emulates the 55 ms
+// heartbeat's status handling and renders the screen's rows to UTF-8.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/front_end_protocol.h"
+#include "core/text_screen.h"
+
+std::string Cp932ToUtf8(const std::string& text);
+std::string Utf8ToCp932(const std::string& text);
+
+struct HeadlessGeometry {
+  int codeRows = 12;
+  int commandRows = 24;
+  int codeColumns = 80;
+  int commandColumns = 80;
+};
+
+class HeadlessDriver {
+ public:
+  struct Request {
+    u16 code;
+    RequestParams params;
+  };
+  struct Repaint {
+    int area;  // 0 command, 1 code
+    DirtyRect rect;
+  };
+
+  HeadlessDriver();
+  ~HeadlessDriver();
+  HeadlessDriver(const HeadlessDriver&) = delete;
+  HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+  // Starts the core with the option text (UTF-8 converted to code page 932)
+  // in directory (empty: the current one) and resumes it until it waits for
+  // a key. Then the command window becomes the active console window.
+  bool Start(const std::string& options, const std::string& directory = "", HeadlessGeometry geometry = {});
+  void Stop();
+
+  // Input: one key event; text bytes as character keys; a line and Enter;
+  // an internal command in the key-code slot.
+  void SendKey(u16 character, u16 keyCode = 0, u16 modifiers = 0);
+  void TypeText(const std::string& cp932);
+  void TypeLine(const std::string& cp932);
+  void SendInternal(u16 code, u16 scrollValue = 0, u16 senderKind = 11);
+  // Runs fn on the core's stack inside the coroutine, in an abort bracket
+  // unless bracketed is false. Returns when the core next waits.
+  void RunInCore(std::function<void()> fn, bool bracketed = true);
+
+  // The front end's resume loop.
+  void RunInterpreter();
+  // One 55 ms tick: the clock advances, a pending message is shown, the
+  // core is resumed and its status is taken for the status bar.
+  void Heartbeat(int ticks = 1);
+
+  // Screen access.
+  std::string Row(int row) const;  // UTF-8, trailing blanks removed
+  std::string RowBytes(int row) const;
+  std::vector<std::string> CommandAreaRows() const;
+  // The command area's rows from the first non-empty one, joined by '\n'.
+  std::string CommandAreaText() const;
+  u8 Attribute(int column, int row) const;
+  int CursorColumn() const;
+  int CursorRow() const;
+
+  bool Exited() const { return exited_; }
+  u16 WaitState() const;
+
+  // What the core asked for and showed.
+  std::vector<Request> requests;
+  std::vector<std::string> messageBoxes;  // UTF-8
+  std::vector<std::string> statusTexts;   // UTF-8
+  std::vector<std::string> pendingMessages;
+  std::vector<std::string> titles;
+  std::vector<Repaint> repaints;
+  // Answers a request before the recorded defaults apply; return true when
+  // the request was answered.
+  std::function<bool(u16 code, RequestParams& params)> answer;
+  // The answer given to boxes that ask OK or Cancel.
+  int boxAnswer = 1;
+  u32 clock = 1000;
+  // Added to the clock at every read of the tick count (a busy core sees
+  // time pass).
+  u32 clockStepPerRead = 0;
+
+  std::vector<u16> RequestCodes() const;
+
+ private:
+  void RepaintDirty();
+  void Dispatch();
+  void TakeStatus();
+  void TakePendingMessage();
+
+  std::function<void()> coreCall_;
+  bool running_ = false;
+  bool exited_ = false;
+  std::string savedDirectory_;
+};
