@@ -1,12 +1,9 @@
 #include "core/emulator_config.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "core/core_messages.h"
 #include "core/emulator_error.h"
 #include "core/emulator_interface.h"
-#include "core/file_name_case.h"
+#include "core/host_files.h"
 #include "core/front_end_protocol.h"
 #include "core/memory_map.h"
 #include "core/parse.h"
@@ -88,7 +85,7 @@ bool ApplyConfigLine(const char* line) {
   int keyword = KeyNone;
   for (int k = 0; k < KeyNone && keyword == KeyNone; ++k) {
     const char* after = MatchKeywordAt(kKeywords[k], p);
-    if (after != p) {
+    if (after) {
       keyword = k;
       p = after;
     }
@@ -124,21 +121,50 @@ bool ApplyConfigLine(const char* line) {
   }
 }
 
+// The file read through a buffer of the host's file services; closed when
+// it goes out of scope (also when the core is unwound).
+class ConfigFileReader {
+ public:
+  explicit ConfigFileReader(i32 handle) : handle_(handle) {}
+  ~ConfigFileReader() {
+    if (handle_ >= 0) CloseFile(handle_);
+  }
+  ConfigFileReader(const ConfigFileReader&) = delete;
+  ConfigFileReader& operator=(const ConfigFileReader&) = delete;
+  // The next byte, or -1 at the end of the file.
+  int Next() {
+    if (position_ == length_) {
+      i32 n = ReadFileBytes(handle_, buffer_, sizeof buffer_);
+      if (n <= 0) return -1;
+      length_ = static_cast<u32>(n);
+      position_ = 0;
+    }
+    return buffer_[position_++];
+  }
+  void PutBack() { --position_; }
+
+ private:
+  i32 handle_;
+  u8 buffer_[1024];
+  u32 length_ = 0;
+  u32 position_ = 0;
+};
+
 // Reads the next line into line (at most ConfigLineLimit bytes). Returns
 // false at the end of the file (or Ctrl-Z); *tooLong when the line did not
-// fit (its start is kept for the message).
-bool ReadConfigLine(std::FILE* file, char* line, bool* tooLong, bool* atEnd) {
+// fit (its start is kept for the message). CR LF, CR and LF end a line.
+bool ReadConfigLine(ConfigFileReader& file, char* line, bool* tooLong, bool* atEnd) {
   u32 n = 0;
   *tooLong = false;
-  int c = std::fgetc(file);
-  if (c == EOF || c == kCtrlZ) {
+  int c = file.Next();
+  if (c < 0 || c == kCtrlZ) {
     *atEnd = true;
     return false;
   }
-  for (; c != EOF && c != kCtrlZ; c = std::fgetc(file)) {
+  for (; c >= 0 && c != kCtrlZ; c = file.Next()) {
     if (c == '\r') {
-      int next = std::fgetc(file);
-      if (next != '\n' && next != EOF) std::ungetc(next, file);
+      int next = file.Next();
+      if (next >= 0 && next != '\n') file.PutBack();
       break;
     }
     if (c == '\n') break;
@@ -147,7 +173,7 @@ bool ReadConfigLine(std::FILE* file, char* line, bool* tooLong, bool* atEnd) {
     else
       *tooLong = true;
   }
-  if (c == EOF || c == kCtrlZ) *atEnd = true;
+  if (c < 0 || c == kCtrlZ) *atEnd = true;
   line[n] = 0;
   return true;
 }
@@ -177,14 +203,12 @@ int ReadEmulatorConfig(int first) {
   if (code) ReportEmulatorMemoryError(code);
   else CpuSettingsRecord = env;
 
-  char path[1024];
-  std::FILE* opened = nullptr;
-  if (ResolvePathNoCase(kConfigFileName, path, sizeof path)) opened = std::fopen(path, "rb");
-  if (!opened) {
+  i32 handle = OpenExistingFile(kConfigFileName, FileRead);
+  if (handle < 0) {
     StopOnConfigMessage(JapaneseMessages ? kMissingJapanese : kMissingEnglish, first);
     return 1;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, std::fclose);
+  ConfigFileReader file(handle);
   CpuId = chip.chip_code;
   ResetMemoryMap();
   InitPc = InitSp = PeripheralIoBase = 0;
@@ -195,7 +219,7 @@ int ReadEmulatorConfig(int first) {
   int result = 0;
   char line[ConfigLineLimit + 1];
   bool tooLong = false, atEnd = false;
-  while (!atEnd && ReadConfigLine(file.get(), line, &tooLong, &atEnd)) {
+  while (!atEnd && ReadConfigLine(file, line, &tooLong, &atEnd)) {
     if (!tooLong && ApplyConfigLine(line)) continue;
     result = 1;
     ParsePointer = savedParse;

@@ -3,6 +3,7 @@
 #include "core/core_status.h"
 #include "core/coroutine.h"
 #include "core/emulator_interface.h"
+#include "core/executor_hooks.h"
 #include "core/memory_map.h"
 #include "core/parse.h"
 #include "platform/emulator/zyn4w32.h"
@@ -68,3 +69,6 @@ const char* FaultyValueMarks(int digits) {
   if (digits > 8) digits = 8;
   return kMarks + (8 - digits);
 }
+
+// The command dispatcher clears the faulty state after each command.
+void ClearEmulatorFault() { EmulatorFaulty = 0; }

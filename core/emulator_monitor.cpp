@@ -1,6 +1,7 @@
 #include "core/emulator_monitor.h"
 
 #include "core/command_stub.h"
+#include "core/executor_hooks.h"
 #include "core/console_output.h"
 #include "core/emulator_interface.h"
 #include "core/front_end_protocol.h"

@@ -212,7 +212,7 @@ void CmdAlloc() {
     u16 kind;
   } kKinds[] = {{"RAM", 3}, {"TARGET", 1}, {"GARD", 0}, {"ROM", 2}};
   for (const auto& k : kKinds) {
-    if (MatchKeywordAt(k.word, p) != p) {
+    if (MatchKeywordAt(k.word, p)) {
       EmuMap(k.kind, start, end - start + 1);
       return;
     }

@@ -10,19 +10,8 @@
 void ResetLineScopedState() {}
 void DropPendingInput() {}
 void PollTarget() {}
-void SuspendTarget() {}
-void ResumeTarget() {}
-void PassEmulatorCommand(const char*) { CommandNotBuilt(); }
-// No register is known yet: the assignment falls through to a symbol.
-void AssignRegisterAtParsePointer() {
-  if (ServiceActive) ServiceNotAvailable();
-  ErrorWord = 1;
-}
 void FinishPendingSymbolWork() {}
-void InvalidateTargetCache() {}
-void ClearEmulatorFault() {}
 void DrawCodeArea() {}
-u32 CurrentProgramCounter() { return 0; }
 void ShowPcLocation() { CommandNotBuilt(); }
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
 void ApplySavedBreakList() { CommandNotBuilt(); }

@@ -1,8 +1,13 @@
 #include "core/memory_map.h"
 
-MemoryRange MemoryMap[MemoryMapCapacity] = {{0, 0xFFFFFFFFu}};
+MemoryRange MemoryMap[MemoryMapCapacity];
 u32 MemoryMapCount = 0;
 i16 MemoryFault = 0;
+
+void ClearMemoryMap() {
+  for (MemoryRange& r : MemoryMap) r = {0, 0};
+  MemoryMapCount = 0;
+}
 
 void ResetMemoryMap() {
   for (MemoryRange& r : MemoryMap) r = {0, 0};
@@ -55,12 +60,15 @@ bool IsMappedRange(u32 address, u32 count) {
   }
 }
 
-const MemoryRange* FindMemoryRange(u32 address) {
-  if (address == 0xFFFFFFFFu && MemoryMapCount == 0) {
-    if (MemoryMap[0].start == 0 && MemoryMap[0].end == 0) MemoryMap[0].end = 0xFFFFFFFFu;
-    return &MemoryMap[0];
+MemoryRange* FindMemoryRange(u32 address) {
+  MemoryRange& first = MemoryMap[0];
+  bool firstEmpty = first.start == 0 && first.end == 0;
+  if (address == 0xFFFFFFFFu) {
+    if (MemoryMapCount == 0 && firstEmpty) first.end = 0xFFFFFFFFu;
+    return &first;
   }
-  if (address == 0xFFFFFFFFu) return &MemoryMap[0];
+  if (MemoryMapCount == 0)  // only the seeded range, if the file was read
+    return !firstEmpty && first.start <= address && address <= first.end ? &first : nullptr;
   int k = FindRangeIndex(address);
   return k < 0 ? nullptr : &MemoryMap[k];
 }

@@ -20,7 +20,11 @@ extern u32 MemoryMapCount;
 extern i16 MemoryFault;
 enum : i16 { MemoryFaultUnmapped = 3, MemoryFaultEmulator = -1 };
 
-// Empties the map and seeds pair 0 with the whole address space.
+// The map as at load: no pair at all (FindMemoryRange finds nothing but
+// the 0xFFFFFFFF request).
+void ClearMemoryMap();
+// Empties the map and seeds pair 0 with the whole address space (the
+// configuration reader, before its MAP lines).
 void ResetMemoryMap();
 // Appends a range; false when start > end or the map is full.
 bool AddMemoryRange(u32 start, u32 end);
@@ -32,4 +36,4 @@ u32 IsMappedAddress(u32 address);
 bool IsMappedRange(u32 address, u32 count);
 // The range that holds the address, or null. 0xFFFFFFFF asks for the first
 // range (the whole address space when the file gave none).
-const MemoryRange* FindMemoryRange(u32 address);
+MemoryRange* FindMemoryRange(u32 address);

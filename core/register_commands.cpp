@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/command_stub.h"
+#include "core/executor_hooks.h"
 #include "core/console_output.h"
 #include "core/core_messages.h"
 #include "core/coroutine.h"
@@ -213,7 +214,10 @@ void RegisterCommandCore(int assign) {
   }
   int n = FindRegisterName(&p);
   if (n < 0) {
-    DumpRegisters();
+    if (assign)
+      ErrorWord = 1;
+    else
+      DumpRegisters();
     return;
   }
   if (assign) {
@@ -367,3 +371,11 @@ void CmdCprRegisters() {
 }
 
 void CmdUnnamedDA() { ReportError(kMsgCommandError); }
+
+// "_name=value" (the synchronous bridge) or an assignment line: a name that
+// is no register sets ErrorWord without printing, so that the executor can
+// take the line as a symbol definition.
+void AssignRegisterAtParsePointer() {
+  OwnMessageReported = false;
+  RegisterCommandCore(1);
+}

@@ -3,6 +3,7 @@
 #include "core/cpu_features.h"
 #include "core/emulator_error.h"
 #include "core/emulator_interface.h"
+#include "core/executor_hooks.h"
 #include "core/opcode_tables.h"
 
 RegisterFileRecord RegisterFile;
@@ -69,3 +70,5 @@ void WriteBackRegisters() {
   WriteIfChanged(ZYN_REG_PC, ProgramCounter);
   for (const WriteBackSlot& s : kSystemWriteBack) WriteIfChanged(s.blockIndex, RegisterFile.system[s.systemNumber]);
 }
+
+u32 CurrentProgramCounter() { return ProgramCounter; }

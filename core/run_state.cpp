@@ -1,4 +1,3 @@
 #include "core/run_state.h"
 
-u32 TargetRunState = RunStopped;
 u32 ClockTotal = 0;

@@ -2,15 +2,13 @@
 // to a running target.
 #pragma once
 #include "core/core_types.h"
+#include "core/target_run_state.h"
 
-// 0 stopped; 1 running; 2 stop seen, not yet reported; 4 suspended for a
-// memory access; 8 resuming. Bit 0 set: the target runs.
-extern u32 TargetRunState;
-enum : u32 { RunStopped = 0, RunRunning = 1, RunStopSeen = 2, RunSuspended = 4, RunResuming = 8 };
+enum : u16 { RunStopped = 0, RunRunning = 1, RunStopSeen = 2, RunSuspended = 4, RunResuming = 8 };
+inline bool TargetRunning() { return (TargetRunState & 1) != 0; }
+
 // The clock counts of the earlier runs that a go adds up (G with ",/C").
 extern u32 ClockTotal;
-
-inline bool TargetRunning() { return (TargetRunState & 1) != 0; }
 
 // Only in state 1: stops the target for a memory access (state 4).
 void SuspendTarget();

@@ -3,6 +3,7 @@
 #include "core/core_status.h"
 #include "core/coroutine.h"
 #include "core/emulator_interface.h"
+#include "core/executor_hooks.h"
 #include "core/format_text.h"
 #include "core/memory_map.h"
 #include "core/parse.h"
@@ -166,3 +167,7 @@ void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
   if (!ProgressCancelled) EmuWriteBlock(buffer, address, count);
   ResumeTarget();
 }
+
+// The executor drops the cache at the start of every command; an earlier
+// command's memory fault does not hold back the next run either.
+void InvalidateTargetCache() { BeginCommandTargetAccess(); }

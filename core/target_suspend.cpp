@@ -6,6 +6,7 @@
 #include "core/core_status.h"
 #include "core/emulator_interface.h"
 #include "core/register_file.h"
+#include "core/executor_hooks.h"
 #include "core/run_state.h"
 
 

@@ -1,9 +1,11 @@
 // kestram-headless: starts the core with the given start-up options in the
 // current directory, types each line of standard input (UTF-8) and prints
 // the command area's rows when input ends or the core exits.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
+#include "core/emulator_interface.h"
 #include "tests/headless/headless_driver.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +14,17 @@ int main(int argc, char** argv) {
     if (!options.empty()) options += ' ';
     options += argv[i];
   }
+  // The front end opens the emulator connection before the core starts.
+  SharedTextBuffer[0] = 0;
+  for (size_t i = 0; i < options.size() && i + 1 < SharedTextBufferSize; ++i) SharedTextBuffer[i] = options[i];
+  SharedTextBuffer[std::min(options.size(), static_cast<size_t>(SharedTextBufferSize - 1))] = 0;
+  if (OpenEmulator() != 0) {
+    std::cerr << "kestram-headless: the emulator connection could not be opened\n";
+    return 1;
+  }
   HeadlessDriver driver;
   if (!driver.Start(options)) {
+    CloseEmulator();
     std::cerr << "kestram-headless: the core could not be started\n";
     return 1;
   }
@@ -25,5 +36,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& box : driver.messageBoxes) std::cerr << "[box] " << box << '\n';
   std::cout << driver.CommandAreaText() << '\n';
+  driver.Stop();
+  CloseEmulator();
   return 0;
 }
