@@ -61,7 +61,7 @@ bool ParseRegisterValue(const char* text, bool isPc, u32* value) {
   ErrorWord = 0;
   ParsePointer = text;
   u32 v = ParseExpression();
-  if (!ErrorWord && AtArgumentEnd()) {
+  if (!ErrorWord && *SkipBlanks() == 0) {
     *value = v;
     return true;
   }
