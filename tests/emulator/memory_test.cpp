@@ -174,7 +174,7 @@ TEST(Memory, ChangingTheInstructionSetRedecodes) {
   EXPECT_EQ(chip.cpu.Run(10, flag), Stop::IllegalOpcode);
 }
 
-TEST(Memory, CpuOutlivedByMemoryAndViceVersaIsSafe) {
+TEST(Memory, OutlivesItsCpu) {
   Memory mem;
   mem.Map(0, 0x400, MemKind::Ram);
   {
