@@ -602,8 +602,8 @@ out:
   R[0] = 0;
   regs.pc = pc;
   regs.sr[kPSW] = psw;
-  insns += done;
-  cycles += cyc;
+  insns.store(insns.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
+  cycles.store(cycles.load(std::memory_order_relaxed) + cyc, std::memory_order_relaxed);
   if constexpr (kSingle) {
     if (stop == Stop::None) stop = Stop::StepDone;
   }
