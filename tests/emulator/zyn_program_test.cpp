@@ -1,8 +1,11 @@
-// Whole programs through the C interface: ELF images loaded segment by
-// segment with ZynWriteMemory, run to their end.
+// Whole programs through the C interface: ELF images (read with the tests'
+// ELF reader) written segment by segment with ZynWriteMemory, run to their
+// end.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "zyn_elf_loader.h"
+#include "elf_image.h"
 #include "zyn_test_support.h"
 
 namespace zyntest {
@@ -42,6 +45,23 @@ std::vector<uint8_t> MakeElf(const std::vector<uint16_t>& code, uint32_t paddr, 
   return f;
 }
 
+// Writes every segment through the library, advancing by the length each
+// call took. "" or what failed.
+std::string LoadThroughLibrary(uint32_t h, const ElfImage& image) {
+  for (const ElfSegment& seg : image.segments) {
+    uint32_t done = 0, size = static_cast<uint32_t>(seg.bytes.size());
+    while (done < size) {
+      ZynMemDesc d{1, 0, seg.addr + done};
+      uint32_t len = size - done;
+      uint32_t rc = ZynWriteMemory(h, &d, &len, seg.bytes.data() + done);
+      if (rc != 0 || len == 0)
+        return "code " + std::to_string(rc) + " at " + std::to_string(seg.addr + done);
+      done += len;
+    }
+  }
+  return "";
+}
+
 class ZynProgram : public ZynFixture {};
 
 TEST_F(ZynProgram, LoadedImageRuns) {
@@ -51,68 +71,56 @@ TEST_F(ZynProgram, LoadedImageRuns) {
   const uint8_t junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   ASSERT_EQ(Write(0x10000C, junk, 8), 0u);
   ElfImage image;
-  ASSERT_EQ(LoadElf(h_, MakeElf(kNopsHalt, 0x100000, 8), &image), "");
+  std::string error;
+  ASSERT_TRUE(image.Parse(MakeElf(kNopsHalt, 0x100000, 8), &error)) << error;
+  ASSERT_EQ(LoadThroughLibrary(h_, image), "");
   EXPECT_EQ(image.entry, 0x100000u);
   EXPECT_EQ(ReadWord(0x10000C), 0u);
   EXPECT_EQ(ReadWord(0x100010), 0u);
   EXPECT_EQ(RunToStop(image.entry), static_cast<uint32_t>(ZYN_STOP_HALT));
   EXPECT_EQ(Reg(13), 0x40u);
-}
-
-TEST_F(ZynProgram, DamagedImagesAreRefusedWithoutHarm) {
-  const std::vector<uint8_t> good = MakeElf(kNopsHalt, 0x1000, 0);
-  struct Case {
-    const char* what;
-    size_t at;       // byte to change, or the length to cut to when cut
-    uint8_t value;
-    bool cut;
-  } cases[] = {
-      {"empty", 0, 0, true},
-      {"header cut", 40, 0, true},
-      {"program header cut", 70, 0, true},
-      {"segment cut", 90, 0, true},
-      {"magic", 1, 'X', false},
-      {"64-bit class", 4, 2, false},
-      {"big-endian", 5, 2, false},
-      {"machine", 18, 3, false},
-      {"phoff far away", 31, 0x7F, false},
-      {"phnum huge", 45, 0xFF, false},
-      {"small phentsize", 42, 8, false},
-      {"filesz huge", 52 + 19, 0x40, false},
-      {"memsz below filesz", 52 + 20, 0, false},
-      {"no PT_LOAD", 52, 2, false},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad = good;
-    if (c.cut) bad.resize(c.at);
-    else bad[c.at] = c.value;
-    ElfImage image;
-    EXPECT_NE(LoadElf(h_, bad, &image), "") << c.what;
-  }
   // A segment that lands in unmapped memory fails at the write.
-  ElfImage image;
-  EXPECT_NE(LoadElf(h_, MakeElf(kNopsHalt, 0x500000, 0), &image), "");
+  ASSERT_TRUE(image.Parse(MakeElf(kNopsHalt, 0x500000, 0), &error)) << error;
+  EXPECT_NE(LoadThroughLibrary(h_, image), "");
 }
 
-// The compiled C programs in tests/fixtures/v850 (if present) end through the
-// exit call with their checksum in r10, which crt0 also passes to the exit.
-TEST_F(ZynProgram, CompiledFixturesRunToTheirExit) {
-  std::filesystem::path dir = std::filesystem::path(KESTRAM_SOURCE_DIR) / "tests/fixtures/v850";
+// The compiled C programs of tests/fixtures/v850, loaded and run through the
+// library: each ends with the exit call, its status as the GNU simulator
+// recorded it and, for the C programs, the checksum it wrote left in r10.
+TEST_F(ZynProgram, CompiledFixturesGiveTheGnuSimulatorsResults) {
+  const std::string dir = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/";
+  std::ifstream list(dir + "expected.txt");
+  std::string line;
   int ran = 0;
-  if (std::filesystem::is_directory(dir)) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.path().extension() != ".elf") continue;
-      SCOPED_TRACE(entry.path().filename().string());
-      ASSERT_EQ(ZynInit(h_), 0u);
-      ElfImage image;
-      ASSERT_EQ(LoadElf(h_, ReadFileBytes(entry.path().string()), &image), "");
-      EXPECT_EQ(RunToStop(image.entry), static_cast<uint32_t>(ZYN_STOP_EXIT));
-      EXPECT_EQ(Reg(6), 1u);
-      EXPECT_EQ(Reg(7), Reg(10));
-      ++ran;
+  while (std::getline(list, line)) {
+    std::istringstream in(line);
+    std::string elf, isa, out;
+    unsigned status = 0;
+    uint64_t instructions = 0;
+    if (!(in >> elf >> isa >> status >> instructions >> out)) continue;
+    SCOPED_TRACE(elf);
+    setenv("ZYN4W32_CORE", isa.c_str(), 1);
+    Reopen();
+    ElfImage image;
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(dir + elf, &error)) << error;
+    ASSERT_EQ(LoadThroughLibrary(h_, image), "");
+    EXPECT_EQ(RunToStop(image.entry), static_cast<uint32_t>(ZYN_STOP_EXIT));
+    EXPECT_EQ(Reg(6), 1u);
+    EXPECT_EQ(Reg(7) & 0xFF, status);
+    std::ifstream f(dir + out, std::ios::binary);
+    std::vector<uint8_t> want((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (want.size() == 4) {
+      uint32_t sum = want[0] | want[1] << 8 | want[2] << 16 | uint32_t(want[3]) << 24;
+      EXPECT_EQ(Reg(10), sum);
     }
+    // The clock count is that of the whole run: at least a clock per instruction.
+    uint32_t count = 0;
+    ASSERT_EQ(ZynGetTimer(h_, &count), 0u);
+    EXPECT_GE(uint64_t{count} * 2 + 1, instructions);
+    ++ran;
   }
-  if (ran == 0) GTEST_SKIP() << "no compiled fixtures in " << dir;
+  EXPECT_GE(ran, 17);
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ TEST_F(ZynRunControl, ResetKeepsMemoryAndBreaks) {
   EXPECT_EQ(Status(), 0u);
   EXPECT_EQ(RunToStop(0x100), static_cast<uint32_t>(ZYN_STOP_BREAK));
   EXPECT_EQ(Reg(ZYN_REG_PC), 0x104u);
+  // ZynInit keeps memory and registers but clears the break points.
+  ASSERT_EQ(ZynSetReg(h_, 20, 0x2020), 0u);
+  ASSERT_EQ(ZynInit(h_), 0u);
+  EXPECT_EQ(Reg(20), 0x2020u);
+  std::vector<uint16_t> code(kCountLoop.size());
+  ASSERT_EQ(Read(0x100, code.data(), static_cast<uint32_t>(code.size() * 2), 2), 0u);
+  EXPECT_EQ(code, kCountLoop);
+  ASSERT_EQ(ZynSetReg(h_, 11, 1), 0u);
+  Load(0x200, kCountTo);
+  ZynBreakDesc old_break{0, 0, 0x208};  // on the HALT
+  ASSERT_EQ(ZynSetBreakpoint(h_, &old_break), 0u);
+  ASSERT_EQ(ZynInit(h_), 0u);
+  EXPECT_EQ(RunToStop(0x200), static_cast<uint32_t>(ZYN_STOP_HALT));
 }
 
 TEST_F(ZynRunControl, StepIsSynchronous) {

@@ -103,9 +103,12 @@ bool Cpu::HasBreak(uint32_t addr) const { return impl_->breaks.count(addr & kAdd
 
 void Cpu::SetObserver(Observer* obs) { impl_->observer = obs; }
 
-uint64_t Cpu::Cycles() const { return impl_->cycles; }
-uint64_t Cpu::Instructions() const { return impl_->insns; }
-void Cpu::ResetCounters() { impl_->cycles = impl_->insns = 0; }
+uint64_t Cpu::Cycles() const { return impl_->cycles.load(std::memory_order_relaxed); }
+uint64_t Cpu::Instructions() const { return impl_->insns.load(std::memory_order_relaxed); }
+void Cpu::ResetCounters() {
+  impl_->cycles.store(0, std::memory_order_relaxed);
+  impl_->insns.store(0, std::memory_order_relaxed);
+}
 uint32_t Cpu::FaultAddress() const { return impl_->fault_addr; }
 
 void Cpu::InvalidateCode(uint32_t addr, uint32_t len) { impl_->Invalidate(addr, len); }

@@ -25,8 +25,10 @@ struct Cpu::Impl {
   std::unique_ptr<Insn[]> code[kPageCount];
   std::unordered_set<uint32_t> breaks;
   Observer* observer = nullptr;
-  uint64_t cycles = 0;
-  uint64_t insns = 0;
+  // Written by the running CPU at the end of each Run/Step, readable from any
+  // thread.
+  std::atomic<uint64_t> cycles{0};
+  std::atomic<uint64_t> insns{0};
   uint32_t fault_addr = 0;
 
   Insn* CodePage(uint32_t page);

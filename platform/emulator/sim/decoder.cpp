@@ -188,7 +188,7 @@ void DecodeInsn(const uint8_t* code, Cpu::Isa isa, Insn& d) {
     case 0x24: case 0x25: case 0x26: case 0x27:  // SST.H
       d.imm = (hw0 & 0x7F) << 1; Set(d, kSstH, 2, 1); return;
     case 0x28: case 0x29: case 0x2A: case 0x2B:  // SLD.W / SST.W
-      d.imm = hw0 & 0x7E;
+      d.imm = (hw0 & 0x7E) << 1;
       Set(d, (hw0 & 1) ? kSstW : kSldW, 2, 1);
       return;
     case 0x2C: case 0x2D: case 0x2E: case 0x2F: {  // Bcond

@@ -196,6 +196,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 
 chunk_end:
   done += chunk;
+  chunk = budget = 0;
   if (remaining == 0) goto out;
   if (stop_flag && stop_flag->load(std::memory_order_relaxed)) {
     stop = Stop::Requested;
@@ -234,7 +235,7 @@ L_Divh: {
   int32_t divisor = int16_t(uint16_t(R1));
   int32_t dividend = int32_t(R2);
   if (divisor == 0) {
-    psw = (psw & ~kLogic) | kPswOV | ZS(R2);  // quotient undefined: reg2 kept
+    psw |= kPswOV;  // quotient undefined: reg2 and the other flags kept
   } else if (dividend == INT32_MIN && divisor == -1) {
     R2 = 0x80000000u;
     psw = (psw & ~kLogic) | kPswOV | kPswS;
@@ -479,14 +480,14 @@ L_MuluImm: {
   V850_NEXT();
 }
 // Three-operand divisions: quotient to reg2, remainder to reg3. Division by
-// zero sets OV and leaves both registers unchanged; the signed overflow case
+// zero sets OV and leaves both registers and the other flags unchanged; the signed overflow case
 // gives quotient 0x80000000 and remainder 0 with OV set.
 #define V850_DIV_SIGNED(divisor_expr)                                             \
   do {                                                                           \
     const int32_t d_ = (divisor_expr);                                           \
     const int32_t n_ = int32_t(R2);                                              \
     if (d_ == 0) {                                                               \
-      psw = (psw & ~kLogic) | kPswOV | ZS(R2);                                   \
+      psw |= kPswOV;                                                             \
     } else if (n_ == INT32_MIN && d_ == -1) {                                    \
       R2 = 0x80000000u;                                                          \
       R3 = 0;                                                                    \
@@ -505,7 +506,7 @@ L_MuluImm: {
     const uint32_t d_ = (divisor_expr);                                          \
     const uint32_t n_ = R2;                                                      \
     if (d_ == 0) {                                                               \
-      psw = (psw & ~kLogic) | kPswOV | ZS(R2);                                   \
+      psw |= kPswOV;                                                             \
     } else {                                                                     \
       const uint32_t q_ = n_ / d_, r_ = n_ % d_;                                 \
       R2 = q_;                                                                   \
@@ -535,8 +536,8 @@ L_Bsw: {
 L_Bsh: {
   uint32_t x = R2;
   uint32_t r = ((x & 0x00FF00FFu) << 8) | ((x >> 8) & 0x00FF00FFu);
-  bool zero_half = !(r & 0xFFFF) || !(r & 0xFFFF0000u);
-  psw = (psw & ~kArith) | ((r & 0xFFFF) ? 0u : kPswZ) | ((r >> 31) << 1) | (zero_half ? kPswCY : 0u);
+  bool zero_byte = !(r & 0xFF) || !(r & 0xFF00);  // of the lower halfword
+  psw = (psw & ~kArith) | ((r & 0xFFFF) ? 0u : kPswZ) | ((r >> 31) << 1) | (zero_byte ? kPswCY : 0u);
   R3 = r;
   pc += 4;
   V850_NEXT();
@@ -601,8 +602,8 @@ out:
   R[0] = 0;
   regs.pc = pc;
   regs.sr[kPSW] = psw;
-  insns += done;
-  cycles += cyc;
+  insns.store(insns.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
+  cycles.store(cycles.load(std::memory_order_relaxed) + cyc, std::memory_order_relaxed);
   if constexpr (kSingle) {
     if (stop == Stop::None) stop = Stop::StepDone;
   }
