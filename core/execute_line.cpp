@@ -174,6 +174,9 @@ bool IsAssignmentStatement(const char* text) {
 void ExecuteStatement() {
   PollTarget();
   if (ErrorWord) return;
+  // Every statement starts with a fresh view of target memory: the target
+  // may have run or been written since the bytes were cached.
+  InvalidateTargetCache();
   const char* statement = Arguments[0];
   if (statement[0] == '&') {
     PassEmulatorCommand(statement + 1);
