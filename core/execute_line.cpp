@@ -217,7 +217,7 @@ void LookupAndRun() {
   Arguments[0] += nameLength;
   const char* body = MacroEntryBody(entry);
   u8 code = static_cast<u8>(body[0]);
-  HelpContext = static_cast<u16>(code - 0x80);
+  HelpContext = code >= 0x80 ? static_cast<u16>(code - 0x80) : 0;  // a text macro has no help of its own
   if (IsBuiltinCode(code)) {
     char name[LineBufferSize];
     StrCopyBounded(name, sizeof name, entry);
