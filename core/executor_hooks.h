@@ -15,6 +15,10 @@ void DropPendingInput();
 void PollTarget();
 void SuspendTarget();
 void ResumeTarget();
+// Run control: tell a running target to stop; the emulator layer: reset the
+// emulator after a target that does not answer.
+void StopTarget();
+void ResetEmulator();
 // The emulator's monitor command ("&..." lines).
 void PassEmulatorCommand(const char* text);
 // The register command's assignment form at ParsePointer ("R3=5"); reports

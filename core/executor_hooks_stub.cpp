@@ -12,6 +12,8 @@ void DropPendingInput() {}
 void PollTarget() {}
 void SuspendTarget() {}
 void ResumeTarget() {}
+void StopTarget() {}
+void ResetEmulator() {}
 void PassEmulatorCommand(const char*) { CommandNotBuilt(); }
 // No register is known yet: the assignment falls through to a symbol.
 void AssignRegisterAtParsePointer() {
