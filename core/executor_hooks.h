@@ -36,6 +36,9 @@ void DrawCodeArea();
 u32 CurrentProgramCounter();
 void ShowPcLocation();
 void ShowSourceLineInView(u32 line);
+// The source view's scroll thumb in per mille (SourceScrollPermille on its
+// first line, the file's line count and the area's height).
+u32 SourceViewScrollPermille();
 // Break points: apply the saved list again; save the list as text.
 void ApplySavedBreakList();
 void SaveBreakListText();

@@ -27,6 +27,7 @@ void DrawCodeArea() {}
 u32 CurrentProgramCounter() { return 0; }
 void ShowPcLocation() { CommandNotBuilt(); }
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
+u32 SourceViewScrollPermille() { return 0; }
 void ApplySavedBreakList() { CommandNotBuilt(); }
 void SaveBreakListText() { CommandNotBuilt(); }
 void RunLoadCommandBody() { CommandNotBuilt(); }
