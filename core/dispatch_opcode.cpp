@@ -116,8 +116,8 @@ struct HandlerBreakCode {
 }  // namespace
 
 void DispatchOpcode(u8 opcode) {
-  // A command never sees target bytes cached before it started: the target
-  // may have run or been written since.
+  // A command never sees target bytes cached before it started (handlers
+  // are also dispatched from other places than the executor).
   InvalidateTargetCache();
   if (CommandLine[0]) {
     if (opcode >= 0xA0) {

@@ -3,6 +3,7 @@
 #include "core/command_stub.h"
 #include "core/executor_hooks.h"
 #include "core/console_output.h"
+#include "core/emulator_error.h"
 #include "core/emulator_interface.h"
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
@@ -11,12 +12,20 @@
 namespace {
 constexpr u8 kMonitorPrefix = 0xFC;
 
-// Sends 0xFC and the text; prints the reply that follows the prefix. The
-// result code is not looked at: the reply says what happened.
+// Sends 0xFC and the text; prints the reply that follows the prefix: the
+// reply says what happened. A call that failed without replying (no
+// connection) would leave the command itself there; its error text is
+// reported instead of echoing the command as if it were the reply.
 void SendMonitorLine(const char* text) {
   EmulatorCommandBuffer[0] = static_cast<char>(kMonitorPrefix);
   StrCopyBounded(EmulatorCommandBuffer + 1, EmulatorCommandBufferSize - 1, text);
-  SendEmulatorCommand();
+  u32 code = SendEmulatorCommand();
+  if (code && StrCompare(EmulatorCommandBuffer + 1, text) == 0) {
+    FetchEmulatorErrorText(code);
+    ConPutString(EmulatorErrorText);
+    ErrorWord = 1;
+    return;
+  }
   ConPutString(EmulatorCommandBuffer + 1);
 }
 }  // namespace

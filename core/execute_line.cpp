@@ -174,6 +174,9 @@ bool IsAssignmentStatement(const char* text) {
 void ExecuteStatement() {
   PollTarget();
   if (ErrorWord) return;
+  // Every statement starts with a fresh view of target memory: the target
+  // may have run or been written since the bytes were cached.
+  InvalidateTargetCache();
   const char* statement = Arguments[0];
   if (statement[0] == '&') {
     PassEmulatorCommand(statement + 1);
@@ -214,7 +217,7 @@ void LookupAndRun() {
   Arguments[0] += nameLength;
   const char* body = MacroEntryBody(entry);
   u8 code = static_cast<u8>(body[0]);
-  HelpContext = static_cast<u16>(code - 0x80);
+  HelpContext = code >= 0x80 ? static_cast<u16>(code - 0x80) : 0;  // a text macro has no help of its own
   if (IsBuiltinCode(code)) {
     char name[LineBufferSize];
     StrCopyBounded(name, sizeof name, entry);

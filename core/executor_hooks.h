@@ -15,6 +15,10 @@ void DropPendingInput();
 void PollTarget();
 void SuspendTarget();
 void ResumeTarget();
+// Run control: tell a running target to stop; the emulator layer: reset the
+// emulator after a target that does not answer.
+void StopTarget();
+void ResetEmulator();
 // The emulator's monitor command ("&..." lines).
 void PassEmulatorCommand(const char* text);
 // The register command's assignment form at ParsePointer ("R3=5"); reports
@@ -32,6 +36,9 @@ void DrawCodeArea();
 u32 CurrentProgramCounter();
 void ShowPcLocation();
 void ShowSourceLineInView(u32 line);
+// The source view's scroll thumb in per mille (SourceScrollPermille on its
+// first line, the file's line count and the area's height).
+u32 SourceViewScrollPermille();
 // Break points: apply the saved list again; save the list as text.
 void ApplySavedBreakList();
 void SaveBreakListText();

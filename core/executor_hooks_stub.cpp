@@ -10,10 +10,12 @@
 void ResetLineScopedState() {}
 void DropPendingInput() {}
 void PollTarget() {}
+void StopTarget() {}
 void FinishPendingSymbolWork() {}
 void DrawCodeArea() {}
 void ShowPcLocation() { CommandNotBuilt(); }
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
+u32 SourceViewScrollPermille() { return 0; }
 void ApplySavedBreakList() { CommandNotBuilt(); }
 void SaveBreakListText() { CommandNotBuilt(); }
 void RunLoadCommandBody() { CommandNotBuilt(); }

@@ -5,6 +5,7 @@
 #include "core/coroutine.h"
 #include "core/exec_gui_request.h"
 #include "core/host_interface.h"
+#include "core/periodic_target_check.h"
 
 KeySlotsRecord KeySlots;
 u16& PendingMessageId = KeySlots.pendingMessageId;
@@ -66,6 +67,7 @@ int WaitGuiInput(u16 state) {
   YieldToGui();
   CoreWaitState = WaitRunning;
   KeyCommandFlag = 0;
+  TargetFailureLatched = 0;  // the front end has seen the posted failure
   RunPendingCoreCall();
   if (KeySlots.keyCode >= 0x100) {
     KeyEvent.character = 0;

@@ -48,6 +48,13 @@ float BitsToFloat(u32 bits) {
   return f;
 }
 
+// A changed register refreshes the data windows. Through the synchronous
+// bridge the window that asked refreshes itself; a request raised there
+// would only be taken for a failed service.
+void RefreshAfterChange() {
+  if (InsideInterpreter) RequestRefresh();
+}
+
 // The answer to a prompt: a line read into CommandLine, parsed from its
 // start.
 const char* ReadAnswerLine() {
@@ -101,7 +108,7 @@ int EditRegister(u32 n, int assign) {
     return 1;
   }
   *slot = value;
-  RequestRefresh();
+  RefreshAfterChange();
   return assign;
 }
 
@@ -295,7 +302,7 @@ void CmdStatus() {
     return;
   }
   RegisterFile.system[reg] = value;
-  RequestRefresh();
+  RefreshAfterChange();
 }
 
 void CmdNdpRegisters() {
@@ -330,7 +337,7 @@ void CmdNdpRegisters() {
     return;
   }
   RegisterFile.r[n] = FloatBits(d);
-  RequestRefresh();
+  RefreshAfterChange();
 }
 
 void CmdCprRegisters() {
@@ -367,7 +374,7 @@ void CmdCprRegisters() {
   }
   CoprocessorRegs[0][n] = first;
   CoprocessorRegs[1][n] = second;
-  RequestRefresh();
+  RefreshAfterChange();
 }
 
 void CmdUnnamedDA() { ReportError(kMsgCommandError); }

@@ -4,6 +4,7 @@
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
 #include "core/memory_map.h"
+#include "core/periodic_target_check.h"
 #include "core/small_commands.h"
 #include "core/target_run_state.h"
 
@@ -21,4 +22,6 @@ void ResetCommandState() {
   ClearMemoryMap();
   ResetCodeViewStack();
   ResetLapReference();
+  DisarmPeriodicCheck();
+  TargetFailureLatched = 0;
 }

@@ -1,7 +1,7 @@
 // Placeholders for start-up steps whose parts of the core come later: the
 // emulator connection, the macro store, the debug-information store, the key
-// files, the key-mode legend, the code area, the state file, run control and
-// the periodic target check. Each does nothing yet.
+// files, the key-mode legend, the code area, the state file and run control.
+// Each does nothing yet.
 #include "core/startup_hooks.h"
 
 #include "core/console_output.h"
@@ -17,4 +17,3 @@ void FinishTargetStop() {}
 // Until the macro store exists, recovery only marks the prompt as the last
 // output, as the macro store's recovery does.
 void RecoverAfterAbort() { LastOutputChar = static_cast<u8>(PromptChar); }
-void SetPeriodicCheckPeriod(unsigned) {}

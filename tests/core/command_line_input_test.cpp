@@ -6,6 +6,8 @@
 
 namespace {
 
+const std::string kCommandError = " コマンド エラー";
+
 TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
@@ -25,6 +27,12 @@ TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   EXPECT_EQ(">*表示 日本", rows[rows.size() - 2]);
   EXPECT_EQ(">*abc", rows[rows.size() - 3]);
   EXPECT_EQ(Utf8ToCp932("*表示 日本"), CommandLine);
+  // A line that is no command is followed by the command error.
+  driver.TypeLine("zzz");
+  rows = driver.CommandAreaRows();
+  EXPECT_EQ(">", rows.back());
+  EXPECT_EQ(kCommandError, rows[rows.size() - 2]);
+  EXPECT_EQ(">zzz", rows[rows.size() - 3]);
 }
 
 TEST(CommandLineInput, BackspaceStopsAtThePromptAndErasesWholeCharacters) {
