@@ -171,3 +171,16 @@ TEST_F(EmulatorInterface, InterfaceNumberComesFromTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(EmulatorInterface, PendingErrorStaysUntilTheFrontEndShowedIt) {
+  ASSERT_TRUE(StartCore(kConfig));
+  EmulatorErrorPending = 0;
+  EXPECT_NE(0u, EmuMap(ZYN_MAP_RAM, 0, 0x400));  // over internal ROM: refused
+  EXPECT_EQ(1, EmulatorErrorPending);
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_EQ(std::string(EmulatorErrorText), driver.statusTexts.back());
+  EXPECT_EQ(0, EmulatorErrorPending);
+}
+}  // namespace

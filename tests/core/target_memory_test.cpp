@@ -235,3 +235,19 @@ TEST_F(TargetMemory, CancelledTransfersSkipTheBlockCalls) {
 }
 
 }  // namespace
+
+namespace {
+// A word written to a running target is one stop and one restart: a second
+// break request would meet the injected warning.
+TEST_F(TargetMemory, RunningWordWriteStopsTheTargetOnce) {
+  ASSERT_TRUE(StartCore(kWholeChip, {{"ZYN4W32_FAULT", "116:ZynBreak:2"}}));
+  RunInBackground();
+  EmulatorErrorPending = 0;
+  driver.RunInCore([] { WriteTargetWord(kRamBase + 8, 0x01020304); });
+  EXPECT_EQ(0, EmulatorErrorPending);
+  driver.RunInCore([] { WriteTargetHalf(kRamBase + 12, 0x0506); });  // the second stop meets it
+  EXPECT_EQ(1, EmulatorErrorPending);
+  StopRun();
+  EXPECT_EQ(0x01020304u, ReadTargetWord(kRamBase + 8));
+}
+}  // namespace
