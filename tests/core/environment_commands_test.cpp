@@ -141,3 +141,13 @@ TEST_F(Environment, RealtimeCountShowsClockAndTime) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Environment, EnvShowsTheEmulatorsTextWhenTheRecordCannotBeRead) {
+  ASSERT_TRUE(StartCore(kConfig, {{"ZYN4W32_FAULT", "117:ZynGetEnv:2"}}));
+  std::string out = Command("ENV");
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(std::string::npos, out.find("CPU Settings")) << out;
+  EXPECT_EQ(Cp932ToUtf8(EmulatorErrorText), out.substr(0, out.size()));
+}
+}  // namespace
