@@ -123,6 +123,24 @@ TEST(SplitArguments, LongLinesStayInTheirBuffers) {
   EXPECT_EQ(40u, Split(commas).arguments.size());
 }
 
+TEST(SplitArguments, ArbitraryBytesNeverOverrunTheBuffers) {
+  // Lines made of the bytes the splitter cares about, double-byte lead bytes
+  // among them, up to the buffer's length; the sanitizer build checks the
+  // accesses.
+  const char alphabet[] = {'\'', '[', ']', ',', ' ', '\t', 'a', '*', '\x81', '\x5b', '\x5d', '\xe0', '=', '.'};
+  u32 seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    u32 length = next() % (round < 2900 ? 64 : LineBufferSize + 16);
+    std::string line;
+    for (u32 i = 0; i < length; ++i) line += alphabet[(next() >> 16) % sizeof alphabet];
+    SplitResult r = Split(line);
+    EXPECT_LE(r.arguments.size(), MaxArguments);
+    FindMacroByPrefix(line.c_str());
+    IsAssignmentStatement(line.c_str());
+  }
+}
+
 TEST(BuiltinTable, HoldsTheHundredTwentyDefinitions) {
   u32 n = 0;
   while (BuiltinCommandTable[n][0]) {
