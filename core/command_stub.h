@@ -2,8 +2,8 @@
 // line editor exist; ExecuteLine is the executor's (execute_line.h).
 #pragma once
 
-// Reads one keyboard line into CommandLine (characters until Enter, BS
-// edits) and points ParsePointer at it.
+// Reads one keyboard line into LineBuffer and CommandLine (characters until
+// Enter, BS edits) and points ParsePointer at it.
 void ReadCommandLine();
 // Runs the line in LineBuffer; returns its error word.
 int ExecuteLine();

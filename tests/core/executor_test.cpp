@@ -13,6 +13,7 @@
 #include "core/front_end_protocol.h"
 #include "core/macro_store.h"
 #include "core/parse.h"
+#include "core/pending_input.h"
 #include "core/string_helpers.h"
 #include "resources/string_table.h"
 #include "tests/core/command_output.h"
@@ -336,6 +337,22 @@ TEST_F(Executor, TypedErrorsShowTheirTexts) {
   EXPECT_EQ("\n コマンドのフォーマットが不正です", RunCommand(driver, "D 1000,"));
   EXPECT_EQ("", RunCommand(driver, "*"));
   EXPECT_EQ(WaitForKey, driver.WaitState());
+}
+
+TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
+  std::string longText(2000, 'x');
+  EXPECT_EQ(1023u, SetCommandText(longText.c_str(), 0));
+  EXPECT_EQ(nullptr, PendingInputText);
+  SetCommandText("MEM", 1);
+  EXPECT_STREQ("MEM", PendingInputText);
+  Execute("MEM");
+  EXPECT_NE(nullptr, PendingInputText);  // success keeps it
+  Execute("zzz");
+  EXPECT_EQ(nullptr, PendingInputText);
+  SetCommandText("MEM", 1);
+  Execute("D 1,");  // an abandoned line too
+  EXPECT_EQ(nullptr, PendingInputText);
+  ErrorWord = 0;
 }
 
 TEST_F(Executor, QRunsExitThroughItsTextMacro) {
