@@ -173,10 +173,13 @@ TEST(CpuControl, CycleModel) {
 
 struct WatchWrites : v850sim::Observer {
   uint32_t addr;
-  std::vector<uint32_t> fetches;
+  std::vector<uint32_t> fetches, words;
   unsigned reads = 0, writes = 0;
   explicit WatchWrites(uint32_t a) : addr(a) {}
-  void OnFetch(uint32_t pc, uint32_t) override { fetches.push_back(pc); }
+  void OnFetch(uint32_t pc, uint32_t word) override {
+    fetches.push_back(pc);
+    words.push_back(word);
+  }
   bool OnAccess(uint32_t a, uint32_t, unsigned size, bool write) override {
     (write ? writes : reads)++;
     return write && a == addr && size == 4;
@@ -196,6 +199,7 @@ TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
   EXPECT_EQ(chip.cpu.Regs().pc, B + 12);  // after the watched store
   EXPECT_EQ(chip.cpu.Regs().r[8], 77u);
   EXPECT_EQ(obs.fetches, (std::vector<uint32_t>{B, B + 4, B + 8}));
+  EXPECT_EQ(obs.words[0], 0x00013F66u);  // the first halfword in the low half
   EXPECT_EQ(obs.reads, 1u);
   EXPECT_EQ(obs.writes, 2u);
   chip.cpu.SetObserver(nullptr);
