@@ -101,7 +101,18 @@ int RunGnu(const std::string& sim, const std::string& elf) {
   return WEXITSTATUS(status);
 }
 
-void BM_OurSimulator(benchmark::State& state, const char* program) {
+// An observer that only counts, to show the cost of the instrumented loop
+// the trace and hardware events use.
+struct CountingObserver : v850sim::Observer {
+  uint64_t fetches = 0, accesses = 0;
+  void OnFetch(uint32_t, uint32_t) override { ++fetches; }
+  bool OnAccess(uint32_t, uint32_t, unsigned, bool) override {
+    ++accesses;
+    return false;
+  }
+};
+
+void BM_OurSimulator(benchmark::State& state, const char* program, bool observed) {
   ElfImage image;
   std::string error;
   if (!image.LoadFile(kDir + program, &error)) {
@@ -113,6 +124,8 @@ void BM_OurSimulator(benchmark::State& state, const char* program) {
   v850sim::Cpu cpu(mem, base ? v850sim::Cpu::Isa::V850 : v850sim::Cpu::Isa::V850E);
   MapFixtureMemory(mem);
   LoadFixture(image, mem);
+  CountingObserver observer;
+  if (observed) cpu.SetObserver(&observer);
   uint64_t total = 0;
   double best = 0;
   for (auto _ : state) {
@@ -127,7 +140,7 @@ void BM_OurSimulator(benchmark::State& state, const char* program) {
     best = std::max(best, double(r.instructions) / secs / 1e6);
   }
   state.counters["MIPS"] = benchmark::Counter(double(total) / 1e6, benchmark::Counter::kIsRate);
-  g_ours_mips[program] = best;
+  if (!observed) g_ours_mips[program] = best;
 }
 
 void BM_GnuSimulator(benchmark::State& state, const char* program) {
@@ -156,7 +169,11 @@ void BM_GnuSimulator(benchmark::State& state, const char* program) {
 
 void RegisterAll() {
   for (const char* p : kPrograms) {
-    benchmark::RegisterBenchmark((std::string("OurSimulator/") + p).c_str(), BM_OurSimulator, p)
+    benchmark::RegisterBenchmark((std::string("OurSimulator/") + p).c_str(), BM_OurSimulator, p, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("OurSimulatorObserved/") + p).c_str(), BM_OurSimulator, p,
+                                 true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("GnuSimulator/") + p).c_str(), BM_GnuSimulator, p)

@@ -8,7 +8,7 @@
 
 // Per-line state of the evaluator, the key reader and the source echo.
 void ResetLineScopedState();
-// Drops pasted input that was waiting for the line editor.
+// Drops pasted input that was waiting for the line editor (pending_input.cpp).
 void DropPendingInput();
 // Run control: poll a running target once; suspend and resume it around an
 // access that needs it stopped.

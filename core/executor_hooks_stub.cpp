@@ -8,7 +8,6 @@
 #include "core/target_run_state.h"
 
 void ResetLineScopedState() {}
-void DropPendingInput() {}
 void PollTarget() {}
 void StopTarget() {}
 void FinishPendingSymbolWork() {}

@@ -4,6 +4,7 @@
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
 #include "core/memory_map.h"
+#include "core/pending_input.h"
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
 #include "core/target_run_state.h"
@@ -24,4 +25,5 @@ void ResetCommandState() {
   ResetLapReference();
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;
+  PendingInputText = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "core/front_end_protocol.h"
 #include "core/macro_store.h"
 #include "core/parse.h"
+#include "core/pending_input.h"
 #include "core/string_helpers.h"
 #include "resources/string_table.h"
 #include "tests/core/command_output.h"
@@ -121,6 +122,24 @@ TEST(SplitArguments, LongLinesStayInTheirBuffers) {
   std::string commas;
   for (u32 i = 0; i < LineBufferSize; ++i) commas += "a,";
   EXPECT_EQ(40u, Split(commas).arguments.size());
+}
+
+TEST(SplitArguments, ArbitraryBytesNeverOverrunTheBuffers) {
+  // Lines made of the bytes the splitter cares about, double-byte lead bytes
+  // among them, up to the buffer's length; the sanitizer build checks the
+  // accesses.
+  const char alphabet[] = {'\'', '[', ']', ',', ' ', '\t', 'a', '*', '\x81', '\x5b', '\x5d', '\xe0', '=', '.'};
+  u32 seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    u32 length = next() % (round < 2900 ? 64 : LineBufferSize + 16);
+    std::string line;
+    for (u32 i = 0; i < length; ++i) line += alphabet[(next() >> 16) % sizeof alphabet];
+    SplitResult r = Split(line);
+    EXPECT_LE(r.arguments.size(), MaxArguments);
+    FindMacroByPrefix(line.c_str());
+    IsAssignmentStatement(line.c_str());
+  }
 }
 
 TEST(BuiltinTable, HoldsTheHundredTwentyDefinitions) {
@@ -318,6 +337,22 @@ TEST_F(Executor, TypedErrorsShowTheirTexts) {
   EXPECT_EQ("\n コマンドのフォーマットが不正です", RunCommand(driver, "D 1000,"));
   EXPECT_EQ("", RunCommand(driver, "*"));
   EXPECT_EQ(WaitForKey, driver.WaitState());
+}
+
+TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
+  std::string longText(2000, 'x');
+  EXPECT_EQ(1023u, SetCommandText(longText.c_str(), 0));
+  EXPECT_EQ(nullptr, PendingInputText);
+  SetCommandText("MEM", 1);
+  EXPECT_STREQ("MEM", PendingInputText);
+  Execute("MEM");
+  EXPECT_NE(nullptr, PendingInputText);  // success keeps it
+  Execute("zzz");
+  EXPECT_EQ(nullptr, PendingInputText);
+  SetCommandText("MEM", 1);
+  Execute("D 1,");  // an abandoned line too
+  EXPECT_EQ(nullptr, PendingInputText);
+  ErrorWord = 0;
 }
 
 TEST_F(Executor, QRunsExitThroughItsTextMacro) {

@@ -1,6 +1,10 @@
 // Branches, jumps, exceptions and their returns, CALLT/SWITCH, system
 // registers, illegal opcodes, and the run loop: break points, budgets, the
 // stop flag, observers and the cycle count.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "cpu_test_util.h"
 
 namespace {
@@ -173,10 +177,13 @@ TEST(CpuControl, CycleModel) {
 
 struct WatchWrites : v850sim::Observer {
   uint32_t addr;
-  std::vector<uint32_t> fetches;
+  std::vector<uint32_t> fetches, words;
   unsigned reads = 0, writes = 0;
   explicit WatchWrites(uint32_t a) : addr(a) {}
-  void OnFetch(uint32_t pc, uint32_t) override { fetches.push_back(pc); }
+  void OnFetch(uint32_t pc, uint32_t word) override {
+    fetches.push_back(pc);
+    words.push_back(word);
+  }
   bool OnAccess(uint32_t a, uint32_t, unsigned size, bool write) override {
     (write ? writes : reads)++;
     return write && a == addr && size == 4;
@@ -196,11 +203,65 @@ TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
   EXPECT_EQ(chip.cpu.Regs().pc, B + 12);  // after the watched store
   EXPECT_EQ(chip.cpu.Regs().r[8], 77u);
   EXPECT_EQ(obs.fetches, (std::vector<uint32_t>{B, B + 4, B + 8}));
+  EXPECT_EQ(obs.words[0], 0x00013F66u);  // the first halfword in the low half
   EXPECT_EQ(obs.reads, 1u);
   EXPECT_EQ(obs.writes, 2u);
   chip.cpu.SetObserver(nullptr);
   EXPECT_EQ(chip.cpu.Run(100, flag), Stop::Halt);
   EXPECT_EQ(obs.fetches.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random code (which also stores over itself) runs the same through the
+// decode cache as decoded afresh by Step, and never crashes the simulator.
+void CompareCachedWithFreshDecoding(Cpu::Isa isa, uint32_t seed) {
+  Chip cached(isa), fresh(isa);
+  uint32_t state = seed;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (uint32_t off = 0; off < 0x2000; off += 2) {
+    uint16_t hw = uint16_t(next());
+    cached.Write(kRamBase + off, 2, hw);
+    fresh.Write(kRamBase + off, 2, hw);
+  }
+  auto restart = [&] {
+    uint32_t pc = kRamBase + (next() & 0x1FFE);
+    for (unsigned r = 1; r < 32; ++r) {
+      uint32_t v = (next() & 1) ? kRamBase + (next() & 0x3FFC) : next() * 2654435761u;
+      cached.cpu.Regs().r[r] = fresh.cpu.Regs().r[r] = v;
+    }
+    cached.cpu.Regs().pc = fresh.cpu.Regs().pc = pc;
+    cached.cpu.Regs().sr[v850sim::kPSW] = fresh.cpu.Regs().sr[v850sim::kPSW] = next() & 0xFF;
+    cached.cpu.Regs().sr[v850sim::kCTBP] = fresh.cpu.Regs().sr[v850sim::kCTBP] = kRamBase;
+  };
+  restart();
+  std::atomic<bool> flag{false};
+  for (int i = 0; i < 3000; ++i) {
+    Stop a = cached.cpu.Run(1, flag);
+    Stop b = fresh.cpu.Step();
+    if (a == Stop::None) a = Stop::StepDone;
+    ASSERT_EQ(int(a), int(b)) << "instruction " << i;
+    ASSERT_EQ(cached.cpu.Regs().pc, fresh.cpu.Regs().pc) << "instruction " << i;
+    for (unsigned r = 0; r < 32; ++r) ASSERT_EQ(cached.cpu.Regs().r[r], fresh.cpu.Regs().r[r]) << "r" << r;
+    ASSERT_EQ(cached.cpu.Regs().sr[v850sim::kPSW], fresh.cpu.Regs().sr[v850sim::kPSW]);
+    if (b != Stop::StepDone || (cached.cpu.Regs().pc & 0xFF0000) != kRamBase) restart();
+  }
+  EXPECT_EQ(cached.cpu.Instructions(), fresh.cpu.Instructions());
+  for (uint32_t off = 0; off < 0x4000; off += 4)
+    ASSERT_EQ(cached.Read(kRamBase + off, 4), fresh.Read(kRamBase + off, 4)) << "at " << off;
+}
+
+TEST(CpuControl, RandomCodeRunsTheSameCachedAndFresh) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    CompareCachedWithFreshDecoding(Cpu::Isa::V850E, seed);
+    CompareCachedWithFreshDecoding(Cpu::Isa::V850, seed * 7919);
+  }
 }
 
 }  // namespace

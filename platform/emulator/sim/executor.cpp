@@ -159,7 +159,11 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     if constexpr (kObserved) {                                                   \
       if (in->op != kBreak && in->op != kUndecoded) {                            \
         uint8_t f_[4] = {};                                                      \
-        memory.DebugRead(pc, f_, 4);                                             \
+        const uint8_t* fp_ = M.read[pc >> kPageShift];                           \
+        if (fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)                      \
+          std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
+        else                                                                     \
+          memory.DebugRead(pc, f_, 4);                                           \
         observer->OnFetch(pc, uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |        \
                                        uint32_t(f_[3]) << 24));                  \
       }                                                                          \
