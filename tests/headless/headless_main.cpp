@@ -6,9 +6,21 @@
 #include <string>
 
 #include "core/emulator_interface.h"
+#include "core/program_exit.h"
 #include "tests/headless/headless_driver.h"
 
+namespace {
+// The core asks to end the program (a bad or missing configuration file at
+// start-up): keep the code so that the boxes are printed before leaving.
+int ExitCode = 0;
+bool ExitRequested = false;
+}  // namespace
+
 int main(int argc, char** argv) {
+  ProgramExitHook = [](int code) {
+    ExitCode = code;
+    ExitRequested = true;
+  };
   std::string options;
   for (int i = 1; i < argc; ++i) {
     if (!options.empty()) options += ' ';
@@ -29,7 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string line;
-  while (!driver.Exited() && std::getline(std::cin, line)) {
+  while (!ExitRequested && !driver.Exited() && std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     driver.TypeLine(Utf8ToCp932(line));
     driver.Heartbeat();
@@ -38,5 +50,5 @@ int main(int argc, char** argv) {
   std::cout << driver.CommandAreaText() << '\n';
   driver.Stop();
   CloseEmulator();
-  return 0;
+  return ExitRequested ? (ExitCode & 0xFF) : 0;
 }
