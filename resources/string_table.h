@@ -1,9 +1,16 @@
-// The string resources: numbered texts, kept as UTF-8 in the source tree and
-// handed to the core in code page 932.
+// The string resources: numbered texts, kept as UTF-8 in resources/strings.txt
+// and handed to the core in code page 932. Message n of the core is resource
+// n + 1.
 #pragma once
 
-// Converts the table to code page 932 once; later calls do nothing.
-// Returns false when the conversion is not available.
+// Converts the table to code page 932 once; later calls only return the
+// result. Returns false when any text cannot be converted (or the conversion
+// is not available); the texts that did convert are still served.
 bool InitStringTable();
-// String resource id in code page 932; "" for an id without a text.
+// String resource id in code page 932; "" for an id without a text. Safe for
+// any id; converts the table on first use.
 const char* ResString(int id);
+// The same resource as UTF-8, as written in the table (for the front end).
+const char* ResStringUtf8(int id);
+// Message n of the core (resource n + 1) in code page 932; "" when none.
+const char* CoreMessage(int n);

@@ -1,0 +1,3 @@
+#include "core/cpu_features.h"
+
+u8 CpuFeatureFlags = kCpuFeaturesOfBuild;

@@ -1,0 +1,3 @@
+#include "core/decode_state.h"
+
+DecodeStateRecord DecodeState;

@@ -1,0 +1,12 @@
+// Conversion between UTF-8 and code page 932 (Shift-JIS with the Microsoft
+// extensions), the text encoding inside the debugger core.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Strict conversions through iconv "CP932": a character without a form in
+// the target encoding, or a malformed input sequence, makes them return false
+// (out then holds the text converted up to that point).
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
+bool Cp932ToUtf8(std::string_view cp932, std::string& out);
