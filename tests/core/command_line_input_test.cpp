@@ -21,8 +21,9 @@ TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   driver.TypeLine(Utf8ToCp932("表示 日本"));
   rows = driver.CommandAreaRows();
   EXPECT_EQ(">", rows.back());
-  EXPECT_EQ(">表示 日本", rows[rows.size() - 2]);
-  EXPECT_EQ(">abc", rows[rows.size() - 3]);
+  EXPECT_EQ(" コマンド エラー", rows[rows.size() - 2]);  // no commands yet
+  EXPECT_EQ(">表示 日本", rows[rows.size() - 3]);
+  EXPECT_EQ(">abc", rows[rows.size() - 5]);
   EXPECT_EQ(Utf8ToCp932("表示 日本"), CommandLine);
 }
 
@@ -46,8 +47,8 @@ TEST(CommandLineInput, CommandAreaFollowsTheWindowGeometry) {
   for (int i = 0; i < 10; ++i) driver.TypeLine("line" + std::to_string(i));
   std::vector<std::string> rows = driver.CommandAreaRows();
   ASSERT_EQ(6u, rows.size());
-  EXPECT_EQ(">line9", rows[4]);
-  EXPECT_EQ(">line5", rows[0]);
+  EXPECT_EQ(">line9", rows[3]);  // each line is followed by its command error
+  EXPECT_EQ(">line8", rows[1]);
   EXPECT_EQ("", driver.Row(29));  // the code area is untouched
 }
 
