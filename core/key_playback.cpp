@@ -109,11 +109,12 @@ bool ParseCodeLine(const char* operands) {
   return true;
 }
 
+// One yield until the front end's next tick. Live keys that arrive
+// meanwhile are not used: playback stands in for them.
 void WaitOneTick() {
-  CoreWaitState = WaitForKey;  // the front end resumes the core at its next tick
-  YieldToGui();
-  CoreWaitState = WaitRunning;
+  WaitGuiInput(WaitForKey);
   TakeExitCommand();
+  if (KeySlots.keyCode >= 0x100) KeySlots.keyCode = 0;
   u8 tick = PlaybackTickByte();
   if (tick != KeyPlaybackState.lastTickByte) {
     KeyPlaybackState.lastTickByte = tick;
@@ -200,10 +201,9 @@ int KeyPlayback() {
 }
 
 u8 PollKeyPlayback() {
-  CoreWaitState = WaitBusy;
-  YieldToGui();
-  CoreWaitState = WaitRunning;
+  WaitGuiInput(WaitBusy);
   TakeExitCommand();
+  if (KeySlots.keyCode >= 0x100) KeySlots.keyCode = 0;
   u8 tick = PlaybackTickByte();
   if (tick != KeyPlaybackState.lastTickByte) {
     KeyPlaybackState.lastTickByte = tick;
