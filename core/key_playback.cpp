@@ -42,9 +42,9 @@ bool ReadPlaybackLine() {
       if (!any) return false;
       break;
     }
+    if (c == '\n') continue;  // also the LF of the previous line's CR LF
     any = true;
     if (c == '\r') break;
-    if (c == '\n') continue;
     if (n + 1 < PlaybackLineSize) line[n++] = static_cast<char>(c);
   }
   // a lead byte whose trail byte was cut off is dropped
