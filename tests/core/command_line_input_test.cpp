@@ -6,6 +6,8 @@
 
 namespace {
 
+const std::string kCommandError = " コマンド エラー";
+
 TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
@@ -20,8 +22,9 @@ TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   EXPECT_STREQ("abc", CommandLine);
   driver.TypeLine(Utf8ToCp932("表示 日本"));
   rows = driver.CommandAreaRows();
+  // Neither line is a command: each is followed by the command error.
   EXPECT_EQ(">", rows.back());
-  EXPECT_EQ(" コマンド エラー", rows[rows.size() - 2]);  // no commands yet
+  EXPECT_EQ(kCommandError, rows[rows.size() - 2]);
   EXPECT_EQ(">表示 日本", rows[rows.size() - 3]);
   EXPECT_EQ(">abc", rows[rows.size() - 5]);
   EXPECT_EQ(Utf8ToCp932("表示 日本"), CommandLine);
@@ -47,8 +50,9 @@ TEST(CommandLineInput, CommandAreaFollowsTheWindowGeometry) {
   for (int i = 0; i < 10; ++i) driver.TypeLine("line" + std::to_string(i));
   std::vector<std::string> rows = driver.CommandAreaRows();
   ASSERT_EQ(6u, rows.size());
-  EXPECT_EQ(">line9", rows[3]);  // each line is followed by its command error
+  EXPECT_EQ(">line9", rows[3]);
   EXPECT_EQ(">line8", rows[1]);
+  EXPECT_EQ(kCommandError, rows[0]);
   EXPECT_EQ("", driver.Row(29));  // the code area is untouched
 }
 
