@@ -22,6 +22,9 @@ void RunKeyCommand(KeyRunCommand kind);
 // Returns a character for the line editor, or 0.
 u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool withCharacter);
 
+// Draws the screen's side panel when a redraw of it is pending.
+void RedrawSidePanelIfPending();
+
 // Reports a target memory access that failed during a background run.
 void ReportBackgroundAccessFailure();
 

@@ -14,6 +14,8 @@ u8 RunCursorCommandKey(int, bool, bool) {
   return 0;
 }
 
+void RedrawSidePanelIfPending() {}
+
 void ReportBackgroundAccessFailure() {}
 
 const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;

@@ -207,6 +207,7 @@ u8 FetchKey() {
       UpdateKeyModeStatus();
       continue;
     }
+    RedrawSidePanelIfPending();
     if (CtrlQPrefix) CtrlQPrefix = (CtrlQPrefix + 1) & 3;
     return MapKeyEvent();
   }

@@ -72,6 +72,24 @@ TEST(KeyRecording, APlayedBackRecordingGivesTheSameScreen) {
   EXPECT_STREQ("live", CommandLine);
 }
 
+TEST(KeyRecording, TheRecordIsReopenedAfterAHundredIdleWaits) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("-LOG rec.key", dir.path()));
+  driver.TypeText("a");
+  driver.Heartbeat(100);
+  EXPECT_EQ(std::string("\0\0a", 3), ReadFileBytes(dir.File("rec.key")));
+  driver.TypeText("b");
+  EXPECT_EQ(std::string("\0\0a\0\0b", 6), ReadFileBytes(dir.File("rec.key")));
+  // A record file that cannot be opened again stops the recording silently.
+  std::remove(dir.File("rec.key").c_str());
+  driver.Heartbeat(100);
+  EXPECT_EQ(0, KeyRecordFile);
+  driver.TypeLine("c");
+  EXPECT_STREQ("abc", CommandLine);
+  EXPECT_FALSE(FileExists(dir.File("rec.key")));
+}
+
 TEST(KeyPlayback, LinesAreTypedAsFastAsTheReaderAsksWithoutTiming) {
   TemporaryDirectory dir;
   WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 0\r\n*TM_KEY 0\r\nD 100\r\nE\n 2\r\n*CODE 0 62 0\r\n");

@@ -114,6 +114,8 @@ TEST_F(LineEditor, SameLineTwiceIsKeptOnce) {
   EXPECT_EQ(3u, HistoryLineCount());
   Lines({""});
   EXPECT_EQ(3u, HistoryLineCount());  // empty lines are not kept
+  Lines({"XD 100", "D 100"});  // the end of the newest line is not the same line
+  EXPECT_EQ(5u, HistoryLineCount());
 }
 
 TEST_F(LineEditor, PrefixRecallWalksOlderAndNewerAndStartsOver) {
