@@ -163,6 +163,27 @@ TEST(KeyPlayback, TheExitCommandEndsAWaitingPlayback) {
   EXPECT_TRUE(FileExists(dir.File("KSTDRUVO.DAT")));
 }
 
+TEST(KeyPlayback, GarbageFilesPlayWithoutHarm) {
+  u32 seed = 777;
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 600; ++i) {
+      seed = seed * 1103515245 + 12345;
+      u8 b = static_cast<u8>(seed >> 16);
+      if (b % 11 == 0) b = '\r';
+      bytes += static_cast<char>(b);
+    }
+    if (round % 2) bytes = "*TM_MAX 0\r\n*CODE " + bytes;
+    TemporaryDirectory dir;
+    WriteFileBytes(dir.File("keys.txt"), bytes);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
+    driver.Heartbeat(5);
+    driver.SendInternal(0xFFFF);
+    EXPECT_TRUE(driver.Exited()) << round;
+  }
+}
+
 TEST(KeyPlayback, MissingFilesLeaveLiveInput) {
   TemporaryDirectory dir;
   HeadlessDriver driver;

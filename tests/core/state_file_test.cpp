@@ -211,6 +211,55 @@ TEST(StateFile, LongTextsInTheFileAreCutToTheirSlots) {
   EXPECT_EQ(255u, std::string(DefineSlots[0]).size());
 }
 
+// Every truncation and many corruptions of a sound file: the loader never
+// reads out of bounds, and whatever it takes is a sound ring.
+TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
+  TemporaryDirectory dir;
+  {
+    HeadlessDriver driver;  // a sound file with a wrapped ring
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    for (int i = 0; i < 250; ++i) driver.TypeLine("cmd " + std::to_string(i));
+    driver.RunInCore([] {
+      SetUserString(0, "user");
+      SetDefineSlot(0, "A 1");
+    });
+    Exit(driver);
+  }
+  std::string sound = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
+  ASSERT_GT(sound.size(), 1406u);
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  auto load = [&](const std::string& bytes) {
+    WriteFileBytes("KSTDRUVO.DAT", bytes);
+    ResetInputHistory();
+    ClearUserStrings();
+    ClearDefineSlots();
+    LoadStateFile();
+    EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+    for (u32 i = 0; i < HistoryLineCount(); ++i) {
+      char line[256];
+      EXPECT_TRUE(HistoryLine(i, line, sizeof line));
+    }
+  };
+  load(sound);
+  EXPECT_GT(HistoryLineCount(), 100u);
+  EXPECT_STREQ("user", UserStrings[0]);
+  for (size_t n = 0; n <= sound.size(); n += (n < 1380 ? 37 : 1)) load(sound.substr(0, n));
+  u32 seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    std::string bytes = sound;
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245 + 12345;
+      size_t at = (seed >> 8) % bytes.size();
+      seed = seed * 1103515245 + 12345;
+      bytes[at] = static_cast<char>(seed >> 16);
+    }
+    load(bytes);
+  }
+  EXPECT_EQ(0, chdir(cwd));
+}
+
 // The exit command always ends with the state file written.
 TEST(ExitCommand, IsNeverDropped) {
   struct Case {
