@@ -156,10 +156,13 @@ int CheckCommandFileKeys() {
   return -1;
 }
 
-void DeliverAsTyped(u8 c) {
+// Pending text types control characters with Ctrl held (a ^A in a user
+// string is Ctrl+A), except TAB, which would otherwise be taken by the
+// inspect key and lost. Command files type their bytes plainly.
+void DeliverAsTyped(u8 c, bool ctrlForControls) {
   KeyEvent.character = c;
   KeyEvent.keyCode = 0;
-  KeyEvent.modifiers = (c >= 1 && c <= 26) ? 0x10 : 0;
+  KeyEvent.modifiers = (ctrlForControls && c >= 1 && c <= 26 && c != 9) ? 0x10 : 0;
 }
 }  // namespace
 
@@ -189,7 +192,7 @@ u8 FetchKey() {
       CtrlQPrefix = 0;
       if (c == '\n') continue;
       LastKeySource = KeyFromPendingText;
-      DeliverAsTyped(c);
+      DeliverAsTyped(c, true);
       return MapKeyEvent();
     }
     if (CommandFileIsOpen()) {
@@ -198,7 +201,7 @@ u8 FetchKey() {
       if (c < 0) c = NextCommandFileChar();
       if (c >= 0) {
         LastKeySource = KeyFromCommandFile;
-        DeliverAsTyped(static_cast<u8>(c));
+        DeliverAsTyped(static_cast<u8>(c), false);
         return MapKeyEvent();
       }
       continue;  // the file ended: live keys again

@@ -11,6 +11,7 @@
 #include "core/key_handlers.h"
 #include "core/key_maps.h"
 #include "core/key_reader.h"
+#include "core/line_editor.h"
 #include "core/output_history.h"
 #include "core/parse.h"
 #include "core/user_strings.h"
@@ -269,11 +270,12 @@ TEST(KeyUserStrings, ShiftCtrlFunctionKeysTypeTheirStrings) {
 TEST(KeyUserStrings, PendingTextIsTypedWithCtrlForControlCharacters) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  driver.RunInCore([] { PendingInputText = "ab\r\ncd\x01" "e"; });
+  driver.RunInCore([] { PendingInputText = "ab\r\ncd\x01" "e\x06\tf"; });
   driver.SendKey(0);  // wakes the reader
   EXPECT_STREQ("ab", CommandLine);
-  // ^A (slot 10) moved to the line's start: 'e' goes in front
-  EXPECT_EQ(">ecd", driver.CommandAreaRows().back());
+  // ^A (slot 10) moved to the line's start: 'e' goes in front; ^F (slot 19)
+  // to the end; a TAB stays a TAB
+  EXPECT_EQ(std::string("ecd\tf"), std::string(LineEditorState.line, LineEditorState.length));
 }
 
 TEST(KeyInternalCommands, BitFifteenMarksAnInternalCommand) {

@@ -314,7 +314,7 @@ TEST(CommandFileLines, ALineLongerThanTheEditorStopsTheFile) {
 
 TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("max.cmd"), std::string(255, 'y') + "\nabc\x1a" "def\r\n");
+  WriteFileBytes(dir.File("max.cmd"), std::string(255, 'y') + "\na\tc\x1a" "def\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("", dir.path()));
   driver.RunInCore([&] { OpenCommandFile("max.cmd"); });
@@ -323,7 +323,7 @@ TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
   char line[EditLineSize];
   HistoryLine(0, line, sizeof line);
   EXPECT_EQ(std::string(255, 'y'), line);  // a lone LF ends a line
-  EXPECT_EQ("abc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
+  EXPECT_EQ("a\tc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
   EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
 }
 
