@@ -138,6 +138,59 @@ TEST(KeyHandlers, KeyMode2UsesItsOwnMaps) {
   }
 }
 
+TEST(KeyHandlers, VezoRebindsCtrlEAndCtrlX) {
+  struct Case {
+    const char* options;
+    u16 character;
+    int slot;
+  };
+  const Case cases[] = {
+      {"-TVEZO", 5, 62}, {"-TVEZO", 24, 61}, {"-tvezo", 5, 62}, {"-TX", 5, 18}, {"", 24, 25},
+  };
+  for (const Case& c : cases) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start(c.options));
+    LastKeyHandlerSlot = -1;
+    driver.SendKey(c.character, 0, Ctrl);
+    EXPECT_EQ(c.slot, LastKeyHandlerSlot) << c.options << " " << c.character;
+  }
+  // In the command line the rebound keys recall older and newer lines.
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("-TVEZO"));
+  driver.TypeLine("one");
+  driver.TypeLine("two");
+  driver.SendKey(5, 0, Ctrl);
+  driver.SendKey(5, 0, Ctrl);
+  EXPECT_EQ("one", std::string(LineEditorState.line, LineEditorState.length));
+  driver.SendKey(24, 0, Ctrl);
+  EXPECT_EQ("two", std::string(LineEditorState.line, LineEditorState.length));
+}
+
+TEST(KeyHandlers, ReadMappedKeyGivesFunctionKeyNumbers) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  struct Case {
+    u16 character, keyCode, modifiers;
+    int number;
+    u8 character_out;
+  };
+  const Case cases[] = {
+      {3, 0, Ctrl, 1, 0},  {18, 0, Ctrl, 2, 0}, {5, 0, Ctrl, 5, 0}, {19, 0, Ctrl, 6, 0},
+      {4, 0, Ctrl, 7, 0},  {24, 0, Ctrl, 8, 0}, {0, F1, 0, 11, 0},  {0, Home, Shift, 9, 0},
+      {'x', 0, 0, 0, 'x'}, {13, 0, 0, 0, 13},
+  };
+  for (const Case& c : cases) {
+    int number = -1;
+    u8 out = 0xEE;
+    driver.RunInCore([&] { number = ReadMappedKey(&out); });
+    driver.SendKey(c.character, c.keyCode, c.modifiers);
+    EXPECT_EQ(c.number, number) << c.character << "/" << c.keyCode;
+    if (c.number == 0) {
+      EXPECT_EQ(c.character_out, out) << c.character;
+    }
+  }
+}
+
 TEST(KeyHandlers, HandlersRunOnlyAtReaderDepthOne) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
