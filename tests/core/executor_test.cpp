@@ -221,15 +221,17 @@ class Executor : public ::testing::Test {
     bool returned;  // false: the line was abandoned by an abort
     int error;
     std::string output;
+    bool pendingInputKept;  // PendingInputText still set when the line ended
   };
 
   Outcome Execute(const std::string& line) {
-    Outcome o{false, -1, {}};
+    Outcome o{false, -1, {}, false};
     u32 mark = OutputMark();
     driver.RunInCore([&] {
       StrCopyBounded(LineBuffer, LineBufferSize, Utf8ToCp932(line).c_str());
       o.error = ExecuteLine();
       o.returned = true;
+      o.pendingInputKept = PendingInputText != nullptr;
     });
     o.output = Cp932ToUtf8(OutputSince(mark));
     return o;
@@ -345,10 +347,11 @@ TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
   EXPECT_EQ(nullptr, PendingInputText);
   SetCommandText("MEM", 1);
   EXPECT_STREQ("MEM", PendingInputText);
-  Execute("MEM");
-  EXPECT_NE(nullptr, PendingInputText);  // success keeps it
-  Execute("zzz");
-  EXPECT_EQ(nullptr, PendingInputText);
+  // (checked inside the core: once it waits again, the line editor takes
+  // what is pending)
+  EXPECT_TRUE(Execute("MEM").pendingInputKept);  // success keeps it
+  SetCommandText("MEM", 1);
+  EXPECT_FALSE(Execute("zzz").pendingInputKept);
   SetCommandText("MEM", 1);
   Execute("D 1,");  // an abandoned line too
   EXPECT_EQ(nullptr, PendingInputText);

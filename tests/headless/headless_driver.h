@@ -82,6 +82,10 @@ class HeadlessDriver {
   // Answers a request before the recorded defaults apply; return true when
   // the request was answered.
   std::function<bool(u16 code, RequestParams& params)> answer;
+  // The choice dialog (request 12): the candidates the core handed over,
+  // one per resume, and the index to choose (-1 Cancel).
+  std::vector<std::string> choiceCandidates;  // code page 932
+  int choiceAnswer = -1;
   // The answer given to boxes that ask OK or Cancel.
   int boxAnswer = 1;
   u32 clock = 1000;

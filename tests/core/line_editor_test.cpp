@@ -1,0 +1,354 @@
+// The line editor through the headless driver: editing keys, the history
+// ring with prefix and "!" recall, the choice dialog (request 12) for
+// history lines and symbol names, and command-file lines.
+#include <gtest/gtest.h>
+
+#include "core/command_stub.h"
+#include "core/command_file_input.h"
+#include "core/core_status.h"
+#include "core/front_end_protocol.h"
+#include "core/input_history.h"
+#include "core/key_command_seam.h"
+#include "core/key_reader.h"
+#include "core/line_editor.h"
+#include "core/parse.h"
+#include "tests/core/key_test_support.h"
+#include "tests/headless/headless_driver.h"
+
+namespace {
+
+enum : u16 { Shift = 0x01, Ctrl = 0x10 };
+enum : u16 { Ins = 0x38, Del = 0x39, Up = 0x3A, Left = 0x3B, Right = 0x3C, Down = 0x3D };
+enum : u16 { F1 = 0x62, F2, F3, F4, F5, F6, F7, F8, F9, F10 };
+
+// A step is typed text, or a key code with modifiers, or a control
+// character with Ctrl.
+struct Step {
+  std::string text;
+  u16 code = 0;
+  u16 modifiers = 0;
+};
+Step T(const std::string& text) { return {text, 0, 0}; }
+Step K(u16 code, u16 modifiers = 0) { return {"", code, modifiers}; }
+Step C(char letter) { return {std::string(1, static_cast<char>(letter - '@')), 0, Ctrl}; }
+
+void Play(HeadlessDriver& driver, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (s.code)
+      driver.SendKey(0, s.code, s.modifiers);
+    else
+      for (char c : s.text) driver.SendKey(static_cast<u8>(c), 0, s.modifiers);
+  }
+}
+
+std::string EditedLine() { return std::string(LineEditorState.line, LineEditorState.length); }
+
+class LineEditor : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(driver.Start("")); }
+  void Lines(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) driver.TypeLine(l);
+  }
+  HeadlessDriver driver;
+};
+
+TEST(LineEditorKeys, EditingKeysBuildTheLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> history;
+    std::vector<Step> steps;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"insert in the middle", {}, {T("abc"), K(Left), K(Left), T("X")}, "aXbc"},
+      {"overwrite after INS", {}, {T("abc"), K(Left), K(Left), K(Ins), T("XY")}, "aXY"},
+      {"INS twice inserts again", {}, {T("abc"), K(Left), K(Ins), K(Ins), T("X")}, "abXc"},
+      {"^A to the start", {}, {T("abc"), C('A'), T("X")}, "Xabc"},
+      {"DEL at the cursor", {}, {T("abc"), C('A'), K(Del)}, "bc"},
+      {"BS before the cursor", {}, {T("abc"), K(Left), T("\b")}, "ac"},
+      {"BS at the start does nothing", {}, {T("a"), C('A'), T("\b")}, "a"},
+      {"^F to the end", {}, {T("abc"), C('A'), C('F'), T("d")}, "abcd"},
+      {"^S and ^D move", {}, {T("abc"), C('S'), C('S'), C('D'), T("X")}, "abXc"},
+      {"^U clears", {}, {T("abc"), C('U'), T("x")}, "x"},
+      {"right at the end copies one character", {"D 1000"}, {K(Right)}, "D"},
+      {"right twice", {"D 1000"}, {K(Right), K(Right)}, "D "},
+      {"Shift+F1 copies the next character", {"D 1000"}, {T("D 1"), K(F1, Shift)}, "D 10"},
+      {"Shift+F3 copies the rest", {"D 1000"}, {T("D"), K(F3, Shift)}, "D 1000"},
+      {"^F at the end copies the rest", {"D 1000"}, {T("D 2"), C('F')}, "D 2000"},
+      {"copying stops at a longer line", {"D"}, {T("DX"), K(F3, Shift)}, "DX"},
+      {"double-byte left and insert", {}, {T("\x93\xfa\x96\x7b"), K(Left), T("x")}, "\x93\xfa" "x\x96\x7b"},
+      {"double-byte BS", {}, {T("a\x93\xfa\x96\x7b\b")}, "a\x93\xfa"},
+      {"double-byte DEL", {}, {T("\x93\xfa\x96\x7b"), C('A'), K(Del)}, "\x96\x7b"},
+      {"double-byte overwrite", {}, {T("\x93\xfa\x96\x7b"), C('A'), K(Ins), T("a")}, "a\x96\x7b"},
+  };
+  for (const Case& c : cases) {
+    HeadlessDriver d;
+    ASSERT_TRUE(d.Start(""));
+    for (const std::string& l : c.history) d.TypeLine(l);
+    Play(d, c.steps);
+    EXPECT_EQ(c.line, EditedLine()) << c.name;
+    d.SendKey(13);
+    EXPECT_EQ(c.line, KeyboardLine) << c.name;
+  }
+}
+
+TEST_F(LineEditor, TheLineIsDrawnBehindThePromptAndCleared) {
+  int row = ScreenRows - 1;
+  driver.TypeText("abcdef");
+  EXPECT_EQ(">abcdef", driver.Row(row));
+  EXPECT_EQ(7, CoreCursor.column);
+  driver.SendKey(0, Left);
+  driver.SendKey(0, Left);
+  EXPECT_EQ(5, CoreCursor.column);
+  driver.SendKey(0, Del);
+  EXPECT_EQ(">abcdf", driver.Row(row));
+  driver.TypeText("\tZ");
+  EXPECT_EQ(">abcd\tZf", EditedLine().insert(0, ">"));
+  EXPECT_EQ(">abcd   Zf", driver.Row(row));  // TAB to column 8
+  driver.SendKey(21, 0, Ctrl);                 // ^U clears
+  EXPECT_EQ(">", driver.Row(row));
+  EXPECT_EQ(1, CoreCursor.column);
+}
+
+TEST_F(LineEditor, SameLineTwiceIsKeptOnce) {
+  Lines({"D 100", "D 100", "E 1", "D 100"});
+  EXPECT_EQ(3u, HistoryLineCount());
+  Lines({""});
+  EXPECT_EQ(3u, HistoryLineCount());  // empty lines are not kept
+  Lines({"XD 100", "D 100"});  // the end of the newest line is not the same line
+  EXPECT_EQ(5u, HistoryLineCount());
+}
+
+TEST_F(LineEditor, PrefixRecallWalksOlderAndNewerAndStartsOver) {
+  Lines({"D 100", "E 200", "D 300"});
+  driver.TypeText("D");
+  driver.SendKey(0, Up, Shift);
+  EXPECT_EQ("D 300", EditedLine());
+  driver.SendKey(0, Up, Shift);
+  EXPECT_EQ("D 100", EditedLine());
+  driver.SendKey(0, Up, Shift);  // nothing older: once more from the newest
+  EXPECT_EQ("D 300", EditedLine());
+  driver.SendKey(0, Up, Shift);
+  driver.SendKey(0, Down, Shift);
+  EXPECT_EQ("D 300", EditedLine());
+  driver.SendKey(21, 0, Ctrl);
+  driver.SendKey(0, Up, Shift);  // empty prefix: every line
+  driver.SendKey(0, Up, Shift);
+  EXPECT_EQ("E 200", EditedLine());
+  driver.TypeText("x");  // an edit ends the recall: the prefix is new
+  driver.SendKey(0, Up, Shift);
+  EXPECT_EQ("E 200x", EditedLine());  // nothing starts with it
+}
+
+TEST_F(LineEditor, BangRecallsWithoutRunning) {
+  Lines({"D 100", "E 200", "D 300"});
+  driver.TypeLine("!D");
+  EXPECT_STREQ("D 300", KeyboardLine);  // the last line typed is still D 300
+  EXPECT_EQ("D 300", EditedLine());
+  EXPECT_EQ(">D 300", driver.CommandAreaRows().back());
+  driver.SendKey(21, 0, Ctrl);
+  driver.TypeLine("!E");
+  EXPECT_EQ("E 200", EditedLine());
+  driver.SendKey(13);
+  EXPECT_STREQ("E 200", KeyboardLine);
+  driver.TypeLine("!!");
+  EXPECT_EQ("E 200", EditedLine());
+  driver.SendKey(21, 0, Ctrl);
+  driver.statusTexts.clear();
+  driver.TypeLine("!Z");  // nothing starts with Z: the line stays
+  EXPECT_EQ("!Z", EditedLine());
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_EQ("検索文字列が見つかりませんでした", driver.statusTexts.back());
+  driver.SendKey(21, 0, Ctrl);
+  driver.TypeLine("!");  // "!" alone is a line
+  EXPECT_STREQ("!", KeyboardLine);
+}
+
+TEST_F(LineEditor, A255CharacterLineCompletesWithoutEnter) {
+  std::string text(255, 'z');
+  driver.TypeText(text);
+  EXPECT_EQ(text, KeyboardLine);
+  EXPECT_EQ(0u, HistoryLineCount());  // not kept in the history
+  driver.TypeLine("ok");
+  EXPECT_STREQ("ok", KeyboardLine);
+}
+
+TEST_F(LineEditor, ClearingTheHistory) {
+  Lines({"a", "b"});
+  driver.TypeText("zz");
+  driver.SendKey(0, F8, Shift);  // 'A'
+  EXPECT_EQ(0u, HistoryLineCount());
+  EXPECT_EQ("", EditedLine());
+  driver.SendKey(0, Up, Shift);
+  EXPECT_EQ("", EditedLine());
+}
+
+TEST(InputHistory, TheRingDropsTheOldestLinesWhenFull) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  for (int i = 0; i < 400; ++i) driver.TypeLine("line " + std::to_string(i));
+  u32 count = HistoryLineCount();
+  EXPECT_LT(count, 400u);
+  EXPECT_GT(count, 100u);
+  EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+  char line[EditLineSize];
+  HistoryLine(count - 1, line, sizeof line);
+  EXPECT_STREQ("line 399", line);
+  HistoryLine(0, line, sizeof line);
+  EXPECT_EQ("line " + std::to_string(400 - count), line);
+  // long lines too
+  // (each starts with 'z', which names no command: a line of 'q's would run Q)
+  for (int i = 0; i < 20; ++i) driver.TypeLine("z" + std::string(199, static_cast<char>('a' + i)) + "!");
+  EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+  EXPECT_EQ(6u, HistoryLineCount());  // 1400 / 202
+  NewestHistoryLine(line, sizeof line);
+  EXPECT_EQ("z" + std::string(199, 't') + "!", line);
+}
+
+TEST_F(LineEditor, HistoryChoiceHandsTheLinesOverOnePerResume) {
+  Lines({"a1", "b2", "c3"});
+  driver.TypeText("zz");
+  driver.requests.clear();
+  driver.choiceAnswer = 1;
+  driver.SendKey(0, F2, Shift);  // 'h'
+  ASSERT_EQ(1u, driver.requests.size());
+  EXPECT_EQ(RequestChoice, driver.requests[0].code);
+  EXPECT_EQ(1u, driver.requests[0].params.choice.historyLines);
+  EXPECT_EQ(3u, driver.requests[0].params.choice.count);
+  EXPECT_EQ((std::vector<std::string>{"a1", "b2", "c3"}), driver.choiceCandidates);
+  EXPECT_EQ("b2", EditedLine());
+  EXPECT_EQ(2u, LineEditorState.cursor);
+  driver.SendKey(13);
+  EXPECT_STREQ("b2", KeyboardLine);
+
+  // Cancel restores the line.
+  driver.TypeText("zz");
+  driver.choiceAnswer = -1;
+  driver.SendKey(0, F2, Shift);
+  EXPECT_EQ("zz", EditedLine());
+  EXPECT_EQ(">zz", driver.CommandAreaRows().back());
+}
+
+TEST(LineEditorChoice, AnEmptyHistoryOffersNothing) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  driver.requests.clear();
+  driver.SendKey(0, F2, Shift);
+  EXPECT_TRUE(driver.RequestCodes().empty());
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_EQ("検索文字列が見つかりませんでした", driver.statusTexts.back());
+}
+
+std::vector<std::string> Symbols;
+const char* SymbolAt(u32 index) { return index < Symbols.size() ? Symbols[index].c_str() : nullptr; }
+
+class SymbolCompletion : public LineEditor {
+ protected:
+  void SetUp() override {
+    LineEditor::SetUp();
+    Symbols = {"main", "_malloc", "memset", "other", "ma" + std::string(298, 'x'), "ns::max", "_m"};
+    GlobalSymbolNameAt = SymbolAt;
+  }
+  void TearDown() override { GlobalSymbolNameAt = nullptr; }
+};
+
+TEST_F(SymbolCompletion, MatchesAreOfferedAndReplaceTheIdentifier) {
+  driver.TypeText("D ma,2");
+  driver.SendKey(0, Left);
+  driver.SendKey(0, Left);
+  driver.choiceAnswer = 1;
+  driver.requests.clear();
+  driver.SendKey(0, F6, Shift);  // 'H'
+  ASSERT_EQ(1u, driver.requests.size());
+  EXPECT_EQ(0u, driver.requests[0].params.choice.historyLines);
+  EXPECT_EQ(3u, driver.requests[0].params.choice.count);
+  ASSERT_EQ(3u, driver.choiceCandidates.size());
+  EXPECT_EQ("main", driver.choiceCandidates[0]);
+  EXPECT_EQ("_malloc", driver.choiceCandidates[1]);  // the leading '_' is not matched
+  EXPECT_EQ(255u, driver.choiceCandidates[2].size());  // a longer name is cut to the line
+  EXPECT_EQ("D _malloc,2", EditedLine());
+  EXPECT_EQ(9u, LineEditorState.cursor);
+}
+
+TEST_F(SymbolCompletion, PatternRules) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {"_m", {"_malloc", "_m"}},  // a leading '_' in the pattern is matched
+      {"::m", {"ns::max"}},       // "::" gets a '*' in front
+      {"o?h", {"other"}},
+      {"D *set", {"memset"}},
+  };
+  for (const Case& c : cases) {
+    driver.SendKey(21, 0, Ctrl);
+    driver.TypeText(c.typed);
+    driver.choiceCandidates.clear();
+    driver.SendKey(0, F6, Shift);
+    EXPECT_EQ(c.candidates, driver.choiceCandidates) << c.typed;
+  }
+  driver.SendKey(21, 0, Ctrl);
+  driver.TypeText("zzz");
+  driver.requests.clear();
+  driver.SendKey(0, F6, Shift);
+  EXPECT_TRUE(driver.RequestCodes().empty());
+  EXPECT_EQ("zzz", EditedLine());
+}
+
+TEST(CommandFileLines, ALineLongerThanTheEditorStopsTheFile) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("long.cmd"), "first\r\n" + std::string(300, 'x') + "\r\nabc\r\n");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  bool opened = false;
+  driver.RunInCore([&] { opened = OpenCommandFile("LONG.CMD"); });
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(CommandFileIsOpen());
+  char newest[EditLineSize];
+  NewestHistoryLine(newest, sizeof newest);
+  EXPECT_STREQ("first", newest);  // neither a piece of the long line nor "abc" ran
+  EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
+  EXPECT_EQ(">", driver.CommandAreaRows().back());
+}
+
+TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("max.cmd"), std::string(255, 'y') + "\na\tc\x1a" "def\r\n");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.RunInCore([&] { OpenCommandFile("max.cmd"); });
+  EXPECT_FALSE(CommandFileIsOpen());
+  ASSERT_EQ(1u, HistoryLineCount());
+  char line[EditLineSize];
+  HistoryLine(0, line, sizeof line);
+  EXPECT_EQ(std::string(255, 'y'), line);  // a lone LF ends a line
+  EXPECT_EQ("a\tc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
+  EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
+}
+
+TEST(StartupMacro, InitMcrRunsAtTheFirstKeyReadAfterTheWindowsExist) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("INIT.MCR"), "* nothing\r\n");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  EXPECT_EQ(">", driver.CommandAreaRows().back());  // not before the windows exist
+  driver.Heartbeat();
+  char newest[EditLineSize];
+  NewestHistoryLine(newest, sizeof newest);
+  EXPECT_STREQ("<init.mcr", newest);
+  driver.Heartbeat();
+  EXPECT_EQ(1u, HistoryLineCount());  // once only
+}
+
+TEST(StartupMacro, NoInitMcrNoLine) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.Heartbeat(3);
+  EXPECT_EQ(0u, HistoryLineCount());
+}
+
+}  // namespace
