@@ -205,6 +205,7 @@ u8 FetchKey() {
       }
       continue;  // the file ended: live keys again
     }
+    if (!InsideInterpreter) return 27;  // no key can come on the front end's stack
     if (!AwaitKeyEvent()) {
       UpdateKeyModeStatus();
       continue;
@@ -230,6 +231,10 @@ u8 PollKey() {
 
 int ReadMappedKey(u8* out) {
   for (;;) {
+    if (!InsideInterpreter) {
+      *out = 27;
+      return 0;
+    }
     if (!AwaitKeyEvent()) continue;
     if (KeySlots.keyCode >= 0x100) {
       KeySlots.keyCode = 0;

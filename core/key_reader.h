@@ -29,6 +29,7 @@ enum KeySourceKind : u16 { KeyFromLive, KeyFromPendingText, KeyFromPlayback, Key
 extern u16 LastKeySource;
 
 // A character for the line editor, or 0 when a handler took the key.
+// Outside the coroutine no key can arrive: Esc is returned.
 u8 GetKey();
 u8 FetchKey();
 // The character of a waiting key, or 0; never waits.

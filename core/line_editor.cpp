@@ -371,6 +371,7 @@ void ClearEditLine() {
 }
 
 int EditLine(char* buffer, u32 maximum, u32 flags) {
+  if (!InsideInterpreter) return 0;  // nobody can type outside the coroutine
   if (maximum > EditLineMax) maximum = EditLineMax;
   E.maximum = maximum;
   E.insert = true;
@@ -457,6 +458,10 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
 }
 
 void ReadKeyboardLine(char* buffer) {
+  if (!InsideInterpreter) {
+    buffer[0] = 0;
+    return;
+  }
   KeyMode = 1;
   struct ModeGuard {
     ~ModeGuard() { KeyMode = 0; }

@@ -209,6 +209,20 @@ TEST(KeyHandlers, HandlersRunOnlyAtReaderDepthOne) {
   EXPECT_EQ(-1, LastKeyHandlerSlot);
 }
 
+TEST(KeyHandlers, KeyReadsOutsideTheCoroutineNeverWait) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  EXPECT_EQ(27, GetKey());  // on the front end's stack
+  u8 out = 0;
+  EXPECT_EQ(0, ReadMappedKey(&out));
+  EXPECT_EQ(27, out);
+  char line[EditLineSize] = "x";
+  ReadKeyboardLine(line);
+  EXPECT_STREQ("", line);
+  EXPECT_EQ(0, EditLine(line, 255, 0x80));
+  EXPECT_EQ(0, PollKey());
+}
+
 struct RequestCase {
   const char* name;
   std::vector<std::array<u16, 3>> keys;
