@@ -6,12 +6,10 @@
 #include "core/not_available.h"
 
 void CmdAssemble() { CommandNotBuilt(); }
-void CmdBreakPoint() { CommandNotBuilt(); }
 void CmdDump() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
 void CmdSearch() { CommandNotBuilt(); }
 void CmdFill() { CommandNotBuilt(); }
-void CmdGo() { CommandNotBuilt(); }
 void CmdCalculate() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
 void CmdUnassemble() { CommandNotBuilt(); }
@@ -20,7 +18,6 @@ void CmdPortIn() { CommandNotBuilt(); }
 void CmdPortOut() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
 void CmdEnter() { CommandNotBuilt(); }
-void CmdTrace() { CommandNotBuilt(); }
 void CmdCompare() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
@@ -32,16 +29,11 @@ void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdInit() { CommandNotBuilt(); }
 void CmdQmv() { CommandNotBuilt(); }
 void CmdDefine() { CommandNotBuilt(); }
-void CmdBreakSet() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdView() { CommandNotBuilt(); }
-void CmdStepOver() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }
-void CmdTraceStop() { CommandNotBuilt(); }
-void CmdTraceGo() { CommandNotBuilt(); }
-void CmdEscape() { CommandNotBuilt(); }
 void CmdTraceMode() { CommandNotBuilt(); }
 void CmdTrigger() { CommandNotBuilt(); }
 void CmdSystemCall() { CommandNotBuilt(); }

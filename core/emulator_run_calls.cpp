@@ -4,7 +4,9 @@
 #include "core/emulator_error.h"
 #include "core/emulator_interface.h"
 #include "core/parse.h"
+#include "core/plugin_notices.h"
 #include "core/register_file.h"
+#include "core/run_control.h"
 
 u32 EmuReadAllRegisters(u32* block) {
   return RunOutsideCall([&] { return ZynReadAllReg(EmulatorHandle, block); });
@@ -21,6 +23,8 @@ u32 EmuSetRegister(u32 number, u32 value) {
 u32 WriteRegistersAndRun(int step) {
   TargetExecuting = 1;
   WriteBackRegisters();
+  // A run again after a serviced system call is no new run for the plug-in.
+  if (ExecutionMode != 3) NotifyPluginState(PluginNoticeRunStart);
   if (step == 1) {
     u32 code = RunOutsideCall([] { return ZynStep(EmulatorHandle); });
     if (code == EmuCodeStepStopped) {

@@ -12,12 +12,12 @@ void ResetLineScopedState();
 void DropPendingInput();
 // Run control: poll a running target once; suspend and resume it around an
 // access that needs it stopped.
-void PollTarget();
+int PollTarget();
 void SuspendTarget();
 void ResumeTarget();
 // Run control: tell a running target to stop; the emulator layer: reset the
 // emulator after a target that does not answer.
-void StopTarget();
+int StopTarget();
 void ResetEmulator();
 // The emulator's monitor command ("&..." lines).
 void PassEmulatorCommand(const char* text);

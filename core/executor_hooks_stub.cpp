@@ -8,15 +8,15 @@
 #include "core/target_run_state.h"
 
 void ResetLineScopedState() {}
-void PollTarget() {}
-void StopTarget() {}
 void FinishPendingSymbolWork() {}
 void DrawCodeArea() {}
-void ShowPcLocation() { CommandNotBuilt(); }
+// A stop shows its place through the code area once it is built; until
+// then only the bridge's request answers that it is not available.
+void ShowPcLocation() {
+  if (ServiceActive) CommandNotBuilt();
+}
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
 u32 SourceViewScrollPermille() { return 0; }
-void ApplySavedBreakList() { CommandNotBuilt(); }
-void SaveBreakListText() { CommandNotBuilt(); }
 void RunLoadCommandBody() { CommandNotBuilt(); }
 int MemoryViewSizeCode(const void*) { return 0; }
 u32 EnterMemoryValues(u32 address) {

@@ -5,10 +5,6 @@
 #include "core/host_interface.h"
 #include "core/key_reader.h"
 
-bool TargetIsRunning() { return false; }
-
-void RunKeyCommand(KeyRunCommand) {}
-
 u8 RunCursorCommandKey(int, bool, bool) {
   HostBeep();
   return 0;

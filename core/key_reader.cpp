@@ -12,6 +12,7 @@
 #include "core/key_maps.h"
 #include "core/key_playback.h"
 #include "core/key_record.h"
+#include "core/run_control.h"
 #include "core/user_strings.h"
 
 u16 KeyMode = 0;
@@ -206,6 +207,7 @@ u8 FetchKey() {
       continue;  // the file ended: live keys again
     }
     if (!InsideInterpreter) return 27;  // no key can come on the front end's stack
+    PollBackgroundRunInKeyWait();
     if (!AwaitKeyEvent()) {
       UpdateKeyModeStatus();
       continue;

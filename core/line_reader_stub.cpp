@@ -1,5 +1,6 @@
 // Stand-in for the macro store's line source: until it exists every line
 // is a keyboard line from the line editor.
+#include "core/break_table.h"
 #include "core/command_stub.h"
 #include "core/console_output.h"
 #include "core/execute_line.h"
@@ -18,7 +19,12 @@ void ReadCommandLine() {
     ConsoleGotoXY(0, ScreenRows - 1);
     ConPutChar(static_cast<u8>(PromptChar));
   }
-  ReadKeyboardLine(KeyboardLine);
+  // The command of the break point that stopped the program comes first.
+  if (const char* command = TakeHitBreakCommand()) {
+    StrCopyBounded(KeyboardLine, sizeof KeyboardLine, command);
+  } else {
+    ReadKeyboardLine(KeyboardLine);
+  }
   StrCopyBounded(CommandLine, CommandLineSize, KeyboardLine);
   StrCopyBounded(LineBuffer, LineBufferSize, KeyboardLine);
   ParsePointer = CommandLine;

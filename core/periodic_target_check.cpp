@@ -16,10 +16,8 @@ u32 LastArming = 0;  // 0: not armed
 u32 Period = 1000;
 constexpr u32 kLateMargin = 2000;
 
-bool TargetStillRuns() {
-  PollTarget();
-  return (TargetRunState & 1) != 0;
-}
+// One poll of run control: the target still runs when it saw no stop.
+bool TargetStillRuns() { return PollTarget() == 0; }
 
 void Arm(u32 now) { LastArming = now ? now : 1; }
 }  // namespace
@@ -53,7 +51,8 @@ int RunPeriodicTargetCheck() {
     ResetEmulator();
     PendingMessageId = 0;
   }
-  int latched = TargetFailureLatched;
+  // Fired: the caller abandons its run whether or not the front end has
+  // taken the message meanwhile.
   TargetFailureLatched = 0;
-  return latched;
+  return 1;
 }

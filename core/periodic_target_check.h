@@ -13,5 +13,6 @@ u32 PeriodicCheckPeriod();
 // without firing when more than the period + 2000 ms passed (the core was
 // kept from polling). Otherwise it fires: outside the core it posts message
 // 799 and aborts; inside it stops the target and posts 807 (stopped) or 808
-// (still running; reset at the next poll). Returns the latch and clears it.
+// (still running; reset at the next poll). Returns 1 when it fired (the
+// latch is cleared), else 0.
 int RunPeriodicTargetCheck();

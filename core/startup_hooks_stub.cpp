@@ -9,7 +9,6 @@
 void AllocMacroStore() {}
 void InitDebugInfoStore() {}
 void DrawInitialCodeArea() {}
-void FinishTargetStop() {}
 // Until the macro store exists, recovery only marks the prompt as the last
 // output, as the macro store's recovery does.
 void RecoverAfterAbort() { LastOutputChar = static_cast<u8>(PromptChar); }

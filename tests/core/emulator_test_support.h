@@ -105,6 +105,18 @@ class EmulatorCore : public ::testing::Test {
     return out;
   }
 
+  // A real background run: "br ." at the start of the internal RAM, started
+  // with "G"; EndEndlessRun stops it with the ESC command and lets the key
+  // wait report the stop.
+  void StartEndlessRun() {
+    EmuWriteHalf(kRamBase, 0x0585);
+    Command("G =FF8000");
+  }
+  void EndEndlessRun() {
+    Command("ESC");
+    driver.Heartbeat(8);
+  }
+
   HeadlessDriver driver;
   std::string directory_;
 };

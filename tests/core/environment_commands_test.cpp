@@ -100,9 +100,9 @@ TEST_F(Environment, AllocListsAndAddsEmulationMemory) {
   CoreStatusWord = 0;
   Command("ALLOC 0,FFF,RAM");
   EXPECT_EQ(0x1000, CoreStatusWord);
-  TargetRunState = RunRunning;
+  StartEndlessRun();
   EXPECT_EQ(" ターゲット実行中は使用できません", Command("ALLOC"));
-  TargetRunState = RunStopped;
+  EndEndlessRun();
 }
 
 TEST_F(Environment, MapListsTheConfigurationRanges) {

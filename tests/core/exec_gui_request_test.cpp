@@ -91,9 +91,9 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
     int mode;
     const char* text;
   } cases[] = {
-      {ServiceBreakPoint, "1000"},        {ServiceHardwareBreak, "1,E,1000"}, {ServiceLoadProgram, "L demo.elf"},
-      {ServiceDeleteWatch, "1"},          {ServiceReloadBreakList, ""},       {ServiceSaveBreakList, ""},
-      {ServiceTrigger, "1"},              {ServiceTraceOnOff, ""},            {ServiceRealtimeRam, "1000"},
+      {ServiceHardwareBreak, "1,E,1000"}, {ServiceLoadProgram, "L demo.elf"},
+      {ServiceDeleteWatch, "1"},
+      {ServiceTrigger, "1"},              {ServiceRealtimeRam, "1000"},
       {ServiceTraceMode, "ALL"},          {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
       {ServiceCodeViewToPc, ""},
   };
@@ -191,12 +191,12 @@ TEST_F(Bridge, AWaitingMessageIsNeitherLostNorTurnedIntoAStatus) {
 
 TEST_F(Bridge, TheSuspendedCoreGoesOnAfterwards) {
   ExecGuiRequest("zz", ServiceAddress);
-  ExecGuiRequest("1000", ServiceBreakPoint);
+  ExecGuiRequest("1,E,1000", ServiceHardwareBreak);
   GuiRequest = 0;
   ErrorWord = 0;
   EXPECT_EQ("", RunCommand(driver, "N 16"));
   EXPECT_EQ(16, DisplayRadix);
-  EXPECT_EQ("\n コマンド エラー", RunCommand(driver, "BP 1000"));  // at the console: the command error
+  EXPECT_EQ("\n コマンド エラー", RunCommand(driver, "BH 1,E,1000"));  // at the console: the command error
 }
 
 TEST(ReportErrorOutsideTheCore, PostsTheMessageForTheHeartbeat) {

@@ -61,7 +61,7 @@ TEST_F(PeriodicCheck, InsideTheCoreItStopsTheTargetAndPostsTheFailure) {
   struct Case {
     u16 runState;  // what the poll after the stop shows
     u16 posted;
-  } cases[] = {{0, 808}, {1, 809}};
+  } cases[] = {{0, 808}};  // a target that ignores the break: the run-control tests
   for (const Case& c : cases) {
     TargetRunState = c.runState;
     int result = -1;

@@ -1,0 +1,66 @@
+// What a stop shows: the PC's place in the code area, the registers and the
+// instruction at the PC in the command area, and the stop message as the
+// core's status.
+#include "core/break_table.h"
+#include "core/code_view_state.h"
+#include "core/console_output.h"
+#include "core/core_messages.h"
+#include "core/core_status.h"
+#include "core/disasm_symbols.h"
+#include "core/disassembler.h"
+#include "core/emulator_error.h"
+#include "core/environment_commands.h"
+#include "core/executor_hooks.h"
+#include "core/format_text.h"
+#include "core/go_step.h"
+#include "core/register_commands.h"
+#include "core/register_file.h"
+#include "core/run_control.h"
+#include "core/screen_services.h"
+#include "core/string_helpers.h"
+
+namespace {
+constexpr int kMsgBreakNumber = 110;  // "ﾌﾞﾚｰｸ No.= "
+
+void PrintInstructionAtPc() {
+  const u32 pc = ProgramCounter;
+  ConPutChar('\n');
+  char name[128];
+  if (DisasmLookups.codeSymbol && DisasmLookups.codeSymbol(pc, pc, name, sizeof name)) {
+    ConPutString(name);
+    ConPutChar(':');
+  }
+  ConPutChar('\t');
+  char text[kDisassemblyTextSize];
+  DisassembleInstruction(pc, text, sizeof text);
+  ConPutString(text);
+}
+}  // namespace
+
+void ShowStopPosition(int flags) {
+  if (!(flags & 1)) StepCallDepth = 0x1000;
+  CodeViewAddress = ProgramCounter & ~1u;
+  ShowPcLocation();
+  RequestRefresh();  // every data window shows the stop
+  if (!(flags & 0x80)) {
+    DumpRegisters();
+    PrintInstructionAtPc();
+  }
+  if (flags == 0) ShowClockCount(0);
+}
+
+void PrintStopMessage(int clear) {
+  char text[EmulatorErrorTextSize + 64];
+  text[0] = 0;
+  if (HitBreakNumber > 0 && HitBreakNumber <= BreakCount && ConsoleOutputOn)
+    FormatText(text, sizeof text, "%s%d", MessageString(kMsgBreakNumber), HitBreakNumber);
+  if (StopCausePending) {
+    StrCopyBounded(text, sizeof text, EmulatorErrorText);
+    StopCausePending = 0;
+  }
+  if (text[0]) {
+    SetCoreStatus(0, StatusTextWait, text);
+    StatusRefreshPending = 1;
+  }
+  if (clear) HitBreakNumber = 0;
+}
