@@ -43,30 +43,63 @@ bool CutOption(char* text, char letter) {
 }
 
 // One run of the go loop: 1 when it is to go on.
+// A run refused after a failed memory access: beep and say why.
+void ReportRunMemoryFault() {
+  const bool emulatorFailure = MemoryFault == -1;
+  MemoryFault = 0;
+  HostBeep();
+  if (emulatorFailure)
+    SetCoreStatus(0x1000, StatusRaw);  // the emulator's text
+  else
+    SetCoreStatus(kMsgMapError, StatusMessage);
+}
+
 int RunOnce() {
   if (BackgroundRunRequest) {
     RunTarget(0);
     BackgroundRunRequest = 0;
     if (!TargetExecuting) {  // it did not start or stopped at once
       TargetRunState = RunStopped;
+      if (MemoryFault) ReportRunMemoryFault();
       EvaluateBreakHit();
     }
     return 0;
   }
   RunTarget(0);
   if (MemoryFault) {
-    const bool emulatorFailure = MemoryFault == -1;
-    MemoryFault = 0;
-    HostBeep();
-    if (emulatorFailure)
-      SetCoreStatus(0x1000, StatusRaw);  // the emulator's text
-    else
-      SetCoreStatus(kMsgMapError, StatusMessage);
+    ReportRunMemoryFault();
     EvaluateBreakHit();
     return 0;
   }
   return EvaluateBreakHit();
 }
+
+// The go command's row for its stop address.
+struct TemporaryStopRow {
+  int row = -1;
+  u32 address = 0;
+  void Add(u32 stop) {
+    address = stop;
+    row = BreakCount;
+    BreakPointRecord& r = BreakTable[BreakCount++];
+    r = BreakPointRecord{};
+    r.address = stop;
+    r.module = -1;
+    r.passCount = 1;
+    r.state = 1;
+  }
+  void Remove() {
+    if (row < 0) return;
+    if (row < BreakCount && BreakTable[row].address == address && BreakTable[row].command == 0) {
+      BreakTable[row].state = 0;
+      ReleaseEmulatorBreak(address, row);
+      RemoveBreakRow(row);
+    }
+    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;  // it named the removed row
+    row = -1;
+  }
+  ~TemporaryStopRow() { Remove(); }
+};
 
 // Polls a go that runs in the background for a moment; a stop seen then is
 // finished at once.
@@ -168,25 +201,23 @@ void RunUntilBreak(int flags) {
     return;
   }
 
+  // A fault left by an earlier command's reads (a display, a dump) is not
+  // this run's: only a failed access during this command refuses the run.
+  MemoryFault = 0;
   ClockAccumulate = accumulate ? 1 : 0;
   if (hasStart) ProgramCounter = start;
-  int tempRow = -1;
+  // The stop address gets its own row (the 16th after 15 user rows), even
+  // where a user row sits: removing it afterwards leaves the user's row. It
+  // goes also when the run is abandoned.
+  TemporaryStopRow temporary;
   if (hasStop) {
-    // The stop address gets its own row (the 16th after 15 user rows), even
-    // where a user row sits: removing it afterwards leaves the user's row.
     ErrorWord = 0;
     EmuSetBreakpoint(stop);
     if (ErrorWord) {
       ReportError(-1);
       return;
     }
-    tempRow = BreakCount;
-    BreakPointRecord& row = BreakTable[BreakCount++];
-    row = BreakPointRecord{};
-    row.address = stop;
-    row.module = -1;
-    row.passCount = 1;
-    row.state = 1;
+    temporary.Add(stop);
   }
 
   const bool plainGo = !hasStop && !wait;
@@ -216,12 +247,7 @@ void RunUntilBreak(int flags) {
       return;
     }
   }
-  if (tempRow >= 0 && tempRow < BreakCount && BreakTable[tempRow].address == stop) {
-    BreakTable[tempRow].state = 0;
-    ReleaseEmulatorBreak(stop, tempRow);
-    RemoveBreakRow(tempRow);
-    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;  // it named the removed row
-  }
+  temporary.Remove();
   if (CommandBreakCode == static_cast<i16>(0xFE) || CommandBreakCode == static_cast<i16>(0xFC))
     CommandBreakCode = 1;
   ShowStopPosition(flags);

@@ -10,6 +10,7 @@
 #include "core/executor_hooks.h"
 #include "core/go_step.h"
 #include "core/key_handlers.h"
+#include "core/memory_map.h"
 #include "core/parse.h"
 #include "core/register_file.h"
 #include "core/run_control.h"
@@ -113,6 +114,7 @@ int SourceLineStep(int over) {
 
 void StepLoop(u32 count, int mode, int keyFlag) {
   if (count == 0) return;
+  MemoryFault = 0;  // an earlier command's failed read does not refuse this step
   KeyCommandFlag = static_cast<i16>(keyFlag);
   if (SourceStepMode == 0) mode &= 1;  // no source module: by instruction
   StepStopRequest = 0;

@@ -18,6 +18,7 @@
 #include "core/run_control.h"
 #include "core/screen_services.h"
 #include "core/string_helpers.h"
+#include "core/target_memory.h"
 
 namespace {
 constexpr int kMsgBreakNumber = 110;  // "ﾌﾞﾚｰｸ No.= "
@@ -31,6 +32,11 @@ void PrintInstructionAtPc() {
     ConPutChar(':');
   }
   ConPutChar('\t');
+  DecodeState.address = pc;
+  DecodeState.first = static_cast<u16>(ReadTargetHalf(pc));
+  DecodeState.second = static_cast<u16>(ReadTargetHalf(pc + 2));
+  DecodeState.extra[0] = static_cast<u16>(ReadTargetHalf(pc + 4));
+  DecodeState.extra[1] = static_cast<u16>(ReadTargetHalf(pc + 6));
   char text[kDisassemblyTextSize];
   DisassembleInstruction(pc, text, sizeof text);
   ConPutString(text);

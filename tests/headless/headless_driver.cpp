@@ -232,6 +232,7 @@ void HeadlessDriver::RunInterpreter() {
     RepaintDirty();
     Dispatch();
     if ((CoreWaitState & 1) || QuitFlag || exited_) break;
+    if (CoreWaitState == WaitBusy && onBusy) onBusy();
   }
 }
 
