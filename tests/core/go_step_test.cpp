@@ -2,6 +2,8 @@
 // into and over, stop addresses, temporary rows and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/go_step.h"
 #include "core/key_handlers.h"
 #include "tests/core/run_test_support.h"
@@ -52,7 +54,8 @@ TEST_F(GoStep, EachStepShowsTheRegistersAndTheInstruction) {
   EXPECT_LT(first, second);
   EXPECT_NE(std::string::npos, out.find("JARL")) << out;
   // Request 6 refreshes the data windows at every stop.
-  EXPECT_NE(0, std::count(driver.RequestCodes().begin(), driver.RequestCodes().end(), RequestRefreshAll));
+  const std::vector<u16> codes = driver.RequestCodes();
+  EXPECT_NE(0, std::count(codes.begin(), codes.end(), RequestRefreshAll));
 }
 
 TEST_F(GoStep, StepOverStopsAtAnEnabledBreakAlreadyAtTheReturnPoint) {
