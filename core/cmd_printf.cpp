@@ -58,6 +58,7 @@ void PrintFormatted() {
   for (u32 i = 1; i < ArgumentCount && count < PrintfValueCount; ++i) {
     ParsePointer = Arguments[i];
     u32 value = ParseExpression();
+    if (!ErrorWord && *SkipBlanks()) ErrorWord = 1;
     if (ErrorWord) return;
     values[count++] = FormatArg(value);
   }
