@@ -22,7 +22,7 @@ int NewLinePaged() {
     if (PagingStopFlag) return 1;
     if (PausePrompt()) {
       PagingStopFlag = 1;
-      LastOutputChar = '\n';
+      ConPutChar('\n');
       return 1;
     }
   }

@@ -4,11 +4,10 @@
 #include "core/core_messages.h"
 #include "core/key_reader.h"
 #include "core/screen_services.h"
+#include "core/string_helpers.h"
 #include "core/text_screen.h"
 
 namespace {
-constexpr int PromptWidth = 35;
-
 bool StopsListing(u8 c) { return c == 3 || c == 27; }
 }  // namespace
 
@@ -17,14 +16,18 @@ int PausePrompt() {
     ConPutChar('\n');
     return StopsListing(c) ? 1 : 0;
   }
-  ConPutString(MessageString(25));  // "中断：＾Ｃキー，継続：その他のキー"
+  const char* prompt = MessageString(25);  // "中断：＾Ｃキー，継続：その他のキー"
+  ConPutString(prompt);
   PublishCaret(ConsoleScreenState.cursorColumn, ConsoleScreenState.cursorRow);
   u8 c = 0;
   while ((c = GetKey()) == 0) {
   }
   HideCaret();
-  for (int i = 0; i < PromptWidth; ++i) ConPutChar(8);
-  for (int i = 0; i < PromptWidth; ++i) ConPutChar(' ');
-  for (int i = 0; i < PromptWidth; ++i) ConPutChar(8);
+  // Erased cell by cell: exactly the prompt's width, not a cell of the
+  // listing before it.
+  u32 width = StrLength(prompt);
+  for (u32 i = 0; i < width; ++i) ConPutChar(8);
+  for (u32 i = 0; i < width; ++i) ConPutChar(' ');
+  for (u32 i = 0; i < width; ++i) ConPutChar(8);
   return StopsListing(c) ? 1 : 0;
 }
