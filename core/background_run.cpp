@@ -9,7 +9,7 @@
 #include "core/go_step.h"
 #include "core/host_interface.h"
 #include "core/key_reader.h"
-#include "core/macro_store.h"
+#include "core/macro_runner.h"
 #include "core/run_control.h"
 #include "core/startup_hooks.h"
 #include "core/text_screen.h"

@@ -1,12 +1,10 @@
-// The line reader and the console requests until the macro store and the
-// line editor exist; ExecuteLine is the executor's (execute_line.h).
+// The command loop's line reader (macro_runner.h), the executor
+// (execute_line.h) and the console requests.
 #pragma once
 
-// Reads one keyboard line into LineBuffer and CommandLine (characters until
-// Enter, BS edits) and points ParsePointer at it.
+// The next command line into LineBuffer and CommandLine (macro_runner.h).
 void ReadCommandLine();
-// The last line the line editor completed, as typed (the executor rebuilds
-// LineBuffer and CommandLine from it).
+// The last line the line editor completed (macro_runner.h).
 extern char KeyboardLine[256];
 // Runs the line in LineBuffer; returns its error word.
 int ExecuteLine();

@@ -16,14 +16,4 @@ void ReportBackgroundAccessFailure() {}
 
 const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;
 
-void RunStartupCommandFile(const char* name) {
-  static char text[300];
-  u32 n = 0;
-  text[n++] = '<';
-  while (*name && n < sizeof text - 2) text[n++] = *name++;
-  text[n++] = '\r';
-  text[n] = 0;
-  PendingInputText = text;
-}
-
 u16 CurrentHelpContext() { return 0; }

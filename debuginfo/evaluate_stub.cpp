@@ -1,8 +1,10 @@
 // A minimal command-language evaluator until the C expression evaluator
 // exists: numbers in DisplayRadix ("0X" hex; '$' hex, '@' binary, '\' octal,
-// '_' and a digit decimal), character constants, unary - ~ !, * / % + - and
-// parentheses. Names are read as numbers in the current radix.
+// '_' and a digit decimal), character constants, unary - ~ !, * / % + -,
+// comparisons, & ^ | && || and parentheses. A name is a user symbol when one
+// is defined by it, otherwise a number in the current radix.
 #include "core/parse.h"
+#include "core/user_symbols.h"
 #include "debuginfo/evaluate.h"
 
 namespace {
@@ -54,7 +56,7 @@ u32 ParseCharConstant() {
   return value;
 }
 
-u32 ParseSum();
+u32 ParseLogicalOr();
 
 u32 ParsePrimary() {
   while (*Cursor == ' ' || *Cursor == '\t') ++Cursor;
@@ -62,7 +64,7 @@ u32 ParsePrimary() {
   switch (c) {
     case '(': {
       ++Cursor;
-      u32 v = ParseSum();
+      u32 v = ParseLogicalOr();
       if (*Cursor != ')') {
         Fail();
         return 0;
@@ -102,6 +104,16 @@ u32 ParsePrimary() {
     default:
       break;
   }
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+    const char* end = Cursor;
+    while ((*end >= 'a' && *end <= 'z') || (*end >= 'A' && *end <= 'Z') || (*end >= '0' && *end <= '9') || *end == '_')
+      ++end;
+    u32 value = 0;
+    if (FindUserSymbol(Cursor, static_cast<u32>(end - Cursor), &value)) {
+      Cursor = end;
+      return value;
+    }
+  }
   if (c == '0' && (Cursor[1] == 'x' || Cursor[1] == 'X')) {
     Cursor += 2;
     return ParseNumber(16);
@@ -137,11 +149,81 @@ u32 ParseSum() {
     v = op == '+' ? v + r : v - r;
   }
 }
+u32 ParseComparison() {
+  u32 v = ParseSum();
+  for (;;) {
+    char op = *Cursor;
+    if (ErrorWord || (op != '<' && op != '>')) return v;
+    bool orEqual = Cursor[1] == '=';
+    Cursor += orEqual ? 2 : 1;
+    u32 r = ParseSum();
+    i32 a = static_cast<i32>(v), b = static_cast<i32>(r);
+    v = op == '<' ? (orEqual ? a <= b : a < b) : (orEqual ? a >= b : a > b);
+  }
+}
+
+u32 ParseEquality() {
+  u32 v = ParseComparison();
+  while (!ErrorWord && (Cursor[0] == '=' || Cursor[0] == '!') && Cursor[1] == '=') {
+    bool equal = Cursor[0] == '=';
+    Cursor += 2;
+    u32 r = ParseComparison();
+    v = equal ? v == r : v != r;
+  }
+  return v;
+}
+
+u32 ParseBitAnd() {
+  u32 v = ParseEquality();
+  while (!ErrorWord && Cursor[0] == '&' && Cursor[1] != '&') {
+    ++Cursor;
+    v &= ParseEquality();
+  }
+  return v;
+}
+
+u32 ParseBitXor() {
+  u32 v = ParseBitAnd();
+  while (!ErrorWord && *Cursor == '^') {
+    ++Cursor;
+    v ^= ParseBitAnd();
+  }
+  return v;
+}
+
+u32 ParseBitOr() {
+  u32 v = ParseBitXor();
+  while (!ErrorWord && Cursor[0] == '|' && Cursor[1] != '|') {
+    ++Cursor;
+    v |= ParseBitXor();
+  }
+  return v;
+}
+
+u32 ParseLogicalAnd() {
+  u32 v = ParseBitOr();
+  while (!ErrorWord && Cursor[0] == '&' && Cursor[1] == '&') {
+    Cursor += 2;
+    u32 r = ParseBitOr();
+    v = v && r;
+  }
+  return v;
+}
+
+u32 ParseLogicalOr() {
+  u32 v = ParseLogicalAnd();
+  while (!ErrorWord && Cursor[0] == '|' && Cursor[1] == '|') {
+    Cursor += 2;
+    u32 r = ParseLogicalAnd();
+    v = v || r;
+  }
+  return v;
+}
 }  // namespace
 
 u32 EvaluateAtCursor(const char** text) {
   Cursor = *text;
-  u32 value = ParseSum();
+  u32 value = ParseLogicalOr();
   *text = Cursor;
   return value;
 }

@@ -1,0 +1,33 @@
+#include "core/paged_newline.h"
+
+#include "core/console_output.h"
+#include "core/key_reader.h"
+#include "core/pause_prompt.h"
+#include "core/text_screen.h"
+
+i16 PagingLineCount = 0;
+i16 PagingStopFlag = 0;
+
+int NewLinePaged() {
+  if (OutputLogHandle) {
+    // A log takes the whole listing: only a break key stops it.
+    u8 c = PollKey();
+    if (c == 3 || c == 27) return 1;
+    ConPutChar('\n');
+    return 0;
+  }
+  int page = ConsoleScreenState.regionBottom - ConsoleScreenState.regionTop - 1;
+  if (page < 1) page = 1;
+  if (PagingLineCount != 0 && PagingLineCount % page == 0) {
+    if (PagingStopFlag) return 1;
+    if (PausePrompt()) {
+      PagingStopFlag = 1;
+      ConPutChar('\n');
+      return 1;
+    }
+  }
+  ConPutChar('\n');
+  PagingStopFlag = 0;
+  if (PagingLineCount != 0 && PagingLineCount < 0x7FFF) ++PagingLineCount;
+  return 0;
+}
