@@ -78,8 +78,10 @@ void FinishTargetStop() {
   if (CommandBreakCode == static_cast<i16>(0xFE) || CommandBreakCode == static_cast<i16>(0xFC)) CommandBreakCode = 0;
   const u16 focus = StopViewFocus;
   StopViewFocus = 0;
-  ShowStopPosition(0);
-  PrintStopMessage(0);
+  const int flags = BackgroundGoFlags;
+  BackgroundGoFlags = 0;
+  ShowStopPosition(flags);
+  PrintStopMessage(flags & 0x80);  // a key's go runs no break command
   if (focus == 1) CodeViewFocus = 1;
 }
 

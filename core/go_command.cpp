@@ -21,6 +21,7 @@
 
 i16 StepCallDepth = 0;
 bool (*CallerReturnAddress)(u32* address) = nullptr;
+int BackgroundGoFlags = 0;
 
 namespace {
 constexpr int kMsgBadAddress = 0;
@@ -225,6 +226,7 @@ void RunUntilBreak(int flags) {
     TargetRunState |= RunPlainGoBit;
     CommandBreakCode = static_cast<i16>(0xFE);
     BackgroundRunRequest = 2;
+    BackgroundGoFlags = flags;
     WaitForBreak();
     if (TargetRunState & 1) {
       PollBackgroundStart();
@@ -241,6 +243,7 @@ void RunUntilBreak(int flags) {
     if (plainGo && ProgramCounter != SystemCallEntry && CommandBreakCode != static_cast<i16>(0xFC)) {
       // Stopped elsewhere: the go goes on in the background.
       TargetRunState = RunRunning;
+      BackgroundGoFlags = flags;
       BackgroundRunRequest = 2;
       ContinueBackgroundGo();
       PollBackgroundStart();

@@ -26,6 +26,9 @@ void WaitForBreak();
 // After a go stopped: 1 when the run is to go on (a pass count not yet
 // reached), 0 when it stops (HitBreakNumber names the row, if any).
 int EvaluateBreakHit();
+// The flags of the go that runs in the background (0x80 a key's go): its
+// stop is shown as that go would have shown it.
+extern int BackgroundGoFlags;
 // Runs the background go again after a pass-count stop.
 void ContinueBackgroundGo();
 // bit 0 single step, bit 7 key command.

@@ -47,10 +47,8 @@ int RunPeriodicTargetCheck() {
   PendingMessageId = TargetStillRuns() ? 809 : 808;  // messages 808 / 807
   TargetFailureLatched = 1;
   PollKey();  // lets the front end show the message
-  if (TargetFailureLatched == 1 && TargetStillRuns()) {
-    ResetEmulator();
-    PendingMessageId = 0;
-  }
+  // Still running: reset. The message stays for the front end to show.
+  if (TargetFailureLatched == 1 && TargetStillRuns()) ResetEmulator();
   // Fired: the caller abandons its run whether or not the front end has
   // taken the message meanwhile.
   TargetFailureLatched = 0;

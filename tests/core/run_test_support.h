@@ -42,7 +42,6 @@ class RunCore : public emutest::EmulatorCore {
  protected:
   void SetUp() override { ASSERT_TRUE(StartCore(kConfig, Settings())); }
   void TearDown() override {
-    driver.onBusy = nullptr;
     if (TargetRunState & 1) {
       EmuBreak();
       TargetExecuting = 0;

@@ -232,7 +232,6 @@ void HeadlessDriver::RunInterpreter() {
     RepaintDirty();
     Dispatch();
     if ((CoreWaitState & 1) || QuitFlag || exited_) break;
-    if (CoreWaitState == WaitBusy && onBusy) onBusy();
   }
 }
 

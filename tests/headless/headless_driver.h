@@ -82,9 +82,6 @@ class HeadlessDriver {
   // Answers a request before the recorded defaults apply; return true when
   // the request was answered.
   std::function<bool(u16 code, RequestParams& params)> answer;
-  // Called each time the core yields busy (a command polling for keys):
-  // lets a test press a key in the middle of a run.
-  std::function<void()> onBusy;
   // The choice dialog (request 12): the candidates the core handed over,
   // one per resume, and the index to choose (-1 Cancel).
   std::vector<std::string> choiceCandidates;  // code page 932
