@@ -1,6 +1,7 @@
 #include "core/abort_point.h"
 #include "core/command_stub.h"
 #include "core/console_output.h"
+#include "core/execute_line.h"
 #include "core/coroutine.h"
 #include "core/screen_regions.h"
 #include "core/startup.h"
@@ -30,7 +31,9 @@ void CommandLoop() {
     } catch (const CoreAbort&) {
     }
     // The command loop is the abort point: switched regions are undone and
-    // output returns to the command area.
+    // output returns to the command area; the abandoned line's error and
+    // break code do not outlive it.
+    ResetExecutorAfterAbort();
     RestoreScreenRegions(0);
     RestoreCommandArea();
   }

@@ -9,6 +9,7 @@
 #include "core/host_interface.h"
 #include "core/parse.h"
 #include "core/string_helpers.h"
+#include "core/system_error_box.h"
 #include "resources/string_table.h"
 
 char MessageText[MessageTextSize];
@@ -27,7 +28,7 @@ void LoadMessageText(int n) { SetMessageText(MessageString(n)); }
 
 void ReportError(int n) {
   if (!InsideInterpreter) {
-    PendingMessageId = static_cast<u16>(n + 1);
+    PendingMessageId = n < 0 ? PendingEmulatorText : static_cast<u16>(n + 1);
   } else if (KeyCommandFlag) {
     ShowCoreMessage(n < 0 ? 0xFFFF : static_cast<u32>(n), nullptr);
   } else if (n == -1) {
@@ -52,7 +53,7 @@ void ShowCoreMessageBox(const char* text) {
   if (QuitFlag & 2) {
     StrAppendBounded(box, sizeof box, "\n");
     StrAppendBounded(box, sizeof box, ResString(803));
-    int answer = ShowHostMessageBox(box, "KESTRAM ERROR", HostBoxOkCancel);
+    int answer = ShowHostMessageBox(box, KestramErrorTitle, HostBoxOkCancel);
     if (answer == HostAnswerOk) {
       QuitFlag = 1;
       CoreWaitState = WaitForKey;
@@ -61,7 +62,7 @@ void ShowCoreMessageBox(const char* text) {
     }
     return;
   }
-  ShowHostMessageBox(box, "KESTRAM ERROR", HostBoxOk);
+  ShowHostMessageBox(box, KestramErrorTitle, HostBoxOk);
 }
 
 void ShowCoreMessage(u32 id, const char* text) {

@@ -12,7 +12,11 @@ extern i16 KeyCommandFlag;
 // Message n's text (code page 932; "" when the table has none).
 const char* MessageString(int n);
 void LoadMessageText(int n);
+// PendingMessageId for a failure outside the core whose text is the
+// emulator's (EmulatorErrorText) rather than a message.
+constexpr u16 PendingEmulatorText = 0xFFFF;
 // Reports message n (or, for -1, the emulator's text); sets ErrorWord.
+// Outside the core it posts n + 1 (PendingEmulatorText for -1).
 void ReportError(int n);
 void ReportInfo(int n);
 // id 0: text; 0xFFFF: the emulator's text; other ids: message id.

@@ -8,3 +8,4 @@ using i16 = int16_t;
 using u16 = uint16_t;
 using i32 = int32_t;
 using u32 = uint32_t;
+using u64 = uint64_t;

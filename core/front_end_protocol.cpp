@@ -3,7 +3,9 @@
 #include "core/abort_point.h"
 #include "core/core_messages.h"
 #include "core/coroutine.h"
+#include "core/exec_gui_request.h"
 #include "core/host_interface.h"
+#include "core/periodic_target_check.h"
 
 KeySlotsRecord KeySlots;
 u16& PendingMessageId = KeySlots.pendingMessageId;
@@ -45,7 +47,11 @@ void RunPendingCoreCall() {
 }  // namespace
 
 void RaiseGuiRequest(u16 code) {
-  if (!InsideInterpreter) return;
+  if (!InsideInterpreter) {
+    // A synchronous service notes the request so that the bridge can tell.
+    if (ServiceActive) GuiRequest = code;
+    return;
+  }
   GuiRequest = code;
   YieldToGui();
 }
@@ -61,6 +67,7 @@ int WaitGuiInput(u16 state) {
   YieldToGui();
   CoreWaitState = WaitRunning;
   KeyCommandFlag = 0;
+  TargetFailureLatched = 0;  // the front end has seen the posted failure
   RunPendingCoreCall();
   if (KeySlots.keyCode >= 0x100) {
     KeyEvent.character = 0;

@@ -151,8 +151,9 @@ enum : u16 {
 };
 
 // Leaves a request for the front end and yields; the answer, if any, is in
-// CoreRequestBlock.params when this returns. Outside the coroutine it does
-// nothing (the request is dropped).
+// CoreRequestBlock.params when this returns. Outside the coroutine the
+// request is dropped (a synchronous service only notes it in GuiRequest for
+// the bridge, which restores the word).
 void RaiseGuiRequest(u16 code);
 
 // Console geometry kept by the front end.

@@ -12,6 +12,7 @@
 #include "core/key_maps.h"
 #include "core/key_playback.h"
 #include "core/key_record.h"
+#include "core/target_run_state.h"
 #include "core/user_strings.h"
 
 u16 KeyMode = 0;
@@ -19,7 +20,6 @@ u8 PendingCommandLetter = 0;
 u16 CtrlQPrefix = 0;
 u16 KeyModeStatus = 0;
 u16 KeyReaderDepth = 0;
-const char* PendingInputText = nullptr;
 u16 ConsoleWindowsReady = 0;
 u16 EscLatch = 0;
 u16 LastKeySource = KeyFromLive;
@@ -61,7 +61,7 @@ void UpdateKeyModeStatus() {
 // The character path of a key event (steps for keys with a character).
 u8 MapCharacterKey() {
   u8 c = KeyEvent.character;
-  if (TargetIsRunning() && c == 27 && !PendingCommandLetter) {
+  if ((TargetRunState & 1) && c == 27 && !PendingCommandLetter) {
     EscLatch = 1;
     return 0;
   }

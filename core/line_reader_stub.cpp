@@ -2,9 +2,11 @@
 // is a keyboard line from the line editor.
 #include "core/command_stub.h"
 #include "core/console_output.h"
+#include "core/execute_line.h"
 #include "core/line_editor.h"
 #include "core/parse.h"
 #include "core/startup.h"
+#include "core/string_helpers.h"
 #include "core/text_screen.h"
 
 void ReadCommandLine() {
@@ -16,8 +18,7 @@ void ReadCommandLine() {
   }
   static char line[EditLineSize];
   ReadKeyboardLine(line);
-  u32 i = 0;
-  for (; line[i] && i + 1 < CommandLineSize; ++i) CommandLine[i] = line[i];
-  CommandLine[i] = 0;
+  StrCopyBounded(CommandLine, CommandLineSize, line);
+  StrCopyBounded(LineBuffer, LineBufferSize, line);
   ParsePointer = CommandLine;
 }

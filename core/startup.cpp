@@ -9,6 +9,7 @@
 #include "core/core_status.h"
 #include "core/coroutine.h"
 #include "core/emulator_error.h"
+#include "core/execute_line.h"
 #include "core/format_text.h"
 #include "core/define_slots.h"
 #include "core/front_end_protocol.h"
@@ -16,6 +17,7 @@
 #include "core/key_playback.h"
 #include "core/key_reader.h"
 #include "core/key_record.h"
+#include "core/line_editor.h"
 #include "core/parse.h"
 #include "core/startup_hooks.h"
 #include "core/startup_options.h"
@@ -133,6 +135,7 @@ void ResetCoreForRestart() {
   CloseKeyPlaybackFile();
   ResetStartupOptions();
   ResetKeyReader();
+  ResetLineEditor();
   ResetInputHistory();
   ClearUserStrings();
   ClearDefineSlots();
@@ -163,4 +166,5 @@ void ResetCoreForRestart() {
   PromptChar = '>';
   UserBreakPending = 0;
   GuiCallFlag = 0;
+  ResetCommandState();
 }

@@ -16,18 +16,23 @@ TEST(CommandLineInput, TypedLinesAppearAfterThePrompt) {
   EXPECT_EQ("", rows[rows.size() - 2]);
   EXPECT_EQ("KESTRAM 0.1.0 Copyright", rows[rows.size() - 3]);
 
-  driver.TypeText("abx\bc");
-  EXPECT_EQ(">abc", driver.CommandAreaRows().back());
+  // Comment lines: the executor prints nothing for them.
+  driver.TypeText("*abx\bc");
+  EXPECT_EQ(">*abc", driver.CommandAreaRows().back());
   driver.SendKey(13);
-  EXPECT_STREQ("abc", CommandLine);
-  driver.TypeLine(Utf8ToCp932("表示 日本"));
+  EXPECT_STREQ("*abc", CommandLine);
+  driver.TypeLine(Utf8ToCp932("*表示 日本"));
   rows = driver.CommandAreaRows();
-  // Neither line is a command: each is followed by the command error.
+  EXPECT_EQ(">", rows.back());
+  EXPECT_EQ(">*表示 日本", rows[rows.size() - 2]);
+  EXPECT_EQ(">*abc", rows[rows.size() - 3]);
+  EXPECT_EQ(Utf8ToCp932("*表示 日本"), CommandLine);
+  // A line that is no command is followed by the command error.
+  driver.TypeLine("zzz");
+  rows = driver.CommandAreaRows();
   EXPECT_EQ(">", rows.back());
   EXPECT_EQ(kCommandError, rows[rows.size() - 2]);
-  EXPECT_EQ(">表示 日本", rows[rows.size() - 3]);
-  EXPECT_EQ(">abc", rows[rows.size() - 5]);
-  EXPECT_EQ(Utf8ToCp932("表示 日本"), CommandLine);
+  EXPECT_EQ(">zzz", rows[rows.size() - 3]);
 }
 
 TEST(CommandLineInput, BackspaceStopsAtThePromptAndErasesWholeCharacters) {
@@ -47,12 +52,11 @@ TEST(CommandLineInput, CommandAreaFollowsTheWindowGeometry) {
   geometry.codeRows = 30;
   geometry.commandRows = 6;
   ASSERT_TRUE(driver.Start("", "", geometry));
-  for (int i = 0; i < 10; ++i) driver.TypeLine("line" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) driver.TypeLine("*line" + std::to_string(i));
   std::vector<std::string> rows = driver.CommandAreaRows();
   ASSERT_EQ(6u, rows.size());
-  EXPECT_EQ(">line9", rows[3]);
-  EXPECT_EQ(">line8", rows[1]);
-  EXPECT_EQ(kCommandError, rows[0]);
+  EXPECT_EQ(">*line9", rows[4]);
+  EXPECT_EQ(">*line5", rows[0]);
   EXPECT_EQ("", driver.Row(29));  // the code area is untouched
 }
 

@@ -157,13 +157,13 @@ TEST(KeyHandlers, VezoRebindsCtrlEAndCtrlX) {
   // In the command line the rebound keys recall older and newer lines.
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-TVEZO"));
-  driver.TypeLine("one");
-  driver.TypeLine("two");
+  driver.TypeLine("j1");
+  driver.TypeLine("j2");
   driver.SendKey(5, 0, Ctrl);
   driver.SendKey(5, 0, Ctrl);
-  EXPECT_EQ("one", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_EQ("j1", std::string(LineEditorState.line, LineEditorState.length));
   driver.SendKey(24, 0, Ctrl);
-  EXPECT_EQ("two", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_EQ("j2", std::string(LineEditorState.line, LineEditorState.length));
 }
 
 TEST(KeyHandlers, ReadMappedKeyGivesFunctionKeyNumbers) {
@@ -319,13 +319,13 @@ TEST_F(KeyConsole, LineKeysScrollTheCommandAreaAndTypingReturnsToTheBottom) {
 TEST(KeyUserStrings, ShiftCtrlFunctionKeysTypeTheirStrings) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  driver.RunInCore([] { SetUserString(2, "D 100"); });
+  driver.RunInCore([] { SetUserString(2, "Z 100"); });
   driver.SendKey(0, F3, Shift | Ctrl);  // user string 13
-  EXPECT_EQ(">D 100", driver.CommandAreaRows().back());
+  EXPECT_EQ(">Z 100", driver.CommandAreaRows().back());
   driver.SendKey(0, F4, Shift | Ctrl);  // none for 14: nothing
-  EXPECT_EQ(">D 100", driver.CommandAreaRows().back());
+  EXPECT_EQ(">Z 100", driver.CommandAreaRows().back());
   driver.SendKey(13);
-  EXPECT_STREQ("D 100", CommandLine);
+  EXPECT_STREQ("Z 100", LastKeyboardLine);
   // A string is cut at the size it is handed over in, never split inside a
   // double-byte character.
   std::string longText(1022, 'x');
@@ -337,9 +337,9 @@ TEST(KeyUserStrings, ShiftCtrlFunctionKeysTypeTheirStrings) {
 TEST(KeyUserStrings, PendingTextIsTypedWithCtrlForControlCharacters) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  driver.RunInCore([] { PendingInputText = "ab\r\ncd\x01" "e\x06\tf"; });
+  driver.RunInCore([] { PendingInputText = "*b\r\ncd\x01" "e\x06\tf"; });
   driver.SendKey(0);  // wakes the reader
-  EXPECT_STREQ("ab", CommandLine);
+  EXPECT_STREQ("*b", LastKeyboardLine);  // a comment: the rest is kept
   // ^A (slot 10) moved to the line's start: 'e' goes in front; ^F (slot 19)
   // to the end; a TAB stays a TAB
   EXPECT_EQ(std::string("ecd\tf"), std::string(LineEditorState.line, LineEditorState.length));

@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -63,6 +64,29 @@ u32 DriverTickCount() {
   return Current->clock;
 }
 
+u32 DriverTimeOfDay() { return Current ? Current->timeOfDay : 0; }
+
+void DriverSetClipboard(const char* text) {
+  if (Current) Current->clipboard = text;
+}
+
+u32 DriverGetClipboard(char* buffer, u32 size) {
+  if (!Current || size == 0) return 0;
+  u32 n = static_cast<u32>(std::min<size_t>(Current->clipboard.size(), size - 1));
+  std::memcpy(buffer, Current->clipboard.data(), n);
+  buffer[n] = 0;
+  return n;
+}
+
+void DriverShowHelp(u32 context) {
+  if (Current) Current->helpContexts.push_back(context);
+}
+
+bool DriverStartSetup(const char* arguments) {
+  if (Current) Current->setupRuns.push_back(arguments);
+  return true;
+}
+
 void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg))(); }
 }  // namespace
 
@@ -88,10 +112,17 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
   pendingMessages.clear();
   titles.clear();
   repaints.clear();
+  helpContexts.clear();
+  setupRuns.clear();
   Current = this;
   HostInterface.messageBox = DriverMessageBox;
   HostInterface.tickCount = DriverTickCount;
   HostInterface.beep = [] {};
+  HostInterface.timeOfDay = DriverTimeOfDay;
+  HostInterface.setClipboardText = DriverSetClipboard;
+  HostInterface.getClipboardText = DriverGetClipboard;
+  HostInterface.showHelp = DriverShowHelp;
+  HostInterface.startSetupProgram = DriverStartSetup;
   ::CodeAreaRows = static_cast<i16>(geometry.codeRows);
   ::CommandAreaRows = static_cast<i16>(geometry.commandRows);
   CodeAreaColumns = static_cast<i16>(geometry.codeColumns);
@@ -181,6 +212,9 @@ void HeadlessDriver::Dispatch() {
         }
         break;
       }
+      case RequestHelp:
+        helpContexts.push_back(p.help.context);
+        break;
       case RequestExit:
         exited_ = true;
         break;
@@ -203,7 +237,8 @@ void HeadlessDriver::RunInterpreter() {
 
 void HeadlessDriver::TakePendingMessage() {
   if (!PendingMessageId) return;
-  pendingMessages.push_back(Cp932ToUtf8(SkipLeadingBreak(ResString(PendingMessageId))));
+  const char* text = PendingMessageId == PendingEmulatorText ? EmulatorErrorText : ResString(PendingMessageId);
+  pendingMessages.push_back(Cp932ToUtf8(SkipLeadingBreak(text)));
   PendingMessageId = 0;
 }
 

@@ -92,6 +92,12 @@ class HeadlessDriver {
   // Added to the clock at every read of the tick count (a busy core sees
   // time pass).
   u32 clockStepPerRead = 0;
+  // The time of day the core reads, in milliseconds since midnight.
+  u32 timeOfDay = 12u * 3600 * 1000;
+  // The host's clipboard (code page 932), help calls and setup-program runs.
+  std::string clipboard;
+  std::vector<u32> helpContexts;
+  std::vector<std::string> setupRuns;
 
   std::vector<u16> RequestCodes() const;
 

@@ -114,6 +114,18 @@ class Observer {
   virtual bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) = 0;
 };
 
+// Added by the CPU side (notes on use):
+// - The Memory must outlive the Cpu built on it.
+// - Only Run/Step touch the CPU while it runs; everything else (registers,
+//   break points, observer, ISA, memory map) is for when it is stopped, as
+//   nothing is locked. Cycles() and Instructions() may be read from any
+//   thread; they advance when Run/Step returns.
+// - Architectural choices: misaligned accesses ignore the low address bits;
+//   a reserved opcode (or a V850E opcode on a V850) gives IllegalOpcode with
+//   PC at it; BusError leaves PC at the faulting instruction, not completed
+//   (FaultAddress() names the address); HALT and the TRAP 31 exit call leave
+//   PC behind them; other TRAPs take their vectors (0x40 / 0x50). The cycle
+//   model is documented in decoder.cpp.
 class Cpu {
  public:
   enum class Isa { V850, V850E };
@@ -151,6 +163,10 @@ class Cpu {
 
   // Called by Memory when [addr, addr + len) was written.
   void InvalidateCode(uint32_t addr, uint32_t len);
+
+  // Added by the CPU side: the (24-bit) address whose fetch or data access
+  // caused the last Stop::BusError.
+  uint32_t FaultAddress() const;
 
  private:
   struct Impl;

@@ -1,0 +1,210 @@
+// Speed of the V850 simulator: a compiled loop-heavy program (CRC-32 and an
+// insertion sort, tests/fixtures/v850/bench_loop.c) run to its exit call, in
+// millions of simulated instructions per second. Where the GNU V850 simulator
+// is available (V850_TOOLCHAIN_DIR, /opt/v850-elf, the shared toolchain or
+// v850-elf-run on PATH), the same programs run on it in the same process and
+// the summary prints both figures and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "elf_image.h"
+#include "fixture_runner.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kDir = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/";
+const char* const kPrograms[] = {"bench_loop_v850e_O2.elf", "bench_loop_v850_O0.elf"};
+
+std::map<std::string, double> g_ours_mips, g_gnu_mips;
+
+uint64_t ExpectedInstructions(const std::string& elf) {
+  std::ifstream f(kDir + "expected.txt");
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream in(line);
+    std::string name, isa;
+    unsigned status;
+    uint64_t insns;
+    if (in >> name >> isa >> status >> insns && name == elf) return insns;
+  }
+  return 0;
+}
+
+bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+std::string FindGnuSimulator() {
+  std::vector<std::string> candidates;
+  if (const char* dir = std::getenv("V850_TOOLCHAIN_DIR")) {
+    candidates.push_back(std::string(dir) + "/bin/v850-elf-run");
+    candidates.push_back(std::string(dir) + "/v850-elf-run");
+  }
+  candidates.push_back("/opt/v850-elf/bin/v850-elf-run");
+  if (const char* path = std::getenv("PATH")) {
+    std::string p = path;
+    size_t start = 0;
+    while (start <= p.size()) {
+      size_t end = p.find(':', start);
+      if (end == std::string::npos) end = p.size();
+      if (end > start) candidates.push_back(p.substr(start, end - start) + "/v850-elf-run");
+      start = end + 1;
+    }
+  }
+  for (const std::string& c : candidates)
+    if (IsExecutable(c)) return c;
+  // The shared toolchain unpacks itself on first use and prints its folder.
+  const char* script = "/work/shared/tools/v850-toolchain";
+  if (IsExecutable(script)) {
+    if (FILE* f = popen((std::string(script) + " 2>/dev/null").c_str(), "r")) {
+      char buf[512] = {};
+      std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
+      pclose(f);
+      while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+      if (IsExecutable(dir + "/v850-elf-run")) return dir + "/v850-elf-run";
+    }
+  }
+  return "";
+}
+
+const std::string& GnuSimulator() {
+  static const std::string path = FindGnuSimulator();
+  return path;
+}
+
+// Runs the GNU simulator on elf; returns its exit status or -1.
+int RunGnu(const std::string& sim, const std::string& elf) {
+  std::string region = "0xff8000,0x6000";
+  const char* argv[] = {sim.c_str(), "--memory-region", region.c_str(), elf.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawn(&pid, sim.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// An observer that only counts, to show the cost of the instrumented loop
+// the trace and hardware events use.
+struct CountingObserver : v850sim::Observer {
+  uint64_t fetches = 0, accesses = 0;
+  void OnFetch(uint32_t, uint32_t) override { ++fetches; }
+  bool OnAccess(uint32_t, uint32_t, unsigned, bool) override {
+    ++accesses;
+    return false;
+  }
+};
+
+void BM_OurSimulator(benchmark::State& state, const char* program, bool observed) {
+  ElfImage image;
+  std::string error;
+  if (!image.LoadFile(kDir + program, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const bool base = std::string(program).find("_v850_") != std::string::npos;
+  v850sim::Memory mem;
+  v850sim::Cpu cpu(mem, base ? v850sim::Cpu::Isa::V850 : v850sim::Cpu::Isa::V850E);
+  MapFixtureMemory(mem);
+  LoadFixture(image, mem);
+  CountingObserver observer;
+  if (observed) cpu.SetObserver(&observer);
+  uint64_t total = 0;
+  double best = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    FixtureResult r = RunFixture(cpu, mem, image.entry, 1'000'000'000);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (r.stop != v850sim::Stop::Trap31Exit) {
+      state.SkipWithError("the program did not reach its exit call");
+      return;
+    }
+    total += r.instructions;
+    best = std::max(best, double(r.instructions) / secs / 1e6);
+  }
+  state.counters["MIPS"] = benchmark::Counter(double(total) / 1e6, benchmark::Counter::kIsRate);
+  if (!observed) g_ours_mips[program] = best;
+}
+
+void BM_GnuSimulator(benchmark::State& state, const char* program) {
+  const std::string& sim = GnuSimulator();
+  if (sim.empty()) {
+    state.SkipWithError("GNU V850 simulator not found");
+    return;
+  }
+  uint64_t insns = ExpectedInstructions(program);
+  uint64_t total = 0;
+  double best = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    int status = RunGnu(sim, kDir + program);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (status < 0) {
+      state.SkipWithError("the GNU simulator failed");
+      return;
+    }
+    total += insns;
+    best = std::max(best, double(insns) / secs / 1e6);
+  }
+  state.counters["MIPS"] = benchmark::Counter(double(total) / 1e6, benchmark::Counter::kIsRate);
+  g_gnu_mips[program] = best;
+}
+
+void RegisterAll() {
+  for (const char* p : kPrograms) {
+    benchmark::RegisterBenchmark((std::string("OurSimulator/") + p).c_str(), BM_OurSimulator, p, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("OurSimulatorObserved/") + p).c_str(), BM_OurSimulator, p,
+                                 true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("GnuSimulator/") + p).c_str(), BM_GnuSimulator, p)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+void PrintSummary() {
+  std::printf("\nSimulated instructions per second (best run), ours vs the GNU V850 simulator:\n");
+  for (const char* p : kPrograms) {
+    auto ours = g_ours_mips.find(p);
+    auto gnu = g_gnu_mips.find(p);
+    if (ours == g_ours_mips.end()) continue;
+    if (gnu == g_gnu_mips.end() || gnu->second <= 0) {
+      std::printf("  %-26s ours %8.1f MIPS   GNU: not available\n", p, ours->second);
+    } else {
+      std::printf("  %-26s ours %8.1f MIPS   GNU %8.1f MIPS   ratio %.1fx\n", p, ours->second,
+                  gnu->second, ours->second / gnu->second);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}

@@ -1,0 +1,18 @@
+#include "core/abort_with_error.h"
+#include "core/command_handlers.h"
+#include "core/parse.h"
+#include "core/screen_services.h"
+#include "core/startup_hooks.h"
+
+// N 16 or N 10: the radix of numbers typed and shown (matched as a prefix).
+void CmdRadix() {
+  SkipBlanks();
+  if (MatchKeyword("16") == 0)
+    DisplayRadix = 16;
+  else if (MatchKeyword("10") == 0)
+    DisplayRadix = 10;
+  else
+    AbortWithError(1);  // "データ指定が誤りです"
+  RequestRefresh();
+  PostKeyModeStatus();
+}

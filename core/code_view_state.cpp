@@ -1,0 +1,5 @@
+#include "core/code_view_state.h"
+
+u32 CodeViewAddress = 0;
+i16 CodeViewMode = 0;
+i16 SourceStepMode = 0;

@@ -1,0 +1,56 @@
+// Placeholders for the handlers of built-in commands whose parts of the core
+// are not built yet: at the console each answers "コマンド エラー", through the
+// synchronous bridge the "not available" status. Each part removes its
+// handlers from here when it lands.
+#include "core/command_handlers.h"
+#include "core/not_available.h"
+
+void CmdAssemble() { CommandNotBuilt(); }
+void CmdBreakPoint() { CommandNotBuilt(); }
+void CmdDump() { CommandNotBuilt(); }
+void CmdSymbolList() { CommandNotBuilt(); }
+void CmdSearch() { CommandNotBuilt(); }
+void CmdFill() { CommandNotBuilt(); }
+void CmdGo() { CommandNotBuilt(); }
+void CmdCalculate() { CommandNotBuilt(); }
+void CmdBackTrace() { CommandNotBuilt(); }
+void CmdUnassemble() { CommandNotBuilt(); }
+void CmdMove() { CommandNotBuilt(); }
+void CmdPortIn() { CommandNotBuilt(); }
+void CmdPortOut() { CommandNotBuilt(); }
+void CmdLoad() { CommandNotBuilt(); }
+void CmdEnter() { CommandNotBuilt(); }
+void CmdTrace() { CommandNotBuilt(); }
+void CmdCompare() { CommandNotBuilt(); }
+void CmdRegister() { CommandNotBuilt(); }
+void CmdOption() { CommandNotBuilt(); }
+void CmdEvaluate() { CommandNotBuilt(); }
+void CmdInspect() { CommandNotBuilt(); }
+void CmdReset() { CommandNotBuilt(); }
+void CmdHardwareBreak() { CommandNotBuilt(); }
+void CmdRealtimeMonitor() { CommandNotBuilt(); }
+void CmdTraceDisplay() { CommandNotBuilt(); }
+void CmdInit() { CommandNotBuilt(); }
+void CmdQmv() { CommandNotBuilt(); }
+void CmdRealtimeCount() { CommandNotBuilt(); }
+void CmdNdpRegisters() { CommandNotBuilt(); }
+void CmdDefine() { CommandNotBuilt(); }
+void CmdBreakSet() { CommandNotBuilt(); }
+void CmdWrite() { CommandNotBuilt(); }
+void CmdRead() { CommandNotBuilt(); }
+void CmdView() { CommandNotBuilt(); }
+void CmdStepOver() { CommandNotBuilt(); }
+void CmdWatch() { CommandNotBuilt(); }
+void CmdWatchDelete() { CommandNotBuilt(); }
+void CmdStatus() { CommandNotBuilt(); }
+void CmdTraceStop() { CommandNotBuilt(); }
+void CmdTraceGo() { CommandNotBuilt(); }
+void CmdCprRegisters() { CommandNotBuilt(); }
+void CmdEscape() { CommandNotBuilt(); }
+void CmdAlloc() { CommandNotBuilt(); }
+void CmdMap() { CommandNotBuilt(); }
+void CmdTraceMode() { CommandNotBuilt(); }
+void CmdTrigger() { CommandNotBuilt(); }
+void CmdSystemCall() { CommandNotBuilt(); }
+void CmdEnvironment() { CommandNotBuilt(); }
+void CmdNc() { CommandNotBuilt(); }

@@ -1,0 +1,40 @@
+// Placeholders for the services of executor_hooks.h. State the parts have
+// not built yet has nothing to reset, poll, suspend, invalidate or draw;
+// services that would act on it answer as a command that is not built yet.
+#include "core/exec_gui_request.h"
+#include "core/executor_hooks.h"
+#include "core/not_available.h"
+#include "core/parse.h"
+#include "core/target_run_state.h"
+
+void ResetLineScopedState() {}
+void PollTarget() {}
+void SuspendTarget() {}
+void ResumeTarget() {}
+void StopTarget() {}
+void ResetEmulator() {}
+void PassEmulatorCommand(const char*) { CommandNotBuilt(); }
+// No register is known yet: the assignment falls through to a symbol.
+void AssignRegisterAtParsePointer() {
+  if (ServiceActive) ServiceNotAvailable();
+  ErrorWord = 1;
+}
+void FinishPendingSymbolWork() {}
+void InvalidateTargetCache() {}
+void ClearEmulatorFault() {}
+void DrawCodeArea() {}
+u32 CurrentProgramCounter() { return 0; }
+void ShowPcLocation() { CommandNotBuilt(); }
+void ShowSourceLineInView(u32) { CommandNotBuilt(); }
+u32 SourceViewScrollPermille() { return 0; }
+void ApplySavedBreakList() { CommandNotBuilt(); }
+void SaveBreakListText() { CommandNotBuilt(); }
+void RunLoadCommandBody() { CommandNotBuilt(); }
+int MemoryViewSizeCode(const void*) { return 0; }
+u32 EnterMemoryValues(u32 address) {
+  CommandNotBuilt();
+  return address;
+}
+int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
+void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
+void RequestProgressDisplay() {}

@@ -1,0 +1,8 @@
+#include "core/host_environment.h"
+
+#include <unistd.h>
+
+const char* const* GetEnvironmentBlock() {
+  static const char* const kEmpty[] = {nullptr};
+  return environ ? const_cast<const char* const*>(environ) : kEmpty;
+}

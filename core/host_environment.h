@@ -1,0 +1,4 @@
+// The process's environment strings ("NAME=value", null-terminated list).
+#pragma once
+
+const char* const* GetEnvironmentBlock();

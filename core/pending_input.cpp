@@ -1,0 +1,16 @@
+#include "core/pending_input.h"
+
+#include "core/executor_hooks.h"
+#include "core/front_end_protocol.h"
+#include "core/string_helpers.h"
+
+const char* PendingInputText = nullptr;
+
+u32 SetCommandText(const char* text, int makeInput) {
+  u32 length = StrCopyBounded(CommandText, sizeof CommandText, text ? text : "");
+  if (makeInput) PendingInputText = CommandText;
+  return length;
+}
+
+// A line that failed drops the rest of what was pasted after it.
+void DropPendingInput() { PendingInputText = nullptr; }

@@ -1,0 +1,29 @@
+// A restart of the core puts the executor, the small commands and the
+// bridge back to their values at load.
+#include "core/code_view_state.h"
+#include "core/exec_gui_request.h"
+#include "core/execute_line.h"
+#include "core/memory_map_ranges.h"
+#include "core/pending_input.h"
+#include "core/periodic_target_check.h"
+#include "core/small_commands.h"
+#include "core/target_run_state.h"
+
+void ResetCommandState() {
+  LineBuffer[0] = 0;
+  ArgumentCount = 0;
+  HelpContext = 0;
+  CommandBreakCode = 0;
+  LastCommandError = 0;
+  ServiceActive = 0;
+  CodeViewAddress = 0;
+  CodeViewMode = 0;
+  SourceStepMode = 0;
+  TargetRunState = 0;
+  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+  ResetCodeViewStack();
+  ResetLapReference();
+  DisarmPeriodicCheck();
+  TargetFailureLatched = 0;
+  PendingInputText = nullptr;
+}

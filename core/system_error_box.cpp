@@ -1,0 +1,25 @@
+#include "core/system_error_box.h"
+
+#include "core/core_messages.h"
+#include "core/emulator_error.h"
+#include "core/host_interface.h"
+#include "core/string_helpers.h"
+#include "resources/string_table.h"
+
+const char* const KestramErrorTitle = "KESTRAM ERROR";
+const char* const SystemErrorTitle = "System Error";
+
+bool ShowSystemErrorBox(u16 pendingMessageId) {
+  const char* text = pendingMessageId == PendingEmulatorText ? EmulatorErrorText : ResString(pendingMessageId);
+  if (*text == '\n') ++text;
+  while (*text == ' ') ++text;
+  char box[MessageTextSize + 256];
+  StrCopyBounded(box, sizeof box, text);
+  if (pendingMessageId == 808 || pendingMessageId == 809) {
+    ShowHostMessageBox(box, SystemErrorTitle, HostBoxOk);
+    return false;
+  }
+  StrAppendBounded(box, sizeof box, "\n");
+  StrAppendBounded(box, sizeof box, ResString(802));
+  return ShowHostMessageBox(box, SystemErrorTitle, HostBoxYesNo) == HostAnswerYes;
+}

@@ -1,0 +1,17 @@
+#include "core/target_run_state.h"
+
+#include "core/core_status.h"
+
+u16 TargetRunState = 0;
+
+int RefuseWhileRunning() {
+  if (!(TargetRunState & 1)) return 0;
+  SetCoreStatus(5, StatusString);  // string 726
+  return 1;
+}
+
+int CheckTargetStopped() {
+  if (!(TargetRunState & 1)) return 1;
+  SetCoreStatus(7, StatusString);  // string 728
+  return 0;
+}

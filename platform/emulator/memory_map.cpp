@@ -1,0 +1,162 @@
+// The simulated chip's memory map: internal ROM, RAM and I/O from the CPU
+// settings record, emulation memory placed by ZynMap, and the debugger's
+// accesses through it.
+//
+// Addresses are 24 bits wide; the upper 8 bits are ignored (the 16 MB space
+// is mirrored over the 4 GB of addresses). Mapping works in 1 KB pages.
+#include <algorithm>
+
+#include "emulator/target_state.h"
+
+namespace zyn {
+namespace {
+
+using v850sim::MemKind;
+
+constexpr uint32_t kSpace = v850sim::kAddressMask + 1;
+constexpr uint32_t kPages = kSpace / v850sim::kPageSize;
+constexpr uint8_t kNoEmulation = 0xFF;
+
+struct Area {
+  uint32_t start, size;
+  MemKind kind;
+};
+
+// Internal areas in address order: ROM, RAM, I/O.
+int InternalAreas(const Target& t, Area* areas) {
+  int n = 0;
+  uint32_t rom = RomSizeBytes(t.env), ram = RamSizeBytes(t.env);
+  if (rom != 0) areas[n++] = {0, rom, MemKind::Rom};
+  areas[n++] = {v850sim::kIoBase - ram, ram, MemKind::Ram};
+  areas[n++] = {v850sim::kIoBase, kSpace - v850sim::kIoBase, MemKind::Io};
+  return n;
+}
+
+MemKind EmulationKind(uint8_t kind) {
+  switch (kind) {
+    case ZYN_MAP_GARD: return MemKind::Guard;
+    case ZYN_MAP_TARGET: return MemKind::Target;
+    case ZYN_MAP_ROM: return MemKind::Rom;
+    case ZYN_MAP_RAM: return MemKind::Ram;
+    default: return MemKind::Unmapped;
+  }
+}
+
+// Page kinds as the settings and the emulation map want them.
+std::vector<MemKind> WantedKinds(const Target& t) {
+  std::vector<MemKind> kinds(kPages);
+  for (uint32_t p = 0; p < kPages; ++p) kinds[p] = EmulationKind(t.emu_kind[p]);
+  Area areas[3];
+  int n = InternalAreas(t, areas);
+  for (int i = 0; i < n; ++i)
+    for (uint32_t p = areas[i].start / v850sim::kPageSize;
+         p < (areas[i].start + areas[i].size) / v850sim::kPageSize; ++p)
+      kinds[p] = areas[i].kind;
+  return kinds;
+}
+
+bool IsInternalPage(const Target& t, uint32_t page) {
+  Area areas[3];
+  int n = InternalAreas(t, areas);
+  uint32_t addr = page * v850sim::kPageSize;
+  for (int i = 0; i < n; ++i)
+    if (addr >= areas[i].start && addr - areas[i].start < areas[i].size) return true;
+  return false;
+}
+
+uint32_t FailureCode(const Target& t, uint32_t addr) {
+  return t.mem.KindAt(addr & v850sim::kAddressMask) == MemKind::Guard ? ZYN_ERR_GUARD
+                                                                     : ZYN_ERR_UNMAPPED;
+}
+
+}  // namespace
+
+void ApplyMemoryMap(Target& t) {
+  // Emulation memory under the (possibly grown) internal areas gives way.
+  for (uint32_t p = 0; p < kPages; ++p)
+    if (t.emu_kind[p] != kNoEmulation && IsInternalPage(t, p)) t.emu_kind[p] = kNoEmulation;
+  std::vector<MemKind> kinds = WantedKinds(t);
+  uint32_t p = 0;
+  while (p < kPages) {
+    if (t.mem.KindAt(p * v850sim::kPageSize) == kinds[p]) {
+      ++p;
+      continue;
+    }
+    uint32_t q = p + 1;
+    while (q < kPages && kinds[q] == kinds[p] &&
+           t.mem.KindAt(q * v850sim::kPageSize) != kinds[q])
+      ++q;
+    t.mem.Map(p * v850sim::kPageSize, (q - p) * v850sim::kPageSize, kinds[p]);
+    p = q;
+  }
+}
+
+uint32_t MapEmulationMemory(Target& t, const ZynMapEntry& entry) {
+  if (entry.kind > ZYN_MAP_RAM || entry.size == 0) return ZYN_ERR_PARAM;
+  uint32_t start = entry.start & v850sim::kAddressMask;
+  if (uint64_t{start} + entry.size > kSpace) return ZYN_ERR_PARAM;
+  uint32_t first = start / v850sim::kPageSize;
+  uint32_t last = (start + entry.size - 1) / v850sim::kPageSize;
+  for (uint32_t p = first; p <= last; ++p)
+    if (IsInternalPage(t, p)) return ZYN_ERR_MAP_INTERNAL;
+  for (uint32_t p = first; p <= last; ++p) t.emu_kind[p] = static_cast<uint8_t>(entry.kind);
+  ApplyMemoryMap(t);
+  return ZYN_OK;
+}
+
+uint32_t ListMemoryMap(const Target& t, ZynMapEntry* entries, uint32_t* count) {
+  std::vector<ZynMapEntry> list;
+  Area areas[3];
+  int n = InternalAreas(t, areas);
+  for (int i = 0; i < n; ++i)
+    if (areas[i].size != 0) list.push_back({ZYN_MAP_INTERNAL, 0, areas[i].start, areas[i].size});
+  uint32_t p = 0;
+  while (p < kPages) {
+    uint8_t kind = t.emu_kind[p];
+    uint32_t q = p + 1;
+    while (q < kPages && t.emu_kind[q] == kind) ++q;
+    if (kind != kNoEmulation)
+      list.push_back({kind, 0, p * v850sim::kPageSize, (q - p) * v850sim::kPageSize});
+    p = q;
+  }
+  std::sort(list.begin(), list.end(),
+            [](const ZynMapEntry& a, const ZynMapEntry& b) { return a.start < b.start; });
+  uint32_t filled = std::min<uint32_t>(*count, static_cast<uint32_t>(list.size()));
+  std::copy(list.begin(), list.begin() + filled, entries);
+  *count = filled;
+  return ZYN_OK;
+}
+
+uint32_t CheckAccessUnit(const ZynMemDesc& desc, uint32_t length) {
+  if (desc.unit != 1 && desc.unit != 2 && desc.unit != 4) return ZYN_ERR_UNIT;
+  if (desc.address % desc.unit != 0) return ZYN_ERR_ALIGN;
+  if (length % desc.unit != 0) return ZYN_ERR_LENGTH;
+  return ZYN_OK;
+}
+
+uint32_t ReadTargetMemory(Target& t, uint32_t addr, uint8_t* buf, uint32_t len, uint32_t* done) {
+  *done = 0;
+  while (*done < len) {
+    uint32_t a = (addr + *done) & v850sim::kAddressMask;
+    uint32_t chunk = std::min(len - *done, kSpace - a);
+    uint32_t got = t.mem.DebugRead(a, buf + *done, chunk);
+    *done += got;
+    if (got < chunk) return FailureCode(t, a + got);
+  }
+  return ZYN_OK;
+}
+
+uint32_t WriteTargetMemory(Target& t, uint32_t addr, const uint8_t* buf, uint32_t len,
+                           uint32_t* done) {
+  *done = 0;
+  while (*done < len) {
+    uint32_t a = (addr + *done) & v850sim::kAddressMask;
+    uint32_t chunk = std::min(len - *done, kSpace - a);
+    uint32_t put = t.mem.DebugWrite(a, buf + *done, chunk);
+    *done += put;
+    if (put < chunk) return FailureCode(t, a + put);
+  }
+  return ZYN_OK;
+}
+
+}  // namespace zyn

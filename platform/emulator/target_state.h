@@ -1,0 +1,199 @@
+// The simulated target behind the emulator library: one global connection,
+// guarded by one mutex. Internal to the library (the debugger sees only
+// zyn4w32.h).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator/sim/v850_sim.h"
+#include "emulator/zyn4w32.h"
+
+namespace zyn {
+
+// ---- Settings (emulator_settings.cpp) -------------------------------------
+struct FaultSpec {
+  uint32_t code = 0;     // 0 = none; else 101, 116 or 117
+  std::string call;      // the call that fails, "ZynInit" ...
+  uint32_t nth = 0;      // the nth call after open fails once; 0 = every call
+  uint32_t seen = 0;     // calls of that function so far
+};
+
+struct Settings {
+  uint16_t chip_code = 0;
+  v850sim::Cpu::Isa isa = v850sim::Cpu::Isa::V850E;
+  ZynEnvRec env{};       // the initial CPU settings record
+  double clock_mhz = 20.0;
+  FaultSpec fault;
+};
+
+// Reads the settings file and the ZYN4W32_* variables; false on a bad value,
+// with a line for the monitor's "env" reply in *problem.
+bool LoadSettings(Settings* out, std::string* problem);
+// Address map from a CPU settings record.
+uint32_t RomSizeBytes(const ZynEnvRec& env);  // 0 for the ROM-less modes
+uint32_t RamSizeBytes(const ZynEnvRec& env);
+bool IsValidEnv(const ZynEnvRec& env);
+int RomIndexForKb(uint32_t kb);   // -1 when no index has that size
+int RamCodeForKb(uint32_t kb);    // -1 likewise
+
+// ---- Trace buffer (trace_buffer.cpp) ---------------------------------------
+class TraceBuffer {
+ public:
+  TraceBuffer();
+  void SetMode(const ZynTraceMode& mode);
+  void Switch(bool on);              // ZynTrace; on restarts the buffer
+  bool Sampling() const { return on_ && !stopped_; }
+  bool StoppedByEvent() const { return stopped_; }
+  // A trace event matched: sampling ends after `delay` further frames.
+  void Trigger();
+  // clock: CPU clocks since sampling started.
+  void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
+  void RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size, bool write,
+                    uint64_t clock);
+  // Reading back (position 0 = the oldest frame).
+  uint32_t Open(uint32_t position);
+  uint32_t Read(ZynTraceFrame* out);
+  uint32_t Count() const { return count_; }
+  // The CPU clock that frames are stamped with, across runs.
+  uint64_t clock_base = 0;
+
+ private:
+  struct Frame {
+    uint32_t fetch_address, fetch_data, access_address, access_data;
+    uint16_t time_stamp, status;
+  };
+  Frame& Push();
+  uint16_t Stamp(uint64_t clock);
+  void AfterFrame();
+
+  std::vector<Frame> frames_;
+  uint32_t head_ = 0;    // index of the oldest frame
+  uint32_t count_ = 0;
+  bool on_ = false;
+  bool stopped_ = false;
+  int32_t delay_left_ = -1;  // frames still to record after a trigger; -1 none
+  bool last_has_access_ = true;  // the newest frame already carries an access
+  uint64_t last_clock_ = 0;
+  uint16_t delay_ = 0x4000;
+  uint16_t tag_mode_ = 0;
+  bool add_ = false;
+  uint32_t read_pos_ = 0;
+  bool opened_ = false;
+};
+
+// ---- Trigger unit (trigger_unit.cpp) ---------------------------------------
+struct Trigger {
+  bool programmed = false;
+  bool enabled = false;
+  ZynTrigPoint point{};
+};
+
+class BusObserver : public v850sim::Observer {
+ public:
+  void OnFetch(uint32_t pc, uint32_t fetch) override;
+  bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) override;
+};
+
+// ---- The connection --------------------------------------------------------
+struct Target {
+  Target();
+  v850sim::Memory mem;
+  v850sim::Cpu cpu;
+  Settings settings;
+  ZynEnvRec env{};
+  int interface_no = 0;
+  // Emulation memory placed by ZynMap, per 1 KB page: 0xFF = none, else a
+  // ZYN_MAP_* kind 0..3.
+  std::vector<uint8_t> emu_kind;
+  uint32_t rtrm_base = 0;
+  std::set<uint32_t> breaks;
+  Trigger triggers[10];  // by id, 1..9 used
+  TraceBuffer trace;
+  BusObserver observer;
+  uint32_t current_pc = 0;  // PC of the instruction executing (observer)
+
+  // Run state: `running` and `break_status` under the mutex; the worker sets
+  // them when it ends the run.
+  std::thread worker;
+  bool running = false;
+  std::atomic<bool> stop_flag{false};
+  uint32_t stop_reason = 0;      // status bit for a stop that a call asked for
+  uint32_t break_status = 0;
+  uint64_t run_cycles = 0;       // cycles of the last run or step
+  uint64_t run_instructions = 0;
+  uint32_t faulty_code = 0;      // 101/117 until ZynInit succeeds
+};
+
+extern std::mutex g_mutex;
+extern std::condition_variable g_cv;
+extern std::atomic<int> g_waiters;
+extern uint64_t g_served;  // calls let in so far (under g_mutex)
+extern Target* g_target;
+extern uint32_t g_handle;
+extern int g_interface_no;
+
+// The lock every call takes. Callers announce themselves first, so that the
+// worker lets them in between two slices of the run.
+class ApiLock {
+ public:
+  ApiLock() : lock_(Acquire()) {}
+  ~ApiLock() {
+    lock_.unlock();
+    g_cv.notify_all();
+  }
+  std::unique_lock<std::mutex>& lock() { return lock_; }
+
+ private:
+  static std::unique_lock<std::mutex> Acquire() {
+    g_waiters.fetch_add(1);
+    std::unique_lock<std::mutex> l(g_mutex);
+    g_waiters.fetch_sub(1);
+    ++g_served;
+    return l;
+  }
+  std::unique_lock<std::mutex> lock_;
+};
+
+// ---- Memory map (memory_map.cpp) --------------------------------------------
+void ApplyMemoryMap(Target& t);
+uint32_t MapEmulationMemory(Target& t, const ZynMapEntry& entry);
+uint32_t ListMemoryMap(const Target& t, ZynMapEntry* entries, uint32_t* count);
+// Debugger access; *done = bytes transferred before the first failure.
+uint32_t ReadTargetMemory(Target& t, uint32_t addr, uint8_t* buf, uint32_t len, uint32_t* done);
+uint32_t WriteTargetMemory(Target& t, uint32_t addr, const uint8_t* buf, uint32_t len,
+                           uint32_t* done);
+uint32_t CheckAccessUnit(const ZynMemDesc& desc, uint32_t length);
+
+// ---- Run engine (run_engine.cpp) -------------------------------------------
+uint32_t StartRun(Target& t);
+uint32_t StepOnce(Target& t);
+// Stops a running target (waits for the worker), leaving `reason` as the
+// stop's status bit. Safe when the target is stopped.
+void StopRun(Target& t, ApiLock& lock, uint32_t reason);
+void UpdateObserver(Target& t);
+uint64_t TraceClock(const Target& t);
+
+// ---- Triggers (trigger_unit.cpp) ---------------------------------------------
+uint32_t SetTrigger(Target& t, const ZynTrigPoint& point);
+uint32_t RemoveTrigger(Target& t, uint32_t id);
+void ClearTriggers(Target& t);
+bool AnyTriggerEnabled(const Target& t);
+
+// ---- Monitor (monitor_commands.cpp) -----------------------------------------
+uint32_t RunMonitorCommand(Target& t, char* buffer, uint32_t mode);
+
+// ---- Texts (error_texts.cpp) -------------------------------------------------
+const char* ErrorText(int32_t code);  // nullptr for an unknown code
+
+// ---- Faults (emulator_settings.cpp) ------------------------------------------
+// The injected fault for this call, or 0.
+uint32_t InjectedFault(Target& t, const char* call);
+
+}  // namespace zyn

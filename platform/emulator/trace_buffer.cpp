@@ -1,0 +1,137 @@
+// The trace memory: a ring of up to 32768 frames.
+//
+// While sampling, every executed instruction gives a frame with its fetch
+// (status bit 11); the instruction's first data access is recorded in the
+// same frame (bit 15, bit 14 for a read, size in bits 13-12), every further
+// access of the same instruction in a frame of its own without the fetch bit.
+// When the ring is full the oldest frame is dropped. Frames are read back by
+// position, 0 = the oldest; a frame's number (+24) is its position.
+//
+// Time stamps count CPU clocks divided by the tag-counter divider (mode index
+// 0..14: 1, 2, 4 ... 512, 1K, 4K, 16K, 64K, 256K). In clear mode a stamp is
+// the time since the previous frame, in add mode the time since sampling
+// started; both wrap below 0xFFFF (0xFFFF means "no stamp").
+//
+// A trace event (trigger ids 1-5) starts the delay: `delay` further frames
+// are recorded, then sampling stops until the trace is switched on again.
+#include "emulator/target_state.h"
+
+namespace zyn {
+namespace {
+
+constexpr uint32_t kDividers[15] = {1,   2,   4,    8,    16,    32,    64,    128,
+                                    256, 512, 1024, 4096, 16384, 65536, 262144};
+
+uint16_t SizeBits(unsigned size) {
+  switch (size) {
+    case 1: return ZYN_TF_SIZE_BYTE << ZYN_TF_SIZE_SHIFT;
+    case 2: return ZYN_TF_SIZE_HALF << ZYN_TF_SIZE_SHIFT;
+    default: return ZYN_TF_SIZE_WORD << ZYN_TF_SIZE_SHIFT;
+  }
+}
+
+}  // namespace
+
+TraceBuffer::TraceBuffer() : frames_(ZYN_TRACE_FRAMES) {}
+
+void TraceBuffer::SetMode(const ZynTraceMode& mode) {
+  delay_ = mode.delay;
+  tag_mode_ = mode.tag_mode & 0x7F;
+  add_ = (mode.tag_mode & 0x80) != 0;
+}
+
+void TraceBuffer::Switch(bool on) {
+  if (on) {
+    head_ = count_ = 0;
+    stopped_ = false;
+    delay_left_ = -1;
+    last_has_access_ = true;
+    clock_base = 0;
+    last_clock_ = 0;
+    opened_ = false;
+  }
+  on_ = on;
+  last_has_access_ = true;
+}
+
+void TraceBuffer::Trigger() {
+  if (Sampling() && delay_left_ < 0) {
+    delay_left_ = delay_;
+    if (delay_left_ == 0) stopped_ = true;
+  }
+}
+
+uint16_t TraceBuffer::Stamp(uint64_t clock) {
+  uint64_t ticks = (add_ ? clock : clock - last_clock_) / kDividers[tag_mode_ % 15];
+  last_clock_ = clock;
+  return static_cast<uint16_t>(add_ ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
+}
+
+TraceBuffer::Frame& TraceBuffer::Push() {
+  uint32_t index;
+  if (count_ < ZYN_TRACE_FRAMES) {
+    index = (head_ + count_++) % ZYN_TRACE_FRAMES;
+  } else {
+    index = head_;
+    head_ = (head_ + 1) % ZYN_TRACE_FRAMES;
+  }
+  opened_ = false;  // positions moved
+  return frames_[index];
+}
+
+void TraceBuffer::AfterFrame() {
+  if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
+}
+
+void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
+  last_has_access_ = true;
+  if (!Sampling()) return;
+  Frame& f = Push();
+  f = {pc, fetch, 0, 0, Stamp(clock), ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT)};
+  last_has_access_ = false;
+  AfterFrame();
+}
+
+void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,
+                               bool write, uint64_t clock) {
+  uint16_t status = static_cast<uint16_t>(ZYN_TF_ACCESS | (write ? 0 : ZYN_TF_READ) | SizeBits(size));
+  if (!last_has_access_ && count_ != 0) {
+    // The first access of the instruction joins its fetch frame (even when
+    // sampling stopped right after that frame).
+    Frame& f = frames_[(head_ + count_ - 1) % ZYN_TRACE_FRAMES];
+    f.access_address = addr;
+    f.access_data = value;
+    f.status = static_cast<uint16_t>(status | ZYN_TF_FETCH);
+    last_has_access_ = true;
+    return;
+  }
+  if (!Sampling()) return;
+  Frame& f = Push();
+  f = {pc, 0, addr, value, Stamp(clock), status};
+  AfterFrame();
+}
+
+uint32_t TraceBuffer::Open(uint32_t position) {
+  if (count_ == 0) return ZYN_TRACE_NO_DATA;
+  if (position >= count_) return ZYN_TRACE_BEYOND;
+  read_pos_ = position;
+  opened_ = true;
+  return ZYN_OK;
+}
+
+uint32_t TraceBuffer::Read(ZynTraceFrame* out) {
+  if (!opened_ || read_pos_ >= count_) return ZYN_TRACE_NO_DATA;
+  const Frame& f = frames_[(head_ + read_pos_) % ZYN_TRACE_FRAMES];
+  *out = ZynTraceFrame{};
+  out->fetch_address = f.fetch_address;
+  out->fetch_data = f.fetch_data;
+  out->access_address = f.access_address;
+  out->access_data = f.access_data;
+  out->time_stamp = f.time_stamp;
+  out->status = f.status;
+  out->number = static_cast<int16_t>(read_pos_);
+  ++read_pos_;
+  return ZYN_OK;
+}
+
+}  // namespace zyn

@@ -1,0 +1,136 @@
+// The trigger unit: trace events (ids 1-5) and hardware break events (ids
+// 6-9), watched through the CPU's bus observer, which also feeds the trace.
+//
+//   ids 1, 2  execution events: the fetch address equals the event's address
+//   ids 3, 4  data events: an access of the given kind at the address, with
+//             the data compared under the mask and the size matched
+//   id 5      an event with a comparison: the fetch (access code 13) or data
+//             access address compared with the address (and end address for
+//             IN/OUT); code 8 compares no address
+//   ids 6-9   hardware break events, like ids 3/4; a match stops the run after
+//             the instruction that made the access (break status bit 11)
+// Access codes: 10 read, 11 write, 12 read or write, 13 execution, 77 any.
+// Size codes: 0 byte, 1 halfword, 2 word, 3 any. Address comparisons use the
+// 24 address bits; a data access matches at its own (first) address.
+#include "emulator/target_state.h"
+
+namespace zyn {
+namespace {
+
+bool IsAccessCode(uint16_t code) {
+  return code == ZYN_ACCESS_READ || code == ZYN_ACCESS_WRITE || code == ZYN_ACCESS_READ_WRITE ||
+         code == ZYN_ACCESS_EXEC || code == ZYN_ACCESS_ANY;
+}
+
+bool AccessMatches(uint16_t code, bool write) {
+  switch (code) {
+    case ZYN_ACCESS_READ: return !write;
+    case ZYN_ACCESS_WRITE: return write;
+    case ZYN_ACCESS_READ_WRITE:
+    case ZYN_ACCESS_ANY: return true;
+    default: return false;
+  }
+}
+
+bool DataMatches(const ZynTrigPoint& p, uint32_t value, unsigned size) {
+  uint16_t code = size == 1 ? ZYN_SIZE_BYTE : size == 2 ? ZYN_SIZE_HALF : ZYN_SIZE_WORD;
+  if (p.size != ZYN_SIZE_ANY && p.size != code) return false;
+  uint32_t width = size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+  uint32_t care = ~p.inverted_mask & width;
+  return ((value ^ p.data) & care) == 0;
+}
+
+bool AddressCompares(const ZynTrigPoint& p, uint32_t addr) {
+  uint32_t a = addr & v850sim::kAddressMask;
+  uint32_t s = p.address & v850sim::kAddressMask;
+  uint32_t e = p.end_address & v850sim::kAddressMask;
+  switch (p.compare) {
+    case ZYN_CMP_IN: return a >= s && a <= e;
+    case ZYN_CMP_OUT: return a < s || a > e;
+    case ZYN_CMP_LT: return a < s;
+    case ZYN_CMP_GT: return a > s;
+    case ZYN_CMP_NE: return a != s;
+    case ZYN_CMP_EQ: return a == s;
+    case ZYN_CMP_LE: return a <= s;
+    case ZYN_CMP_GE: return a >= s;
+    default: return true;  // ZYN_CMP_NONE
+  }
+}
+
+bool SameAddress(const ZynTrigPoint& p, uint32_t addr) {
+  return ((p.address ^ addr) & v850sim::kAddressMask) == 0;
+}
+
+const ZynTrigPoint* Active(const Target& t, int id) {
+  const Trigger& trig = t.triggers[id];
+  return trig.programmed && trig.enabled ? &trig.point : nullptr;
+}
+
+}  // namespace
+
+uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
+  uint32_t id = point.id & 0x7F;
+  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
+  if (point.id & ZYN_TRIG_DISABLE) {
+    t.triggers[id].enabled = false;  // never programmed: nothing to do
+    UpdateObserver(t);
+    return ZYN_OK;
+  }
+  if ((point.id & 0xFF00) != 0 || !IsAccessCode(point.access) || point.size > ZYN_SIZE_ANY ||
+      point.compare > ZYN_CMP_NONE)
+    return ZYN_ERR_PARAM;
+  if (id >= 6 && point.access == ZYN_ACCESS_EXEC) return ZYN_ERR_PARAM;
+  t.triggers[id] = {true, true, point};
+  UpdateObserver(t);
+  return ZYN_OK;
+}
+
+uint32_t RemoveTrigger(Target& t, uint32_t id) {
+  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
+  t.triggers[id] = Trigger{};
+  UpdateObserver(t);
+  return ZYN_OK;
+}
+
+void ClearTriggers(Target& t) {
+  for (Trigger& trig : t.triggers) trig = Trigger{};
+  UpdateObserver(t);
+}
+
+bool AnyTriggerEnabled(const Target& t) {
+  for (int id = 1; id <= 9; ++id)
+    if (Active(t, id) != nullptr) return true;
+  return false;
+}
+
+void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
+  Target& t = *g_target;
+  t.current_pc = pc;
+  t.trace.RecordFetch(pc, fetch, TraceClock(t));
+  bool hit = false;
+  for (int id = 1; id <= 2; ++id)
+    if (const ZynTrigPoint* p = Active(t, id); p != nullptr && SameAddress(*p, pc)) hit = true;
+  if (const ZynTrigPoint* p = Active(t, 5);
+      p != nullptr && (p->access == ZYN_ACCESS_EXEC || p->access == ZYN_ACCESS_ANY) &&
+      AddressCompares(*p, pc))
+    hit = true;
+  if (hit) t.trace.Trigger();
+}
+
+bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {
+  Target& t = *g_target;
+  t.trace.RecordAccess(t.current_pc, addr, value, size, write, TraceClock(t));
+  bool traced = false, stop = false;
+  for (int id = 3; id <= 9; ++id) {
+    const ZynTrigPoint* p = Active(t, id);
+    if (p == nullptr || !AccessMatches(p->access, write) || !DataMatches(*p, value, size)) continue;
+    bool where = id == 5 ? AddressCompares(*p, addr) : SameAddress(*p, addr);
+    if (!where) continue;
+    if (id <= 5) traced = true;
+    else stop = true;
+  }
+  if (traced) t.trace.Trigger();
+  return stop;
+}
+
+}  // namespace zyn

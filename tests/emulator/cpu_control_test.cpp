@@ -1,0 +1,267 @@
+// Branches, jumps, exceptions and their returns, CALLT/SWITCH, system
+// registers, illegal opcodes, and the run loop: break points, budgets, the
+// stop flag, observers and the cycle count.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "cpu_test_util.h"
+
+namespace {
+
+using namespace cputest;
+using v850sim::Cpu;
+using v850sim::Stop;
+
+constexpr uint32_t Z = 0x01, S = 0x02, OV = 0x04, CY = 0x08, ID = 0x20, EP = 0x40, NP = 0x80;
+constexpr uint32_t B = kCodeBase;
+
+TEST(CpuControl, BranchesAndJumps) {
+  RunCases({
+      {"br", {0x05C5}, {}, {{PC, B + 8}}},
+      {"be taken backwards", {0xFDE2}, {{PSW, Z}}, {{PC, B - 4}}},
+      {"be not taken", {0xFDE2}, {{PSW, 0}}, {{PC, B + 2}}},
+      {"bne taken", {0x05BA}, {{PSW, 0}}, {{PC, B + 6}}},
+      {"bgt not taken when S != OV", {0x059F}, {{PSW, S}}, {{PC, B + 2}}},
+      {"bgt taken when S == OV", {0x059F}, {{PSW, S | OV}}, {{PC, B + 2}}},
+      {"jr", {0x0780, 0x0100}, {}, {{PC, B + 0x100}}},
+      {"jarl back", {0xFFBF, 0xFFF0}, {}, {{PC, B - 0x10}, {31, B + 4}}},
+      {"jmp clears bit 0", {0x0066}, {{6, 0x2001}}, {{PC, 0x2000}}},
+      {"jmp drops the upper address bits", {0x0066}, {{6, 0xFF002000}}, {{PC, 0x002000}}},
+  });
+}
+
+TEST(CpuControl, TrapsAndReturns) {
+  RunCases({
+      {"trap 5", {0x07E5, 0x0100}, {{PSW, CY}, {ECR, 0x12340000}},
+       {{PC, 0x40}, {EIPC, B + 4}, {EIPSW, CY}, {ECR, 0x12340045}, {PSW, CY | EP | ID}}},
+      {"trap 20", {0x07F4, 0x0100}, {}, {{PC, 0x50}, {ECR, 0x54}}},
+      {"trap 31 exit call", {0x07FF, 0x0100}, {{6, 1}, {7, 3}}, {{PC, B + 4}, {EIPC, 0}}, {}, {}, 1,
+       Stop::Trap31Exit},
+      {"trap 31 other call is a trap", {0x07FF, 0x0100}, {{6, 4}}, {{PC, 0x50}, {ECR, 0x5F}}},
+      {"reti from a trap", {0x07E0, 0x0140}, {{PSW, EP | ID}, {EIPC, 0x2000}, {EIPSW, 0x05}},
+       {{PC, 0x2000}, {PSW, 0x05}}},
+      {"reti from an NMI", {0x07E0, 0x0140}, {{PSW, NP | ID}, {EIPC, 0x2000}, {40 + v850sim::kFEPC, 0x3000},
+        {40 + v850sim::kFEPSW, 0x08}}, {{PC, 0x3000}, {PSW, 0x08}}},
+      {"halt", {0x07E0, 0x0120}, {}, {{PC, B + 4}}, {}, {}, 1, Stop::Halt},
+      {"ei", {0x87E0, 0x0160}, {{PSW, ID | CY}}, {{PSW, CY}}},
+      {"di", {0x07E0, 0x0160}, {{PSW, 0}}, {{PSW, ID}}},
+      {"dbtrap", {0xF840}, {{PSW, CY}}, {{PC, 0x60}, {DBPC, B + 2}, {DBPSW, CY}, {PSW, CY | NP | EP | ID}}},
+      {"dbret", {0x07E0, 0x0146}, {{DBPC, 0x2222}, {DBPSW, 0x03}}, {{PC, 0x2222}, {PSW, 0x03}}},
+  });
+}
+
+TEST(CpuControl, SystemRegisters) {
+  RunCases({
+      {"ldsr eipc", {0x07E6, 0x0020}, {{6, 0x1234}}, {{EIPC, 0x1234}}},
+      {"stsr eipsw", {0x3FE1, 0x0040}, {{EIPSW, 0x55}}, {{7, 0x55}}},
+      {"ldsr psw keeps the defined bits", {0x2FE6, 0x0020}, {{6, 0xFFFFFF0F}}, {{PSW, 0x0F}}},
+      {"stsr psw", {0x3FE5, 0x0040}, {{PSW, S | CY}}, {{7, S | CY}}},
+      {"ldsr ecr is ignored", {0x27E6, 0x0020}, {{6, 0x99}, {ECR, 0x40}}, {{ECR, 0x40}}},
+      {"ldsr ctbp clears bit 0", {0xA7E6, 0x0020}, {{6, 0x3001}}, {{CTBP, 0x3000}}},
+  });
+}
+
+TEST(CpuControl, CalltCtretAndSwitch) {
+  RunCases({
+      {"callt 1", {0x0201}, {{CTBP, 0x3000}, {PSW, CY}},
+       {{PC, 0x3010}, {CTPC, B + 2}, {CTPSW, CY}}, {{0x3000, 4, 0x00100004}}},
+      {"callt offset is unsigned", {0x0200}, {{CTBP, 0x3000}}, {{PC, 0x3000 + 0xFFF0}}, {{0x3000, 2, 0xFFF0}}},
+      {"ctret", {0x07E0, 0x0144}, {{CTPC, 0x2468}, {CTPSW, 0x09}}, {{PC, 0x2468}, {PSW, 0x09}}},
+      {"switch forwards", {0x0046}, {{6, 0}}, {{PC, B + 2 + 0x20}}, {{B + 2, 2, 0x0010}}},
+      {"switch backwards", {0x0046}, {{6, 1}}, {{PC, B + 2 - 32}}, {{B + 4, 2, 0xFFF0}}},
+  });
+}
+
+TEST(CpuControl, IllegalOpcodesStopAtTheOpcode) {
+  RunCases({
+      {"reserved extended opcode", {0x07E0, 0x03F0}, {{7, 5}}, {{PC, B}, {7, 5}}, {}, {}, 1, Stop::IllegalOpcode},
+      {"mulhi to r0 on V850E", {0x06E6, 0x0005}, {}, {{PC, B}}, {}, {}, 1, Stop::IllegalOpcode},
+      {"divh with r0 divisor on V850E", {0x3840}, {}, {{PC, B}}, {}, {}, 1, Stop::IllegalOpcode},
+  });
+  // V850E instructions on a V850.
+  RunCases({
+           {"sxb", {0x00A7}, {{7, 0x80}}, {{PC, B}, {7, 0x80}}, {}, {}, 1, Stop::IllegalOpcode},
+           {"ld.hu", {0x3FE6, 0x0003}, {}, {{PC, B}}, {}, {}, 1, Stop::IllegalOpcode},
+           {"mul", {0x3FE6, 0x4220}, {}, {{PC, B}}, {}, {}, 1, Stop::IllegalOpcode},
+           {"the callt encoding is mov imm5 to r0 on V850", {0x0201}, {}, {{PC, B + 2}, {0, 0}}},
+           {"prepare", {0x0784, 0x0861}, {}, {{PC, B}}, {}, {}, 1, Stop::IllegalOpcode},
+           {"divh still works", {0x3846}, {{6, 3}, {7, 9}}, {{7, 3}}},
+       },
+       Cpu::Isa::V850);
+}
+
+TEST(CpuControl, FetchFromUnmappedMemoryIsABusError) {
+  Chip chip;
+  chip.cpu.Regs().pc = 0x800000;
+  EXPECT_EQ(chip.cpu.Step(), Stop::BusError);
+  EXPECT_EQ(chip.cpu.FaultAddress(), 0x800000u);
+  // A 4-byte instruction whose second half lies beyond the end of ROM.
+  chip.LoadCode({0x0780}, 0xFFFE);
+  std::atomic<bool> flag{false};
+  EXPECT_EQ(chip.cpu.Run(10, flag), Stop::BusError);
+  EXPECT_EQ(chip.cpu.Regs().pc, 0xFFFEu);
+  EXPECT_EQ(chip.cpu.FaultAddress(), 0x10000u);
+}
+
+// Seven NOPs and a HALT.
+const std::vector<uint16_t> kStraightLine = {0, 0, 0, 0, 0, 0, 0, 0x07E0, 0x0120};
+
+TEST(CpuControl, BreakPointsFormASetAndSkipTheStartingPc) {
+  Chip chip;
+  chip.LoadCode(kStraightLine);
+  std::atomic<bool> flag{false};
+  Cpu& cpu = chip.cpu;
+  cpu.SetBreak(B + 4);
+  cpu.SetBreak(B + 4);  // harmless twice
+  cpu.SetBreak(B + 8);
+  EXPECT_FALSE(cpu.ClearBreak(B + 6));
+  EXPECT_TRUE(cpu.HasBreak(0xFF000000 | (B + 4)));  // upper address bits ignored
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Breakpoint);
+  EXPECT_EQ(cpu.Regs().pc, B + 4);
+  EXPECT_EQ(cpu.Instructions(), 2u);
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Breakpoint);  // leaves B + 4, stops at B + 8
+  EXPECT_EQ(cpu.Regs().pc, B + 8);
+  EXPECT_TRUE(cpu.ClearBreak(B + 8));
+  EXPECT_FALSE(cpu.ClearBreak(B + 8));
+  EXPECT_EQ(cpu.Step(), Stop::StepDone);  // a step ignores break points
+  cpu.Regs().pc = B;
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Breakpoint);
+  EXPECT_EQ(cpu.Regs().pc, B + 4);
+  cpu.ClearAllBreaks();
+  EXPECT_FALSE(cpu.HasBreak(B + 4));
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Halt);
+  EXPECT_EQ(cpu.Regs().pc, B + 18);
+}
+
+TEST(CpuControl, BudgetStopFlagAndCounters) {
+  Chip chip;
+  chip.LoadCode(kStraightLine);
+  std::atomic<bool> flag{false};
+  Cpu& cpu = chip.cpu;
+  EXPECT_EQ(cpu.Run(3, flag), Stop::None);
+  EXPECT_EQ(cpu.Regs().pc, B + 6);
+  EXPECT_EQ(cpu.Instructions(), 3u);
+  EXPECT_EQ(cpu.Cycles(), 3u);
+  EXPECT_EQ(cpu.Run(0, flag), Stop::None);
+  EXPECT_EQ(cpu.Instructions(), 3u);
+  flag = true;
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Requested);
+  EXPECT_EQ(cpu.Regs().pc, B + 6);
+  flag = false;
+  cpu.ResetCounters();
+  EXPECT_EQ(cpu.Run(100, flag), Stop::Halt);
+  EXPECT_EQ(cpu.Instructions(), 5u);
+  // A loop: the stop flag ends it even without a budget.
+  chip.LoadCode({0x0585});  // br .
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    flag = true;
+  });
+  EXPECT_EQ(cpu.Run(UINT64_MAX, flag), Stop::Requested);
+  stopper.join();
+}
+
+TEST(CpuControl, CycleModel) {
+  Chip chip;
+  // mov 1, r6 ; loop: add -1, r6 ; bne loop (not taken) ; divh r6, r7 ; halt
+  chip.LoadCode({0x3201, 0x325F, 0xFDFA, 0x3846, 0x07E0, 0x0120});
+  std::atomic<bool> flag{false};
+  EXPECT_EQ(chip.cpu.Run(100, flag), Stop::Halt);
+  EXPECT_EQ(chip.cpu.Cycles(), 1u + 1 + 1 + 36 + 1);
+  chip.cpu.ResetCounters();
+  chip.LoadCode({0x3202, 0x325F, 0xFDFA, 0x07E0, 0x0120});  // the loop runs twice
+  EXPECT_EQ(chip.cpu.Run(100, flag), Stop::Halt);
+  EXPECT_EQ(chip.cpu.Cycles(), 1u + (1 + 3) + (1 + 1) + 1);
+}
+
+struct WatchWrites : v850sim::Observer {
+  uint32_t addr;
+  std::vector<uint32_t> fetches, words;
+  unsigned reads = 0, writes = 0;
+  explicit WatchWrites(uint32_t a) : addr(a) {}
+  void OnFetch(uint32_t pc, uint32_t word) override {
+    fetches.push_back(pc);
+    words.push_back(word);
+  }
+  bool OnAccess(uint32_t a, uint32_t, unsigned size, bool write) override {
+    (write ? writes : reads)++;
+    return write && a == addr && size == 4;
+  }
+};
+
+TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
+  Chip chip;
+  // st.w r7, 0[r6] ; ld.w 0[r6], r8 ; st.w r7, 4[r6] ; halt
+  chip.LoadCode({0x3F66, 0x0001, 0x4726, 0x0001, 0x3F66, 0x0005, 0x07E0, 0x0120});
+  chip.cpu.Regs().r[6] = kRamBase;
+  chip.cpu.Regs().r[7] = 77;
+  WatchWrites obs(kRamBase + 4);
+  chip.cpu.SetObserver(&obs);
+  std::atomic<bool> flag{false};
+  EXPECT_EQ(chip.cpu.Run(100, flag), Stop::Watch);
+  EXPECT_EQ(chip.cpu.Regs().pc, B + 12);  // after the watched store
+  EXPECT_EQ(chip.cpu.Regs().r[8], 77u);
+  EXPECT_EQ(obs.fetches, (std::vector<uint32_t>{B, B + 4, B + 8}));
+  EXPECT_EQ(obs.words[0], 0x00013F66u);  // the first halfword in the low half
+  EXPECT_EQ(obs.reads, 1u);
+  EXPECT_EQ(obs.writes, 2u);
+  chip.cpu.SetObserver(nullptr);
+  EXPECT_EQ(chip.cpu.Run(100, flag), Stop::Halt);
+  EXPECT_EQ(obs.fetches.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random code (which also stores over itself) runs the same through the
+// decode cache as decoded afresh by Step, and never crashes the simulator.
+void CompareCachedWithFreshDecoding(Cpu::Isa isa, uint32_t seed) {
+  Chip cached(isa), fresh(isa);
+  uint32_t state = seed;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (uint32_t off = 0; off < 0x2000; off += 2) {
+    uint16_t hw = uint16_t(next());
+    cached.Write(kRamBase + off, 2, hw);
+    fresh.Write(kRamBase + off, 2, hw);
+  }
+  auto restart = [&] {
+    uint32_t pc = kRamBase + (next() & 0x1FFE);
+    for (unsigned r = 1; r < 32; ++r) {
+      uint32_t v = (next() & 1) ? kRamBase + (next() & 0x3FFC) : next() * 2654435761u;
+      cached.cpu.Regs().r[r] = fresh.cpu.Regs().r[r] = v;
+    }
+    cached.cpu.Regs().pc = fresh.cpu.Regs().pc = pc;
+    cached.cpu.Regs().sr[v850sim::kPSW] = fresh.cpu.Regs().sr[v850sim::kPSW] = next() & 0xFF;
+    cached.cpu.Regs().sr[v850sim::kCTBP] = fresh.cpu.Regs().sr[v850sim::kCTBP] = kRamBase;
+  };
+  restart();
+  std::atomic<bool> flag{false};
+  for (int i = 0; i < 3000; ++i) {
+    Stop a = cached.cpu.Run(1, flag);
+    Stop b = fresh.cpu.Step();
+    if (a == Stop::None) a = Stop::StepDone;
+    ASSERT_EQ(int(a), int(b)) << "instruction " << i;
+    ASSERT_EQ(cached.cpu.Regs().pc, fresh.cpu.Regs().pc) << "instruction " << i;
+    for (unsigned r = 0; r < 32; ++r) ASSERT_EQ(cached.cpu.Regs().r[r], fresh.cpu.Regs().r[r]) << "r" << r;
+    ASSERT_EQ(cached.cpu.Regs().sr[v850sim::kPSW], fresh.cpu.Regs().sr[v850sim::kPSW]);
+    if (b != Stop::StepDone || (cached.cpu.Regs().pc & 0xFF0000) != kRamBase) restart();
+  }
+  EXPECT_EQ(cached.cpu.Instructions(), fresh.cpu.Instructions());
+  for (uint32_t off = 0; off < 0x4000; off += 4)
+    ASSERT_EQ(cached.Read(kRamBase + off, 4), fresh.Read(kRamBase + off, 4)) << "at " << off;
+}
+
+TEST(CpuControl, RandomCodeRunsTheSameCachedAndFresh) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    CompareCachedWithFreshDecoding(Cpu::Isa::V850E, seed);
+    CompareCachedWithFreshDecoding(Cpu::Isa::V850, seed * 7919);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// Hardware break events (ids 6-9), trace events (ids 1-5), the trace memory
+// and its frames.
+#include "zyn_test_support.h"
+
+namespace zyntest {
+namespace {
+
+// Addresses of kAccesses loaded at 0x100.
+constexpr uint32_t kMov = 0x100, kStw = 0x102, kLdw = 0x106, kStb = 0x10A, kSth = 0x10E,
+                   kHalt = 0x112, kEnd = 0x116;
+
+ZynTrigPoint Trig(uint16_t id, uint32_t addr, uint16_t access, uint32_t data = 0,
+                  uint32_t inverted_mask = 0xFFFFFFFF, uint16_t size = ZYN_SIZE_ANY) {
+  ZynTrigPoint t{};
+  t.id = id;
+  t.address = addr;
+  t.access = access;
+  t.data = data;
+  t.inverted_mask = inverted_mask;
+  t.size = size;
+  return t;
+}
+
+class ZynTriggers : public ZynFixture {
+ protected:
+  void SetUp() override {
+    ZynFixture::SetUp();
+    Load(0x100, kAccesses);
+  }
+  std::vector<ZynTraceFrame> Frames() {
+    std::vector<ZynTraceFrame> frames;
+    ZynTracePos pos{0, 0};
+    if (ZynOpenTrace(h_, &pos) != 0) return frames;
+    ZynTraceFrame f;
+    uint32_t rc;
+    while ((rc = ZynReadTrace(h_, &f)) == 0) frames.push_back(f);
+    EXPECT_EQ(rc, static_cast<uint32_t>(ZYN_TRACE_NO_DATA));
+    return frames;
+  }
+  void SetMode(uint16_t delay, uint16_t tag) {
+    ZynTraceMode m{delay, 3, tag};
+    ASSERT_EQ(ZynSetTraceMode(h_, &m), 0u);
+  }
+  void Set(const ZynTrigPoint& t) { ASSERT_EQ(ZynSetTrigPoint(h_, &t), 0u); }
+  // Runs kAccesses with the trace on; returns the frames.
+  std::vector<ZynTraceFrame> TraceAccesses() {
+    EXPECT_EQ(ZynTrace(h_, 1), 0u);
+    EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+    EXPECT_EQ(ZynTrace(h_, 0), 0u);
+    return Frames();
+  }
+};
+
+TEST_F(ZynTriggers, HardwareBreakEventsStopAfterTheMatchingAccess) {
+  struct Case {
+    const char* what;
+    ZynTrigPoint trig;
+    uint32_t status, pc;
+  } cases[] = {
+      {"word write", Trig(6, kRamWindow, ZYN_ACCESS_WRITE), ZYN_STOP_HW_EVENT, kLdw},
+      {"read", Trig(7, kRamWindow, ZYN_ACCESS_READ), ZYN_STOP_HW_EVENT, kStb},
+      {"read or write, byte", Trig(8, kRamWindow + 4, ZYN_ACCESS_READ_WRITE, 0, ~0u, ZYN_SIZE_BYTE),
+       ZYN_STOP_HW_EVENT, kSth},
+      {"exact data, halfword", Trig(9, kRamWindow + 6, ZYN_ACCESS_WRITE, 5, 0, ZYN_SIZE_HALF),
+       ZYN_STOP_HW_EVENT, kHalt},
+      {"any access", Trig(6, kRamWindow, ZYN_ACCESS_ANY), ZYN_STOP_HW_EVENT, kLdw},
+      {"upper address bits ignored", Trig(6, 0xFFFFE000, ZYN_ACCESS_WRITE), ZYN_STOP_HW_EVENT,
+       kLdw},
+      {"data under the mask", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 4, 0x1), ZYN_STOP_HW_EVENT,
+       kLdw},
+      {"data differs", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 6, 0), ZYN_STOP_HALT, kEnd},
+      {"size differs", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_BYTE), ZYN_STOP_HALT,
+       kEnd},
+      {"access differs", Trig(6, kRamWindow + 4, ZYN_ACCESS_READ), ZYN_STOP_HALT, kEnd},
+      {"other address", Trig(6, kRamWindow + 8, ZYN_ACCESS_ANY), ZYN_STOP_HALT, kEnd},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ZynInit(h_), 0u);
+    Set(c.trig);
+    EXPECT_EQ(RunToStop(kMov), c.status) << c.what;
+    EXPECT_EQ(Reg(ZYN_REG_PC), c.pc) << c.what;
+    // The decoded stop code 0xAB has a text; plain steps stop there too.
+    if (c.status == ZYN_STOP_HW_EVENT) {
+      SetPc(c.pc - 4);  // every access instruction here is 4 bytes long
+      EXPECT_EQ(ZynStep(h_), static_cast<uint32_t>(ZYN_STEP_STOPPED)) << c.what;
+      EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_HW_EVENT)) << c.what;
+    }
+  }
+  // A disabled event no longer stops the run.
+  ASSERT_EQ(ZynInit(h_), 0u);
+  Set(Trig(6, kRamWindow, ZYN_ACCESS_WRITE));
+  Set(Trig(6 | ZYN_TRIG_DISABLE, 0, 0));
+  EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+}
+
+TEST_F(ZynTriggers, UnsetIdsAnswerZeroAndBadRecordsAreRefused) {
+  // What the debugger sends after every stop, with nothing programmed.
+  for (uint16_t id = 6; id <= 9; ++id) {
+    ZynTrigPoint off{};
+    off.id = id | ZYN_TRIG_DISABLE;
+    EXPECT_EQ(ZynSetTrigPoint(h_, &off), 0u) << id;
+  }
+  for (uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(ZynRemoveTrigPoint(h_, id), 0u) << id;
+  EXPECT_EQ(ZynRemoveTrigPoint(h_, 0), static_cast<uint32_t>(ZYN_ERR_TRIGGER_ID));
+  EXPECT_EQ(ZynRemoveTrigPoint(h_, 10), static_cast<uint32_t>(ZYN_ERR_TRIGGER_ID));
+  struct Case {
+    const char* what;
+    ZynTrigPoint trig;
+    uint32_t code;
+  } cases[] = {
+      {"id 0", Trig(0, 0, ZYN_ACCESS_READ), ZYN_ERR_TRIGGER_ID},
+      {"id 10", Trig(10, 0, ZYN_ACCESS_READ), ZYN_ERR_TRIGGER_ID},
+      {"disable id 10", Trig(0x8A, 0, 0), ZYN_ERR_TRIGGER_ID},
+      {"access code 14", Trig(3, 0, 14), ZYN_ERR_PARAM},
+      {"execution break event", Trig(6, 0, ZYN_ACCESS_EXEC), ZYN_ERR_PARAM},
+      {"size code 4", Trig(6, 0, ZYN_ACCESS_READ, 0, 0, 4), ZYN_ERR_PARAM},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ZynSetTrigPoint(h_, &c.trig), c.code) << c.what;
+  ZynTrigPoint cmp = Trig(5, 0, ZYN_ACCESS_READ);
+  cmp.compare = 9;
+  EXPECT_EQ(ZynSetTrigPoint(h_, &cmp), static_cast<uint32_t>(ZYN_ERR_PARAM));
+  EXPECT_EQ(ZynSetTrigPoint(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
+}
+
+TEST_F(ZynTriggers, TraceFramesOfInstructionsAndAccesses) {
+  auto frames = TraceAccesses();
+  struct Want {
+    uint32_t fetch, data, access, value;
+    uint16_t status;
+  } want[] = {
+      {kMov, 0x5f605a05, 0, 0, 0x3800},
+      {kStw, 0xe0015f60, kRamWindow, 5, 0xA800},
+      {kLdw, 0xe0016720, kRamWindow, 5, 0xE800},
+      {kStb, 0xe0045f40, kRamWindow + 4, 5, 0x9800},
+      {kSth, 0xe0065f60, kRamWindow + 6, 5, 0x8800},
+      {kHalt, 0x012007e0, 0, 0, 0x3800},
+  };
+  ASSERT_EQ(frames.size(), std::size(want));
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].number, static_cast<int16_t>(i));
+    EXPECT_EQ(frames[i].fetch_address, want[i].fetch) << i;
+    EXPECT_EQ(frames[i].fetch_data, want[i].data) << i;
+    EXPECT_EQ(frames[i].access_address, want[i].access) << i;
+    EXPECT_EQ(frames[i].access_data, want[i].value) << i;
+    EXPECT_EQ(frames[i].status, want[i].status) << i;
+    EXPECT_NE(frames[i].time_stamp, 0xFFFF);
+    EXPECT_EQ(frames[i].probe, 0);
+  }
+  // Positions beyond the data, and reading on from a position.
+  ZynTracePos pos{6, 0};
+  EXPECT_EQ(ZynOpenTrace(h_, &pos), static_cast<uint32_t>(ZYN_TRACE_BEYOND));
+  pos.frame = 4;
+  ASSERT_EQ(ZynOpenTrace(h_, &pos), 0u);
+  ZynTraceFrame f;
+  ASSERT_EQ(ZynReadTrace(h_, &f), 0u);
+  EXPECT_EQ(f.fetch_address, kSth);
+  EXPECT_EQ(f.number, 4);
+  EXPECT_EQ(ZynReadTrace(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
+  EXPECT_EQ(ZynOpenTrace(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
+}
+
+TEST_F(ZynTriggers, SecondAccessOfAnInstructionGetsAFrameOfItsOwn) {
+  Load(0x200, kSetBit);
+  WriteWord(kRamWindow, 0);
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  EXPECT_EQ(RunToStop(0x200), static_cast<uint32_t>(ZYN_STOP_HALT));
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);
+  auto frames = Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].status, 0xD800);  // fetch + byte read
+  EXPECT_EQ(frames[0].access_data, 0u);
+  EXPECT_EQ(frames[1].status, 0x9000);  // byte write, no fetch
+  EXPECT_EQ(frames[1].access_address, kRamWindow);
+  EXPECT_EQ(frames[1].access_data, 8u);
+  EXPECT_EQ(frames[2].fetch_address, 0x204u);
+  EXPECT_EQ(frames[2].number, 2);
+}
+
+TEST_F(ZynTriggers, TimeStampsFollowTheTagMode) {
+  SetMode(0x4000, 0);  // divider 1, clear: the time since the previous frame
+  auto frames = TraceAccesses();
+  ASSERT_EQ(frames.size(), 6u);
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_GT(frames[i].time_stamp, 0) << i;
+  SetMode(0x4000, 0x80);  // add: the time since sampling started
+  frames = TraceAccesses();
+  ASSERT_EQ(frames.size(), 6u);
+  EXPECT_EQ(frames[0].time_stamp, 0);
+  for (size_t i = 1; i < frames.size(); ++i)
+    EXPECT_GT(frames[i].time_stamp, frames[i - 1].time_stamp) << i;
+  SetMode(0x4000, 14 | 0x80);  // divider 256K: nothing adds up to a tick
+  frames = TraceAccesses();
+  for (const auto& f : frames) EXPECT_EQ(f.time_stamp, 0);
+
+  struct Case {
+    ZynTraceMode mode;
+  } bad[] = {{{0x4000, 2, 0}}, {{0x8000, 3, 0}}, {{0, 3, 15}}, {{0, 3, 0x100}}};
+  for (const Case& c : bad) EXPECT_EQ(ZynSetTraceMode(h_, &c.mode), static_cast<uint32_t>(ZYN_ERR_PARAM));
+  EXPECT_EQ(ZynSetTraceMode(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
+}
+
+TEST_F(ZynTriggers, TraceEventsEndSamplingAfterTheDelay) {
+  ZynTrigPoint in_range = Trig(5, kRamWindow + 4, ZYN_ACCESS_READ_WRITE);
+  in_range.compare = ZYN_CMP_IN;
+  in_range.end_address = kRamWindow + 7;
+  ZynTrigPoint fetch_ge = Trig(5, kSth, ZYN_ACCESS_EXEC);
+  fetch_ge.compare = ZYN_CMP_GE;
+  struct Case {
+    const char* what;
+    ZynTrigPoint trig;
+    uint16_t delay;
+    size_t frames;
+  } cases[] = {
+      {"execution event, delay 0", Trig(1, kStb, ZYN_ACCESS_EXEC), 0, 4},
+      {"execution event, delay 1", Trig(2, kStb, ZYN_ACCESS_EXEC), 1, 5},
+      {"write event", Trig(3, kRamWindow + 4, ZYN_ACCESS_WRITE), 0, 4},
+      {"read event", Trig(4, kRamWindow, ZYN_ACCESS_READ), 1, 4},
+      {"range event", in_range, 0, 4},
+      {"fetch comparison", fetch_ge, 0, 5},
+      {"long delay", Trig(1, kMov, ZYN_ACCESS_EXEC), 0x4000, 6},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ZynInit(h_), 0u);
+    SetMode(c.delay, 0);
+    Set(c.trig);
+    EXPECT_EQ(TraceAccesses().size(), c.frames) << c.what;
+  }
+  // A removed event no longer triggers.
+  ASSERT_EQ(ZynInit(h_), 0u);
+  SetMode(0, 0);
+  Set(Trig(1, kStb, ZYN_ACCESS_EXEC));
+  ASSERT_EQ(ZynRemoveTrigPoint(h_, 1), 0u);
+  EXPECT_EQ(TraceAccesses().size(), 6u);
+}
+
+TEST_F(ZynTriggers, TraceWhileRunningAndTheStoppedBits) {
+  Load(0x300, kCountLoop);
+  SetMode(10, 0);
+  Set(Trig(1, 0x304, ZYN_ACCESS_EXEC));
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  SetPc(0x300);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  // Sampling stops 10 frames after the event; the status shows it while
+  // the target runs, and the frames can then be read.
+  uint32_t status = 0;
+  while (status == 0) ASSERT_EQ(ZynGetBreakStatus(h_, &status), 0u);
+  EXPECT_EQ(status, static_cast<uint32_t>(ZYN_STATUS_TRACE_STOPPED));
+  EXPECT_TRUE(Running());
+  auto frames = Frames();
+  EXPECT_EQ(frames.size(), 3u + 10u);  // mov, add, br (the event), 10 more
+  ASSERT_EQ(ZynBreak(h_), 0u);
+  EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_FORCED));  // trace bits gone
+
+  // While it samples, the trace memory cannot be read.
+  ASSERT_EQ(ZynInit(h_), 0u);
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  SetPc(0x300);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  ZynTracePos pos{0, 0};
+  ZynTraceFrame f;
+  EXPECT_EQ(ZynOpenTrace(h_, &pos), static_cast<uint32_t>(ZYN_TRACE_BUSY));
+  EXPECT_EQ(ZynReadTrace(h_, &f), static_cast<uint32_t>(ZYN_TRACE_BUSY));
+  ZynRunInfo info{};
+  do {
+    ASSERT_EQ(ZynInfo(h_, &info), 0u);
+  } while (info.instructions == 0);
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);  // TS while running
+  EXPECT_EQ(ZynOpenTrace(h_, &pos), 0u);
+  ASSERT_EQ(ZynBreak(h_), 0u);
+}
+
+TEST_F(ZynTriggers, TraceMemoryHoldsTheNewest32768Frames) {
+  Load(0x300, kCountLoop);
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  SetPc(0x300);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  ZynRunInfo info{};
+  do {
+    ASSERT_EQ(ZynInfo(h_, &info), 0u);
+  } while (info.instructions < 80000);
+  ASSERT_EQ(ZynBreak(h_), 0u);
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);
+  ZynTracePos pos{32768 - 1, 0};
+  ASSERT_EQ(ZynOpenTrace(h_, &pos), 0u);
+  pos.frame = 32768;
+  EXPECT_EQ(ZynOpenTrace(h_, &pos), static_cast<uint32_t>(ZYN_TRACE_BEYOND));
+  auto frames = Frames();
+  ASSERT_EQ(frames.size(), 32768u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_EQ(frames[i].number, static_cast<int16_t>(i));
+    ASSERT_TRUE(frames[i].fetch_address == 0x302 || frames[i].fetch_address == 0x304) << i;
+    if (i > 0) {
+      ASSERT_NE(frames[i].fetch_address, frames[i - 1].fetch_address) << i;
+    }
+  }
+  // The last frame is the newest: the instruction before the stop PC.
+  uint32_t pc = Reg(ZYN_REG_PC);
+  EXPECT_EQ(frames.back().fetch_address, pc == 0x302 ? 0x304u : 0x302u);
+  // Switching the trace on again empties it.
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);
+  pos.frame = 0;
+  EXPECT_EQ(ZynOpenTrace(h_, &pos), static_cast<uint32_t>(ZYN_TRACE_NO_DATA));
+  ZynTraceFrame f;
+  EXPECT_EQ(ZynReadTrace(h_, &f), static_cast<uint32_t>(ZYN_TRACE_NO_DATA));
+}
+
+}  // namespace
+}  // namespace zyntest
