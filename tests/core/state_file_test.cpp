@@ -260,6 +260,22 @@ TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
   EXPECT_EQ(0, chdir(cwd));
 }
 
+// "EXIT" asks the front end to close; the frame's destruction then sends
+// the exit command, which writes the state file.
+TEST(StateFile, WrittenAfterTheExitCommandClosesTheFrame) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("zkept");
+  driver.TypeLine("EXIT");
+  ASSERT_TRUE(driver.Exited());
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT")));
+  driver.Shutdown();
+  ASSERT_TRUE(FileExists(dir.File("KSTDRUVO.DAT")));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zkept"));
+  EXPECT_EQ(RequestExit, driver.requests.back().code);
+}
+
 // The exit command always ends with the state file written.
 TEST(ExitCommand, IsNeverDropped) {
   struct Case {
