@@ -14,6 +14,7 @@
 #include "core/line_editor.h"
 #include "core/output_history.h"
 #include "core/parse.h"
+#include "core/target_run_state.h"
 #include "core/user_strings.h"
 #include "tests/headless/headless_driver.h"
 
@@ -206,6 +207,30 @@ TEST(KeyHandlers, HandlersRunOnlyAtReaderDepthOne) {
   driver.SendKey(0, F10, 0);
   EXPECT_EQ(0, result);
   EXPECT_EQ(-1, LastKeyHandlerSlot);
+}
+
+TEST(KeyHandlers, EscWhileTheTargetRunsIsABreakRequest) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  driver.TypeText("z");
+  EscLatch = 0;
+  TargetRunState = 1;
+  driver.SendKey(27);
+  EXPECT_EQ(1, EscLatch);
+  EXPECT_EQ("z", std::string(LineEditorState.line, LineEditorState.length));
+  // The run keys refuse while the target runs.
+  LastKeyHandlerSlot = -1;
+  driver.statusTexts.clear();
+  driver.SendKey(0, F10, 0);
+  EXPECT_EQ(46, LastKeyHandlerSlot);
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_EQ("ﾀｰｹﾞｯﾄCPUは実行中です", driver.statusTexts.back());
+  EXPECT_EQ("z", std::string(LineEditorState.line, LineEditorState.length));  // not emptied
+  TargetRunState = 0;
+  EscLatch = 0;
+  driver.SendKey(0, F10, 0);  // stopped: the line is emptied for the step
+  EXPECT_EQ("", std::string(LineEditorState.line, LineEditorState.length));
 }
 
 TEST(KeyHandlers, KeyReadsOutsideTheCoroutineNeverWait) {
