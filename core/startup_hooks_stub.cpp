@@ -6,7 +6,6 @@
 #include "core/console_output.h"
 #include "core/startup.h"
 
-void InitEmulator(int) {}
 void AllocMacroStore() {}
 void InitDebugInfoStore() {}
 void DrawInitialCodeArea() {}

@@ -258,7 +258,7 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"VAL=3", true, 1, kCommandError, "VAL=3"},  // not an assignment
       {"A==5", true, 1, kCommandError, "A==5"},
       {"}", true, 1, "", nullptr},  // no block open: error word, no message
-      {"&reset", true, 1, kCommandError, nullptr},
+      {"&reset", true, 1, "\nEmulator is not open (invalid handle)", nullptr},  // no emulator connected here
       {"{M2", true, 1, kCommandError, nullptr},
       {"MEM", true, 0, "", "MEM"},
       {"mem", true, 0, "", "MEM"},

@@ -265,8 +265,10 @@ void HeadlessDriver::TakeStatus() {
     text = ResString(700 + (w & 0x7FFF));
   else if (w & 0x4000)
     text = MessageText;
-  else if (w == 0x1000)
+  else if (w == 0x1000) {
     text = SkipLeadingBreak(EmulatorErrorText);
+    EmulatorErrorPending = 0;  // shown: the front end clears the flag
+  }
   else
     text = SkipLeadingBreak(ResString(w & 0x0FFF));
   statusTexts.push_back(Cp932ToUtf8(text));
