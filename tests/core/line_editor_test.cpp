@@ -329,6 +329,23 @@ TEST_F(SymbolCompletion, PatternRules) {
   EXPECT_EQ("zzz", EditedLine());
 }
 
+TEST_F(SymbolCompletion, SymbolRecallStepsThroughTheMatches) {
+  char name[EditLineSize];
+  StartHistoryRecall();
+  std::vector<std::string> older;
+  while (RecallHistory("m*", name, sizeof name, 0x81)) older.push_back(name);
+  ASSERT_EQ(5u, older.size());
+  EXPECT_EQ("main", older[0]);
+  EXPECT_EQ("_malloc", older[1]);
+  EXPECT_EQ("memset", older[2]);
+  EXPECT_EQ(255u, older[3].size());  // cut to the line
+  EXPECT_EQ("_m", older[4]);
+  ASSERT_TRUE(RecallHistory("m*", name, sizeof name, 0x80));  // back again
+  EXPECT_EQ(older[3], name);
+  GlobalSymbolNameAt = nullptr;
+  EXPECT_EQ(0, RecallHistory("m*", name, sizeof name, 0x81));
+}
+
 TEST(CommandFileLines, ALineLongerThanTheEditorStopsTheFile) {
   TemporaryDirectory dir;
   WriteFileBytes(dir.File("long.cmd"), "zfirst\r\n" + std::string(300, 'x') + "\r\nzabc\r\n");

@@ -2,6 +2,7 @@
 // next start (history, user strings, defines), damaged files survived and
 // kept, and the exit command never dropped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/define_slots.h"
 #include "core/input_history.h"
@@ -258,6 +259,19 @@ TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
     load(bytes);
   }
   EXPECT_EQ(0, chdir(cwd));
+}
+
+TEST(StateFile, AFileThatCannotBeCreatedIsNotWritten) {
+  TemporaryDirectory dir;
+  std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
+  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT.tmp").c_str(), 0755));  // the temporary name is taken
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("znew");
+  Exit(driver);
+  EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.DAT")));  // the old file stands
+  rmdir(dir.File("KSTDRUVO.DAT.tmp").c_str());
 }
 
 // "EXIT" asks the front end to close; the frame's destruction then sends
