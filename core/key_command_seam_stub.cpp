@@ -3,7 +3,6 @@
 #include "core/key_command_seam.h"
 
 #include "core/host_interface.h"
-#include "core/key_reader.h"
 
 void RunKeyCommand(KeyRunCommand) {}
 
@@ -17,13 +16,3 @@ void RedrawSidePanelIfPending() {}
 void ReportBackgroundAccessFailure() {}
 
 const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;
-
-void RunStartupCommandFile(const char* name) {
-  static char text[300];
-  u32 n = 0;
-  text[n++] = '<';
-  while (*name && n < sizeof text - 2) text[n++] = *name++;
-  text[n++] = '\r';
-  text[n] = 0;
-  PendingInputText = text;
-}

@@ -12,6 +12,7 @@
 #include "core/key_maps.h"
 #include "core/key_playback.h"
 #include "core/key_record.h"
+#include "core/startup_command_file.h"
 #include "core/target_run_state.h"
 #include "core/user_strings.h"
 
