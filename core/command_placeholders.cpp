@@ -22,7 +22,6 @@ void CmdLoad() { CommandNotBuilt(); }
 void CmdEnter() { CommandNotBuilt(); }
 void CmdTrace() { CommandNotBuilt(); }
 void CmdCompare() { CommandNotBuilt(); }
-void CmdRegister() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
@@ -32,8 +31,6 @@ void CmdRealtimeMonitor() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdInit() { CommandNotBuilt(); }
 void CmdQmv() { CommandNotBuilt(); }
-void CmdRealtimeCount() { CommandNotBuilt(); }
-void CmdNdpRegisters() { CommandNotBuilt(); }
 void CmdDefine() { CommandNotBuilt(); }
 void CmdBreakSet() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
@@ -42,15 +39,9 @@ void CmdView() { CommandNotBuilt(); }
 void CmdStepOver() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }
-void CmdStatus() { CommandNotBuilt(); }
 void CmdTraceStop() { CommandNotBuilt(); }
 void CmdTraceGo() { CommandNotBuilt(); }
-void CmdCprRegisters() { CommandNotBuilt(); }
 void CmdEscape() { CommandNotBuilt(); }
-void CmdAlloc() { CommandNotBuilt(); }
-void CmdMap() { CommandNotBuilt(); }
 void CmdTraceMode() { CommandNotBuilt(); }
 void CmdTrigger() { CommandNotBuilt(); }
 void CmdSystemCall() { CommandNotBuilt(); }
-void CmdEnvironment() { CommandNotBuilt(); }
-void CmdNc() { CommandNotBuilt(); }

@@ -9,7 +9,7 @@
 #include "core/executor_hooks.h"
 #include "core/format_text.h"
 #include "core/front_end_protocol.h"
-#include "core/memory_map_ranges.h"
+#include "core/memory_map.h"
 #include "core/parse.h"
 #include "core/string_helpers.h"
 

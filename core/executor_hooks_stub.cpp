@@ -9,21 +9,9 @@
 
 void ResetLineScopedState() {}
 void PollTarget() {}
-void SuspendTarget() {}
-void ResumeTarget() {}
 void StopTarget() {}
-void ResetEmulator() {}
-void PassEmulatorCommand(const char*) { CommandNotBuilt(); }
-// No register is known yet: the assignment falls through to a symbol.
-void AssignRegisterAtParsePointer() {
-  if (ServiceActive) ServiceNotAvailable();
-  ErrorWord = 1;
-}
 void FinishPendingSymbolWork() {}
-void InvalidateTargetCache() {}
-void ClearEmulatorFault() {}
 void DrawCodeArea() {}
-u32 CurrentProgramCounter() { return 0; }
 void ShowPcLocation() { CommandNotBuilt(); }
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
 u32 SourceViewScrollPermille() { return 0; }

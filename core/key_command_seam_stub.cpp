@@ -1,11 +1,8 @@
-// Stand-ins for run control, the code area's cursor commands and the symbol
-// index, as far as the key handlers use them.
+// Stand-ins for the run keys, the code area's cursor commands, the side
+// panel and the symbol index, as far as the key handlers use them.
 #include "core/key_command_seam.h"
 
 #include "core/host_interface.h"
-#include "core/key_reader.h"
-
-bool TargetIsRunning() { return false; }
 
 void RunKeyCommand(KeyRunCommand) {}
 
@@ -19,5 +16,3 @@ void RedrawSidePanelIfPending() {}
 void ReportBackgroundAccessFailure() {}
 
 const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;
-
-u16 CurrentHelpContext() { return 0; }

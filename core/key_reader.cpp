@@ -12,6 +12,8 @@
 #include "core/key_maps.h"
 #include "core/key_playback.h"
 #include "core/key_record.h"
+#include "core/startup_command_file.h"
+#include "core/target_run_state.h"
 #include "core/user_strings.h"
 
 u16 KeyMode = 0;
@@ -60,7 +62,7 @@ void UpdateKeyModeStatus() {
 // The character path of a key event (steps for keys with a character).
 u8 MapCharacterKey() {
   u8 c = KeyEvent.character;
-  if (TargetIsRunning() && c == 27 && !PendingCommandLetter) {
+  if ((TargetRunState & 1) && c == 27 && !PendingCommandLetter) {
     EscLatch = 1;
     return 0;
   }
@@ -205,6 +207,7 @@ u8 FetchKey() {
       }
       continue;  // the file ended: live keys again
     }
+    if (!InsideInterpreter) return 27;  // no key can come on the front end's stack
     if (!AwaitKeyEvent()) {
       UpdateKeyModeStatus();
       continue;
@@ -230,6 +233,10 @@ u8 PollKey() {
 
 int ReadMappedKey(u8* out) {
   for (;;) {
+    if (!InsideInterpreter) {
+      *out = 27;
+      return 0;
+    }
     if (!AwaitKeyEvent()) continue;
     if (KeySlots.keyCode >= 0x100) {
       KeySlots.keyCode = 0;

@@ -3,7 +3,7 @@
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
-#include "core/memory_map_ranges.h"
+#include "core/memory_map.h"
 #include "core/pending_input.h"
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
@@ -20,7 +20,7 @@ void ResetCommandState() {
   CodeViewMode = 0;
   SourceStepMode = 0;
   TargetRunState = 0;
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+  ClearMemoryMap();
   ResetCodeViewStack();
   ResetLapReference();
   DisarmPeriodicCheck();

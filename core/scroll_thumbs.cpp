@@ -3,7 +3,7 @@
 #include "core/code_view_state.h"
 #include "core/executor_hooks.h"
 #include "core/front_end_protocol.h"
-#include "core/memory_map_ranges.h"
+#include "core/memory_map.h"
 
 namespace {
 void SendScrollPosition(u32 window, u32 p) {

@@ -12,7 +12,8 @@
 #include "core/emulator_error.h"
 #include "core/exec_gui_request.h"
 #include "core/front_end_protocol.h"
-#include "core/memory_map_ranges.h"
+#include "core/memory_map.h"
+#include "core/register_file.h"
 #include "core/parse.h"
 #include "resources/string_table.h"
 #include "tests/core/command_output.h"
@@ -56,7 +57,7 @@ class Bridge : public ::testing::Test {
     CoreRequestBlock.params = {};
   }
   void TearDown() override {
-    for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+    ClearMemoryMap();
     GuiRequest = 0;
   }
 
@@ -130,7 +131,13 @@ TEST_F(Bridge, ChangeMemoryMode) {
 TEST_F(Bridge, SetRegisterMode) {
   auto& request = *reinterpret_cast<SetRegisterRequest*>(CoreRequestBlock.params.bytes);
   request = {"R3(sp)", "1000"};
-  Check(ServiceSetRegister, "", {1, kNotAvailable});  // the register model comes later
+  Check(ServiceSetRegister, "", {0, ""});  // the name is cut at '('; radix 10 here
+  EXPECT_EQ(1000u, RegisterFile.r[3]);
+  request = {"EIPC(0)", "16"};
+  Check(ServiceSetRegister, "", {0, ""});  // not R or PC: a system register
+  EXPECT_EQ(16u, RegisterFile.system[SysEIPC]);
+  request = {"R5", "zz"};
+  Check(ServiceSetRegister, "", {1, kDataError});
   request = {nullptr, "1000"};
   Check(ServiceSetRegister, "", {1, kDataError});
 }
@@ -143,7 +150,7 @@ TEST_F(Bridge, CodeViewToPcKeepsTheViewOnFailure) {
 TEST_F(Bridge, GoToInDisassemblyMode) {
   // The address is read in the core's radix (10 here).
   Check(ServiceGoTo, "0x1800", {1, kMapError});  // no MAP range holds it
-  MemoryMapRanges[0] = {0x1000, 0x1FFF};
+  AddMemoryRange(0x1000, 0x1FFF);
   Check(ServiceGoTo, "0x1800", {0, ""}, 0x1800);  // success moves the view
   Check(ServiceGoTo, "6144", {0, ""}, 0x1800);
   Check(ServiceGoTo, "1800", {1, kMapError}, 0x1800);
@@ -212,20 +219,20 @@ TEST(ReportErrorOutsideTheCore, PostsTheMessageForTheHeartbeat) {
 }
 
 TEST(MemoryMapRanges, FindRange) {
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+  ClearMemoryMap();
   EXPECT_EQ(nullptr, FindMemoryRange(0x1000));
   MemoryRange* all = FindMemoryRange(0xFFFFFFFF);
   ASSERT_NE(nullptr, all);
   EXPECT_EQ(0u, all->start);
   EXPECT_EQ(0xFFFFFFFFu, all->end);
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
-  MemoryMapRanges[0] = {0x1000, 0x1FFF};
-  MemoryMapRanges[1] = {0xFFFFF000, 0xFFFFFFFF};
-  EXPECT_EQ(&MemoryMapRanges[0], FindMemoryRange(0x1FFF));
+  ClearMemoryMap();
+  AddMemoryRange(0x1000, 0x1FFF);
+  AddMemoryRange(0xFFFFF000, 0xFFFFFFFF);
+  EXPECT_EQ(&MemoryMap[0], FindMemoryRange(0x1FFF));
   EXPECT_EQ(nullptr, FindMemoryRange(0x2000));
-  EXPECT_EQ(&MemoryMapRanges[1], FindMemoryRange(0xFFFFF000));
-  EXPECT_EQ(&MemoryMapRanges[0], FindMemoryRange(0xFFFFFFFF));  // the first pair
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+  EXPECT_EQ(&MemoryMap[1], FindMemoryRange(0xFFFFF000));
+  EXPECT_EQ(&MemoryMap[0], FindMemoryRange(0xFFFFFFFF));  // the first pair
+  ClearMemoryMap();
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 
 #include "core/code_view_state.h"
 #include "core/front_end_protocol.h"
-#include "core/memory_map_ranges.h"
+#include "core/memory_map.h"
 #include "core/scroll_thumbs.h"
 #include "tests/headless/headless_driver.h"
 
 namespace {
 
 TEST(ScrollThumbs, DisassemblyViewFollowsTheAddressInItsRange) {
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
-  MemoryMapRanges[0] = {0x1000, 0x1FFF};
-  MemoryMapRanges[1] = {0x100000, 0x4FFFFF};
+  ClearMemoryMap();
+  AddMemoryRange(0x1000, 0x1FFF);
+  AddMemoryRange(0x100000, 0x4FFFFF);
   CodeViewMode = 1;
   struct Case {
     u32 address;
@@ -26,13 +26,13 @@ TEST(ScrollThumbs, DisassemblyViewFollowsTheAddressInItsRange) {
     EXPECT_EQ(c.permille, GetCodeScrollPermille()) << std::hex << c.address;
   }
   // One range over the whole address space.
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
-  MemoryMapRanges[0] = {0, 0xFFFFFFFF};
+  ClearMemoryMap();
+  AddMemoryRange(0, 0xFFFFFFFF);
   CodeViewAddress = 0x80000000;
   EXPECT_EQ(500u, GetCodeScrollPermille());
   CodeViewAddress = 0x800;
   EXPECT_EQ(0u, GetCodeScrollPermille());
-  for (MemoryRange& r : MemoryMapRanges) r = {0, 0};
+  ClearMemoryMap();
   CodeViewMode = 0;
   CodeViewAddress = 0;
 }
@@ -52,6 +52,7 @@ TEST(ScrollThumbs, SourceAndCommandAreas) {
 TEST(ScrollThumbs, PositionsGoToTheFrontEndAsRequest22) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
+  driver.requests.clear();  // start-up posts the key-mode legend
   driver.RunInCore([] {
     SetCodeScrollPos(250);
     SetCommandScrollPos(750);

@@ -156,6 +156,21 @@ void HeadlessDriver::Stop() {
   }
 }
 
+void HeadlessDriver::Shutdown() {
+  if (!running_ || QuitFlag || PendingMessageId) return;
+  for (int i = 0; i < 10; ++i) {
+    KeySlots.character = 0;
+    KeySlots.keyCode = 0xFFFF;
+    GuiRequest = 0;
+    if (!EnterInterpreter()) break;
+    RepaintDirty();
+    bool done = GuiRequest == RequestExit;
+    Dispatch();
+    if (done) break;
+  }
+  exited_ = true;
+}
+
 u16 HeadlessDriver::WaitState() const { return CoreWaitState; }
 
 void HeadlessDriver::RepaintDirty() {
@@ -250,8 +265,10 @@ void HeadlessDriver::TakeStatus() {
     text = ResString(700 + (w & 0x7FFF));
   else if (w & 0x4000)
     text = MessageText;
-  else if (w == 0x1000)
+  else if (w == 0x1000) {
     text = SkipLeadingBreak(EmulatorErrorText);
+    EmulatorErrorPending = 0;  // shown: the front end clears the flag
+  }
   else
     text = SkipLeadingBreak(ResString(w & 0x0FFF));
   statusTexts.push_back(Cp932ToUtf8(text));

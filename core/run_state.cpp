@@ -1,0 +1,3 @@
+#include "core/run_state.h"
+
+u32 ClockTotal = 0;
