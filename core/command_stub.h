@@ -2,10 +2,8 @@
 // (execute_line.h) and the console requests.
 #pragma once
 
-// The next command line into LineBuffer and CommandLine (macro_runner.h).
+// The next command line into LineBuffer and CommandLine; ParsePointer at it.
 void ReadCommandLine();
-// The last line the line editor completed (macro_runner.h).
-extern char KeyboardLine[256];
 // Runs the line in LineBuffer; returns its error word.
 int ExecuteLine();
 // Carries out an internal command left in the key-code slot.

@@ -1,14 +1,11 @@
 // What the key handlers need from parts of the core that come later: run
-// control (is the target running, the run keys), the code area's cursor
-// commands, the background-access report, the symbol index for name
-// completion and the command file that "init.mcr" is run as. The versions
+// control (the run keys), the code area's cursor commands, the side panel,
+// the background-access report and the symbol index for name completion.
+// The versions
 // in key_command_seam_stub.cpp stand in until those parts exist; each is
 // replaced where its part is built.
 #pragma once
 #include "core/core_types.h"
-
-// Run control: bit 0 of the target's run state.
-bool TargetIsRunning();
 
 enum KeyRunCommand { KeyRunGo, KeyRunReturn, KeyRunCome, KeyRunTrace, KeyRunStep };
 // The run keys (F5, Ctrl+F5, F7, F8, F10): the handler has refused while
@@ -31,10 +28,3 @@ void ReportBackgroundAccessFailure();
 // The global symbol names in index order (null past the end); null while
 // there is no debug-information store.
 extern const char* (*GlobalSymbolNameAt)(u32 index);
-
-// Runs a start-up macro file as a command file: the text "<name" and CR
-// become pending input of the key reader.
-void RunStartupCommandFile(const char* name);
-
-// The help context of the command that runs (the help key's request 14).
-u16 CurrentHelpContext();

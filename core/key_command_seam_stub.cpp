@@ -1,9 +1,8 @@
-// Stand-ins for run control, the code area's cursor commands and the symbol
-// index, as far as the key handlers use them.
+// Stand-ins for the run keys, the code area's cursor commands, the side
+// panel and the symbol index, as far as the key handlers use them.
 #include "core/key_command_seam.h"
 
 #include "core/host_interface.h"
-#include "core/key_reader.h"
 
 u8 RunCursorCommandKey(int, bool, bool) {
   HostBeep();
@@ -15,5 +14,3 @@ void RedrawSidePanelIfPending() {}
 void ReportBackgroundAccessFailure() {}
 
 const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;
-
-u16 CurrentHelpContext() { return 0; }

@@ -2,6 +2,7 @@
 
 #include "core/core_messages.h"
 #include "core/core_status.h"
+#include "core/execute_line.h"
 #include "core/front_end_protocol.h"
 #include "core/host_interface.h"
 #include "core/key_command_seam.h"
@@ -9,12 +10,14 @@
 #include "core/line_editor.h"
 #include "core/output_history.h"
 #include "core/screen_services.h"
+#include "core/target_run_state.h"
 #include "core/text_screen.h"
 
 int LastKeyHandlerSlot = -1;
 u16 StepStopRequest = 0;
 
 namespace {
+bool TargetIsRunning() { return TargetRunState & 1; }
 bool InCodeArea() { return CodeViewFocus != 0; }
 bool AfterCtrlQ() { return CtrlQPrefix != 0; }
 bool WithCharacter() { return KeyEvent.character != 0; }
@@ -124,15 +127,12 @@ u8 CodeAreaOnlyKey(int slot) { return InCodeArea() ? CursorKey(slot) : Beep(); }
 
 u8 HelpKey(int) {
   if (TargetIsRunning()) return 0;
-  CoreRequestBlock.params.help.context = CurrentHelpContext();
+  CoreRequestBlock.params.help.context = HelpContext;
   return Request(RequestHelp);
 }
 
 u8 RunKey(int slot) {
-  if (TargetIsRunning()) {
-    SetCoreStatus(5, StatusString);  // 726 "ﾀｰｹﾞｯﾄCPUは実行中です"
-    return 0;
-  }
+  if (RefuseWhileRunning()) return 0;
   KeyCommandFlag = 1;
   ClearEditLine();
   switch (slot) {

@@ -13,6 +13,8 @@
 #include "core/key_playback.h"
 #include "core/key_record.h"
 #include "core/run_control.h"
+#include "core/startup_command_file.h"
+#include "core/target_run_state.h"
 #include "core/user_strings.h"
 
 u16 KeyMode = 0;
@@ -61,7 +63,7 @@ void UpdateKeyModeStatus() {
 // The character path of a key event (steps for keys with a character).
 u8 MapCharacterKey() {
   u8 c = KeyEvent.character;
-  if (TargetIsRunning() && c == 27 && !PendingCommandLetter) {
+  if ((TargetRunState & 1) && c == 27 && !PendingCommandLetter) {
     EscLatch = 1;
     return 0;
   }

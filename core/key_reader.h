@@ -3,6 +3,7 @@
 // from a command file, and is mapped onto the key-handler table.
 #pragma once
 #include "core/core_types.h"
+#include "core/pending_input.h"
 
 // 0 keys are not mapped; 1 the line editor's mapping; 2 single-key prompts.
 extern u16 KeyMode;
@@ -16,8 +17,6 @@ extern u16 CtrlQPrefix;
 extern u16 KeyModeStatus;
 // Raised while a key is fetched; handlers run only at depth 1.
 extern u16 KeyReaderDepth;
-// Text delivered as typed input before keys are read; null none.
-extern const char* PendingInputText;
 // Set by the front end once its console windows exist: the first key read
 // after that looks for "init.mcr".
 extern u16 ConsoleWindowsReady;

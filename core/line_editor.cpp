@@ -19,6 +19,7 @@
 #include "core/wildcard_match.h"
 
 LineEditorStateRecord LineEditorState;
+char LastKeyboardLine[EditLineSize];
 
 namespace {
 LineEditorStateRecord& E = LineEditorState;
@@ -63,7 +64,20 @@ void PlaceCursor() {
   PlaceEditCaret();
 }
 
+// The line as it stands goes into the output history behind the prompt, in
+// place of what it was before, so that the history holds the typed line
+// (and scrolling back while typing shows it).
+void SyncOutputHistory() {
+  if (!ConsoleOutputOn || ScreenArea != AreaCommand || !InsideInterpreter) return;
+  u32 stored = (OutputHistory.write + OutputHistorySize - E.historyMark) % OutputHistorySize;
+  ConsoleGotoXY(ScreenColumns, E.row);  // a BS beyond the last column only un-stores
+  for (u32 i = 0; i < stored; ++i) AppendOutputHistory(8);
+  ConsoleGotoXY(E.startColumn, E.row);
+  for (u32 i = 0; i < E.length; ++i) AppendOutputHistory(static_cast<u8>(E.line[i]));
+}
+
 void Redraw() {
+  SyncOutputHistory();
   ConsoleGotoXY(E.startColumn, E.row);
   i16 saved = TextAttribute;
   TextAttribute = E.prefilled ? 0x70 : 7;
@@ -91,6 +105,7 @@ void FollowOutput() {
   E.startColumn = ConsoleScreenState.cursorColumn;
   E.row = ConsoleScreenState.cursorRow;
   E.drawnEnd = E.startColumn;
+  E.historyMark = OutputHistory.write;
 }
 
 void InsertChar(u8 c) {
@@ -361,6 +376,11 @@ void ToggleCodeView() {
   else PlaceEditCaret();
 }
 
+void ResetLineEditor() {
+  E = LineEditorStateRecord{};
+  LastKeyboardLine[0] = 0;
+}
+
 void ClearEditLine() {
   if (!E.active) return;
   E.length = E.cursor = 0;
@@ -387,6 +407,7 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
   E.startColumn = ConsoleScreenState.cursorColumn;
   E.row = ConsoleScreenState.cursorRow;
   E.drawnEnd = E.startColumn;
+  E.historyMark = OutputHistory.write;
   E.active = true;
   struct ActiveGuard {
     ~ActiveGuard() { LineEditorState.active = false; }
@@ -467,10 +488,17 @@ void ReadKeyboardLine(char* buffer) {
     ~ModeGuard() { KeyMode = 0; }
   } guard;
   while (!EditLine(buffer, EditLineMax, 0x80)) PrintPrompt();
-  // the line goes into the command area's history behind the prompt
+  // The history holds the line already; the output log gets it now, and
+  // output goes on behind it.
   if (OutputHistory.notAtBottom) ScrollCommandArea(ScrollBottom);
-  ConsoleGotoXY(E.startColumn, E.row);
-  ConPutString(buffer);
+  if (ConsoleOutputOn) {
+    for (u32 i = 0; buffer[i]; ++i) {
+      WriteOutputLogChar(static_cast<u8>(buffer[i]));
+      LastOutputChar = static_cast<u8>(buffer[i]);
+    }
+  }
+  ConsoleGotoXY(ColumnOf(E.length), E.row);
+  CopyTextCut(LastKeyboardLine, sizeof LastKeyboardLine, buffer);
   HideCaret();
   RemoveBlockCursor();
 }

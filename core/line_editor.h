@@ -21,9 +21,14 @@ struct LineEditorStateRecord {
   int startColumn;  // the line's first screen cell
   int row;
   int drawnEnd;     // the column after the last cell drawn
+  u32 historyMark;  // the output history's write position where the line begins
   char choice[EditLineSize];  // the buffer handed to the choice dialog
 };
 extern LineEditorStateRecord LineEditorState;
+
+// The last line ReadKeyboardLine delivered (the executor may rewrite its own
+// copies of it).
+extern char LastKeyboardLine[EditLineSize];
 
 // Reads one keyboard line into buffer (at least EditLineSize bytes): key
 // mode 1 while editing, the line printed into the command area afterwards.
@@ -37,5 +42,7 @@ void ClearEditLine();
 void EchoEditChar(u8 c);
 // Places the caret for the area that has the keys.
 void PlaceEditCaret();
+// Restores the editor's state at load.
+void ResetLineEditor();
 // Switches the keys between the command line and the code area.
 void ToggleCodeView();

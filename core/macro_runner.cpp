@@ -29,7 +29,6 @@ u8 IfDepthCopy = 0;
 u8 MacroEcho = 1;
 bool LocateJustPlaced = false;
 u8 BlockBodyReading = 0;
-char KeyboardLine[256];
 const char* (*TakeBreakPointCommand)() = TakeHitBreakCommand;
 
 namespace {
@@ -93,8 +92,9 @@ void CheckBodyKeys() {
 bool StartsWithKeyin(const char* line) { return MatchPrefixLength("KEYIN", SkipBlanksIn(line)) != 0; }
 
 void ReadKeyboardLineInto() {
-  ReadKeyboardLine(KeyboardLine);
-  StrCopyBounded(LineBuffer, LineBufferSize, KeyboardLine);
+  char line[EditLineSize];
+  ReadKeyboardLine(line);
+  StrCopyBounded(LineBuffer, LineBufferSize, line);
 }
 }  // namespace
 
@@ -121,7 +121,6 @@ void ResetMacroLanguage() {
   LocateJustPlaced = false;
   BlockBodyReading = 0;
   CommandLevelFree = nullptr;
-  KeyboardLine[0] = 0;
   DefinitionsActive = false;
   ForgetDefinitionInProgress();
   CloseCommandFile();

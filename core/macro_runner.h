@@ -33,10 +33,6 @@ extern bool LocateJustPlaced;
 // Non-zero while a block body is read.
 extern u8 BlockBodyReading;
 
-// The last line the line editor completed, as typed (the executor rebuilds
-// LineBuffer and CommandLine from it).
-extern char KeyboardLine[256];
-
 // The definition reader: delivers the built-in definitions as lines.
 void StartBuiltinDefinitions();
 bool BuiltinDefinitionsActive();

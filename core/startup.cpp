@@ -17,6 +17,7 @@
 #include "core/key_playback.h"
 #include "core/key_reader.h"
 #include "core/key_record.h"
+#include "core/line_editor.h"
 #include "core/parse.h"
 #include "core/startup_hooks.h"
 #include "core/startup_options.h"
@@ -134,6 +135,7 @@ void ResetCoreForRestart() {
   CloseKeyPlaybackFile();
   ResetStartupOptions();
   ResetKeyReader();
+  ResetLineEditor();
   ResetInputHistory();
   ClearUserStrings();
   ClearDefineSlots();

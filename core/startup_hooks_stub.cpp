@@ -1,6 +1,6 @@
 // Placeholders for start-up steps whose parts of the core come later: the
-// emulator connection, the debug-information store, the code area and run
-// control. Each does nothing yet.
+// debug-information store, the code area and run control. Each does
+// nothing yet.
 #include "core/startup_hooks.h"
 
 #include "core/console_output.h"

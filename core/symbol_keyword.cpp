@@ -52,8 +52,9 @@ void DefineSymbolFromLine() {
     }
     value = EvaluateValue(expression);
   } else if (!*rest) {
-    ReadKeyboardLine(KeyboardLine);
-    value = EvaluateValue(KeyboardLine);
+    char line[EditLineSize];
+    ReadKeyboardLine(line);
+    value = EvaluateValue(line);
   } else {
     ErrorWord = 1;
     return;

@@ -223,17 +223,15 @@ class Executor : public ::testing::Test {
     bool returned;  // false: the line was abandoned by an abort
     int error;
     std::string output;
-    bool pendingInputKept;  // PendingInputText still set when the line ended
   };
 
   Outcome Execute(const std::string& line) {
-    Outcome o{false, -1, {}, false};
+    Outcome o{false, -1, {}};
     u32 mark = OutputMark();
     driver.RunInCore([&] {
       StrCopyBounded(LineBuffer, LineBufferSize, Utf8ToCp932(line).c_str());
       o.error = ExecuteLine();
       o.returned = true;
-      o.pendingInputKept = PendingInputText != nullptr;
     });
     o.output = Cp932ToUtf8(OutputSince(mark));
     return o;
@@ -348,11 +346,20 @@ TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
   EXPECT_EQ(nullptr, PendingInputText);
   SetCommandText("MEM", 1);
   EXPECT_STREQ("MEM", PendingInputText);
-  // (checked inside the core: once it waits again, the line editor takes
-  // what is pending)
-  EXPECT_TRUE(Execute("MEM").pendingInputKept);  // success keeps it
+  // Looked at right after the line: the key reader takes pending input as
+  // soon as the core waits for a key again.
+  auto pendingAfter = [&](const char* line) {
+    const char* pending = "unset";
+    driver.RunInCore([&] {
+      StrCopyBounded(LineBuffer, LineBufferSize, line);
+      ExecuteLine();
+      pending = PendingInputText;
+    });
+    return pending;
+  };
+  EXPECT_NE(nullptr, pendingAfter("MEM"));  // success keeps it
   SetCommandText("MEM", 1);
-  EXPECT_FALSE(Execute("zzz").pendingInputKept);
+  EXPECT_EQ(nullptr, pendingAfter("zzz"));
   SetCommandText("MEM", 1);
   Execute("D 1,");  // an abandoned line too
   EXPECT_EQ(nullptr, PendingInputText);

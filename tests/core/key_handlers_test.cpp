@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "core/command_stub.h"
 #include "core/console_output.h"
 #include "core/format_text.h"
 #include "core/front_end_protocol.h"
@@ -15,6 +14,7 @@
 #include "core/line_editor.h"
 #include "core/output_history.h"
 #include "core/parse.h"
+#include "core/target_run_state.h"
 #include "core/user_strings.h"
 #include "tests/headless/headless_driver.h"
 
@@ -158,13 +158,13 @@ TEST(KeyHandlers, VezoRebindsCtrlEAndCtrlX) {
   // In the command line the rebound keys recall older and newer lines.
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-TVEZO"));
-  driver.TypeLine("one");
-  driver.TypeLine("two");
+  driver.TypeLine("j1");
+  driver.TypeLine("j2");
   driver.SendKey(5, 0, Ctrl);
   driver.SendKey(5, 0, Ctrl);
-  EXPECT_EQ("one", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_EQ("j1", std::string(LineEditorState.line, LineEditorState.length));
   driver.SendKey(24, 0, Ctrl);
-  EXPECT_EQ("two", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_EQ("j2", std::string(LineEditorState.line, LineEditorState.length));
 }
 
 TEST(KeyHandlers, ReadMappedKeyGivesFunctionKeyNumbers) {
@@ -207,6 +207,30 @@ TEST(KeyHandlers, HandlersRunOnlyAtReaderDepthOne) {
   driver.SendKey(0, F10, 0);
   EXPECT_EQ(0, result);
   EXPECT_EQ(-1, LastKeyHandlerSlot);
+}
+
+TEST(KeyHandlers, EscWhileTheTargetRunsIsABreakRequest) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  driver.TypeText("z");
+  EscLatch = 0;
+  TargetRunState = 1;
+  driver.SendKey(27);
+  EXPECT_EQ(1, EscLatch);
+  EXPECT_EQ("z", std::string(LineEditorState.line, LineEditorState.length));
+  // The run keys refuse while the target runs.
+  LastKeyHandlerSlot = -1;
+  driver.statusTexts.clear();
+  driver.SendKey(0, F10, 0);
+  EXPECT_EQ(46, LastKeyHandlerSlot);
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_EQ("ﾀｰｹﾞｯﾄCPUは実行中です", driver.statusTexts.back());
+  EXPECT_EQ("z", std::string(LineEditorState.line, LineEditorState.length));  // not emptied
+  TargetRunState = 0;
+  EscLatch = 0;
+  driver.SendKey(0, F10, 0);  // stopped: the line is emptied for the step
+  EXPECT_EQ("", std::string(LineEditorState.line, LineEditorState.length));
 }
 
 TEST(KeyHandlers, KeyReadsOutsideTheCoroutineNeverWait) {
@@ -320,13 +344,13 @@ TEST_F(KeyConsole, LineKeysScrollTheCommandAreaAndTypingReturnsToTheBottom) {
 TEST(KeyUserStrings, ShiftCtrlFunctionKeysTypeTheirStrings) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  driver.RunInCore([] { SetUserString(2, "D 100"); });
+  driver.RunInCore([] { SetUserString(2, "Z 100"); });
   driver.SendKey(0, F3, Shift | Ctrl);  // user string 13
-  EXPECT_EQ(">D 100", driver.CommandAreaRows().back());
+  EXPECT_EQ(">Z 100", driver.CommandAreaRows().back());
   driver.SendKey(0, F4, Shift | Ctrl);  // none for 14: nothing
-  EXPECT_EQ(">D 100", driver.CommandAreaRows().back());
+  EXPECT_EQ(">Z 100", driver.CommandAreaRows().back());
   driver.SendKey(13);
-  EXPECT_STREQ("D 100", KeyboardLine);
+  EXPECT_STREQ("Z 100", LastKeyboardLine);
   // A string is cut at the size it is handed over in, never split inside a
   // double-byte character.
   std::string longText(1022, 'x');
@@ -338,10 +362,9 @@ TEST(KeyUserStrings, ShiftCtrlFunctionKeysTypeTheirStrings) {
 TEST(KeyUserStrings, PendingTextIsTypedWithCtrlForControlCharacters) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  // (the first line is a comment: a line that fails drops the rest)
   driver.RunInCore([] { PendingInputText = "*b\r\ncd\x01" "e\x06\tf"; });
   driver.SendKey(0);  // wakes the reader
-  EXPECT_STREQ("*b", KeyboardLine);
+  EXPECT_STREQ("*b", LastKeyboardLine);  // a comment: the rest is kept
   // ^A (slot 10) moved to the line's start: 'e' goes in front; ^F (slot 19)
   // to the end; a TAB stays a TAB
   EXPECT_EQ(std::string("ecd\tf"), std::string(LineEditorState.line, LineEditorState.length));

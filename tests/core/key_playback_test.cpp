@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "core/command_stub.h"
 #include "core/front_end_protocol.h"
 #include "core/input_history.h"
 #include "core/key_handlers.h"
@@ -42,8 +41,8 @@ TEST(KeyRecording, APlayedBackRecordingGivesTheSameScreen) {
   {
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("-LOG session.key", recordDir.path()));
-    driver.TypeLine("D 100");
-    driver.TypeText("xz");
+    driver.TypeLine("Z 100");
+    driver.TypeText("zx");
     driver.SendKey(0, Left);
     driver.TypeText("y\b");
     driver.SendKey(13);
@@ -58,8 +57,8 @@ TEST(KeyRecording, APlayedBackRecordingGivesTheSameScreen) {
   }
   std::string record = ReadFileBytes(recordDir.File("session.key"));
   ASSERT_EQ(0u, record.size() % 3);
-  EXPECT_EQ(std::string("\0\0D", 3), record.substr(0, 3));
-  EXPECT_EQ(std::string("\x01\x3a\x00", 3), record.substr(3 * 12, 3));  // Shift+up after "D 100", CR, "xz", left, "y", BS, CR
+  EXPECT_EQ(std::string("\0\0Z", 3), record.substr(0, 3));
+  EXPECT_EQ(std::string("\x01\x3a\x00", 3), record.substr(3 * 12, 3));  // Shift+up after "Z 100", CR, "zx", left, "y", BS, CR
 
   // One tick first, so that the keys come after the windows exist, as the
   // recorded ones did.
@@ -69,70 +68,70 @@ TEST(KeyRecording, APlayedBackRecordingGivesTheSameScreen) {
   driver.Heartbeat();
   EXPECT_EQ(screen, driver.CommandAreaText());
   EXPECT_EQ(0, KeyPlaybackFile);  // the file ended: live input again
-  driver.TypeLine("live");
-  EXPECT_STREQ("live", KeyboardLine);
+  driver.TypeLine("zlive");
+  EXPECT_STREQ("zlive", LastKeyboardLine);
 }
 
 TEST(KeyRecording, TheRecordIsReopenedAfterAHundredIdleWaits) {
   TemporaryDirectory dir;
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-LOG rec.key", dir.path()));
-  driver.TypeText("a");
+  driver.TypeText("z");
   driver.Heartbeat(100);
-  EXPECT_EQ(std::string("\0\0a", 3), ReadFileBytes(dir.File("rec.key")));
-  driver.TypeText("b");
-  EXPECT_EQ(std::string("\0\0a\0\0b", 6), ReadFileBytes(dir.File("rec.key")));
+  EXPECT_EQ(std::string("\0\0z", 3), ReadFileBytes(dir.File("rec.key")));
+  driver.TypeText("j");
+  EXPECT_EQ(std::string("\0\0z\0\0j", 6), ReadFileBytes(dir.File("rec.key")));
   // A record file that cannot be opened again stops the recording silently.
   std::remove(dir.File("rec.key").c_str());
   driver.Heartbeat(100);
   EXPECT_EQ(0, KeyRecordFile);
-  driver.TypeLine("c");
-  EXPECT_STREQ("abc", KeyboardLine);
+  driver.TypeLine("k");
+  EXPECT_STREQ("zjk", LastKeyboardLine);
   EXPECT_FALSE(FileExists(dir.File("rec.key")));
 }
 
 TEST(KeyPlayback, LinesAreTypedAsFastAsTheReaderAsksWithoutTiming) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 0\r\n*TM_KEY 0\r\nD 100\r\nE\n 2\r\n*CODE 0 62 0\r\n");
+  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 0\r\n*TM_KEY 0\r\nZ 100\r\nJ\n 2\r\n*CODE 0 62 0\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
   ASSERT_EQ(2u, HistoryLineCount());
   char line[256];
   HistoryLine(0, line, sizeof line);
-  EXPECT_STREQ("D 100", line);
+  EXPECT_STREQ("Z 100", line);
   HistoryLine(1, line, sizeof line);
-  EXPECT_STREQ("E 2", line);  // LF alone does not end a line
+  EXPECT_STREQ("J 2", line);  // LF alone does not end a line
   EXPECT_EQ(38, LastKeyHandlerSlot);  // "*CODE 0 62 0" played F1
 }
 
 TEST(KeyPlayback, TimedPlaybackAdvancesWithTheHeartbeat) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 3\r\n*TM_KEY 2\r\nab\r\n");
+  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 3\r\n*TM_KEY 2\r\nzb\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
-  const char* expected[] = {"", "", "", "a", "a", "ab", "ab"};
+  const char* expected[] = {"", "", "", "z", "z", "zb", "zb"};
   for (int tick = 0; tick < 7; ++tick) {
     EXPECT_EQ(expected[tick], EditedLine()) << tick;
     driver.Heartbeat();
   }
-  EXPECT_STREQ("ab", KeyboardLine);  // CR after TM_KEY more ticks
+  EXPECT_STREQ("zb", LastKeyboardLine);  // CR after TM_KEY more ticks
   EXPECT_EQ(WaitForKey, driver.WaitState());
 }
 
 TEST(KeyPlayback, LongLinesAreCutToTheLineBuffer) {
   TemporaryDirectory dir;
-  std::string pairAtTheCut = std::string(128, 'p') + "\x93\xfa" + "tail";
-  WriteFileBytes(dir.File("keys.txt"), std::string(200, 'x') + "\r\n" + pairAtTheCut + "\r\nok\r\n");
+  std::string pairAtTheCut = std::string(128, 'j') + "\x93\xfa" + "tail";
+  WriteFileBytes(dir.File("keys.txt"), std::string(200, 'z') + "\r\n" + pairAtTheCut + "\r\nzok\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
   ASSERT_EQ(3u, HistoryLineCount());
   char line[256];
   HistoryLine(0, line, sizeof line);
-  EXPECT_EQ(std::string(129, 'x'), line);
+  EXPECT_EQ(std::string(129, 'z'), line);
   HistoryLine(1, line, sizeof line);
-  EXPECT_EQ(std::string(128, 'p'), line);  // never half a double-byte character
+  EXPECT_EQ(std::string(128, 'j'), line);  // never half a double-byte character
   HistoryLine(2, line, sizeof line);
-  EXPECT_STREQ("ok", line);
+  EXPECT_STREQ("zok", line);
 }
 
 TEST(KeyPlayback, AWaitForAKeyEndsAfterFifteenPollsWithEnter) {
@@ -167,11 +166,16 @@ TEST(KeyPlayback, TheExitCommandEndsAWaitingPlayback) {
 TEST(KeyPlayback, GarbageFilesPlayWithoutHarm) {
   u32 seed = 777;
   for (int round = 0; round < 20; ++round) {
-    std::string bytes;
+    // Every line starts with '*': garbage for the playback parser, never a
+    // command that would act on the target.
+    std::string bytes = "*";
     for (int i = 0; i < 600; ++i) {
       seed = seed * 1103515245 + 12345;
       u8 b = static_cast<u8>(seed >> 16);
-      if (b % 11 == 0) b = '\r';
+      if (b % 11 == 0 || b == '\r') {
+        bytes += "\r*";
+        continue;
+      }
       bytes += static_cast<char>(b);
     }
     if (round % 2) bytes = "*TM_MAX 0\r\n*CODE " + bytes;
@@ -190,18 +194,18 @@ TEST(KeyPlayback, MissingFilesLeaveLiveInput) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY none.txt", dir.path()));
   EXPECT_EQ(0, KeyPlaybackFile);
-  driver.TypeLine("typed");
-  EXPECT_STREQ("typed", KeyboardLine);
+  driver.TypeLine("ztyped");
+  EXPECT_STREQ("ztyped", LastKeyboardLine);
 }
 
 TEST(KeyPlayback, BadCodeLinesAndUnknownStarLinesAreHarmless) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("keys.txt"), "*CODE\r\n*CODE 1 (2\r\n*TM_MAX\r\n*TM_KEY x\r\nok\r\n");
+  WriteFileBytes(dir.File("keys.txt"), "*CODE\r\n*CODE 1 (2\r\n*TM_MAX\r\n*TM_KEY x\r\nzok\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
   char newest[256];
   NewestHistoryLine(newest, sizeof newest);
-  EXPECT_STREQ("ok", newest);
+  EXPECT_STREQ("zok", newest);
   EXPECT_EQ(WaitForKey, driver.WaitState());
 }
 

@@ -3,7 +3,6 @@
 // history lines and symbol names, and command-file lines.
 #include <gtest/gtest.h>
 
-#include "core/command_stub.h"
 #include "core/command_file_input.h"
 #include "core/core_status.h"
 #include "core/front_end_protocol.h"
@@ -11,6 +10,7 @@
 #include "core/key_command_seam.h"
 #include "core/key_reader.h"
 #include "core/line_editor.h"
+#include "core/output_history.h"
 #include "core/parse.h"
 #include "tests/core/key_test_support.h"
 #include "tests/headless/headless_driver.h"
@@ -59,27 +59,29 @@ TEST(LineEditorKeys, EditingKeysBuildTheLine) {
     std::vector<Step> steps;
     std::string line;
   };
+  // Lines start with 'z' or a double-byte character: no command has such a
+  // name, so the lines run as command errors and nothing else.
   const Case cases[] = {
-      {"insert in the middle", {}, {T("abc"), K(Left), K(Left), T("X")}, "aXbc"},
-      {"overwrite after INS", {}, {T("abc"), K(Left), K(Left), K(Ins), T("XY")}, "aXY"},
-      {"INS twice inserts again", {}, {T("abc"), K(Left), K(Ins), K(Ins), T("X")}, "abXc"},
-      {"^A to the start", {}, {T("abc"), C('A'), T("X")}, "Xabc"},
-      {"DEL at the cursor", {}, {T("abc"), C('A'), K(Del)}, "bc"},
-      {"BS before the cursor", {}, {T("abc"), K(Left), T("\b")}, "ac"},
-      {"BS at the start does nothing", {}, {T("a"), C('A'), T("\b")}, "a"},
-      {"^F to the end", {}, {T("abc"), C('A'), C('F'), T("d")}, "abcd"},
-      {"^S and ^D move", {}, {T("abc"), C('S'), C('S'), C('D'), T("X")}, "abXc"},
-      {"^U clears", {}, {T("abc"), C('U'), T("x")}, "x"},
-      {"right at the end copies one character", {"D 1000"}, {K(Right)}, "D"},
-      {"right twice", {"D 1000"}, {K(Right), K(Right)}, "D "},
-      {"Shift+F1 copies the next character", {"D 1000"}, {T("D 1"), K(F1, Shift)}, "D 10"},
-      {"Shift+F3 copies the rest", {"D 1000"}, {T("D"), K(F3, Shift)}, "D 1000"},
-      {"^F at the end copies the rest", {"D 1000"}, {T("D 2"), C('F')}, "D 2000"},
-      {"copying stops at a longer line", {"D"}, {T("DX"), K(F3, Shift)}, "DX"},
+      {"insert in the middle", {}, {T("zbc"), K(Left), K(Left), T("X")}, "zXbc"},
+      {"overwrite after INS", {}, {T("zbc"), K(Left), K(Left), K(Ins), T("XY")}, "zXY"},
+      {"INS twice inserts again", {}, {T("zbc"), K(Left), K(Ins), K(Ins), T("X")}, "zbXc"},
+      {"^A to the start", {}, {T("zbc"), C('A'), T("z")}, "zzbc"},
+      {"DEL at the cursor", {}, {T("zzbc"), C('A'), K(Del)}, "zbc"},
+      {"BS before the cursor", {}, {T("zbc"), K(Left), T("\b")}, "zc"},
+      {"BS at the start does nothing", {}, {T("z"), C('A'), T("\b")}, "z"},
+      {"^F to the end", {}, {T("zbc"), C('A'), C('F'), T("d")}, "zbcd"},
+      {"^S and ^D move", {}, {T("zbc"), C('S'), C('S'), C('D'), T("X")}, "zbXc"},
+      {"^U clears", {}, {T("abc"), C('U'), T("z")}, "z"},
+      {"right at the end copies one character", {"Z 1000"}, {K(Right)}, "Z"},
+      {"right twice", {"Z 1000"}, {K(Right), K(Right)}, "Z "},
+      {"Shift+F1 copies the next character", {"Z 1000"}, {T("Z 1"), K(F1, Shift)}, "Z 10"},
+      {"Shift+F3 copies the rest", {"Z 1000"}, {T("Z"), K(F3, Shift)}, "Z 1000"},
+      {"^F at the end copies the rest", {"Z 1000"}, {T("Z 2"), C('F')}, "Z 2000"},
+      {"copying stops at a longer line", {"Z"}, {T("ZX"), K(F3, Shift)}, "ZX"},
       {"double-byte left and insert", {}, {T("\x93\xfa\x96\x7b"), K(Left), T("x")}, "\x93\xfa" "x\x96\x7b"},
-      {"double-byte BS", {}, {T("a\x93\xfa\x96\x7b\b")}, "a\x93\xfa"},
+      {"double-byte BS", {}, {T("z\x93\xfa\x96\x7b\b")}, "z\x93\xfa"},
       {"double-byte DEL", {}, {T("\x93\xfa\x96\x7b"), C('A'), K(Del)}, "\x96\x7b"},
-      {"double-byte overwrite", {}, {T("\x93\xfa\x96\x7b"), C('A'), K(Ins), T("a")}, "a\x96\x7b"},
+      {"double-byte overwrite", {}, {T("\x93\xfa\x96\x7b"), C('A'), K(Ins), T("z")}, "z\x96\x7b"},
   };
   for (const Case& c : cases) {
     HeadlessDriver d;
@@ -88,7 +90,7 @@ TEST(LineEditorKeys, EditingKeysBuildTheLine) {
     Play(d, c.steps);
     EXPECT_EQ(c.line, EditedLine()) << c.name;
     d.SendKey(13);
-    EXPECT_EQ(c.line, KeyboardLine) << c.name;
+    EXPECT_EQ(c.line, LastKeyboardLine) << c.name;
   }
 }
 
@@ -110,72 +112,102 @@ TEST_F(LineEditor, TheLineIsDrawnBehindThePromptAndCleared) {
   EXPECT_EQ(1, CoreCursor.column);
 }
 
+// The last line of the output history (after its last newline).
+std::string HistoryText() {
+  std::string bytes;
+  for (u32 i = OutputHistory.oldest; i != OutputHistory.write; i = (i + 1) % OutputHistorySize)
+    bytes += static_cast<char>(OutputHistory.ring[i]);
+  return bytes;
+}
+std::string LastHistoryLine() {
+  std::string bytes = HistoryText();
+  return bytes.substr(bytes.rfind('\n') + 1);
+}
+
+TEST_F(LineEditor, TheOutputHistoryHoldsTheLineAsTyped) {
+  for (int i = 0; i < 40; ++i) driver.TypeLine("*");
+  driver.TypeText("zabc");
+  driver.SendKey(0, Left);
+  driver.TypeText("X\t");
+  EXPECT_EQ(">zabX\tc", LastHistoryLine());
+  driver.SendKey(0, Del);
+  driver.SendKey(21, 0, Ctrl);  // ^U
+  EXPECT_EQ(">", LastHistoryLine());
+  driver.TypeText("zq");
+  driver.SendKey(0, 0x37);  // ROLL DOWN: page up shows older output
+  EXPECT_TRUE(OutputHistory.notAtBottom);
+  driver.SendKey(0, 0x36);  // ROLL UP: back at the bottom, the line on its row
+  EXPECT_EQ(">zq", driver.CommandAreaRows().back());
+  driver.SendKey(13);
+  EXPECT_NE(std::string::npos, HistoryText().find(">zq\n"));
+}
+
 TEST_F(LineEditor, SameLineTwiceIsKeptOnce) {
-  Lines({"D 100", "D 100", "E 1", "D 100"});
+  Lines({"Z 100", "Z 100", "J 1", "Z 100"});
   EXPECT_EQ(3u, HistoryLineCount());
   Lines({""});
   EXPECT_EQ(3u, HistoryLineCount());  // empty lines are not kept
-  Lines({"XD 100", "D 100"});  // the end of the newest line is not the same line
+  Lines({"ZZ 100", "Z 100"});  // the end of the newest line is not the same line
   EXPECT_EQ(5u, HistoryLineCount());
 }
 
 TEST_F(LineEditor, PrefixRecallWalksOlderAndNewerAndStartsOver) {
-  Lines({"D 100", "E 200", "D 300"});
-  driver.TypeText("D");
+  Lines({"Z 100", "J 200", "Z 300"});
+  driver.TypeText("Z");
   driver.SendKey(0, Up, Shift);
-  EXPECT_EQ("D 300", EditedLine());
+  EXPECT_EQ("Z 300", EditedLine());
   driver.SendKey(0, Up, Shift);
-  EXPECT_EQ("D 100", EditedLine());
+  EXPECT_EQ("Z 100", EditedLine());
   driver.SendKey(0, Up, Shift);  // nothing older: once more from the newest
-  EXPECT_EQ("D 300", EditedLine());
+  EXPECT_EQ("Z 300", EditedLine());
   driver.SendKey(0, Up, Shift);
   driver.SendKey(0, Down, Shift);
-  EXPECT_EQ("D 300", EditedLine());
+  EXPECT_EQ("Z 300", EditedLine());
   driver.SendKey(21, 0, Ctrl);
   driver.SendKey(0, Up, Shift);  // empty prefix: every line
   driver.SendKey(0, Up, Shift);
-  EXPECT_EQ("E 200", EditedLine());
+  EXPECT_EQ("J 200", EditedLine());
   driver.TypeText("x");  // an edit ends the recall: the prefix is new
   driver.SendKey(0, Up, Shift);
-  EXPECT_EQ("E 200x", EditedLine());  // nothing starts with it
+  EXPECT_EQ("J 200x", EditedLine());  // nothing starts with it
 }
 
 TEST_F(LineEditor, BangRecallsWithoutRunning) {
-  Lines({"D 100", "E 200", "D 300"});
-  driver.TypeLine("!D");
-  EXPECT_STREQ("D 300", KeyboardLine);  // the last line typed is still D 300
-  EXPECT_EQ("D 300", EditedLine());
-  EXPECT_EQ(">D 300", driver.CommandAreaRows().back());
+  Lines({"Z 100", "J 200", "Z 300"});
+  driver.TypeLine("!Z");
+  EXPECT_STREQ("Z 300", LastKeyboardLine);  // the last line run is still Z 300
+  EXPECT_EQ("Z 300", EditedLine());
+  EXPECT_EQ(">Z 300", driver.CommandAreaRows().back());
   driver.SendKey(21, 0, Ctrl);
-  driver.TypeLine("!E");
-  EXPECT_EQ("E 200", EditedLine());
+  driver.TypeLine("!J");
+  EXPECT_EQ("J 200", EditedLine());
   driver.SendKey(13);
-  EXPECT_STREQ("E 200", KeyboardLine);
+  EXPECT_STREQ("J 200", LastKeyboardLine);
   driver.TypeLine("!!");
-  EXPECT_EQ("E 200", EditedLine());
+  EXPECT_EQ("J 200", EditedLine());
   driver.SendKey(21, 0, Ctrl);
   driver.statusTexts.clear();
-  driver.TypeLine("!Z");  // nothing starts with Z: the line stays
-  EXPECT_EQ("!Z", EditedLine());
+  driver.TypeLine("!Q");  // nothing starts with Q: the line stays
+  EXPECT_EQ("!Q", EditedLine());
   driver.Heartbeat();
   ASSERT_FALSE(driver.statusTexts.empty());
   EXPECT_EQ("検索文字列が見つかりませんでした", driver.statusTexts.back());
   driver.SendKey(21, 0, Ctrl);
   driver.TypeLine("!");  // "!" alone is a line
-  EXPECT_STREQ("!", KeyboardLine);
+  EXPECT_STREQ("!", LastKeyboardLine);
 }
 
 TEST_F(LineEditor, A255CharacterLineCompletesWithoutEnter) {
   std::string text(255, 'z');
   driver.TypeText(text);
-  EXPECT_EQ(text, KeyboardLine);
+  EXPECT_EQ(text, LastKeyboardLine);
   EXPECT_EQ(0u, HistoryLineCount());  // not kept in the history
-  driver.TypeLine("ok");
-  EXPECT_STREQ("ok", KeyboardLine);
+  driver.TypeLine("zok");
+  EXPECT_STREQ("zok", LastKeyboardLine);
 }
 
 TEST_F(LineEditor, ClearingTheHistory) {
-  Lines({"a", "b"});
+  Lines({"za", "zb"});
   driver.TypeText("zz");
   driver.SendKey(0, F8, Shift);  // 'A'
   EXPECT_EQ(0u, HistoryLineCount());
@@ -187,27 +219,26 @@ TEST_F(LineEditor, ClearingTheHistory) {
 TEST(InputHistory, TheRingDropsTheOldestLinesWhenFull) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  for (int i = 0; i < 400; ++i) driver.TypeLine("line " + std::to_string(i));
+  for (int i = 0; i < 400; ++i) driver.TypeLine("zline " + std::to_string(i));
   u32 count = HistoryLineCount();
   EXPECT_LT(count, 400u);
   EXPECT_GT(count, 100u);
   EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
   char line[EditLineSize];
   HistoryLine(count - 1, line, sizeof line);
-  EXPECT_STREQ("line 399", line);
+  EXPECT_STREQ("zline 399", line);
   HistoryLine(0, line, sizeof line);
-  EXPECT_EQ("line " + std::to_string(400 - count), line);
+  EXPECT_EQ("zline " + std::to_string(400 - count), line);
   // long lines too
-  // (each starts with 'z', which names no command: a line of 'q's would run Q)
-  for (int i = 0; i < 20; ++i) driver.TypeLine("z" + std::string(199, static_cast<char>('a' + i)) + "!");
+  for (int i = 0; i < 20; ++i) driver.TypeLine("z" + std::string(200, static_cast<char>('a' + i)) + "!");
   EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
-  EXPECT_EQ(6u, HistoryLineCount());  // 1400 / 202
+  EXPECT_EQ(6u, HistoryLineCount());  // 1400 / 203
   NewestHistoryLine(line, sizeof line);
-  EXPECT_EQ("z" + std::string(199, 't') + "!", line);
+  EXPECT_EQ("z" + std::string(200, 't') + "!", line);
 }
 
 TEST_F(LineEditor, HistoryChoiceHandsTheLinesOverOnePerResume) {
-  Lines({"a1", "b2", "c3"});
+  Lines({"za1", "zb2", "zc3"});
   driver.TypeText("zz");
   driver.requests.clear();
   driver.choiceAnswer = 1;
@@ -216,11 +247,11 @@ TEST_F(LineEditor, HistoryChoiceHandsTheLinesOverOnePerResume) {
   EXPECT_EQ(RequestChoice, driver.requests[0].code);
   EXPECT_EQ(1u, driver.requests[0].params.choice.historyLines);
   EXPECT_EQ(3u, driver.requests[0].params.choice.count);
-  EXPECT_EQ((std::vector<std::string>{"a1", "b2", "c3"}), driver.choiceCandidates);
-  EXPECT_EQ("b2", EditedLine());
-  EXPECT_EQ(2u, LineEditorState.cursor);
+  EXPECT_EQ((std::vector<std::string>{"za1", "zb2", "zc3"}), driver.choiceCandidates);
+  EXPECT_EQ("zb2", EditedLine());
+  EXPECT_EQ(3u, LineEditorState.cursor);
   driver.SendKey(13);
-  EXPECT_STREQ("b2", KeyboardLine);
+  EXPECT_STREQ("zb2", LastKeyboardLine);
 
   // Cancel restores the line.
   driver.TypeText("zz");
@@ -298,9 +329,26 @@ TEST_F(SymbolCompletion, PatternRules) {
   EXPECT_EQ("zzz", EditedLine());
 }
 
+TEST_F(SymbolCompletion, SymbolRecallStepsThroughTheMatches) {
+  char name[EditLineSize];
+  StartHistoryRecall();
+  std::vector<std::string> older;
+  while (RecallHistory("m*", name, sizeof name, 0x81)) older.push_back(name);
+  ASSERT_EQ(5u, older.size());
+  EXPECT_EQ("main", older[0]);
+  EXPECT_EQ("_malloc", older[1]);
+  EXPECT_EQ("memset", older[2]);
+  EXPECT_EQ(255u, older[3].size());  // cut to the line
+  EXPECT_EQ("_m", older[4]);
+  ASSERT_TRUE(RecallHistory("m*", name, sizeof name, 0x80));  // back again
+  EXPECT_EQ(older[3], name);
+  GlobalSymbolNameAt = nullptr;
+  EXPECT_EQ(0, RecallHistory("m*", name, sizeof name, 0x81));
+}
+
 TEST(CommandFileLines, ALineLongerThanTheEditorStopsTheFile) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("long.cmd"), "first\r\n" + std::string(300, 'x') + "\r\nabc\r\n");
+  WriteFileBytes(dir.File("long.cmd"), "zfirst\r\n" + std::string(300, 'x') + "\r\nzabc\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("", dir.path()));
   bool opened = false;
@@ -309,14 +357,14 @@ TEST(CommandFileLines, ALineLongerThanTheEditorStopsTheFile) {
   EXPECT_FALSE(CommandFileIsOpen());
   char newest[EditLineSize];
   NewestHistoryLine(newest, sizeof newest);
-  EXPECT_STREQ("first", newest);  // neither a piece of the long line nor "abc" ran
+  EXPECT_STREQ("zfirst", newest);  // neither a piece of the long line nor "zabc" ran
   EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
   EXPECT_EQ(">", driver.CommandAreaRows().back());
 }
 
 TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("max.cmd"), std::string(255, 'y') + "\na\tc\x1a" "def\r\n");
+  WriteFileBytes(dir.File("max.cmd"), std::string(255, 'z') + "\nz\tc\x1a" "def\r\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("", dir.path()));
   driver.RunInCore([&] { OpenCommandFile("max.cmd"); });
@@ -324,8 +372,8 @@ TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
   ASSERT_EQ(1u, HistoryLineCount());
   char line[EditLineSize];
   HistoryLine(0, line, sizeof line);
-  EXPECT_EQ(std::string(255, 'y'), line);  // a lone LF ends a line
-  EXPECT_EQ("a\tc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
+  EXPECT_EQ(std::string(255, 'z'), line);  // a lone LF ends a line
+  EXPECT_EQ("z\tc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
   EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
 }
 

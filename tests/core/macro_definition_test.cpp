@@ -6,6 +6,7 @@
 #include "core/execute_line.h"
 #include "core/macro_runner.h"
 #include "core/macro_store.h"
+#include "core/string_helpers.h"
 #include "tests/core/macro_test_support.h"
 
 namespace {
@@ -14,6 +15,17 @@ const char* const kCommandError = "\n コマンド エラー";
 const char* const kNestedTooDeep = "\n マクロが１６レベル以上入れ子になっています";
 
 using MacroDefinitions = MacroTest;
+
+TEST_F(MacroDefinitions, TheStoreHoldsTheBuiltInsInDescendingOrder) {
+  // 2048 x 16 bytes: 612 entries of 4 bytes, the text area the rest.
+  EXPECT_EQ(612u, MacroStore.capacity);
+  EXPECT_EQ(30320u, MacroStore.textSize);
+  ASSERT_EQ(BuiltinCommandCount, MacroStore.count);
+  for (u32 i = 1; i < MacroStore.count; ++i)
+    EXPECT_GT(StrCompareUnsigned(MacroStore.entries[i - 1], MacroStore.entries[i]), 0) << i;
+  EXPECT_GE(FindMacroIndex("WHILE{"), 0);
+  EXPECT_EQ(-1, FindMacroIndex("while{"));  // exact names, upper case
+}
 
 TEST_F(MacroDefinitions, ArgumentsAreSubstituted) {
   Type({"SALL", "{m2", "PF '&d-&d/',%0,%1", "}", "{TXT", "PF '[%0|%1|%2|%%|%x]'", "}"});

@@ -2,6 +2,7 @@
 // next start (history, user strings, defines), damaged files survived and
 // kept, and the exit command never dropped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/define_slots.h"
 #include "core/input_history.h"
@@ -39,8 +40,8 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   {
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("", dir.path()));
-    driver.TypeLine("D 100");
-    driver.TypeLine("E 200");
+    driver.TypeLine("Z 100");
+    driver.TypeLine("J 200");
     driver.RunInCore([] {
       SetUserString(0, "find me");
       SetUserString(9, "last");
@@ -56,7 +57,7 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   defines[0] = "A 1";
   defines[5] = "B 2";
   texts.insert(texts.end(), defines.begin(), defines.end());
-  std::string expected = StateFile(12, 0, 1, std::string("D 100\0E 200\0", 12), texts);
+  std::string expected = StateFile(12, 0, 1, std::string("Z 100\0J 200\0", 12), texts);
   EXPECT_EQ(expected, ReadFileBytes(dir.File("KSTDRUVO.DAT")));
   EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT.tmp")));
   EXPECT_TRUE(FileExists(dir.File("Memo.KS")));  // created at start-up
@@ -65,7 +66,7 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   ASSERT_TRUE(driver.Start("", dir.path()));
   EXPECT_EQ(2u, HistoryLineCount());
   driver.SendKey(0, 0x3A, 0x01);  // Shift+up: the newest line
-  EXPECT_EQ("E 200", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_EQ("J 200", std::string(LineEditorState.line, LineEditorState.length));
   EXPECT_STREQ("find me", UserStrings[0]);
   EXPECT_STREQ("last", UserStrings[9]);
   EXPECT_STREQ("", UserStrings[1]);
@@ -80,7 +81,7 @@ TEST(StateFile, AWrappedRingRoundTrips) {
   {
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("", dir.path()));
-    for (int i = 0; i < 300; ++i) driver.TypeLine("line " + std::to_string(i));
+    for (int i = 0; i < 300; ++i) driver.TypeLine("zl " + std::to_string(i));
     for (u32 i = 0; i < HistoryLineCount(); ++i) {
       char line[256];
       HistoryLine(i, line, sizeof line);
@@ -96,7 +97,7 @@ TEST(StateFile, AWrappedRingRoundTrips) {
     HistoryLine(i, line, sizeof line);
     EXPECT_EQ(lines[i], line);
   }
-  driver.TypeLine("next");  // the ring goes on where it stood
+  driver.TypeLine("znext");  // the ring goes on where it stood
   EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
 }
 
@@ -110,11 +111,11 @@ TEST(StateFile, FoundWhateverItsLetterCase) {
     ASSERT_TRUE(driver.Start("", dir.path()));
     EXPECT_EQ(1u, HistoryLineCount());
     EXPECT_STREQ("x", UserStrings[3]);
-    driver.TypeLine("def");
+    driver.TypeLine("zdef");
     Exit(driver);
   }
   EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT")));  // rewritten under its own name
-  EXPECT_EQ(std::string("abc\0def\0", 8), ReadFileBytes(dir.File("kstdruvo.dat")).substr(6, 8));
+  EXPECT_EQ(std::string("abc\0zdef\0", 9), ReadFileBytes(dir.File("kstdruvo.dat")).substr(6, 9));
 }
 
 TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
@@ -156,7 +157,7 @@ TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
     EXPECT_EQ(0u, HistoryLineCount()) << c.name;
     EXPECT_STREQ("", UserStrings[0]) << c.name;
     EXPECT_EQ(c.bytes, ReadFileBytes(dir.File("KSTDRUVO.DAT"))) << c.name;  // kept as it was
-    driver.TypeLine("still works");
+    driver.TypeLine("zstill works");
     EXPECT_EQ(1u, HistoryLineCount()) << c.name;
   }
 }
@@ -170,7 +171,7 @@ TEST(StateFile, AnEmptyRingMayHaveAnyPositions) {
   ASSERT_TRUE(driver.Start("", dir.path()));
   EXPECT_EQ(0u, HistoryLineCount());
   EXPECT_STREQ("kept", UserStrings[0]);
-  driver.TypeLine("a");
+  driver.TypeLine("za");
   EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
 }
 
@@ -179,7 +180,7 @@ TEST(StateFile, SavedTextsAreCappedAtWhatLoadingReads) {
   {
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("", dir.path()));
-    driver.TypeLine("keep");
+    driver.TypeLine("zkeep");
     driver.RunInCore([] {
       std::string big(1023, 'u');
       for (int i = 0; i < 10; ++i) SetUserString(i, big.c_str());
@@ -218,7 +219,7 @@ TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
   {
     HeadlessDriver driver;  // a sound file with a wrapped ring
     ASSERT_TRUE(driver.Start("", dir.path()));
-    for (int i = 0; i < 250; ++i) driver.TypeLine("cmd " + std::to_string(i));
+    for (int i = 0; i < 250; ++i) driver.TypeLine("zc " + std::to_string(i));
     driver.RunInCore([] {
       SetUserString(0, "user");
       SetDefineSlot(0, "A 1");
@@ -260,6 +261,35 @@ TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
   EXPECT_EQ(0, chdir(cwd));
 }
 
+TEST(StateFile, AFileThatCannotBeCreatedIsNotWritten) {
+  TemporaryDirectory dir;
+  std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
+  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT.tmp").c_str(), 0755));  // the temporary name is taken
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("znew");
+  Exit(driver);
+  EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.DAT")));  // the old file stands
+  rmdir(dir.File("KSTDRUVO.DAT.tmp").c_str());
+}
+
+// "EXIT" asks the front end to close; the frame's destruction then sends
+// the exit command, which writes the state file.
+TEST(StateFile, WrittenAfterTheExitCommandClosesTheFrame) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("zkept");
+  driver.TypeLine("EXIT");
+  ASSERT_TRUE(driver.Exited());
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT")));
+  driver.Shutdown();
+  ASSERT_TRUE(FileExists(dir.File("KSTDRUVO.DAT")));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zkept"));
+  EXPECT_EQ(RequestExit, driver.requests.back().code);
+}
+
 // The exit command always ends with the state file written.
 TEST(ExitCommand, IsNeverDropped) {
   struct Case {
@@ -289,7 +319,7 @@ TEST(ExitCommand, IsNeverDropped) {
     TemporaryDirectory dir;
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("", dir.path())) << c.name;
-    driver.TypeLine("x");
+    driver.TypeLine("zx");
     driver.clockStepPerRead = c.clockStep;
     driver.RunInCore(c.wait);
     driver.SendInternal(0xFFFF);

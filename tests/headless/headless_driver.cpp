@@ -156,6 +156,21 @@ void HeadlessDriver::Stop() {
   }
 }
 
+void HeadlessDriver::Shutdown() {
+  if (!running_ || QuitFlag || PendingMessageId) return;
+  for (int i = 0; i < 10; ++i) {
+    KeySlots.character = 0;
+    KeySlots.keyCode = 0xFFFF;
+    GuiRequest = 0;
+    if (!EnterInterpreter()) break;
+    RepaintDirty();
+    bool done = GuiRequest == RequestExit;
+    Dispatch();
+    if (done) break;
+  }
+  exited_ = true;
+}
+
 u16 HeadlessDriver::WaitState() const { return CoreWaitState; }
 
 void HeadlessDriver::RepaintDirty() {

@@ -42,6 +42,10 @@ class HeadlessDriver {
   // a key. Then the command window becomes the active console window.
   bool Start(const std::string& options, const std::string& directory = "", HeadlessGeometry geometry = {});
   void Stop();
+  // The frame's destruction: unless the program is quitting or a message is
+  // pending, the core is resumed with the exit command (at most 10 times)
+  // until it leaves request 100.
+  void Shutdown();
 
   // Input: one key event; text bytes as character keys; a line and Enter;
   // an internal command in the key-code slot.
