@@ -69,7 +69,10 @@ bool WriteHalfVerified(u32 address, u32 value) {
   return !ErrorWord && MemoryFault == 0;
 }
 
+// A word at an address that is even but no multiple of 4 goes as its two
+// halfwords, low half first (the target takes words only when aligned).
 bool WriteWordVerified(u32 address, u32 value) {
+  if (address & 3) return WriteHalfVerified(address, value & 0xFFFF) && WriteHalfVerified(address + 2, value >> 16);
   MemoryFault = 0;
   WriteTargetWordVerify(address, value);
   return !ErrorWord && MemoryFault == 0;

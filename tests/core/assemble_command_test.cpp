@@ -203,8 +203,13 @@ TEST_F(AssembleCommand, ErrorsAndTheirMessages) {
   // A branch out of reach.
   EXPECT_EQ("\n?" + Prompt(0x6000), Enter("bne 6200"));
   EXPECT_EQ(Shown(0x6000, "7DF5") + Prompt(0x6002), Enter("br 60FE"));
-  // A word at an address the target cannot write as a word.
-  EXPECT_EQ(Shown(0x6002, "FFFFFFFF") + kVerify + Prompt(0x6002), Enter("DD 1"));
+  // A word at an address that is no multiple of 4 goes as two halfwords.
+  EXPECT_EQ(Shown(0x6002, "56781234") + Prompt(0x6006), Enter("DD 12345678"));
+  Enter(".");
+  EXPECT_EQ((std::vector<u16>{0x5678, 0x1234}), Halfwords(0x6002, 2));
+  // Data that does not read back: the message, and the same address again.
+  Enter("A 100000");
+  EXPECT_EQ(Shown(0x100000, "0000") + kVerify + Prompt(0x100000), Enter("DW 1,2"));
   Enter(".");
   // A write that does not read back ends the command.
   EXPECT_EQ(Prompt(0x100000), Enter("A 100000"));
