@@ -262,4 +262,13 @@ TEST_F(Listing, SymbolLabels) {
   EXPECT_EQ(std::make_pair(0, std::string("\n")), results[1]);
   EXPECT_EQ(std::make_pair(1, std::string("\n_main+4:")), results[2]);
 }
+TEST_F(Listing, ARangeToTheTopOfTheAddressSpaceEndsThere) {
+  ASSERT_TRUE(StartCore(""));  // no MAP lines: every address counts as mapped
+  const std::string out = Run("UX FFFFFFFC,FFFFFFFF");
+  size_t rows = 0;
+  for (char c : out) rows += c == '\n';
+  EXPECT_GE(rows, 2u) << out;
+  EXPECT_LE(rows, 3u) << out;
+  EXPECT_EQ(0u, out.find("\nFFFFFFFC ")) << out;
+}
 }  // namespace
