@@ -345,10 +345,20 @@ TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
   EXPECT_EQ(nullptr, PendingInputText);
   SetCommandText("MEM", 1);
   EXPECT_STREQ("MEM", PendingInputText);
-  Execute("MEM");
-  EXPECT_NE(nullptr, PendingInputText);  // success keeps it
-  Execute("zzz");
-  EXPECT_EQ(nullptr, PendingInputText);
+  // Looked at right after the line: the key reader takes pending input as
+  // soon as the core waits for a key again.
+  auto pendingAfter = [&](const char* line) {
+    const char* pending = "unset";
+    driver.RunInCore([&] {
+      StrCopyBounded(LineBuffer, LineBufferSize, line);
+      ExecuteLine();
+      pending = PendingInputText;
+    });
+    return pending;
+  };
+  EXPECT_NE(nullptr, pendingAfter("MEM"));  // success keeps it
+  SetCommandText("MEM", 1);
+  EXPECT_EQ(nullptr, pendingAfter("zzz"));
   SetCommandText("MEM", 1);
   Execute("D 1,");  // an abandoned line too
   EXPECT_EQ(nullptr, PendingInputText);
