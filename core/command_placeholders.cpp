@@ -5,14 +5,12 @@
 #include "core/command_handlers.h"
 #include "core/not_available.h"
 
-void CmdAssemble() { CommandNotBuilt(); }
 void CmdDump() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
 void CmdSearch() { CommandNotBuilt(); }
 void CmdFill() { CommandNotBuilt(); }
 void CmdCalculate() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdUnassemble() { CommandNotBuilt(); }
 void CmdMove() { CommandNotBuilt(); }
 void CmdPortIn() { CommandNotBuilt(); }
 void CmdPortOut() { CommandNotBuilt(); }
@@ -31,7 +29,6 @@ void CmdQmv() { CommandNotBuilt(); }
 void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
-void CmdView() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }
 void CmdTraceMode() { CommandNotBuilt(); }
