@@ -17,6 +17,10 @@ void BuildSavedBreakList(char* text, u32 size);
 // Sets the saved list text (from a project file); its lines are cut to fit
 // a command line. Null or "" clears it.
 void SetSavedBreakListText(const char* text);
+// The project file's break list: a non-empty text becomes the saved list
+// (lines cut to a command line); null saves the list quietly first and
+// returns the saved text ("" when there is none).
+const char* TransferBreakListText(const char* text);
 // The symbolic form of an address: mode 0 the Break window's 15 columns,
 // 1 the saved list, 2 with " (%lx)" appended.
 void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode);

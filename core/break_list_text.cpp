@@ -134,6 +134,16 @@ void LoadBreakPoints() {
   }
 }
 
+const char* TransferBreakListText(const char* text) {
+  if (text) {
+    if (*text) SetSavedBreakListText(text);
+    return BreakTextOf(SavedBreakListHandle);
+  }
+  SaveBreakPoints(1);
+  const char* saved = BreakTextOf(SavedBreakListHandle);
+  return saved ? saved : "";
+}
+
 // The synchronous bridge's reload (mode 9) and quiet save (mode 10).
 void ApplySavedBreakList() { LoadBreakPoints(); }
 void SaveBreakListText() { SaveBreakPoints(1); }

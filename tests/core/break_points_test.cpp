@@ -185,6 +185,17 @@ TEST_F(BreakPoints, SavedTextsAreBounded) {
   EXPECT_EQ(0, BreakTable[1].state);
 }
 
+TEST_F(BreakPoints, TheProjectFileTakesAndGivesTheListText) {
+  EXPECT_STREQ("", TransferBreakListText(nullptr));  // nothing saved yet
+  TransferBreakListText("E 0x1C6,2,R\r\nD 0x4BC,1\r\n");
+  Command("BL");
+  EXPECT_EQ("1C6/2/E/R;4BC/1/D/;", Rows());
+  Command("BD 1");
+  EXPECT_STREQ("D 0x1C6,2,R\r\nD 0x4BC,1\r\n", TransferBreakListText(nullptr));  // saved afresh (the core prints hex in capitals)
+  TransferBreakListText("");  // an empty text keeps the saved list
+  EXPECT_NE(0u, SavedBreakListHandle);
+}
+
 TEST_F(BreakPoints, TheBreakWindowRows) {
   Command("BP 100,3,R 5");
   Command("BD 1");
