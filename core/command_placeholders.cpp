@@ -5,7 +5,6 @@
 #include "core/command_handlers.h"
 #include "core/not_available.h"
 
-void CmdAssemble() { CommandNotBuilt(); }
 void CmdBreakPoint() { CommandNotBuilt(); }
 void CmdDump() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
@@ -14,7 +13,6 @@ void CmdFill() { CommandNotBuilt(); }
 void CmdGo() { CommandNotBuilt(); }
 void CmdCalculate() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdUnassemble() { CommandNotBuilt(); }
 void CmdMove() { CommandNotBuilt(); }
 void CmdPortIn() { CommandNotBuilt(); }
 void CmdPortOut() { CommandNotBuilt(); }
@@ -35,7 +33,6 @@ void CmdDefine() { CommandNotBuilt(); }
 void CmdBreakSet() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
-void CmdView() { CommandNotBuilt(); }
 void CmdStepOver() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }

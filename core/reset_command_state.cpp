@@ -3,11 +3,13 @@
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
+#include "core/listing_commands.h"
 #include "core/memory_map.h"
 #include "core/pending_input.h"
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
 #include "core/target_run_state.h"
+#include "debuginfo/symbol_store.h"
 
 void ResetCommandState() {
   LineBuffer[0] = 0;
@@ -18,6 +20,7 @@ void ResetCommandState() {
   ServiceActive = 0;
   CodeViewAddress = 0;
   CodeViewMode = 0;
+  AssembleAddress = 0;
   SourceStepMode = 0;
   TargetRunState = 0;
   ClearMemoryMap();
@@ -26,4 +29,5 @@ void ResetCommandState() {
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;
   PendingInputText = nullptr;
+  ResetDebugInfoStore();
 }

@@ -258,7 +258,6 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"!", true, 1, kCommandError, "!"},  // a slot without a command
       {"FS", true, 1, kCommandError, "FS"},
       {"VAL=3", true, 1, kCommandError, "VAL=3"},  // not an assignment
-      {"A==5", true, 1, kCommandError, "A==5"},
       {"}", true, 1, "", nullptr},  // no block open: error word, no message
       {"&reset", true, 1, "\nEmulator is not open (invalid handle)", nullptr},  // no emulator connected here
       {"{", true, 1, "", nullptr},  // a definition without a name
@@ -269,6 +268,7 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"DB 100,", false, -1, kFormatError, nullptr},
       {"'abc", false, -1, kFormatError, nullptr},
       {"BREAK", false, -1, kCommandError, nullptr},  // a keyword leaving the error word
+      {"A==5", false, -1, "\n アドレス指定が誤りです", "A==5"},  // the line assembler's bad address
   };
   for (const Case& c : cases) {
     Outcome o = Execute(c.line);
