@@ -10,6 +10,7 @@
 #include "core/command_stub.h"
 #include "core/console_output.h"
 #include "core/execute_line.h"
+#include "core/front_end_protocol.h"
 #include "core/key_reader.h"
 #include "core/line_editor.h"
 #include "core/macro_definitions.h"
@@ -80,7 +81,7 @@ void EndBuiltinDefinitions() {
 // Esc while a body runs ends it (and every enclosing one); Ctrl+S pauses
 // until another key.
 void CheckBodyKeys() {
-  u8 c = PollKey();
+  u8 c = TakePolledKey();
   if (c == 27) {
     MacroStopByte = StopEscape;
   } else if (c == 19) {
@@ -97,6 +98,12 @@ void ReadKeyboardLineInto() {
   StrCopyBounded(LineBuffer, LineBufferSize, line);
 }
 }  // namespace
+
+u8 TakePolledKey() {
+  u8 c = PollKey();
+  if (c) ResetPollTimer();
+  return c;
+}
 
 u8 MacroNestingDepth() { return NestingDepth; }
 u8 TextMacroDepth() { return TextMacros; }
@@ -205,7 +212,7 @@ int ReadNextLine() {
     return 1;
   }
   if (MacroStopByte == StopEscape) {
-    while (PollKey()) {
+    while (TakePolledKey()) {
     }
     MacroStopByte = StopNone;
   }

@@ -64,6 +64,10 @@ void NoteCommandLevelFreeArea();
 // The statement at command level ended normally.
 void EndCommandLevelStatement();
 
+// The character of a waiting key, taken (the poll's result is not seen
+// again), or 0.
+u8 TakePolledKey();
+
 void EchoString(const char* text);
 void EchoChar(u8 c);
 void EchoLine();

@@ -8,7 +8,6 @@
 #include "core/parse.h"
 #include "core/startup_options.h"
 #include "core/string_helpers.h"
-#include "core/user_symbols.h"
 
 MacroStoreRecord MacroStore;
 
@@ -32,7 +31,6 @@ void AllocMacroStore() {
   MacroStore.text = static_cast<char*>(StoreBlock) + capacity * sizeof(char*);
   MacroStore.textSize = textSize;
   ResetMacroLanguage();
-  ClearUserSymbols();
   ResetMacroStore();
 }
 

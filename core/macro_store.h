@@ -6,6 +6,8 @@
 // body is text (lines separated by CR).
 #pragma once
 #include "core/core_types.h"
+// The runner's state (MacroNestingDepth and the frames) comes with the store.
+#include "core/macro_runner.h"
 
 struct MacroStoreRecord {
   char** entries;  // capacity pointers into text

@@ -2,6 +2,7 @@
 
 #include "core/console_output.h"
 #include "core/key_reader.h"
+#include "core/macro_runner.h"
 #include "core/pause_prompt.h"
 #include "core/text_screen.h"
 
@@ -11,7 +12,7 @@ i16 PagingStopFlag = 0;
 int NewLinePaged() {
   if (OutputLogHandle) {
     // A log takes the whole listing: only a break key stops it.
-    u8 c = PollKey();
+    u8 c = TakePolledKey();
     if (c == 3 || c == 27) return 1;
     ConPutChar('\n');
     return 0;

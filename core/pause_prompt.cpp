@@ -3,6 +3,7 @@
 #include "core/console_output.h"
 #include "core/core_messages.h"
 #include "core/key_reader.h"
+#include "core/macro_runner.h"
 #include "core/screen_services.h"
 #include "core/string_helpers.h"
 #include "core/text_screen.h"
@@ -12,7 +13,7 @@ bool StopsListing(u8 c) { return c == 3 || c == 27; }
 }  // namespace
 
 int PausePrompt() {
-  if (u8 c = PollKey()) {
+  if (u8 c = TakePolledKey()) {
     ConPutChar('\n');
     return StopsListing(c) ? 1 : 0;
   }

@@ -10,7 +10,7 @@
 #include "core/macro_runner.h"
 #include "core/parse.h"
 #include "core/string_helpers.h"
-#include "core/user_symbols.h"
+#include "debuginfo/symbol_store.h"
 
 namespace {
 bool IsNameChar(char c) {
@@ -47,7 +47,7 @@ void DefineSymbolFromLine() {
   if (*rest == '=') {
     const char* expression = SkipBlanksIn(rest + 1);
     if (MatchPrefixLength("CAN", expression) && !*SkipBlanksIn(expression + 3)) {
-      if (DeleteUserSymbol(name)) AbortWithError(1);
+      if (DeleteSymbol(name)) AbortWithError(1);
       return;
     }
     value = EvaluateValue(expression);
@@ -59,7 +59,7 @@ void DefineSymbolFromLine() {
     ErrorWord = 1;
     return;
   }
-  DeleteUserSymbol(name);
-  if (DefineUserSymbol(name, value)) AbortWithError(45);
+  DeleteSymbol(name);
+  if (AddSymbolSorted(name, value, 0)) AbortWithError(45);  // "デバッグ情報領域がいっぱいです..."
   if (MacroNestingDepth() == 0) ReportInfo(18);  // "シンボルを登録しました"
 }

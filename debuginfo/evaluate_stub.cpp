@@ -1,13 +1,12 @@
 // A minimal command-language evaluator until the C expression evaluator
 // exists: numbers in DisplayRadix ("0X" hex; '$' hex, '@' binary, '\' octal,
 // '_' and a digit decimal), character constants, unary - ~ !, * / % + -,
-// comparisons, & ^ | && || and parentheses. A name is a user symbol when one
-// is defined by it, else the address of a name of the symbol store,
-// otherwise a number in the current radix.
+// comparisons, & ^ | && || (macro conditions) and parentheses. A name of the
+// symbol store gives its address; other names are read as numbers in the
+// current radix.
 #include <cstddef>
 
 #include "core/parse.h"
-#include "core/user_symbols.h"
 #include "debuginfo/evaluate.h"
 #include "debuginfo/symbol_store.h"
 
@@ -129,16 +128,6 @@ u32 ParsePrimary() {
       break;
     default:
       break;
-  }
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-    const char* end = Cursor;
-    while ((*end >= 'a' && *end <= 'z') || (*end >= 'A' && *end <= 'Z') || (*end >= '0' && *end <= '9') || *end == '_')
-      ++end;
-    u32 value = 0;
-    if (FindUserSymbol(Cursor, static_cast<u32>(end - Cursor), &value)) {
-      Cursor = end;
-      return value;
-    }
   }
   if (u32 symbol = 0; ParseSymbolName(&symbol)) return symbol;
   if (c == '0' && (Cursor[1] == 'x' || Cursor[1] == 'X')) {

@@ -103,7 +103,7 @@ TEST_F(MacroDefinitions, KillDeletesUserMacrosOnly) {
   EXPECT_EQ(MacroStore.count, 122u);
   Run("KILL *");
   EXPECT_EQ(BuiltinCommandCount, MacroStore.count);
-  EXPECT_EQ(kCommandError, Run("C1"));  // the built-in C (not built yet), no longer the macro
+  EXPECT_EQ(-1, FindMacroIndex("A1"));
   EXPECT_EQ("", Run("* the built-ins are back"));
   EXPECT_EQ(">", driver.CommandAreaRows().back());
 }

@@ -5,7 +5,7 @@
 
 #include "core/macro_runner.h"
 #include "core/macro_store.h"
-#include "core/user_symbols.h"
+#include "debuginfo/symbol_store.h"
 #include "tests/core/macro_test_support.h"
 
 namespace {
@@ -68,19 +68,19 @@ TEST_F(MacroBounds, KeyinReadsAKeyboardLine) {
 TEST_F(MacroBounds, SymbolDefinitions) {
   EXPECT_EQ("\n シンボルを登録しました", Run(".CNT=5"));
   u32 value = 0;
-  EXPECT_TRUE(FindUserSymbol("CNT", 3, &value));
+  EXPECT_TRUE(LookupSymbolAddress("CNT", &value));
   EXPECT_EQ(5u, value);
   EXPECT_EQ("\n シンボルを登録しました", Run(". CNT = CNT+1"));
-  EXPECT_TRUE(FindUserSymbol("CNT", 3, &value));
+  EXPECT_TRUE(LookupSymbolAddress("CNT", &value));
   EXPECT_EQ(6u, value);
   EXPECT_EQ("", Run(".CNT=can"));
-  EXPECT_FALSE(FindUserSymbol("CNT", 3, &value));
+  EXPECT_FALSE(LookupSymbolAddress("CNT", &value));
   EXPECT_EQ("\n データ指定が誤りです", Run(".CNT=CAN"));  // not defined
   EXPECT_EQ("\n データ指定が誤りです", Run(".CNT=1)"));
   // A name alone takes its value from the next line.
   driver.TypeLine(".ASKED");
   EXPECT_EQ("\n シンボルを登録しました", Run("10"));
-  EXPECT_TRUE(FindUserSymbol("ASKED", 5, &value));
+  EXPECT_TRUE(LookupSymbolAddress("ASKED", &value));
   EXPECT_EQ(0x10u, value);
   // Inside a macro no message.
   Type({"{SETS", ".IN=1", "}"});
