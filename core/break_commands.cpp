@@ -12,6 +12,7 @@
 #include "core/format_text.h"
 #include "core/front_end_protocol.h"
 #include "core/number_list.h"
+#include "core/paged_newline.h"
 #include "core/parse.h"
 #include "core/target_run_state.h"
 
@@ -113,10 +114,11 @@ void CmdBreakSet() {
 }
 
 void ListBreakPoints() {
+  PagingLineCount = 1;  // page-wise: the user may stop the listing
   ConPutString("\nNO E/D Address\t      Pass\t\t    Command");
   for (int i = 0; i < BreakCount; ++i) {
     const BreakPointRecord& row = BreakTable[i];
-    ConPutChar('\n');
+    if (NewLinePaged()) break;
     ConsolePrintf("%2d  %c  ", i + 1, row.state ? 'E' : 'D');
     ConsolePrintf("%08lx      ", row.address);
     ConsolePrintf("%5u ", row.passCount);
@@ -125,4 +127,5 @@ void ListBreakPoints() {
     const char* command = BreakTextOf(row.command);
     ConsolePrintf("%-15s : %s", symbol, command ? command : "");
   }
+  PagingLineCount = 0;
 }

@@ -10,6 +10,7 @@
 #include "core/execute_line.h"
 #include "core/front_end_protocol.h"
 #include "core/key_reader.h"
+#include "core/macro_runner.h"
 #include "core/memory_map.h"
 #include "core/periodic_target_check.h"
 #include "core/plugin_notices.h"
@@ -207,18 +208,14 @@ int StopTarget() {
 }
 
 int CheckRunAbortKey() {
-  u8 c = PollKey();
-  if (c == 27) {
-    EscLatch = 1;
-    ResetPollTimer();  // the key is taken
-  }
+  u8 c = TakePolledKey();
+  if (c == 27) EscLatch = 1;
   if (!EscLatch) return 0;
   EscLatch = 0;
   // Drain what else was typed meanwhile; a further ESC is a forced break.
   for (int i = 0; i < 16; ++i) {
-    c = PollKey();
+    c = TakePolledKey();
     if (!c) break;
-    ResetPollTimer();
     if (c == 27) {
       CommandBreakCode = 0xFC;
       break;
