@@ -5,6 +5,7 @@
 #include "core/break_commands.h"
 #include <algorithm>
 
+#include "core/disasm_symbols.h"
 #include "core/exec_gui_request.h"
 #include "core/parse.h"
 #include "core/string_helpers.h"
@@ -208,6 +209,26 @@ TEST_F(BreakPoints, TheBreakWindowRows) {
   EXPECT_EQ(std::string("  1  D  00000100 ") + std::string(15, ' ') + "     3 :R 5", row);
   BreakListRow(row, sizeof row, 2);
   EXPECT_STREQ("", row);
+}
+
+TEST_F(BreakPoints, SymbolsNameTheAddresses) {
+  const DisasmSymbolLookups saved = DisasmLookups;
+  DisasmLookups.codeSymbol = [](u32, u32 target, char* text, size_t size) {
+    if (target != 0x100) return false;
+    snprintf(text, size, "a_rather_long_function_name");
+    return true;
+  };
+  Command("BP 100");
+  Command("BP 102");
+  char row[160];
+  BreakListRow(row, sizeof row, 1);
+  EXPECT_EQ(std::string("  1  E  00000100 a_rather_long_f     1 :"), row);  // cut to 15
+  Command("BS");
+  EXPECT_STREQ("E a_rather_long_function_name,1\r\nE 0x102,1\r\n", BreakTextOf(SavedBreakListHandle));
+  char text[64];
+  FormatSymbolicAddress(text, sizeof text, 0x100, 2);
+  EXPECT_STREQ("a_rather_long_function_name (100)", text);
+  DisasmLookups = saved;
 }
 
 TEST_F(BreakPoints, TheEmulatorsRefusalKeepsTheOldRow) {

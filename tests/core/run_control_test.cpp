@@ -3,6 +3,7 @@
 // causes and their texts, plug-in notices and trace sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/execute_line.h"
@@ -34,6 +35,8 @@ TEST_F(RunControl, BackgroundGoRunsOnUntilEsc) {
   EXPECT_EQ(RunRunning, TargetRunState);
   EXPECT_TRUE(EmulatorRunning());
   EXPECT_EQ(static_cast<i16>(0xFE), CommandBreakCode);
+  const std::vector<u16> codes = driver.RequestCodes();  // no History refresh wait
+  EXPECT_EQ(codes.end(), std::find(codes.begin(), codes.end(), RequestRefreshHistory));
   driver.Heartbeat(20);  // polled from the key wait: still running
   EXPECT_EQ(RunRunning, TargetRunState);
   EXPECT_TRUE(EmulatorRunning());
@@ -134,6 +137,18 @@ TEST_F(RunControlBreakIgnored, TheWatchdogResetsATargetThatIgnoresItsBreak) {
   EXPECT_FALSE(EmulatorRunning());
   EXPECT_EQ(0u, ProgramCounter);  // reset
   EXPECT_EQ(0, BreakCount);
+}
+
+TEST_F(RunControlBreakIgnored, ABackgroundRunThatIgnoresEscIsResetAfterTenPolls) {
+  LoadHandProgram(B + 0x30);
+  Command("G");
+  ASSERT_EQ(RunRunning, TargetRunState);
+  driver.SendKey(27);
+  ASSERT_TRUE(WaitUntilStopped());
+  EXPECT_FALSE(EmulatorRunning());
+  EXPECT_EQ(0u, ProgramCounter);  // reset
+  EXPECT_EQ(0, FailedStopPolls);
+  EXPECT_EQ(0, StopPending);
 }
 
 TEST_F(RunControl, StopMessagesAndSilentStops) {
