@@ -11,9 +11,15 @@
 //   disasm_diff_tool normalise BUILD OUT.list OBJDUMP.txt
 //       Reads objdump -D -z output of OUT.bin and writes one fixture line per
 //       slot: build, address, halfwords, binutils' length in halfwords, its
-//       text in our syntax, and its raw text. Only syntax is rewritten here
-//       (case, spacing, register aliases, radix, condition operands, register
-//       lists); naming choices stay binutils' for the test to classify.
+//       text in our syntax, and its raw text (TABs as spaces). Only syntax is
+//       rewritten here: mnemonic case, ", " to ",", sp/gp/tp/ep/lp to r3/r4/
+//       r5/r30/r31, decimal and 0x numbers to our hex ("-" for negatives,
+//       branch targets as 32-bit addresses), the condition operand of SETF/
+//       SASF/CMOV to our mnemonic suffix (by condition code), PREPARE/DISPOSE
+//       register lists to our 12-bit list value, and .short/.long (binutils
+//       refuses the encoding) to "????". binutils' operand order is already
+//       ours for every form (reg2 last). Naming choices (branch aliases,
+//       system register names) stay binutils' for the test to classify.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>

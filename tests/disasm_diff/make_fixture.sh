@@ -13,7 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 if [ -z "${V850_OBJDUMP:-}" ]; then
   toolchain="$top/../shared/tools/v850-toolchain"
-  [ -x "$toolchain" ] || toolchain=/work/shared/tools/v850-toolchain
   if ! command -v v850-elf-objdump >/dev/null 2>&1 && [ -x "$toolchain" ]; then
     PATH="$("$toolchain"):$PATH"
   fi
