@@ -3,7 +3,10 @@
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
+#include "core/memory_dump.h"
+#include "core/memory_entry.h"
 #include "core/memory_map.h"
+#include "core/paged_newline.h"
 #include "core/pending_input.h"
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
@@ -26,4 +29,8 @@ void ResetCommandState() {
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;
   PendingInputText = nullptr;
+  ResetMemoryDumpState();
+  EnterAddress = 0;
+  PagingLineCount = 0;
+  PagingStopFlag = 0;
 }
