@@ -150,11 +150,11 @@ TEST_F(MemoryEntry, MemoryWindowDataEntry) {
   EXPECT_EQ(1, ExecGuiRequest("zz", ServiceChangeMemory));
   view.sizeIndex = 0;
   request = {0x2010, 16, 0, &view, 0};
+  EXPECT_EQ(1, ExecGuiRequest("1 zz", ServiceChangeMemory));
   EXPECT_EQ(1, ExecGuiRequest("'AB", ServiceChangeMemory));
+  EXPECT_EQ((std::vector<u8>{0xEE}), Bytes(0x2010, 1));
   EXPECT_EQ(0, ExecGuiRequest("'AB'", ServiceChangeMemory));
   EXPECT_EQ((std::vector<u8>{0x41, 0x42, 0xEE}), Bytes(0x2010, 3));
-  request = {0x2010, 16, 0, &view, 0};
-  EXPECT_EQ((std::vector<u8>{0xEE}), Bytes(0x2010, 1));
 }
 
 }  // namespace
