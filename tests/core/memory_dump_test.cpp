@@ -7,6 +7,7 @@
 #include "core/emulator_error.h"
 #include "core/memory_dump.h"
 #include "core/front_end_protocol.h"
+#include "core/parse.h"
 #include "tests/core/memory_command_support.h"
 
 namespace {
@@ -175,6 +176,54 @@ TEST_F(MemoryDump, MemoryWindowLines) {
   FormatMemoryLine(line, sizeof line, 0, &outside, -1);
   EXPECT_EQ("0003FFF8   FF FF FF FF FF FF FF FF  ????", std::string(line));
   EXPECT_EQ(0, PendingMessageId);
+}
+
+// Watch mode only parses: the parameters of a memory watch, no output.
+TEST_F(MemoryDump, WatchModeFillsTheLastDumpParameters) {
+  struct Case {
+    const char* text;  // from the size letter on
+    bool ok;
+    DumpParams params;
+  } cases[] = {
+      {"W 1000,,4,/D", true, {0x1000, 3, 4, 4, 'W'}},
+      {"B 2000", true, {0x2000, 3, 3, 1, 'B'}},  // the radix of the last dump, one item
+      {"A 2000", true, {0x2000, 3, 3, 32, 'A'}},
+      {"D 10,,2,/H", true, {0x10, 0, 2, 2, 'D'}},
+      {"", false, {}},  // watch mode needs a start
+      {"B 10,,33", false, {}},
+      {"T 10", false, {}},
+  };
+  Run("DB 0,,4,/D");
+  for (const auto& c : cases) {
+    LastDumpParams = {};
+    bool failed = false;
+    driver.RunInCore([&] {
+      static char text[64];
+      std::strcpy(text, c.text);
+      ParsePointer = text;
+      ErrorWord = 0;
+      DumpCommandCore(DumpModeWatch);
+      failed = ErrorWord != 0;
+      ErrorWord = 0;
+    });
+    EXPECT_EQ(!c.ok, failed) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(c.params.start, LastDumpParams.start) << c.text;
+    EXPECT_EQ(c.params.radixIndex, LastDumpParams.radixIndex) << c.text;
+    EXPECT_EQ(c.params.format, LastDumpParams.format) << c.text;
+    EXPECT_EQ(c.params.itemsPerLine, LastDumpParams.itemsPerLine) << c.text;
+    EXPECT_EQ(c.params.sizeLetter, LastDumpParams.sizeLetter) << c.text;
+  }
+}
+
+TEST_F(MemoryDump, WindowLinesAreEmptyWhileAMessageIsPending) {
+  MemoryView view{0x1000, 0, 0, 0, 0, 0, 0, 1};
+  char line[256] = "x";
+  PendingMessageId = 809;
+  EXPECT_EQ(0u, FormatMemoryLine(line, sizeof line, 0, &view, -1));
+  EXPECT_EQ("", std::string(line));
+  EXPECT_EQ(1u, view.recompute);  // left for the next call
+  PendingMessageId = 0;
 }
 
 }  // namespace

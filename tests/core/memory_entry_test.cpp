@@ -2,6 +2,8 @@
 // data entry through the bridge, against the simulated target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/core_status.h"
 #include "core/exec_gui_request.h"
 #include "core/memory_dump.h"
@@ -54,6 +56,11 @@ TEST_F(MemoryEntry, ValueListsInEachSize) {
     EXPECT_EQ("", Run(c.command)) << c.command;
     EXPECT_EQ(c.bytes, Bytes(0x2000, static_cast<u32>(c.bytes.size()))) << c.command;
   }
+  // A change asks the front end to refresh its data windows.
+  driver.requests.clear();
+  Run("EB 2000,1");
+  std::vector<u16> codes = driver.RequestCodes();
+  EXPECT_EQ(1, std::count(codes.begin(), codes.end(), RequestRefreshAll));
   // Without an address the entry goes on behind the last one.
   Run("EB 2000,1,2");
   EXPECT_EQ("", Run("EB ,3"));
