@@ -5,12 +5,10 @@
 #include "core/command_handlers.h"
 #include "core/not_available.h"
 
-void CmdAssemble() { CommandNotBuilt(); }
 void CmdBreakPoint() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
 void CmdGo() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdUnassemble() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
 void CmdTrace() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
@@ -26,7 +24,6 @@ void CmdDefine() { CommandNotBuilt(); }
 void CmdBreakSet() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
-void CmdView() { CommandNotBuilt(); }
 void CmdStepOver() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }

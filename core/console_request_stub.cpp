@@ -1,7 +1,7 @@
 // Stand-in for the console requests of the front end: scrolling of the
 // command area and the exit request; other internal commands are dropped.
 #include "core/command_stub.h"
-#include "core/coroutine.h"
+#include "core/core_exit.h"
 #include "core/front_end_protocol.h"
 #include "core/output_history.h"
 
@@ -15,7 +15,7 @@ void RunConsoleRequest() {
     case 0x8004: ScrollCommandArea(ScrollLineUp); break;
     case 0x8005: ScrollCommandArea(ScrollTop); break;
     case 0x8006: ScrollCommandArea(ScrollBottom); break;
-    case 0xFFFF: IdleForever();
+    case 0xFFFF: ExitCore();
     default: break;
   }
 }

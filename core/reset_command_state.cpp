@@ -3,6 +3,7 @@
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
+#include "core/listing_commands.h"
 #include "core/memory_dump.h"
 #include "core/memory_entry.h"
 #include "core/memory_map.h"
@@ -11,6 +12,7 @@
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
 #include "core/target_run_state.h"
+#include "debuginfo/symbol_store.h"
 
 void ResetCommandState() {
   LineBuffer[0] = 0;
@@ -21,6 +23,7 @@ void ResetCommandState() {
   ServiceActive = 0;
   CodeViewAddress = 0;
   CodeViewMode = 0;
+  AssembleAddress = 0;
   SourceStepMode = 0;
   TargetRunState = 0;
   ClearMemoryMap();
@@ -29,6 +32,7 @@ void ResetCommandState() {
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;
   PendingInputText = nullptr;
+  ResetDebugInfoStore();
   ResetMemoryDumpState();
   EnterAddress = 0;
   PagingLineCount = 0;

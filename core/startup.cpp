@@ -11,13 +11,20 @@
 #include "core/emulator_error.h"
 #include "core/execute_line.h"
 #include "core/format_text.h"
+#include "core/define_slots.h"
 #include "core/front_end_protocol.h"
+#include "core/input_history.h"
+#include "core/key_playback.h"
+#include "core/key_reader.h"
+#include "core/key_record.h"
+#include "core/line_editor.h"
 #include "core/parse.h"
 #include "core/startup_hooks.h"
 #include "core/startup_options.h"
 #include "core/string_helpers.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
+#include "core/user_strings.h"
 
 u16 PromptChar = '>';
 char SharedFileBuffer[SharedFileBufferSize];
@@ -124,7 +131,14 @@ void InterpreterMain() {
 }
 
 void ResetCoreForRestart() {
+  CloseKeyRecordFile();
+  CloseKeyPlaybackFile();
   ResetStartupOptions();
+  ResetKeyReader();
+  ResetLineEditor();
+  ResetInputHistory();
+  ClearUserStrings();
+  ClearDefineSlots();
   InitScreen();
   KeySlots = {};
   KeyEvent = {};

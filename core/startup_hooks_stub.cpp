@@ -1,7 +1,6 @@
 // Placeholders for start-up steps whose parts of the core come later: the
-// emulator connection, the macro store, the debug-information store, the key
-// files, the key-mode legend, the code area, the state file and run control.
-// Each does nothing yet.
+// emulator connection, the macro store, the debug-information store, the
+// code area and run control. Each does nothing yet.
 #include "core/startup_hooks.h"
 
 #include "core/console_output.h"
@@ -9,10 +8,7 @@
 
 void AllocMacroStore() {}
 void InitDebugInfoStore() {}
-void OpenKeyFiles() {}
-void PostKeyModeStatus() {}
 void DrawInitialCodeArea() {}
-void LoadStateFile() {}
 void FinishTargetStop() {}
 // Until the macro store exists, recovery only marks the prompt as the last
 // output, as the macro store's recovery does.

@@ -1,9 +1,13 @@
 // A minimal command-language evaluator until the C expression evaluator
 // exists: numbers in DisplayRadix ("0X" hex; '$' hex, '@' binary, '\' octal,
 // '_' and a digit decimal), character constants, unary - ~ !, * / % + - and
-// parentheses. Names are read as numbers in the current radix.
+// parentheses. A name of the symbol store gives its address; other names are
+// read as numbers in the current radix.
+#include <cstddef>
+
 #include "core/parse.h"
 #include "debuginfo/evaluate.h"
+#include "debuginfo/symbol_store.h"
 
 namespace {
 const char* Cursor;
@@ -56,6 +60,28 @@ u32 ParseCharConstant() {
 
 u32 ParseSum();
 
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A name of the symbol store at the cursor: its address, the cursor behind it.
+bool ParseSymbolName(u32* value) {
+  char c = *Cursor;
+  bool starts = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c == '_' && !IsDecDigit(Cursor[1]));
+  if (!starts) return false;
+  char name[64];
+  size_t length = 0;
+  while (IsNameChar(Cursor[length])) {
+    if (length + 1 >= sizeof name) return false;
+    name[length] = Cursor[length];
+    ++length;
+  }
+  name[length] = 0;
+  if (!LookupSymbolAddress(name, value)) return false;
+  Cursor += length;
+  return true;
+}
+
 u32 ParsePrimary() {
   while (*Cursor == ' ' || *Cursor == '\t') ++Cursor;
   char c = *Cursor;
@@ -102,6 +128,7 @@ u32 ParsePrimary() {
     default:
       break;
   }
+  if (u32 symbol = 0; ParseSymbolName(&symbol)) return symbol;
   if (c == '0' && (Cursor[1] == 'x' || Cursor[1] == 'X')) {
     Cursor += 2;
     return ParseNumber(16);

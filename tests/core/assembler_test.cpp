@@ -10,6 +10,8 @@
 
 #include "core/asm_operand_value.h"
 #include "core/assembler.h"
+#include "core/parse.h"
+#include "debuginfo/symbol_store.h"
 #include "core/assembly_line_scan.h"
 #include "core/cpu_features.h"
 #include "core/decode_state.h"
@@ -493,6 +495,31 @@ TEST(AssemblerPieces, OperandValuesInTheCommandLanguageNotation) {
   u32 value = 0;
   EXPECT_TRUE(EvaluateAsmOperand("12,r1", 2, &value));
   EXPECT_EQ(value, 0x12u);
+}
+
+TEST(AssemblerPieces, OperandValuesFollowTheDisplayRadixAndNameSymbols) {
+  u32 value = 0;
+  DisplayRadix = 10;
+  EXPECT_TRUE(EvaluateAsmOperand("10", 2, &value));
+  EXPECT_EQ(value, 10u);
+  EXPECT_TRUE(EvaluateAsmOperand("0x10", 4, &value));
+  EXPECT_EQ(value, 0x10u);
+  EXPECT_FALSE(EvaluateAsmOperand("1F", 2, &value));
+  DisplayRadix = 16;
+  ASSERT_EQ(AddSymbolSorted("target", 0x1234, 0), 0);
+  EXPECT_TRUE(EvaluateAsmOperand("target+2", 8, &value));
+  EXPECT_EQ(value, 0x1236u);
+  // A failed operand is forgotten: the error word stays as it was.
+  ErrorWord = 0;
+  EXPECT_FALSE(EvaluateAsmOperand("target(", 7, &value));
+  EXPECT_EQ(ErrorWord, 0);
+  DecodeState = DecodeStateRecord{};
+  DecodeState.address = 0x1000;
+  ASSERT_EQ(AssembleLine("jr target"), 0);
+  EXPECT_EQ(DecodeState.first, 0x0780);
+  EXPECT_EQ(DecodeState.second, 0x0234);
+  DeleteSymbol("target");
+  EXPECT_NE(AssembleLine("jr target"), 0);  // read as a number: not hex
 }
 
 // Disassembles the halfwords at `address` and assembles the text there again.

@@ -56,6 +56,7 @@ TEST_F(Coroutine, RequestRoundTripCarriesTheAnswerBack) {
     return true;
   };
   u32 answer = 99;
+  driver.requests.clear();  // start-up posts the key-mode legend
   driver.RunInCore([&] {
     CoreRequestBlock.params.lineVisible = {0, 2, 0x1234, 0};
     RaiseGuiRequest(RequestLineVisible);

@@ -256,7 +256,6 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"!", true, 1, kCommandError, "!"},  // a slot without a command
       {"FS", true, 1, kCommandError, "FS"},
       {"VAL=3", true, 1, kCommandError, "VAL=3"},  // not an assignment
-      {"A==5", true, 1, kCommandError, "A==5"},
       {"}", true, 1, "", nullptr},  // no block open: error word, no message
       {"&reset", true, 1, "\nEmulator is not open (invalid handle)", nullptr},  // no emulator connected here
       {"{M2", true, 1, kCommandError, nullptr},
@@ -267,6 +266,7 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"DB 100,", false, -1, kFormatError, nullptr},
       {"'abc", false, -1, kFormatError, nullptr},
       {"KILL X", false, -1, kCommandError, nullptr},  // a keyword leaving the error word
+      {"A==5", false, -1, "\n アドレス指定が誤りです", "A==5"},  // the line assembler's bad address
   };
   for (const Case& c : cases) {
     Outcome o = Execute(c.line);
@@ -345,10 +345,20 @@ TEST_F(Executor, AFailedLineDropsPendingPastedInput) {
   EXPECT_EQ(nullptr, PendingInputText);
   SetCommandText("MEM", 1);
   EXPECT_STREQ("MEM", PendingInputText);
-  Execute("MEM");
-  EXPECT_NE(nullptr, PendingInputText);  // success keeps it
-  Execute("zzz");
-  EXPECT_EQ(nullptr, PendingInputText);
+  // Looked at right after the line: the key reader takes pending input as
+  // soon as the core waits for a key again.
+  auto pendingAfter = [&](const char* line) {
+    const char* pending = "unset";
+    driver.RunInCore([&] {
+      StrCopyBounded(LineBuffer, LineBufferSize, line);
+      ExecuteLine();
+      pending = PendingInputText;
+    });
+    return pending;
+  };
+  EXPECT_NE(nullptr, pendingAfter("MEM"));  // success keeps it
+  SetCommandText("MEM", 1);
+  EXPECT_EQ(nullptr, pendingAfter("zzz"));
   SetCommandText("MEM", 1);
   Execute("D 1,");  // an abandoned line too
   EXPECT_EQ(nullptr, PendingInputText);

@@ -52,6 +52,7 @@ TEST(ScrollThumbs, SourceAndCommandAreas) {
 TEST(ScrollThumbs, PositionsGoToTheFrontEndAsRequest22) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
+  driver.requests.clear();  // start-up posts the key-mode legend
   driver.RunInCore([] {
     SetCodeScrollPos(250);
     SetCommandScrollPos(750);

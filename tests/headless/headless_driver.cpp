@@ -13,6 +13,7 @@
 #include "core/coroutine.h"
 #include "core/emulator_error.h"
 #include "core/host_interface.h"
+#include "core/key_reader.h"
 #include "core/startup.h"
 #include "resources/string_table.h"
 
@@ -136,6 +137,7 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
   RunInterpreter();
   if (!exited_) {
     RecomputeScreenRows(11);  // the command window becomes active
+    ConsoleWindowsReady = 1;
   }
   return true;
 }
@@ -152,6 +154,21 @@ void HeadlessDriver::Stop() {
     }
     savedDirectory_.clear();
   }
+}
+
+void HeadlessDriver::Shutdown() {
+  if (!running_ || QuitFlag || PendingMessageId) return;
+  for (int i = 0; i < 10; ++i) {
+    KeySlots.character = 0;
+    KeySlots.keyCode = 0xFFFF;
+    GuiRequest = 0;
+    if (!EnterInterpreter()) break;
+    RepaintDirty();
+    bool done = GuiRequest == RequestExit;
+    Dispatch();
+    if (done) break;
+  }
+  exited_ = true;
 }
 
 u16 HeadlessDriver::WaitState() const { return CoreWaitState; }
@@ -190,9 +207,26 @@ void HeadlessDriver::Dispatch() {
         }
         break;
       }
-      case RequestChoice:
-        p.choice.buffer = nullptr;  // Cancel
+      case RequestChoice: {
+        // the candidates come one per resume, each in the core's buffer
+        choiceCandidates.clear();
+        char* buffer = p.choice.buffer;
+        u32 count = p.choice.count;
+        for (u32 i = 0; i < count && buffer; ++i) {
+          if (!EnterInterpreter()) break;
+          RepaintDirty();
+          choiceCandidates.push_back(buffer);
+        }
+        RequestParams& q = CoreRequestBlock.params;
+        if (choiceAnswer >= 0 && static_cast<size_t>(choiceAnswer) < choiceCandidates.size() && buffer) {
+          std::strncpy(buffer, choiceCandidates[choiceAnswer].c_str(), 255);
+          buffer[255] = 0;
+          q.choice.buffer = buffer;
+        } else {
+          q.choice.buffer = nullptr;  // Cancel
+        }
         break;
+      }
       case RequestHelp:
         helpContexts.push_back(p.help.context);
         break;

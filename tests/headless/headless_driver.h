@@ -42,6 +42,10 @@ class HeadlessDriver {
   // a key. Then the command window becomes the active console window.
   bool Start(const std::string& options, const std::string& directory = "", HeadlessGeometry geometry = {});
   void Stop();
+  // The frame's destruction: unless the program is quitting or a message is
+  // pending, the core is resumed with the exit command (at most 10 times)
+  // until it leaves request 100.
+  void Shutdown();
 
   // Input: one key event; text bytes as character keys; a line and Enter;
   // an internal command in the key-code slot.
@@ -82,6 +86,10 @@ class HeadlessDriver {
   // Answers a request before the recorded defaults apply; return true when
   // the request was answered.
   std::function<bool(u16 code, RequestParams& params)> answer;
+  // The choice dialog (request 12): the candidates the core handed over,
+  // one per resume, and the index to choose (-1 Cancel).
+  std::vector<std::string> choiceCandidates;  // code page 932
+  int choiceAnswer = -1;
   // The answer given to boxes that ask OK or Cancel.
   int boxAnswer = 1;
   u32 clock = 1000;

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& box : driver.messageBoxes) std::cerr << "[box] " << box << '\n';
   std::cout << driver.CommandAreaText() << '\n';
+  driver.Shutdown();  // as the frame closes: the state file is written
   driver.Stop();
   CloseEmulator();
   return ExitRequested ? (ExitCode & 0xFF) : 0;

@@ -1,0 +1,14 @@
+#include "core/define_slots.h"
+
+#include "core/user_strings.h"
+
+char DefineSlots[DefineSlotCount][DefineTextSize];
+
+void SetDefineSlot(int n, const char* text) {
+  if (n < 0 || n >= DefineSlotCount) return;
+  CopyTextCut(DefineSlots[n], DefineTextSize, text ? text : "");
+}
+
+void ClearDefineSlots() {
+  for (auto& s : DefineSlots) s[0] = 0;
+}
