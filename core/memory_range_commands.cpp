@@ -176,6 +176,11 @@ void SearchCommand(const RangeOperands& ops) {
     int matched = 0;
     while (matched < ops.itemCount && a + size - 1 <= end) {
       u32 v = reader.Read(static_cast<u32>(a), size, ops.end);
+      // Unreadable bytes match nothing: the search ends there.
+      if (MemoryFault) {
+        if (MemoryFault == MemoryFaultUnmapped) ReportMapError();
+        return;
+      }
       if (v != (static_cast<u32>(ops.items[matched]) & mask)) break;
       ++matched;
       a += size;
@@ -204,8 +209,14 @@ void CompareCommand(const RangeOperands& ops) {
     u32 piece = length - done < kPiece ? static_cast<u32>(length - done) : kPiece;
     u32 a = static_cast<u32>(ops.start + done);
     u32 b = static_cast<u32>(ops.second + done);
+    MemoryFault = 0;
     ReadTargetBlock(first, a, piece);
-    ReadTargetBlock(second, b, piece);
+    if (!MemoryFault) ReadTargetBlock(second, b, piece);
+    // Bytes that could not be read are no difference to list.
+    if (MemoryFault) {
+      if (MemoryFault == MemoryFaultUnmapped) ReportMapError();
+      return;
+    }
     for (u32 i = 0; i < piece; ++i) {
       if (first[i] == second[i]) continue;
       differs = true;

@@ -75,6 +75,12 @@ TEST_F(MemoryBlockWithHole, AForwardMoveStopsAtTheFirstFailedWrite) {
   EXPECT_EQ(std::vector<u8>(source.begin(), source.begin() + 0x100), Bytes(0xFF8000, 0x100));
   // Nothing behind the failed piece was written.
   EXPECT_EQ(std::vector<u8>(0x100, 0xEE), Bytes(0xFF8200, 0x100));
+  // Search and compare stop where the map has a hole instead of taking
+  // its bytes for 0xFF.
+  Load(0xFF8000, std::vector<u8>(0x300, 0xEE));
+  EXPECT_EQ(kMapError, Run("S FF8000,FF82FF,FF"));
+  EXPECT_EQ(std::string(" Ｃｏｍｐａｒｅ 開始\n") + kMapError, Run("C FF8000,FF80FF,FF8100"));
+  EXPECT_EQ(std::string(" Ｃｏｍｐａｒｅ 開始\n") + kMapError, Run("C FF8000,FF82FF,FF8000"));
   // A move upwards runs from the top down and stops the same way.
   Load(0xFF8000, std::vector<u8>(0x300, 0xEE));
   Load(0x1000, source);
