@@ -16,6 +16,7 @@
 #include "core/target_memory.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
+#include "debuginfo/symbol_store.h"
 
 const char* const DumpFormatTable[9] = {"%02lx ", "%04lx ", "%08lx ",  "%4ld ",  "%6ld ",
                                         "%11ld ", "%03lo ", "%06lo ", "%011lo "};
@@ -312,6 +313,13 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
   } else if (kind == DumpKindCommand && !IsFloatLetter(letter)) {
     ConPutChar(' ');
     ConPutString(column.text);
+  }
+  if (kind == DumpKindSymbol) {
+    const char* name = AddressToSymbolText(address, 0);
+    if (name) {
+      ConPutChar(' ');
+      ConPutString(name);
+    }
   }
   return next;
 }

@@ -7,7 +7,9 @@
 #include "core/emulator_error.h"
 #include "core/memory_dump.h"
 #include "core/front_end_protocol.h"
+#include "core/console_output.h"
 #include "core/parse.h"
+#include "debuginfo/symbol_store.h"
 #include "tests/core/memory_command_support.h"
 
 namespace {
@@ -214,6 +216,23 @@ TEST_F(MemoryDump, WatchModeFillsTheLastDumpParameters) {
     EXPECT_EQ(c.params.itemsPerLine, LastDumpParams.itemsPerLine) << c.text;
     EXPECT_EQ(c.params.sizeLetter, LastDumpParams.sizeLetter) << c.text;
   }
+}
+
+// A line with its symbol: the name of the symbol exactly at the address.
+TEST_F(MemoryDump, SymbolLinesNameTheSymbolAtTheirAddress) {
+  ASSERT_EQ(0, AddSymbolSorted("table", 0x1000, 0));
+  char line[256];
+  auto Line = [&](u32 address) {
+    BeginCaptureBuffer(line, sizeof line);
+    DumpSizeLetter = 'W';
+    DumpLine(address, 0, 1, 4, DumpKindSymbol);
+    EndCaptureBuffer();
+    DumpSizeLetter = 'B';
+    return std::string(line);
+  };
+  EXPECT_EQ("00001000  4241 4443  4645 4847  table", Line(0x1000));
+  EXPECT_EQ("00001008  4A49 4C4B  4E4D 504F ", Line(0x1008));
+  ResetDebugInfoStore();
 }
 
 TEST_F(MemoryDump, WindowLinesAreEmptyWhileAMessageIsPending) {
