@@ -242,7 +242,7 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
   if (radixIndex != 3 && radixIndex != 6) radixIndex = 0;
   if (format > 8) format = static_cast<u32>(radixIndex) + SizeColumn(letter);
   if (count == 0) count = 1;
-  if (count * size > kLineBytesMax) count = kLineBytesMax / size;
+  if (count > kLineBytesMax / size) count = kLineBytesMax / size;
   if (InsideInterpreter && !ServiceActive && kind == DumpKindCommand && !IsMappedAddress(address)) {
     MemoryFault = 0;
     ConPutChar('\n');

@@ -235,6 +235,19 @@ TEST_F(MemoryDump, SymbolLinesNameTheSymbolAtTheirAddress) {
   ResetDebugInfoStore();
 }
 
+// Whatever the window's record holds, a line stays inside its buffers.
+TEST_F(MemoryDump, WindowLinesSurviveAnyViewRecord) {
+  const u32 values[] = {0, 1, 2, 5, 6, 7, 16, 255, 0x1999999A, 0x80000000u, 0xFFFFFFFFu};
+  char line[64];
+  for (u32 items : values)
+    for (u32 index : values)
+      for (u32 format : values) {
+        MemoryView view{0xFFFFFFF0u, static_cast<u8>(format), format, items, items, index, format, 0};
+        FormatMemoryLine(line, sizeof line, items, &view, static_cast<int>(format));
+        EXPECT_LT(std::strlen(line), sizeof line);
+      }
+}
+
 TEST_F(MemoryDump, WindowLinesAreEmptyWhileAMessageIsPending) {
   MemoryView view{0x1000, 0, 0, 0, 0, 0, 0, 1};
   char line[256] = "x";
