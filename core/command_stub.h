@@ -1,9 +1,8 @@
-// The line reader and the console requests until the macro store and the
-// line editor exist; ExecuteLine is the executor's (execute_line.h).
+// The command loop's line reader (macro_runner.h), the executor
+// (execute_line.h) and the console requests.
 #pragma once
 
-// Reads one keyboard line into LineBuffer and CommandLine (characters until
-// Enter, BS edits) and points ParsePointer at it.
+// The next command line into LineBuffer and CommandLine; ParsePointer at it.
 void ReadCommandLine();
 // Runs the line in LineBuffer; returns its error word.
 int ExecuteLine();

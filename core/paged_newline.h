@@ -1,13 +1,14 @@
-// The paged newline of the console's listings: a listing that turned paging
-// on pauses after each screenful and may be stopped there; any listing may
-// be stopped with Ctrl+C or Esc.
+// Paged listings: a newline that stops at each screenful for the pause
+// prompt while paging is on; Ctrl+C or Esc stops a listing without pauses
+// between any two lines.
 #pragma once
 #include "core/core_types.h"
 
-// Lines printed since paging started; 0 = paging off (no pauses, no count).
+// Lines printed since paging started; 0 paging off (no pauses, no count).
+// A listing that wants pauses sets it to 1.
 extern i16 PagingLineCount;
-// Set when the user declined to continue at a pause.
+// Set when the user declined to continue.
 extern i16 PagingStopFlag;
 
-// A newline of a listing; 1 when the listing is to stop.
+// 1 when the listing is to stop, else a newline was printed.
 int NewLinePaged();

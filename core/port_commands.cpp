@@ -8,6 +8,7 @@
 #include "core/console_output.h"
 #include "core/core_messages.h"
 #include "core/format_text.h"
+#include "core/macro_runner.h"
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
 #include "core/run_state.h"
@@ -153,7 +154,7 @@ void CmdPortIn() {
     do {
       PrintReading(address, size);
       ConPutChar('\n');
-    } while (!PollKey());
+    } while (!TakePolledKey());
     return;
   }
   {
@@ -161,7 +162,7 @@ void CmdPortIn() {
     do {
       PrintReading(address, size);
       ConPutChar('\r');
-    } while (!PollKey());
+    } while (!TakePolledKey());
   }
   ConPutChar('\n');
 }
@@ -216,8 +217,8 @@ void CmdPortOut() {
     WritePort(address, value, size);
     for (u32 ms = 0; ms < delay; ++ms) {
       SleepOneMillisecond();
-      if (PollKey()) return;
+      if (TakePolledKey()) return;
     }
-    if (delay == 0 && PollKey()) return;
+    if (delay == 0 && TakePolledKey()) return;
   }
 }

@@ -1,8 +1,9 @@
 // A minimal command-language evaluator until the C expression evaluator
 // exists: numbers in DisplayRadix ("0X" hex; '$' hex, '@' binary, '\' octal,
-// '_' and a digit decimal), character constants, unary - ~ !, * / % + - and
-// parentheses. A name of the symbol store gives its address; other names are
-// read as numbers in the current radix.
+// '_' and a digit decimal), character constants, unary - ~ !, * / % + -,
+// comparisons, & ^ | && || (macro conditions) and parentheses. A name of the
+// symbol store gives its address; other names are read as numbers in the
+// current radix.
 #include <cstddef>
 
 #include "core/parse.h"
@@ -58,7 +59,7 @@ u32 ParseCharConstant() {
   return value;
 }
 
-u32 ParseSum();
+u32 ParseLogicalOr();
 
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -88,7 +89,7 @@ u32 ParsePrimary() {
   switch (c) {
     case '(': {
       ++Cursor;
-      u32 v = ParseSum();
+      u32 v = ParseLogicalOr();
       if (*Cursor != ')') {
         Fail();
         return 0;
@@ -164,11 +165,81 @@ u32 ParseSum() {
     v = op == '+' ? v + r : v - r;
   }
 }
+u32 ParseComparison() {
+  u32 v = ParseSum();
+  for (;;) {
+    char op = *Cursor;
+    if (ErrorWord || (op != '<' && op != '>')) return v;
+    bool orEqual = Cursor[1] == '=';
+    Cursor += orEqual ? 2 : 1;
+    u32 r = ParseSum();
+    i32 a = static_cast<i32>(v), b = static_cast<i32>(r);
+    v = op == '<' ? (orEqual ? a <= b : a < b) : (orEqual ? a >= b : a > b);
+  }
+}
+
+u32 ParseEquality() {
+  u32 v = ParseComparison();
+  while (!ErrorWord && (Cursor[0] == '=' || Cursor[0] == '!') && Cursor[1] == '=') {
+    bool equal = Cursor[0] == '=';
+    Cursor += 2;
+    u32 r = ParseComparison();
+    v = equal ? v == r : v != r;
+  }
+  return v;
+}
+
+u32 ParseBitAnd() {
+  u32 v = ParseEquality();
+  while (!ErrorWord && Cursor[0] == '&' && Cursor[1] != '&') {
+    ++Cursor;
+    v &= ParseEquality();
+  }
+  return v;
+}
+
+u32 ParseBitXor() {
+  u32 v = ParseBitAnd();
+  while (!ErrorWord && *Cursor == '^') {
+    ++Cursor;
+    v ^= ParseBitAnd();
+  }
+  return v;
+}
+
+u32 ParseBitOr() {
+  u32 v = ParseBitXor();
+  while (!ErrorWord && Cursor[0] == '|' && Cursor[1] != '|') {
+    ++Cursor;
+    v |= ParseBitXor();
+  }
+  return v;
+}
+
+u32 ParseLogicalAnd() {
+  u32 v = ParseBitOr();
+  while (!ErrorWord && Cursor[0] == '&' && Cursor[1] == '&') {
+    Cursor += 2;
+    u32 r = ParseBitOr();
+    v = v && r;
+  }
+  return v;
+}
+
+u32 ParseLogicalOr() {
+  u32 v = ParseLogicalAnd();
+  while (!ErrorWord && Cursor[0] == '|' && Cursor[1] == '|') {
+    Cursor += 2;
+    u32 r = ParseLogicalAnd();
+    v = v || r;
+  }
+  return v;
+}
 }  // namespace
 
 u32 EvaluateAtCursor(const char** text) {
   Cursor = *text;
-  u32 value = ParseSum();
+  u32 value = ParseLogicalOr();
   *text = Cursor;
   return value;
 }

@@ -1,6 +1,7 @@
 // Runs a command line through the headless driver and returns what the
 // command printed (from the output history, UTF-8), without the echo of the
-// typed line and without the prompt that follows.
+// typed line and without the prompt that follows. The line editor puts the
+// completed line into the history when Enter ends it.
 #pragma once
 #include <string>
 
@@ -23,6 +24,8 @@ inline std::string RunCommand(HeadlessDriver& driver, const std::string& utf8Lin
   u32 mark = OutputMark();
   driver.SendKey(13);
   std::string out = OutputSince(mark);
+  std::string typed = Utf8ToCp932(utf8Line);
+  if (out.compare(0, typed.size(), typed) == 0) out.erase(0, typed.size());
   std::string tail = std::string("\n") + prompt;
   if (out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
     out.resize(out.size() - tail.size());

@@ -25,8 +25,7 @@ TEST_F(Coroutine, CoreWaitsForAKeyAfterStartUp) {
   EXPECT_EQ(0u, InsideInterpreter);
   EXPECT_FALSE(OnCoreStack());
   EXPECT_EQ(">", driver.CommandAreaRows().back());
-  EXPECT_EQ(0u, CommandLoopReady);  // set once the first line has been read
-  driver.TypeLine("");
+  // set at the first pass: the built-in definitions are the first lines
   EXPECT_EQ(1u, CommandLoopReady);
 }
 
@@ -256,7 +255,14 @@ TEST(AbortBrackets, AbortInsideABracketRestoresSwitchedRegions) {
 TEST(AbortBrackets, AbortBeforeTheFirstLineShowsRetmain0) {
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start(""));
-  driver.RunInCore([] { AbortToCommandLoop(); }, false);
+  // (the built-in definitions have passed the loop: back to its state
+  // before the first pass)
+  driver.RunInCore(
+      [] {
+        CommandLoopReady = 0;
+        AbortToCommandLoop();
+      },
+      false);
   ASSERT_EQ(1u, driver.messageBoxes.size());
   EXPECT_EQ("KESTRAM ERROR: ABORT(RETMAIN0)", driver.messageBoxes[0]);
   EXPECT_EQ(WaitForKey, driver.WaitState());

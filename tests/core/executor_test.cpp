@@ -156,6 +156,8 @@ TEST(BuiltinTable, HoldsTheHundredTwentyDefinitions) {
 }
 
 TEST(BuiltinTable, LookupFindsTheLongestNameThatFits) {
+  HeadlessDriver driver;  // start-up loads the built-ins into the macro store
+  ASSERT_TRUE(driver.Start(""));
   struct Case {
     const char* statement;
     const char* name;
@@ -175,7 +177,7 @@ TEST(BuiltinTable, LookupFindsTheLongestNameThatFits) {
     EXPECT_STREQ(c.name, entry) << c.statement;
     EXPECT_EQ(c.code, static_cast<u8>(MacroEntryBody(entry)[0])) << c.statement;
   }
-  EXPECT_STREQ("EXIT %0", MacroEntryBody(FindMacroByPrefix("Q 5")));
+  EXPECT_STREQ("EXIT %0\r", MacroEntryBody(FindMacroByPrefix("Q 5")));  // body lines end in CR
   EXPECT_EQ(nullptr, FindMacroByPrefix("ZZZ"));
   EXPECT_EQ(nullptr, FindMacroByPrefix("1234"));
 }
@@ -258,14 +260,14 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {"VAL=3", true, 1, kCommandError, "VAL=3"},  // not an assignment
       {"}", true, 1, "", nullptr},  // no block open: error word, no message
       {"&reset", true, 1, "\nEmulator is not open (invalid handle)", nullptr},  // no emulator connected here
-      {"{M2", true, 1, kCommandError, nullptr},
+      {"{", true, 1, "", nullptr},  // a definition without a name
       {"MEM", true, 0, "", "MEM"},
       {"mem", true, 0, "", "MEM"},
       {"LIST", true, 0, "", nullptr},
       // Failures that abandon the line.
       {"DB 100,", false, -1, kFormatError, nullptr},
       {"'abc", false, -1, kFormatError, nullptr},
-      {"KILL X", false, -1, kCommandError, nullptr},  // a keyword leaving the error word
+      {"BREAK", false, -1, kCommandError, nullptr},  // a keyword leaving the error word
       {"A==5", false, -1, "\n アドレス指定が誤りです", "A==5"},  // the line assembler's bad address
   };
   for (const Case& c : cases) {
@@ -286,11 +288,10 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
 }
 
 TEST_F(Executor, AssignmentWithoutSuchARegisterBecomesASymbolDefinition) {
-  // No register "A" and no symbol store yet: the symbol definition is the
-  // command error.
+  // No register "A": the text defines the symbol A.
   Outcome o = Execute("A=5");
-  EXPECT_FALSE(o.returned);
-  EXPECT_EQ(kCommandError, o.output);
+  EXPECT_TRUE(o.returned);
+  EXPECT_EQ("\n シンボルを登録しました", o.output);
   EXPECT_EQ("A=5", std::string(CommandLine));
   EXPECT_TRUE(IsAssignmentStatement(" \tR3=5"));
   EXPECT_TRUE(IsAssignmentStatement("_pc=0"));

@@ -384,11 +384,13 @@ TEST(StartupMacro, InitMcrRunsAtTheFirstKeyReadAfterTheWindowsExist) {
   ASSERT_TRUE(driver.Start("", dir.path()));
   EXPECT_EQ(">", driver.CommandAreaRows().back());  // not before the windows exist
   driver.Heartbeat();
-  char newest[EditLineSize];
-  NewestHistoryLine(newest, sizeof newest);
-  EXPECT_STREQ("<init.mcr", newest);
+  char line[EditLineSize];
+  HistoryLine(0, line, sizeof line);
+  EXPECT_STREQ("<init.mcr", line);
+  NewestHistoryLine(line, sizeof line);
+  EXPECT_STREQ("* nothing", line);  // the file's line, typed
   driver.Heartbeat();
-  EXPECT_EQ(1u, HistoryLineCount());  // once only
+  EXPECT_EQ(2u, HistoryLineCount());  // once only
 }
 
 TEST(StartupMacro, NoInitMcrNoLine) {

@@ -120,6 +120,12 @@ TEST_F(MemoryDump, UserBreakStopsALongDump) {
   std::vector<std::string> rows = driver.CommandAreaRows();
   EXPECT_EQ(">", rows.back());
   EXPECT_LT(rows.size(), 200u);
+  // The Esc was taken: the next dump runs to its end.
+  driver.clockStepPerRead = 0;
+  EXPECT_EQ(
+      "00001000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
+      "00001010  51 52 53 54 55 56 57 58  59 5A 5B 5C 5D 5E 5F 60  QRSTUVWXYZ[\\]^_`",
+      Run("DB 1000,101F,,/H"));
 }
 
 class MemoryDumpFaulty : public memtest::MemoryCommands {};

@@ -57,12 +57,15 @@ TEST(ScrollThumbs, PositionsGoToTheFrontEndAsRequest22) {
     SetCodeScrollPos(250);
     SetCommandScrollPos(750);
   });
-  ASSERT_EQ(2u, driver.requests.size());
-  EXPECT_EQ(RequestScrollPosition, driver.requests[0].code);
-  EXPECT_EQ(0u, driver.requests[0].params.scrollPosition.commandWindow);
-  EXPECT_EQ(250u, driver.requests[0].params.scrollPosition.position);
-  EXPECT_EQ(1u, driver.requests[1].params.scrollPosition.commandWindow);
-  EXPECT_EQ(750u, driver.requests[1].params.scrollPosition.position);
+  // (the line editor may post its legend when the core waits again)
+  std::vector<HeadlessDriver::Request> positions;
+  for (const auto& r : driver.requests)
+    if (r.code == RequestScrollPosition) positions.push_back(r);
+  ASSERT_EQ(2u, positions.size());
+  EXPECT_EQ(0u, positions[0].params.scrollPosition.commandWindow);
+  EXPECT_EQ(250u, positions[0].params.scrollPosition.position);
+  EXPECT_EQ(1u, positions[1].params.scrollPosition.commandWindow);
+  EXPECT_EQ(750u, positions[1].params.scrollPosition.position);
 }
 
 }  // namespace

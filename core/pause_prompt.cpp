@@ -1,0 +1,34 @@
+#include "core/pause_prompt.h"
+
+#include "core/console_output.h"
+#include "core/core_messages.h"
+#include "core/key_reader.h"
+#include "core/macro_runner.h"
+#include "core/screen_services.h"
+#include "core/string_helpers.h"
+#include "core/text_screen.h"
+
+namespace {
+bool StopsListing(u8 c) { return c == 3 || c == 27; }
+}  // namespace
+
+int PausePrompt() {
+  if (u8 c = TakePolledKey()) {
+    ConPutChar('\n');
+    return StopsListing(c) ? 1 : 0;
+  }
+  const char* prompt = MessageString(25);  // "中断：＾Ｃキー，継続：その他のキー"
+  ConPutString(prompt);
+  PublishCaret(ConsoleScreenState.cursorColumn, ConsoleScreenState.cursorRow);
+  u8 c = 0;
+  while ((c = GetKey()) == 0) {
+  }
+  HideCaret();
+  // Erased cell by cell: exactly the prompt's width, not a cell of the
+  // listing before it.
+  u32 width = StrLength(prompt);
+  for (u32 i = 0; i < width; ++i) ConPutChar(8);
+  for (u32 i = 0; i < width; ++i) ConPutChar(' ');
+  for (u32 i = 0; i < width; ++i) ConPutChar(8);
+  return StopsListing(c) ? 1 : 0;
+}
