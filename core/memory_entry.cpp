@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/char_column.h"
+#include "core/command_file_input.h"
 #include "core/command_handlers.h"
 #include "core/command_stub.h"
 #include "core/console_output.h"
@@ -238,7 +239,7 @@ u32 WriteValueList(u32 address) {
     }
     address += size;
   }
-  if (InsideInterpreter && MacroNestingDepth() == 0) RequestRefresh();
+  if (InsideInterpreter && MacroNestingDepth() == 0 && !CommandFileIsOpen()) RequestRefresh();
   return address;
 }
 

@@ -2,6 +2,7 @@
 // target memory.
 #include "core/memory_range_commands.h"
 
+#include "core/command_file_input.h"
 #include "core/command_handlers.h"
 #include "core/console_output.h"
 #include "core/core_messages.h"
@@ -48,7 +49,7 @@ void ReportMapError() {
 }
 
 void RefreshDataWindows() {
-  if (InsideInterpreter && MacroNestingDepth() == 0) RequestRefresh();
+  if (InsideInterpreter && MacroNestingDepth() == 0 && !CommandFileIsOpen()) RequestRefresh();
 }
 
 // The shared operands; false when the command is not to run (the message
