@@ -6,20 +6,11 @@
 #include "core/not_available.h"
 
 void CmdBreakPoint() { CommandNotBuilt(); }
-void CmdDump() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
-void CmdSearch() { CommandNotBuilt(); }
-void CmdFill() { CommandNotBuilt(); }
 void CmdGo() { CommandNotBuilt(); }
-void CmdCalculate() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdMove() { CommandNotBuilt(); }
-void CmdPortIn() { CommandNotBuilt(); }
-void CmdPortOut() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
-void CmdEnter() { CommandNotBuilt(); }
 void CmdTrace() { CommandNotBuilt(); }
-void CmdCompare() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
