@@ -5,18 +5,9 @@
 #include "core/command_handlers.h"
 #include "core/not_available.h"
 
-void CmdDump() { CommandNotBuilt(); }
 void CmdSymbolList() { CommandNotBuilt(); }
-void CmdSearch() { CommandNotBuilt(); }
-void CmdFill() { CommandNotBuilt(); }
-void CmdCalculate() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdMove() { CommandNotBuilt(); }
-void CmdPortIn() { CommandNotBuilt(); }
-void CmdPortOut() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
-void CmdEnter() { CommandNotBuilt(); }
-void CmdCompare() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }

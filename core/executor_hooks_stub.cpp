@@ -18,11 +18,6 @@ void ShowPcLocation() {
 void ShowSourceLineInView(u32) { CommandNotBuilt(); }
 u32 SourceViewScrollPermille() { return 0; }
 void RunLoadCommandBody() { CommandNotBuilt(); }
-int MemoryViewSizeCode(const void*) { return 0; }
-u32 EnterMemoryValues(u32 address) {
-  CommandNotBuilt();
-  return address;
-}
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
 void RequestProgressDisplay() {}

@@ -10,16 +10,18 @@ i16 PagingLineCount = 0;
 i16 PagingStopFlag = 0;
 
 int NewLinePaged() {
-  if (OutputLogHandle) {
-    // A log takes the whole listing: only a break key stops it.
+  if (OutputLogHandle || PagingLineCount == 0) {
+    // No pauses (a log takes the whole listing, or paging is off): only a
+    // break key stops it.
     u8 c = TakePolledKey();
     if (c == 3 || c == 27) return 1;
     ConPutChar('\n');
+    PagingStopFlag = 0;
     return 0;
   }
   int page = ConsoleScreenState.regionBottom - ConsoleScreenState.regionTop - 1;
   if (page < 1) page = 1;
-  if (PagingLineCount != 0 && PagingLineCount % page == 0) {
+  if (PagingLineCount % page == 0) {
     if (PagingStopFlag) return 1;
     if (PausePrompt()) {
       PagingStopFlag = 1;
@@ -29,6 +31,6 @@ int NewLinePaged() {
   }
   ConPutChar('\n');
   PagingStopFlag = 0;
-  if (PagingLineCount != 0 && PagingLineCount < 0x7FFF) ++PagingLineCount;
+  if (PagingLineCount < 0x7FFF) ++PagingLineCount;
   return 0;
 }

@@ -4,7 +4,10 @@
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
 #include "core/listing_commands.h"
+#include "core/memory_dump.h"
+#include "core/memory_entry.h"
 #include "core/memory_map.h"
+#include "core/paged_newline.h"
 #include "core/pending_input.h"
 #include "core/periodic_target_check.h"
 #include "core/small_commands.h"
@@ -30,4 +33,8 @@ void ResetCommandState() {
   TargetFailureLatched = 0;
   PendingInputText = nullptr;
   ResetDebugInfoStore();
+  ResetMemoryDumpState();
+  EnterAddress = 0;
+  PagingLineCount = 0;
+  PagingStopFlag = 0;
 }

@@ -1,9 +1,13 @@
 #include "core/user_break.h"
 
+#include "core/macro_runner.h"
+
 u16 UserBreakPending = 0;
 
 int CheckUserBreak() {
-  u8 c = PollKey();
+  // The key is taken: a break that stopped one command does not stop the
+  // next one too.
+  u8 c = TakePolledKey();
   if (c == 3 || c == 27) return 1;
   if (UserBreakPending) {
     UserBreakPending = 0;

@@ -12,6 +12,7 @@
 #include "core/emulator_error.h"
 #include "core/exec_gui_request.h"
 #include "core/front_end_protocol.h"
+#include "core/memory_dump.h"
 #include "core/memory_map.h"
 #include "core/register_file.h"
 #include "core/parse.h"
@@ -24,6 +25,7 @@ namespace {
 const char* const kNotAvailable = "この機能はまだ使用できません";
 const char* const kAddressError = "アドレス指定が誤りです";
 const char* const kDataError = "データ指定が誤りです";
+const char* const kVerifyError = "Ｖｅｒｉｆｙエラー";
 const char* const kMapError = "バス／アドレス／マップエラー";
 
 std::string StatusText() {
@@ -118,10 +120,12 @@ TEST_F(Bridge, AddressMode) {
 }
 
 TEST_F(Bridge, ChangeMemoryMode) {
-  int view = 0;
+  MemoryView view{};
   auto& request = *reinterpret_cast<ChangeMemoryRequest*>(CoreRequestBlock.params.bytes);
   request = {0x1000, 16, 0, &view, 0};
-  Check(ServiceChangeMemory, "12 34", {1, kNotAvailable});  // the entry parser comes later
+  Check(ServiceChangeMemory, "12 34", {1, kVerifyError});  // no emulator connected here
+  request = {0x1000, 16, 0, &view, 0};
+  Check(ServiceChangeMemory, "12 zz", {1, kDataError});
   request = {0x1000, 16, 0, nullptr, 0};
   Check(ServiceChangeMemory, "12", {1, kDataError});
   request = {0x1000, 8, 0, &view, 0};
