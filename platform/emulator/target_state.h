@@ -82,7 +82,7 @@ class TraceBuffer {
   bool last_has_access_ = true;  // the newest frame already carries an access
   uint64_t last_clock_ = 0;
   uint16_t delay_ = 0x4000;
-  uint16_t tag_mode_ = 0;
+  uint8_t shift_ = 0;  // log2 of the tag-counter divider
   bool add_ = false;
   uint32_t read_pos_ = 0;
   bool opened_ = false;
@@ -115,6 +115,7 @@ struct Target {
   uint32_t rtrm_base = 0;
   std::set<uint32_t> breaks;
   Trigger triggers[10];  // by id, 1..9 used
+  uint16_t active_triggers = 0;  // bit n: id n programmed and enabled
   TraceBuffer trace;
   BusObserver observer;
   uint32_t current_pc = 0;  // PC of the instruction executing (observer)
@@ -178,7 +179,9 @@ uint32_t StepOnce(Target& t);
 // stop's status bit. Safe when the target is stopped.
 void StopRun(Target& t, ApiLock& lock, uint32_t reason);
 void UpdateObserver(Target& t);
-uint64_t TraceClock(const Target& t);
+// The clock trace frames are stamped with (current while the CPU calls its
+// observer).
+inline uint64_t TraceClock(const Target& t) { return t.trace.clock_base + t.cpu.Cycles(); }
 
 // ---- Triggers (trigger_unit.cpp) ---------------------------------------------
 uint32_t SetTrigger(Target& t, const ZynTrigPoint& point);

@@ -19,8 +19,8 @@
 namespace zyn {
 namespace {
 
-constexpr uint32_t kDividers[15] = {1,   2,   4,    8,    16,    32,    64,    128,
-                                    256, 512, 1024, 4096, 16384, 65536, 262144};
+// The dividers are powers of two: 1, 2, 4 ... 512, 1K, 4K, 16K, 64K, 256K.
+constexpr uint8_t kDividerShifts[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18};
 
 uint16_t SizeBits(unsigned size) {
   switch (size) {
@@ -36,7 +36,7 @@ TraceBuffer::TraceBuffer() : frames_(ZYN_TRACE_FRAMES) {}
 
 void TraceBuffer::SetMode(const ZynTraceMode& mode) {
   delay_ = mode.delay;
-  tag_mode_ = mode.tag_mode & 0x7F;
+  shift_ = kDividerShifts[(mode.tag_mode & 0x7F) % 15];
   add_ = (mode.tag_mode & 0x80) != 0;
 }
 
@@ -61,13 +61,15 @@ void TraceBuffer::Trigger() {
   }
 }
 
-uint16_t TraceBuffer::Stamp(uint64_t clock) {
-  uint64_t ticks = (add_ ? clock : clock - last_clock_) / kDividers[tag_mode_ % 15];
+// Push, Stamp and AfterFrame run for every frame and are used only here:
+// inline, so that recording a frame costs no further calls.
+inline uint16_t TraceBuffer::Stamp(uint64_t clock) {
+  uint64_t ticks = (add_ ? clock : clock - last_clock_) >> shift_;
   last_clock_ = clock;
   return static_cast<uint16_t>(add_ ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
 }
 
-TraceBuffer::Frame& TraceBuffer::Push() {
+inline TraceBuffer::Frame& TraceBuffer::Push() {
   uint32_t index;
   if (count_ < ZYN_TRACE_FRAMES) {
     index = (head_ + count_++) % ZYN_TRACE_FRAMES;
@@ -79,7 +81,7 @@ TraceBuffer::Frame& TraceBuffer::Push() {
   return frames_[index];
 }
 
-void TraceBuffer::AfterFrame() {
+inline void TraceBuffer::AfterFrame() {
   if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
 }
 

@@ -66,6 +66,20 @@ const ZynTrigPoint* Active(const Target& t, int id) {
   return trig.programmed && trig.enabled ? &trig.point : nullptr;
 }
 
+// Ids that can match a fetch (1, 2 and 5) and a data access (3 to 9).
+constexpr uint16_t kFetchIds = 1u << 1 | 1u << 2 | 1u << 5;
+constexpr uint16_t kAccessIds = 0x3F8;
+
+// Brings the set of active ids up to date after a change, and the CPU's
+// observer with it.
+void TriggersChanged(Target& t) {
+  uint16_t active = 0;
+  for (int id = 1; id <= 9; ++id)
+    if (Active(t, id) != nullptr) active = static_cast<uint16_t>(active | 1u << id);
+  t.active_triggers = active;
+  UpdateObserver(t);
+}
+
 }  // namespace
 
 uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
@@ -73,7 +87,7 @@ uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
   if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
   if (point.id & ZYN_TRIG_DISABLE) {
     t.triggers[id].enabled = false;  // never programmed: nothing to do
-    UpdateObserver(t);
+    TriggersChanged(t);
     return ZYN_OK;
   }
   if ((point.id & 0xFF00) != 0 || !IsAccessCode(point.access) || point.size > ZYN_SIZE_ANY ||
@@ -81,32 +95,31 @@ uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
     return ZYN_ERR_PARAM;
   if (id >= 6 && point.access == ZYN_ACCESS_EXEC) return ZYN_ERR_PARAM;
   t.triggers[id] = {true, true, point};
-  UpdateObserver(t);
+  TriggersChanged(t);
   return ZYN_OK;
 }
 
 uint32_t RemoveTrigger(Target& t, uint32_t id) {
   if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
   t.triggers[id] = Trigger{};
-  UpdateObserver(t);
+  TriggersChanged(t);
   return ZYN_OK;
 }
 
 void ClearTriggers(Target& t) {
   for (Trigger& trig : t.triggers) trig = Trigger{};
-  UpdateObserver(t);
+  TriggersChanged(t);
 }
 
-bool AnyTriggerEnabled(const Target& t) {
-  for (int id = 1; id <= 9; ++id)
-    if (Active(t, id) != nullptr) return true;
-  return false;
-}
+bool AnyTriggerEnabled(const Target& t) { return t.active_triggers != 0; }
 
+// The observer runs for every instruction while the trace samples: the
+// common case, no event of the kind programmed, costs one test.
 void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
   Target& t = *g_target;
   t.current_pc = pc;
   t.trace.RecordFetch(pc, fetch, TraceClock(t));
+  if ((t.active_triggers & kFetchIds) == 0) return;
   bool hit = false;
   for (int id = 1; id <= 2; ++id)
     if (const ZynTrigPoint* p = Active(t, id); p != nullptr && SameAddress(*p, pc)) hit = true;
@@ -120,6 +133,7 @@ void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
 bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {
   Target& t = *g_target;
   t.trace.RecordAccess(t.current_pc, addr, value, size, write, TraceClock(t));
+  if ((t.active_triggers & kAccessIds) == 0) return false;
   bool traced = false, stop = false;
   for (int id = 3; id <= 9; ++id) {
     const ZynTrigPoint* p = Active(t, id);

@@ -104,6 +104,10 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   Memory::Impl& M = pages;
   uint32_t pc = regs.pc & kPcMask;
   uint32_t psw = SR[kPSW];
+  // Counters at entry: the run adds to them. While an observer is set they
+  // are brought up to date before every fetch it hears of.
+  const uint64_t cyc0 = cycles.load(std::memory_order_relaxed);
+  const uint64_t insns0 = insns.load(std::memory_order_relaxed);
   uint64_t cyc = 0;
   uint64_t done = 0;         // instructions of finished chunks
   uint64_t remaining = max_insns;
@@ -164,6 +168,9 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
           std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
         else                                                                     \
           memory.DebugRead(pc, f_, 4);                                           \
+        cycles.store(cyc0 + cyc, std::memory_order_relaxed);                     \
+        insns.store(insns0 + done + chunk - budget,                              \
+                    std::memory_order_relaxed);                                  \
         observer->OnFetch(pc, uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |        \
                                        uint32_t(f_[3]) << 24));                  \
       }                                                                          \
@@ -606,8 +613,8 @@ out:
   R[0] = 0;
   regs.pc = pc;
   regs.sr[kPSW] = psw;
-  insns.store(insns.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
-  cycles.store(cycles.load(std::memory_order_relaxed) + cyc, std::memory_order_relaxed);
+  insns.store(insns0 + done, std::memory_order_relaxed);
+  cycles.store(cyc0 + cyc, std::memory_order_relaxed);
   if constexpr (kSingle) {
     if (stop == Stop::None) stop = Stop::StepDone;
   }

@@ -102,7 +102,8 @@ enum class Stop : uint8_t {
 };
 
 // Hooks for trace and hardware events. Called only while an observer is set
-// (the CPU uses a slower instrumented loop then).
+// (the CPU uses a slower instrumented loop then). During both calls the CPU's
+// Cycles() and Instructions() count what ran before the current instruction.
 class Observer {
  public:
   virtual ~Observer() = default;
@@ -119,7 +120,9 @@ class Observer {
 // - Only Run/Step touch the CPU while it runs; everything else (registers,
 //   break points, observer, ISA, memory map) is for when it is stopped, as
 //   nothing is locked. Cycles() and Instructions() may be read from any
-//   thread; they advance when Run/Step returns.
+//   thread; they advance when Run/Step returns and, while an observer is
+//   set, before every OnFetch (so the observer sees the clock of the
+//   instruction it hears of).
 // - Architectural choices: misaligned accesses ignore the low address bits;
 //   a reserved opcode (or a V850E opcode on a V850) gives IllegalOpcode with
 //   PC at it; BusError leaves PC at the faulting instruction, not completed
