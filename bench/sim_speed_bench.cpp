@@ -287,12 +287,16 @@ void PrintSummary() {
     }
   }
   std::printf("\nThrough the emulator library (ZynRun, ZynInfo polled until the stop), best run:\n");
+  auto figure = [](const std::map<std::string, double>& m, const char* p) {
+    auto it = m.find(p);
+    char text[32] = "     n/a";
+    if (it != m.end()) std::snprintf(text, sizeof text, "%8.1f", it->second);
+    return std::string(text);
+  };
   for (const char* p : kPrograms) {
-    auto plain = g_lib_mips.find(p);
-    auto traced = g_lib_traced_mips.find(p);
-    if (plain == g_lib_mips.end() || traced == g_lib_traced_mips.end()) continue;
-    std::printf("  %-26s trace off %8.1f MIPS   trace on %8.1f MIPS\n", p, plain->second,
-                traced->second);
+    if (!g_lib_mips.count(p) && !g_lib_traced_mips.count(p)) continue;
+    std::printf("  %-26s trace off %8s MIPS   trace on %8s MIPS\n", p, figure(g_lib_mips, p).c_str(),
+                figure(g_lib_traced_mips, p).c_str());
   }
 }
 
