@@ -55,6 +55,8 @@ class TraceBuffer {
   void Trigger();
   // clock: CPU clocks since sampling started.
   void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
+  // A batch of fetches in order, each at clock_base + its clock.
+  void RecordFetches(const v850sim::FetchRecord* records, unsigned count);
   void RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size, bool write,
                     uint64_t clock);
   // Reading back (position 0 = the oldest frame).
@@ -72,6 +74,7 @@ class TraceBuffer {
   Frame& Push();
   uint16_t Stamp(uint64_t clock);
   void AfterFrame();
+  void AddFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
 
   std::vector<Frame> frames_;
   uint32_t head_ = 0;    // index of the oldest frame
@@ -99,6 +102,8 @@ class BusObserver : public v850sim::Observer {
  public:
   void OnFetch(uint32_t pc, uint32_t fetch) override;
   bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) override;
+  bool TakesFetchBatches() const override { return true; }
+  void OnFetches(const v850sim::FetchRecord* records, unsigned count) override;
 };
 
 // ---- The connection --------------------------------------------------------

@@ -61,8 +61,8 @@ void TraceBuffer::Trigger() {
   }
 }
 
-// Push, Stamp and AfterFrame run for every frame and are used only here:
-// inline, so that recording a frame costs no further calls.
+// Push, Stamp, AfterFrame and AddFetch run for every frame and are used only
+// here: inline, so that recording a frame costs no further calls.
 inline uint16_t TraceBuffer::Stamp(uint64_t clock) {
   uint64_t ticks = (add_ ? clock : clock - last_clock_) >> shift_;
   last_clock_ = clock;
@@ -85,13 +85,22 @@ inline void TraceBuffer::AfterFrame() {
   if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
 }
 
-void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
+inline void TraceBuffer::AddFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
   last_has_access_ = true;
   if (!Sampling()) return;
   Frame& f = Push();
   f = {pc, fetch, 0, 0, Stamp(clock), ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT)};
   last_has_access_ = false;
   AfterFrame();
+}
+
+void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
+  AddFetch(pc, fetch, clock);
+}
+
+void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
+  for (unsigned i = 0; i < count; ++i)
+    AddFetch(records[i].pc, records[i].fetch, clock_base + records[i].cycles);
 }
 
 void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,

@@ -80,6 +80,19 @@ void TriggersChanged(Target& t) {
   UpdateObserver(t);
 }
 
+// True when a fetch at pc matches an execution event (ids 1, 2) or a
+// comparison event on fetches (id 5).
+bool FetchTriggers(const Target& t, uint32_t pc) {
+  bool hit = false;
+  for (int id = 1; id <= 2; ++id)
+    if (const ZynTrigPoint* p = Active(t, id); p != nullptr && SameAddress(*p, pc)) hit = true;
+  if (const ZynTrigPoint* p = Active(t, 5);
+      p != nullptr && (p->access == ZYN_ACCESS_EXEC || p->access == ZYN_ACCESS_ANY) &&
+      AddressCompares(*p, pc))
+    hit = true;
+  return hit;
+}
+
 }  // namespace
 
 uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
@@ -119,15 +132,22 @@ void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
   Target& t = *g_target;
   t.current_pc = pc;
   t.trace.RecordFetch(pc, fetch, TraceClock(t));
-  if ((t.active_triggers & kFetchIds) == 0) return;
-  bool hit = false;
-  for (int id = 1; id <= 2; ++id)
-    if (const ZynTrigPoint* p = Active(t, id); p != nullptr && SameAddress(*p, pc)) hit = true;
-  if (const ZynTrigPoint* p = Active(t, 5);
-      p != nullptr && (p->access == ZYN_ACCESS_EXEC || p->access == ZYN_ACCESS_ANY) &&
-      AddressCompares(*p, pc))
-    hit = true;
-  if (hit) t.trace.Trigger();
+  if ((t.active_triggers & kFetchIds) != 0 && FetchTriggers(t, pc)) t.trace.Trigger();
+}
+
+void BusObserver::OnFetches(const v850sim::FetchRecord* records, unsigned count) {
+  if (count == 0) return;
+  Target& t = *g_target;
+  t.current_pc = records[count - 1].pc;
+  if ((t.active_triggers & kFetchIds) == 0) {
+    t.trace.RecordFetches(records, count);
+    return;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const v850sim::FetchRecord& r = records[i];
+    t.trace.RecordFetch(r.pc, r.fetch, t.trace.clock_base + r.cycles);
+    if (FetchTriggers(t, r.pc)) t.trace.Trigger();
+  }
 }
 
 bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {

@@ -224,14 +224,29 @@ struct ClockProbe : v850sim::Observer {
     }
   };
   const Cpu& cpu;
+  const bool batches;  // takes fetches in batches
   std::vector<Seen> seen;
-  explicit ClockProbe(const Cpu& c) : cpu(c) {}
+  uint64_t fetches = 0;
+  ClockProbe(const Cpu& c, bool b) : cpu(c), batches(b) {}
   void OnFetch(uint32_t pc, uint32_t) override {
+    EXPECT_FALSE(batches);
     seen.push_back({true, pc, cpu.Cycles(), cpu.Instructions()});
+    ++fetches;
   }
   bool OnAccess(uint32_t a, uint32_t, unsigned, bool) override {
     seen.push_back({false, a, cpu.Cycles(), cpu.Instructions()});
     return false;
+  }
+  bool TakesFetchBatches() const override { return batches; }
+  // A record carries its clock; in code that runs straight through, the
+  // fetches heard of so far count the instructions before it.
+  void OnFetches(const v850sim::FetchRecord* records, unsigned count) override {
+    EXPECT_TRUE(batches);
+    EXPECT_GT(count, 0u);
+    for (unsigned i = 0; i < count; ++i) {
+      seen.push_back({true, records[i].pc, records[i].cycles, fetches});
+      ++fetches;
+    }
   }
 };
 
@@ -262,21 +277,54 @@ TEST(CpuControl, ObserverSeesTheClockOfTheCurrentInstruction) {
       {"split runs", {3, 2, 100}},
       {"steps", std::vector<uint64_t>(11, 0)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Chip chip;
-    chip.LoadCode(code);
-    ClockProbe probe(chip.cpu);
-    chip.cpu.SetObserver(&probe);
-    std::atomic<bool> flag{false};
-    Stop stop = Stop::None;
-    for (uint64_t budget : c.budgets) stop = budget ? chip.cpu.Run(budget, flag) : chip.cpu.Step();
-    EXPECT_EQ(stop, Stop::Halt);
-    EXPECT_EQ(chip.cpu.Regs().pc, B + 0x24);
-    EXPECT_EQ(probe.seen, want);
-    EXPECT_EQ(chip.cpu.Cycles(), 51u);
-    EXPECT_EQ(chip.cpu.Instructions(), 11u);
+  for (bool batches : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (batches ? ", batches" : ""));
+      Chip chip;
+      chip.LoadCode(code);
+      ClockProbe probe(chip.cpu, batches);
+      chip.cpu.SetObserver(&probe);
+      std::atomic<bool> flag{false};
+      Stop stop = Stop::None;
+      for (uint64_t budget : c.budgets) {
+        stop = budget ? chip.cpu.Run(budget, flag) : chip.cpu.Step();
+        EXPECT_EQ(probe.fetches, chip.cpu.Instructions());  // all heard of on return
+      }
+      EXPECT_EQ(stop, Stop::Halt);
+      EXPECT_EQ(chip.cpu.Regs().pc, B + 0x24);
+      EXPECT_EQ(probe.seen, want);
+      EXPECT_EQ(chip.cpu.Cycles(), 51u);
+      EXPECT_EQ(chip.cpu.Instructions(), 11u);
+    }
   }
+}
+
+TEST(CpuControl, BatchingObserverHearsOfLongRunsWithoutAccessesInOrder) {
+  // mov 0,r10 / add 1,r10 / cmp r11,r10 / bne -4 / halt, counting to 500:
+  // 1502 fetches, many batches, no data access to flush them early.
+  Chip chip;
+  chip.LoadCode({0x5200, 0x5241, 0x51EB, 0xFDEA, 0x07E0, 0x0120});
+  chip.cpu.Regs().r[11] = 500;
+  ClockProbe probe(chip.cpu, true);
+  chip.cpu.SetObserver(&probe);
+  std::atomic<bool> flag{false};
+  Stop stop = Stop::None;
+  while ((stop = chip.cpu.Run(333, flag)) == Stop::None)
+    EXPECT_EQ(probe.fetches, chip.cpu.Instructions());
+  EXPECT_EQ(stop, Stop::Halt);
+  ASSERT_EQ(probe.seen.size(), 1u + 3 * 500 + 1);
+  uint64_t clock = 1;
+  for (size_t i = 1; i + 1 < probe.seen.size(); ++i) {
+    const uint32_t pcs[3] = {B + 2, B + 4, B + 6};
+    ASSERT_EQ(probe.seen[i].addr, pcs[(i - 1) % 3]) << i;
+    ASSERT_EQ(probe.seen[i].cycles, clock) << i;
+    ASSERT_EQ(probe.seen[i].insns, i) << i;
+    bool taken_branch = (i - 1) % 3 == 2 && i + 2 < probe.seen.size();
+    clock += taken_branch ? 3 : 1;
+  }
+  EXPECT_EQ(probe.seen.back().addr, B + 8u);
+  EXPECT_EQ(probe.seen.back().cycles, clock);
+  EXPECT_EQ(chip.cpu.Cycles(), clock + 1);
 }
 
 }  // namespace
