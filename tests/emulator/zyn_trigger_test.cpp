@@ -300,7 +300,9 @@ TEST_F(ZynTriggers, TraceOfALongRunStampsEveryFrameWithItsClock) {
     SetPc(0x300);
     ASSERT_EQ(ZynRun(h_), 0u);
     uint32_t status = 0;
-    while (status == 0) ASSERT_EQ(ZynGetBreakStatus(h_, &status), 0u);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status == 0 && std::chrono::steady_clock::now() < until)
+      ASSERT_EQ(ZynGetBreakStatus(h_, &status), 0u);
     ASSERT_EQ(status, static_cast<uint32_t>(ZYN_STATUS_TRACE_STOPPED));
     auto frames = Frames();
     ASSERT_EQ(ZynBreak(h_), 0u);
