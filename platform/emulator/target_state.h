@@ -74,7 +74,6 @@ class TraceBuffer {
   Frame& Push();
   uint16_t Stamp(uint64_t clock);
   void AfterFrame();
-  void AddFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
 
   std::vector<Frame> frames_;
   uint32_t head_ = 0;    // index of the oldest frame

@@ -61,46 +61,76 @@ void TraceBuffer::Trigger() {
   }
 }
 
-// Push, Stamp, AfterFrame and AddFetch run for every frame and are used only
-// here: inline, so that recording a frame costs no further calls.
-inline uint16_t TraceBuffer::Stamp(uint64_t clock) {
-  uint64_t ticks = (add_ ? clock : clock - last_clock_) >> shift_;
-  last_clock_ = clock;
-  return static_cast<uint16_t>(add_ ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
+namespace {
+
+// The stamp of a frame at clock; last_clock is the previous frame's clock.
+inline uint16_t StampAt(uint64_t clock, uint64_t& last_clock, bool add, unsigned shift) {
+  uint64_t ticks = (add ? clock : clock - last_clock) >> shift;
+  last_clock = clock;
+  return static_cast<uint16_t>(add ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
 }
 
+// The ring slot of a new frame; when the ring is full the oldest frame goes.
+inline uint32_t NextSlot(uint32_t& head, uint32_t& count) {
+  if (count < ZYN_TRACE_FRAMES) return (head + count++) % ZYN_TRACE_FRAMES;
+  uint32_t index = head;
+  head = (head + 1) % ZYN_TRACE_FRAMES;
+  return index;
+}
+
+constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT);
+
+}  // namespace
+
+// Push, Stamp and AfterFrame run for every frame and are used only here:
+// inline, so that recording a frame costs no further calls.
+inline uint16_t TraceBuffer::Stamp(uint64_t clock) { return StampAt(clock, last_clock_, add_, shift_); }
+
 inline TraceBuffer::Frame& TraceBuffer::Push() {
-  uint32_t index;
-  if (count_ < ZYN_TRACE_FRAMES) {
-    index = (head_ + count_++) % ZYN_TRACE_FRAMES;
-  } else {
-    index = head_;
-    head_ = (head_ + 1) % ZYN_TRACE_FRAMES;
-  }
-  opened_ = false;  // positions moved
-  return frames_[index];
+  opened_ = false;  // positions move
+  return frames_[NextSlot(head_, count_)];
 }
 
 inline void TraceBuffer::AfterFrame() {
   if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
 }
 
-inline void TraceBuffer::AddFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
+void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
   last_has_access_ = true;
   if (!Sampling()) return;
   Frame& f = Push();
-  f = {pc, fetch, 0, 0, Stamp(clock), ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT)};
+  f = {pc, fetch, 0, 0, Stamp(clock), kFetchStatus};
   last_has_access_ = false;
   AfterFrame();
 }
 
-void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
-  AddFetch(pc, fetch, clock);
-}
-
+// RecordFetch for each record in turn, with the ring's state in locals (the
+// frame stores could otherwise overwrite it, as far as the compiler knows).
 void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
-  for (unsigned i = 0; i < count; ++i)
-    AddFetch(records[i].pc, records[i].fetch, clock_base + records[i].cycles);
+  if (!Sampling()) {
+    last_has_access_ = true;
+    return;
+  }
+  Frame* const frames = frames_.data();
+  uint32_t head = head_, stored = count_;
+  uint64_t last_clock = last_clock_;
+  int32_t delay_left = delay_left_;
+  bool stopped = false;
+  unsigned i = 0;
+  while (i < count && !stopped) {
+    const v850sim::FetchRecord& r = records[i++];
+    uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
+    frames[NextSlot(head, stored)] = {r.pc, r.fetch, 0, 0, stamp, kFetchStatus};
+    if (delay_left > 0 && --delay_left == 0) stopped = true;
+  }
+  head_ = head;
+  count_ = stored;
+  last_clock_ = last_clock;
+  delay_left_ = delay_left;
+  stopped_ = stopped;
+  if (i != 0) opened_ = false;
+  // The newest record made a frame unless sampling stopped before it.
+  last_has_access_ = i < count;
 }
 
 void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,
