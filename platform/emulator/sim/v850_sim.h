@@ -137,8 +137,8 @@ class Observer {
 //   break points, observer, ISA, memory map) is for when it is stopped, as
 //   nothing is locked. Cycles() and Instructions() may be read from any
 //   thread; they advance when Run/Step returns and, while an observer is
-//   set, before every OnFetch (so the observer sees the clock of the
-//   instruction it hears of).
+//   set, before every OnFetch and OnAccess (so the observer sees the clock
+//   of the instruction it hears of).
 // - Architectural choices: misaligned accesses ignore the low address bits;
 //   a reserved opcode (or a V850E opcode on a V850) gives IllegalOpcode with
 //   PC at it; BusError leaves PC at the faulting instruction, not completed
