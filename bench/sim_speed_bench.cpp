@@ -249,7 +249,7 @@ void BM_Library(benchmark::State& state, const char* program, bool traced) {
   ZynTrace(h, 0);
   ZynClose(h);
   state.counters["MIPS"] = benchmark::Counter(double(total) / 1e6, benchmark::Counter::kIsRate);
-  (traced ? g_lib_traced_mips : g_lib_mips)[program] = best;
+  if (best > 0) (traced ? g_lib_traced_mips : g_lib_mips)[program] = best;
 }
 
 void RegisterAll() {
