@@ -13,8 +13,9 @@ namespace {
 
 using v850sim::Stop;
 
+// The CPU keeps its clock current for the observer, so a traced slice runs
+// in one go like any other: every frame still gets its instruction's clock.
 constexpr uint64_t kSliceInstructions = 1u << 16;
-constexpr uint64_t kTracedSliceInstructions = 1u << 12;
 constexpr auto kStopWait = std::chrono::seconds(2);
 
 uint32_t StatusFor(Target& t, Stop stop) {
@@ -47,19 +48,6 @@ void EndRun(Target& t, uint32_t status) {
   g_cv.notify_all();
 }
 
-// One slice instruction by instruction, so that the trace's time stamps see
-// the clock of every instruction (the CPU brings its counters up to date when
-// a run returns). A run of one instruction exempts its start PC from break
-// points, so they are checked here, except at the run's own start PC.
-Stop TracedSlice(Target& t, bool first) {
-  for (uint64_t i = 0; i < kTracedSliceInstructions; ++i) {
-    if ((i != 0 || !first) && t.cpu.HasBreak(t.cpu.Regs().pc)) return Stop::Breakpoint;
-    Stop stop = t.cpu.Run(1, t.stop_flag);
-    if (stop != Stop::None) return stop;
-  }
-  return Stop::None;
-}
-
 void Worker(Target* target) {
   Target& t = *target;
   std::unique_lock<std::mutex> lock(g_mutex);
@@ -76,7 +64,7 @@ void Worker(Target* target) {
       stop = Stop::Breakpoint;
       break;
     }
-    stop = t.trace.Sampling() ? TracedSlice(t, first) : t.cpu.Run(kSliceInstructions, t.stop_flag);
+    stop = t.cpu.Run(kSliceInstructions, t.stop_flag);
     first = false;
     if (stop != Stop::None) break;
     // Let the waiting calls in: at least one of them gets the lock before
@@ -95,8 +83,6 @@ void Worker(Target* target) {
 }
 
 }  // namespace
-
-uint64_t TraceClock(const Target& t) { return t.trace.clock_base + t.cpu.Cycles(); }
 
 void UpdateObserver(Target& t) {
   bool wanted = t.trace.Sampling() || AnyTriggerEnabled(t);

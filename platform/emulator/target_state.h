@@ -55,6 +55,8 @@ class TraceBuffer {
   void Trigger();
   // clock: CPU clocks since sampling started.
   void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
+  // A batch of fetches in order, each at clock_base + its clock.
+  void RecordFetches(const v850sim::FetchRecord* records, unsigned count);
   void RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size, bool write,
                     uint64_t clock);
   // Reading back (position 0 = the oldest frame).
@@ -82,7 +84,7 @@ class TraceBuffer {
   bool last_has_access_ = true;  // the newest frame already carries an access
   uint64_t last_clock_ = 0;
   uint16_t delay_ = 0x4000;
-  uint16_t tag_mode_ = 0;
+  uint8_t shift_ = 0;  // log2 of the tag-counter divider
   bool add_ = false;
   uint32_t read_pos_ = 0;
   bool opened_ = false;
@@ -99,6 +101,8 @@ class BusObserver : public v850sim::Observer {
  public:
   void OnFetch(uint32_t pc, uint32_t fetch) override;
   bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) override;
+  bool TakesFetchBatches() const override { return true; }
+  void OnFetches(const v850sim::FetchRecord* records, unsigned count) override;
 };
 
 // ---- The connection --------------------------------------------------------
@@ -115,6 +119,7 @@ struct Target {
   uint32_t rtrm_base = 0;
   std::set<uint32_t> breaks;
   Trigger triggers[10];  // by id, 1..9 used
+  uint16_t active_triggers = 0;  // bit n: id n programmed and enabled
   TraceBuffer trace;
   BusObserver observer;
   uint32_t current_pc = 0;  // PC of the instruction executing (observer)
@@ -178,7 +183,9 @@ uint32_t StepOnce(Target& t);
 // stop's status bit. Safe when the target is stopped.
 void StopRun(Target& t, ApiLock& lock, uint32_t reason);
 void UpdateObserver(Target& t);
-uint64_t TraceClock(const Target& t);
+// The clock trace frames are stamped with (current while the CPU calls its
+// observer).
+inline uint64_t TraceClock(const Target& t) { return t.trace.clock_base + t.cpu.Cycles(); }
 
 // ---- Triggers (trigger_unit.cpp) ---------------------------------------------
 uint32_t SetTrigger(Target& t, const ZynTrigPoint& point);

@@ -19,8 +19,8 @@
 namespace zyn {
 namespace {
 
-constexpr uint32_t kDividers[15] = {1,   2,   4,    8,    16,    32,    64,    128,
-                                    256, 512, 1024, 4096, 16384, 65536, 262144};
+// The dividers are powers of two: 1, 2, 4 ... 512, 1K, 4K, 16K, 64K, 256K.
+constexpr uint8_t kDividerShifts[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18};
 
 uint16_t SizeBits(unsigned size) {
   switch (size) {
@@ -36,7 +36,7 @@ TraceBuffer::TraceBuffer() : frames_(ZYN_TRACE_FRAMES) {}
 
 void TraceBuffer::SetMode(const ZynTraceMode& mode) {
   delay_ = mode.delay;
-  tag_mode_ = mode.tag_mode & 0x7F;
+  shift_ = kDividerShifts[(mode.tag_mode & 0x7F) % 15];
   add_ = (mode.tag_mode & 0x80) != 0;
 }
 
@@ -61,25 +61,37 @@ void TraceBuffer::Trigger() {
   }
 }
 
-uint16_t TraceBuffer::Stamp(uint64_t clock) {
-  uint64_t ticks = (add_ ? clock : clock - last_clock_) / kDividers[tag_mode_ % 15];
-  last_clock_ = clock;
-  return static_cast<uint16_t>(add_ ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
+namespace {
+
+// The stamp of a frame at clock; last_clock is the previous frame's clock.
+inline uint16_t StampAt(uint64_t clock, uint64_t& last_clock, bool add, unsigned shift) {
+  uint64_t ticks = (add ? clock : clock - last_clock) >> shift;
+  last_clock = clock;
+  return static_cast<uint16_t>(add ? ticks % 0xFFFF : (ticks > 0xFFFE ? 0xFFFE : ticks));
 }
 
-TraceBuffer::Frame& TraceBuffer::Push() {
-  uint32_t index;
-  if (count_ < ZYN_TRACE_FRAMES) {
-    index = (head_ + count_++) % ZYN_TRACE_FRAMES;
-  } else {
-    index = head_;
-    head_ = (head_ + 1) % ZYN_TRACE_FRAMES;
-  }
-  opened_ = false;  // positions moved
-  return frames_[index];
+// The ring slot of a new frame; when the ring is full the oldest frame goes.
+inline uint32_t NextSlot(uint32_t& head, uint32_t& count) {
+  if (count < ZYN_TRACE_FRAMES) return (head + count++) % ZYN_TRACE_FRAMES;
+  uint32_t index = head;
+  head = (head + 1) % ZYN_TRACE_FRAMES;
+  return index;
 }
 
-void TraceBuffer::AfterFrame() {
+constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT);
+
+}  // namespace
+
+// Push, Stamp and AfterFrame run for every frame and are used only here:
+// inline, so that recording a frame costs no further calls.
+inline uint16_t TraceBuffer::Stamp(uint64_t clock) { return StampAt(clock, last_clock_, add_, shift_); }
+
+inline TraceBuffer::Frame& TraceBuffer::Push() {
+  opened_ = false;  // positions move
+  return frames_[NextSlot(head_, count_)];
+}
+
+inline void TraceBuffer::AfterFrame() {
   if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
 }
 
@@ -87,9 +99,38 @@ void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
   last_has_access_ = true;
   if (!Sampling()) return;
   Frame& f = Push();
-  f = {pc, fetch, 0, 0, Stamp(clock), ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT)};
+  f = {pc, fetch, 0, 0, Stamp(clock), kFetchStatus};
   last_has_access_ = false;
   AfterFrame();
+}
+
+// RecordFetch for each record in turn, with the ring's state in locals (the
+// frame stores could otherwise overwrite it, as far as the compiler knows).
+void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
+  if (!Sampling()) {
+    last_has_access_ = true;
+    return;
+  }
+  Frame* const frames = frames_.data();
+  uint32_t head = head_, stored = count_;
+  uint64_t last_clock = last_clock_;
+  int32_t delay_left = delay_left_;
+  bool stopped = false;
+  unsigned i = 0;
+  while (i < count && !stopped) {
+    const v850sim::FetchRecord& r = records[i++];
+    uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
+    frames[NextSlot(head, stored)] = {r.pc, r.fetch, 0, 0, stamp, kFetchStatus};
+    if (delay_left > 0 && --delay_left == 0) stopped = true;
+  }
+  head_ = head;
+  count_ = stored;
+  last_clock_ = last_clock;
+  delay_left_ = delay_left;
+  stopped_ = stopped;
+  if (i != 0) opened_ = false;
+  // The newest record made a frame unless sampling stopped before it.
+  last_has_access_ = i < count;
 }
 
 void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,

@@ -66,47 +66,23 @@ const ZynTrigPoint* Active(const Target& t, int id) {
   return trig.programmed && trig.enabled ? &trig.point : nullptr;
 }
 
-}  // namespace
+// Ids that can match a fetch (1, 2 and 5) and a data access (3 to 9).
+constexpr uint16_t kFetchIds = 1u << 1 | 1u << 2 | 1u << 5;
+constexpr uint16_t kAccessIds = 0x3F8;
 
-uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
-  uint32_t id = point.id & 0x7F;
-  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
-  if (point.id & ZYN_TRIG_DISABLE) {
-    t.triggers[id].enabled = false;  // never programmed: nothing to do
-    UpdateObserver(t);
-    return ZYN_OK;
-  }
-  if ((point.id & 0xFF00) != 0 || !IsAccessCode(point.access) || point.size > ZYN_SIZE_ANY ||
-      point.compare > ZYN_CMP_NONE)
-    return ZYN_ERR_PARAM;
-  if (id >= 6 && point.access == ZYN_ACCESS_EXEC) return ZYN_ERR_PARAM;
-  t.triggers[id] = {true, true, point};
-  UpdateObserver(t);
-  return ZYN_OK;
-}
-
-uint32_t RemoveTrigger(Target& t, uint32_t id) {
-  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
-  t.triggers[id] = Trigger{};
-  UpdateObserver(t);
-  return ZYN_OK;
-}
-
-void ClearTriggers(Target& t) {
-  for (Trigger& trig : t.triggers) trig = Trigger{};
-  UpdateObserver(t);
-}
-
-bool AnyTriggerEnabled(const Target& t) {
+// Brings the set of active ids up to date after a change, and the CPU's
+// observer with it.
+void TriggersChanged(Target& t) {
+  uint16_t active = 0;
   for (int id = 1; id <= 9; ++id)
-    if (Active(t, id) != nullptr) return true;
-  return false;
+    if (Active(t, id) != nullptr) active = static_cast<uint16_t>(active | 1u << id);
+  t.active_triggers = active;
+  UpdateObserver(t);
 }
 
-void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
-  Target& t = *g_target;
-  t.current_pc = pc;
-  t.trace.RecordFetch(pc, fetch, TraceClock(t));
+// True when a fetch at pc matches an execution event (ids 1, 2) or a
+// comparison event on fetches (id 5).
+bool FetchTriggers(const Target& t, uint32_t pc) {
   bool hit = false;
   for (int id = 1; id <= 2; ++id)
     if (const ZynTrigPoint* p = Active(t, id); p != nullptr && SameAddress(*p, pc)) hit = true;
@@ -114,12 +90,70 @@ void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
       p != nullptr && (p->access == ZYN_ACCESS_EXEC || p->access == ZYN_ACCESS_ANY) &&
       AddressCompares(*p, pc))
     hit = true;
-  if (hit) t.trace.Trigger();
+  return hit;
+}
+
+}  // namespace
+
+uint32_t SetTrigger(Target& t, const ZynTrigPoint& point) {
+  uint32_t id = point.id & 0x7F;
+  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
+  if (point.id & ZYN_TRIG_DISABLE) {
+    t.triggers[id].enabled = false;  // never programmed: nothing to do
+    TriggersChanged(t);
+    return ZYN_OK;
+  }
+  if ((point.id & 0xFF00) != 0 || !IsAccessCode(point.access) || point.size > ZYN_SIZE_ANY ||
+      point.compare > ZYN_CMP_NONE)
+    return ZYN_ERR_PARAM;
+  if (id >= 6 && point.access == ZYN_ACCESS_EXEC) return ZYN_ERR_PARAM;
+  t.triggers[id] = {true, true, point};
+  TriggersChanged(t);
+  return ZYN_OK;
+}
+
+uint32_t RemoveTrigger(Target& t, uint32_t id) {
+  if (id < 1 || id > 9) return ZYN_ERR_TRIGGER_ID;
+  t.triggers[id] = Trigger{};
+  TriggersChanged(t);
+  return ZYN_OK;
+}
+
+void ClearTriggers(Target& t) {
+  for (Trigger& trig : t.triggers) trig = Trigger{};
+  TriggersChanged(t);
+}
+
+bool AnyTriggerEnabled(const Target& t) { return t.active_triggers != 0; }
+
+// The observer runs for every instruction while the trace samples: the
+// common case, no event of the kind programmed, costs one test.
+void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
+  Target& t = *g_target;
+  t.current_pc = pc;
+  t.trace.RecordFetch(pc, fetch, TraceClock(t));
+  if ((t.active_triggers & kFetchIds) != 0 && FetchTriggers(t, pc)) t.trace.Trigger();
+}
+
+void BusObserver::OnFetches(const v850sim::FetchRecord* records, unsigned count) {
+  if (count == 0) return;
+  Target& t = *g_target;
+  t.current_pc = records[count - 1].pc;
+  if ((t.active_triggers & kFetchIds) == 0) {
+    t.trace.RecordFetches(records, count);
+    return;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const v850sim::FetchRecord& r = records[i];
+    t.trace.RecordFetch(r.pc, r.fetch, t.trace.clock_base + r.cycles);
+    if (FetchTriggers(t, r.pc)) t.trace.Trigger();
+  }
 }
 
 bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {
   Target& t = *g_target;
   t.trace.RecordAccess(t.current_pc, addr, value, size, write, TraceClock(t));
+  if ((t.active_triggers & kAccessIds) == 0) return false;
   bool traced = false, stop = false;
   for (int id = 3; id <= 9; ++id) {
     const ZynTrigPoint* p = Active(t, id);

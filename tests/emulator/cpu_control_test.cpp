@@ -211,6 +211,122 @@ TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
   EXPECT_EQ(obs.fetches.size(), 3u);
 }
 
+// Records the CPU's counters as the observer sees them at every call.
+struct ClockProbe : v850sim::Observer {
+  struct Seen {
+    bool fetch;
+    uint32_t addr;
+    uint64_t cycles, insns;
+    bool operator==(const Seen&) const = default;
+    friend void PrintTo(const Seen& s, std::ostream* os) {
+      *os << (s.fetch ? "fetch " : "access ") << std::hex << s.addr << std::dec << " at clock "
+          << s.cycles << ", instruction " << s.insns;
+    }
+  };
+  const Cpu& cpu;
+  const bool batches;  // takes fetches in batches
+  std::vector<Seen> seen;
+  uint64_t fetches = 0;
+  ClockProbe(const Cpu& c, bool b) : cpu(c), batches(b) {}
+  void OnFetch(uint32_t pc, uint32_t) override {
+    EXPECT_FALSE(batches);
+    seen.push_back({true, pc, cpu.Cycles(), cpu.Instructions()});
+    ++fetches;
+  }
+  bool OnAccess(uint32_t a, uint32_t, unsigned, bool) override {
+    seen.push_back({false, a, cpu.Cycles(), cpu.Instructions()});
+    return false;
+  }
+  bool TakesFetchBatches() const override { return batches; }
+  // A record carries its clock; in code that runs straight through, the
+  // fetches heard of so far count the instructions before it.
+  void OnFetches(const v850sim::FetchRecord* records, unsigned count) override {
+    EXPECT_TRUE(batches);
+    EXPECT_GT(count, 0u);
+    for (unsigned i = 0; i < count; ++i) {
+      seen.push_back({true, records[i].pc, records[i].cycles, fetches});
+      ++fetches;
+    }
+  }
+};
+
+TEST(CpuControl, ObserverSeesTheClockOfTheCurrentInstruction) {
+  // The counters count what ran before the instruction being fetched, also
+  // during its data accesses, across runs and split budgets.
+  // mov 7,r11 / mul r11,r11,r12 / st.w r11,-8192[r0] / ld.w -8192[r0],r13 /
+  // divh r11,r13,r14 / set1 3,-8188[r0] / cmp r11,r11 / be +4 (taken) / nop /
+  // cmp r0,r11 / be -2 (not taken) / halt
+  const std::vector<uint16_t> code = {0x5A07, 0x5FEB, 0x6220, 0x5F60, 0xE001, 0x6F20, 0xE001,
+                                      0x6FEB, 0x7280, 0x1FC0, 0xE004, 0x59EB, 0x05A2, 0x0000,
+                                      0x59E0, 0xFDF2, 0x07E0, 0x0120};
+  const uint32_t kData = 0xFFE000;
+  using Seen = ClockProbe::Seen;
+  const std::vector<Seen> want = {
+      {true, B + 0x00, 0, 0},     {true, B + 0x02, 1, 1},      {true, B + 0x06, 3, 2},
+      {false, kData, 3, 2},       {true, B + 0x0A, 4, 3},      {false, kData, 4, 3},
+      {true, B + 0x0E, 5, 4},     {true, B + 0x12, 40, 5},     {false, kData + 4, 40, 5},
+      {false, kData + 4, 40, 5},  {true, B + 0x16, 44, 6},     {true, B + 0x18, 45, 7},
+      {true, B + 0x1C, 48, 8},    {true, B + 0x1E, 49, 9},     {true, B + 0x20, 50, 10},
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> budgets;  // Run budgets in turn; 0 = Step
+  } cases[] = {
+      {"one run", {100}},
+      {"runs of one", std::vector<uint64_t>(11, 1)},
+      {"split runs", {3, 2, 100}},
+      {"steps", std::vector<uint64_t>(11, 0)},
+  };
+  for (bool batches : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (batches ? ", batches" : ""));
+      Chip chip;
+      chip.LoadCode(code);
+      ClockProbe probe(chip.cpu, batches);
+      chip.cpu.SetObserver(&probe);
+      std::atomic<bool> flag{false};
+      Stop stop = Stop::None;
+      for (uint64_t budget : c.budgets) {
+        stop = budget ? chip.cpu.Run(budget, flag) : chip.cpu.Step();
+        EXPECT_EQ(probe.fetches, chip.cpu.Instructions());  // all heard of on return
+      }
+      EXPECT_EQ(stop, Stop::Halt);
+      EXPECT_EQ(chip.cpu.Regs().pc, B + 0x24);
+      EXPECT_EQ(probe.seen, want);
+      EXPECT_EQ(chip.cpu.Cycles(), 51u);
+      EXPECT_EQ(chip.cpu.Instructions(), 11u);
+    }
+  }
+}
+
+TEST(CpuControl, BatchingObserverHearsOfLongRunsWithoutAccessesInOrder) {
+  // mov 0,r10 / add 1,r10 / cmp r11,r10 / bne -4 / halt, counting to 500:
+  // 1502 fetches, many batches, no data access to flush them early.
+  Chip chip;
+  chip.LoadCode({0x5200, 0x5241, 0x51EB, 0xFDEA, 0x07E0, 0x0120});
+  chip.cpu.Regs().r[11] = 500;
+  ClockProbe probe(chip.cpu, true);
+  chip.cpu.SetObserver(&probe);
+  std::atomic<bool> flag{false};
+  Stop stop = Stop::None;
+  while ((stop = chip.cpu.Run(333, flag)) == Stop::None)
+    EXPECT_EQ(probe.fetches, chip.cpu.Instructions());
+  EXPECT_EQ(stop, Stop::Halt);
+  ASSERT_EQ(probe.seen.size(), 1u + 3 * 500 + 1);
+  uint64_t clock = 1;
+  for (size_t i = 1; i + 1 < probe.seen.size(); ++i) {
+    const uint32_t pcs[3] = {B + 2, B + 4, B + 6};
+    ASSERT_EQ(probe.seen[i].addr, pcs[(i - 1) % 3]) << i;
+    ASSERT_EQ(probe.seen[i].cycles, clock) << i;
+    ASSERT_EQ(probe.seen[i].insns, i) << i;
+    bool taken_branch = (i - 1) % 3 == 2 && i + 2 < probe.seen.size();
+    clock += taken_branch ? 3 : 1;
+  }
+  EXPECT_EQ(probe.seen.back().addr, B + 8u);
+  EXPECT_EQ(probe.seen.back().cycles, clock);
+  EXPECT_EQ(chip.cpu.Cycles(), clock + 1);
+}
+
 }  // namespace
 
 namespace {

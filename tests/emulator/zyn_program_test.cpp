@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "elf_image.h"
 #include "zyn_test_support.h"
@@ -121,6 +122,58 @@ TEST_F(ZynProgram, CompiledFixturesGiveTheGnuSimulatorsResults) {
     ++ran;
   }
   EXPECT_GE(ran, 17);
+}
+
+// A compiled program traced while it runs records exactly the frames (with
+// their time stamps) that stepping it instruction by instruction records.
+// The trace starts 40000 instructions in, so that the 32768 frames kept span
+// a boundary between two slices of the run.
+TEST_F(ZynProgram, TracedRunRecordsTheFramesOfSteppingIt) {
+  const std::string dir = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/";
+  ElfImage image;
+  std::string error;
+  ASSERT_TRUE(image.LoadFile(dir + "sort_v850e_O2.elf", &error)) << error;
+  struct Outcome {
+    std::vector<ZynTraceFrame> frames;
+    std::vector<uint32_t> regs;
+    uint32_t status = 0;
+  };
+  auto trace = [&](bool run) {
+    Outcome out;
+    Reopen();
+    EXPECT_EQ(LoadThroughLibrary(h_, image), "");
+    SetPc(image.entry);
+    for (int i = 0; i < 40000; ++i) EXPECT_EQ(ZynStep(h_), 0u);
+    ZynTraceMode add{0x4000, 3, 0x80};  // stamps: clocks since sampling started
+    EXPECT_EQ(ZynSetTraceMode(h_, &add), 0u);
+    EXPECT_EQ(ZynTrace(h_, 1), 0u);
+    if (run) {
+      EXPECT_EQ(ZynRun(h_), 0u);
+      EXPECT_TRUE(WaitStopped());
+    } else {
+      while (ZynStep(h_) == 0) {}
+    }
+    out.status = Status();
+    EXPECT_EQ(ZynTrace(h_, 0), 0u);
+    ZynTracePos pos{0, 0};
+    EXPECT_EQ(ZynOpenTrace(h_, &pos), 0u);
+    ZynTraceFrame f;
+    while (ZynReadTrace(h_, &f) == 0) out.frames.push_back(f);
+    for (uint32_t r = 0; r <= ZYN_REG_PC; ++r) out.regs.push_back(Reg(r));
+    return out;
+  };
+  Outcome ran = trace(true), stepped = trace(false);
+  EXPECT_EQ(ran.status, static_cast<uint32_t>(ZYN_STOP_EXIT));
+  EXPECT_EQ(stepped.status, static_cast<uint32_t>(ZYN_STOP_EXIT));
+  EXPECT_EQ(ran.regs, stepped.regs);
+  ASSERT_EQ(ran.frames.size(), 32768u);
+  ASSERT_EQ(stepped.frames.size(), ran.frames.size());
+  auto fields = [](const ZynTraceFrame& f) {
+    return std::make_tuple(f.fetch_address, f.fetch_data, f.access_address, f.access_data,
+                           f.time_stamp, f.status, f.number);
+  };
+  for (size_t i = 0; i < ran.frames.size(); ++i)
+    ASSERT_EQ(fields(ran.frames[i]), fields(stepped.frames[i])) << i;
 }
 
 }  // namespace

@@ -268,6 +268,92 @@ TEST_F(ZynTriggers, TraceWhileRunningAndTheStoppedBits) {
   ASSERT_EQ(ZynBreak(h_), 0u);
 }
 
+// kStoreLoop at 0x300: mov (0x300), then per iteration k = 1, 2 ... add
+// (0x302), st.w of k (0x304), br (0x308). Clocks: 1 each, the taken br 3.
+constexpr uint32_t kLoopAdd = 0x302, kLoopStw = 0x304, kLoopBr = 0x308;
+
+struct LoopInsn {
+  uint32_t pc;
+  uint64_t clock;  // clocks before it since the run started
+  uint32_t k;      // iteration
+};
+// Instruction n >= 1 of kStoreLoop (n = 0 is the mov).
+LoopInsn StoreLoopInsn(uint64_t n) {
+  uint64_t k = (n - 1) / 3 + 1, phase = (n - 1) % 3;
+  const uint32_t pcs[3] = {kLoopAdd, kLoopStw, kLoopBr};
+  return {pcs[phase], 1 + 5 * (k - 1) + phase, static_cast<uint32_t>(k)};
+}
+
+TEST_F(ZynTriggers, TraceOfALongRunStampsEveryFrameWithItsClock) {
+  // A write event at iteration 70000 ends sampling 5 frames later, some
+  // 210000 instructions and several run slices into the run; the trace then
+  // holds the 32768 frames before, each stamped with its own instruction's
+  // clock (add: since the run started, wrapping below 0xFFFF; clear: the
+  // previous instruction's cost).
+  Load(0x300, kStoreLoop);
+  for (uint16_t tag : {uint16_t{0x80}, uint16_t{0}}) {
+    SCOPED_TRACE(tag);
+    ASSERT_EQ(ZynInit(h_), 0u);
+    SetMode(5, tag);
+    Set(Trig(3, kRamWindow, ZYN_ACCESS_WRITE, 70000, 0, ZYN_SIZE_WORD));
+    ASSERT_EQ(ZynTrace(h_, 1), 0u);
+    SetPc(0x300);
+    ASSERT_EQ(ZynRun(h_), 0u);
+    uint32_t status = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status == 0 && std::chrono::steady_clock::now() < until)
+      ASSERT_EQ(ZynGetBreakStatus(h_, &status), 0u);
+    ASSERT_EQ(status, static_cast<uint32_t>(ZYN_STATUS_TRACE_STOPPED));
+    auto frames = Frames();
+    ASSERT_EQ(ZynBreak(h_), 0u);
+    ASSERT_EQ(frames.size(), 32768u);
+    const uint64_t last = 1 + 3 * 70001;  // the add of iteration 70002
+    for (size_t i = 0; i < frames.size(); ++i) {
+      LoopInsn want = StoreLoopInsn(last - (frames.size() - 1 - i));
+      uint64_t stamp = tag != 0 ? want.clock % 0xFFFF : (want.pc == kLoopAdd ? 3 : 1);
+      const ZynTraceFrame& f = frames[i];
+      ASSERT_EQ(f.fetch_address, want.pc) << i;
+      ASSERT_EQ(f.time_stamp, stamp) << i;
+      ASSERT_EQ(f.number, static_cast<int16_t>(i));
+      if (want.pc == kLoopStw) {
+        ASSERT_EQ(f.status, 0xA800) << i;
+        ASSERT_EQ(f.access_data, want.k) << i;
+      } else {
+        ASSERT_EQ(f.status, 0x3800) << i;
+      }
+    }
+  }
+}
+
+TEST_F(ZynTriggers, HardwareEventsStopAtTheSamePlaceWithTheTraceOnOrOff) {
+  // The store of 100000 is instruction 300000 of the run, 4.6 slices in.
+  Load(0x300, kStoreLoop);
+  for (int traced : {0, 1}) {
+    SCOPED_TRACE(traced);
+    ASSERT_EQ(ZynInit(h_), 0u);
+    Set(Trig(7, kRamWindow, ZYN_ACCESS_WRITE, 100000, 0, ZYN_SIZE_WORD));
+    ASSERT_EQ(ZynTrace(h_, traced), 0u);
+    EXPECT_EQ(RunToStop(0x300), static_cast<uint32_t>(ZYN_STOP_HW_EVENT));
+    EXPECT_EQ(Reg(ZYN_REG_PC), kLoopBr);
+    EXPECT_EQ(Reg(10), 100000u);
+    ZynRunInfo info{};
+    ASSERT_EQ(ZynInfo(h_, &info), 0u);
+    EXPECT_EQ(info.instructions, 300000u);
+    uint32_t half_clocks = 0;
+    ASSERT_EQ(ZynGetTimer(h_, &half_clocks), 0u);
+    EXPECT_EQ(half_clocks, StoreLoopInsn(300000).clock / 2);  // the clocks before the next
+    ASSERT_EQ(ZynTrace(h_, 0), 0u);
+    auto frames = Frames();
+    if (traced) {
+      ASSERT_EQ(frames.size(), 32768u);
+      EXPECT_EQ(frames.back().fetch_address, kLoopStw);
+      EXPECT_EQ(frames.back().access_data, 100000u);
+    } else {
+      EXPECT_TRUE(frames.empty());
+    }
+  }
+}
+
 TEST_F(ZynTriggers, TraceMemoryHoldsTheNewest32768Frames) {
   Load(0x300, kCountLoop);
   ASSERT_EQ(ZynTrace(h_, 1), 0u);

@@ -104,8 +104,11 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   Memory::Impl& M = pages;
   uint32_t pc = regs.pc & kPcMask;
   uint32_t psw = SR[kPSW];
-  uint64_t cyc = 0;
-  uint64_t done = 0;         // instructions of finished chunks
+  // The counters carry on from their values at entry. While an observer is
+  // set they are brought up to date before it hears of a fetch (OnFetch) or
+  // a data access.
+  uint64_t cyc = cycles.load(std::memory_order_relaxed);
+  uint64_t done = insns.load(std::memory_order_relaxed);  // up to the current chunk
   uint64_t remaining = max_insns;
   uint64_t chunk = 0;        // size of the current chunk
   uint64_t budget = 0;       // instructions left in the current chunk
@@ -114,6 +117,38 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   const Insn* in = nullptr;
   Insn single{};
   R[0] = 0;
+  // Fetches waiting for a batching observer.
+  constexpr unsigned kFetchBatch = 128;
+  FetchRecord fetched[kObserved ? kFetchBatch : 1];
+  unsigned fetched_count = 0;
+  const bool batched = kObserved && observer->TakesFetchBatches();
+
+// The counters as the observer sees them: what ran before the current
+// instruction.
+#define V850_PUBLISH_COUNTERS()                                                   \
+  do {                                                                           \
+    cycles.store(cyc, std::memory_order_relaxed);                                \
+    insns.store(done + chunk - budget, std::memory_order_relaxed);               \
+  } while (0)
+
+// Hands the waiting fetches to a batching observer.
+#define V850_FLUSH_FETCHES()                                                      \
+  do {                                                                           \
+    if (fetched_count != 0) {                                                    \
+      observer->OnFetches(fetched, fetched_count);                               \
+      fetched_count = 0;                                                         \
+    }                                                                            \
+  } while (0)
+
+// Before the observer hears of a data access: it has heard of every fetch up
+// to the current one, and the counters are current.
+#define V850_BEFORE_ACCESS()                                                      \
+  do {                                                                           \
+    if (batched) {                                                               \
+      V850_FLUSH_FETCHES();                                                      \
+      V850_PUBLISH_COUNTERS();                                                   \
+    }                                                                            \
+  } while (0)
 
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
 #define V850_LOAD(T, size, addr, dest)                                            \
@@ -125,6 +160,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     std::memcpy(&v_, p_ + (a_ & (kPageSize - 1)), sizeof v_);                    \
     const uint32_t x_ = uint32_t(int32_t(v_));                                   \
     if constexpr (kObserved) {                                                   \
+      V850_BEFORE_ACCESS();                                                      \
       if (observer->OnAccess(a_, x_, (size), false)) watch = true;               \
     }                                                                            \
     dest = x_;                                                                   \
@@ -142,6 +178,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       goto bus_error;                                                            \
     }                                                                            \
     if constexpr (kObserved) {                                                   \
+      V850_BEFORE_ACCESS();                                                      \
       if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;      \
     }                                                                            \
   } while (0)
@@ -164,8 +201,15 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
           std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
         else                                                                     \
           memory.DebugRead(pc, f_, 4);                                           \
-        observer->OnFetch(pc, uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |        \
-                                       uint32_t(f_[3]) << 24));                  \
+        const uint32_t w_ = uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |          \
+                                     uint32_t(f_[3]) << 24);                     \
+        if (batched) {                                                           \
+          fetched[fetched_count++] = {pc, w_, cyc};                              \
+          if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                \
+        } else {                                                                 \
+          V850_PUBLISH_COUNTERS();                                               \
+          observer->OnFetch(pc, w_);                                             \
+        }                                                                        \
       }                                                                          \
     }                                                                            \
     goto *kLabels[in->op];                                                       \
@@ -602,12 +646,16 @@ out:
 #undef V850_FETCH
 #undef V850_NEXT
 #undef V850_FINISH
+  if constexpr (kObserved) V850_FLUSH_FETCHES();
+#undef V850_PUBLISH_COUNTERS
+#undef V850_FLUSH_FETCHES
+#undef V850_BEFORE_ACCESS
   done += chunk - budget;
   R[0] = 0;
   regs.pc = pc;
   regs.sr[kPSW] = psw;
-  insns.store(insns.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
-  cycles.store(cycles.load(std::memory_order_relaxed) + cyc, std::memory_order_relaxed);
+  insns.store(done, std::memory_order_relaxed);
+  cycles.store(cyc, std::memory_order_relaxed);
   if constexpr (kSingle) {
     if (stop == Stop::None) stop = Stop::StepDone;
   }

@@ -101,8 +101,16 @@ enum class Stop : uint8_t {
   Trap31Exit,     // TRAP 31 with r6 == 1: the GNU simulator's exit call
 };
 
+// One fetch as an observer that takes fetches in batches hears of it.
+struct FetchRecord {
+  uint32_t pc;
+  uint32_t fetch;   // as OnFetch's
+  uint64_t cycles;  // Cycles() before the instruction
+};
+
 // Hooks for trace and hardware events. Called only while an observer is set
-// (the CPU uses a slower instrumented loop then).
+// (the CPU uses a slower instrumented loop then). During both calls the CPU's
+// Cycles() and Instructions() count what ran before the current instruction.
 class Observer {
  public:
   virtual ~Observer() = default;
@@ -112,6 +120,15 @@ class Observer {
   // After a data access of the current instruction; size 1, 2 or 4. Return
   // true to stop once the instruction has completed.
   virtual bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) = 0;
+  // An observer that answers true (asked when a run starts) hears of fetches
+  // through OnFetches instead of OnFetch: in order, a batch at a time, every
+  // fetch before the next OnAccess and before Run or Step returns. The
+  // counters are then current only during OnAccess; each record carries its
+  // own clock.
+  virtual bool TakesFetchBatches() const { return false; }
+  virtual void OnFetches(const FetchRecord* records, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) OnFetch(records[i].pc, records[i].fetch);
+  }
 };
 
 // Added by the CPU side (notes on use):
@@ -119,7 +136,9 @@ class Observer {
 // - Only Run/Step touch the CPU while it runs; everything else (registers,
 //   break points, observer, ISA, memory map) is for when it is stopped, as
 //   nothing is locked. Cycles() and Instructions() may be read from any
-//   thread; they advance when Run/Step returns.
+//   thread; they advance when Run/Step returns and, while an observer is
+//   set, before every OnFetch and OnAccess (so the observer sees the clock
+//   of the instruction it hears of).
 // - Architectural choices: misaligned accesses ignore the low address bits;
 //   a reserved opcode (or a V850E opcode on a V850) gives IllegalOpcode with
 //   PC at it; BusError leaves PC at the faulting instruction, not completed
