@@ -147,6 +147,30 @@ TEST_F(GoStep, AGoThatFailsItsParseChangesNothing) {
   }
 }
 
+TEST_F(GoStep, ReturnToTheCallerThroughTheStackWalker) {
+  LoadHandProgram(B + 0x20);  // inside Inc, called from B+2
+  RegisterFile.r[31] = B + 6;
+  // Without a caller frame: the command's error, the key's status.
+  driver.statusTexts.clear();
+  driver.SendKey(0, 0x66, 0x10);  // Ctrl+F5
+  driver.Heartbeat();
+  EXPECT_EQ("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません", LastStatus());
+  EXPECT_EQ(B + 0x20, ProgramCounter);
+  CallerReturnAddress = [](u32* address) {
+    *address = RegisterFile.r[31];
+    return true;
+  };
+  Command("G @");
+  EXPECT_EQ(B + 6, ProgramCounter);
+  EXPECT_EQ(2u, RegisterFile.r[11]);
+  EXPECT_EQ(0, BreakCount);
+  LoadHandProgram(B + 0x20);
+  RegisterFile.r[31] = B + 6;
+  driver.SendKey(0, 0x66, 0x10);  // the Return key
+  EXPECT_EQ(B + 6, ProgramCounter);
+  CallerReturnAddress = nullptr;
+}
+
 TEST_F(GoStep, TheRunKeysStepAndGo) {
   LoadHandProgram(B);
   driver.SendKey(0, 0x69);  // F8: trace
