@@ -179,6 +179,28 @@ TEST_F(RunControl, StopMessagesAndSilentStops) {
   EXPECT_TRUE(driver.statusTexts.empty()) << LastStatus();
 }
 
+TEST_F(RunControl, AHardwareBreakStopGivesItsCauseText) {
+  // B+40: st.w r10,-7F00[r0] (a write to FF8100), then br .
+  EmuWriteHalf(B + 0x40, 0x5760);
+  EmuWriteHalf(B + 0x42, 0x8101);
+  EmuWriteHalf(B + 0x44, 0x0585);
+  ZynTrigPoint event{};
+  event.id = 6;
+  event.address = B + 0x100;
+  event.access = ZYN_ACCESS_WRITE;
+  event.inverted_mask = 0xFFFFFFFF;
+  event.size = 3;
+  ASSERT_EQ(0u, ZynSetTrigPoint(EmulatorHandle, &event));
+  ProgramCounter = B + 0x40;
+  driver.statusTexts.clear();
+  Command("G");
+  ASSERT_TRUE(WaitUntilStopped());
+  driver.Heartbeat(2);
+  EXPECT_EQ(0xAB, LastStopCode);  // status bit 11
+  EXPECT_EQ(StopCauseText(0xAB), LastStatus());
+  EXPECT_EQ(B + 0x44, ProgramCounter);  // stopped behind the access
+}
+
 TEST_F(RunControl, PassCountsLetTheBackgroundGoPass) {
   LoadFixture("sort_v850e_O0.elf");
   Command("BP 1C6,3");
