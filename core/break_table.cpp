@@ -137,3 +137,11 @@ const char* TakeHitBreakCommand() {
   if (index >= BreakCount) return nullptr;
   return BreakTextOf(BreakTable[index].command);
 }
+
+void ResetBreakTable() {
+  for (int i = 0; i < BreakTableRows; ++i) BreakTable[i] = BreakPointRecord{};
+  for (u32 i = 0; i < kTextSlots; ++i) TextSlotUsed[i] = false;
+  BreakCount = 0;
+  HitBreakNumber = 0;
+  SavedBreakListHandle = 0;
+}

@@ -44,6 +44,9 @@ void ReleaseEmulatorBreak(u32 address, int skipRow);
 // Empties the table and its emulator breaks.
 void ClearBreakTable();
 
+// The table at load: empty, no saved list (the emulator is not asked).
+void ResetBreakTable();
+
 // The hit row's command text, taken once: the command reader runs it as
 // its next line. Null when none (HitBreakNumber is cleared either way once
 // it named a row).

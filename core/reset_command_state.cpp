@@ -1,5 +1,6 @@
 // A restart of the core puts the executor, the small commands and the
 // bridge back to their values at load.
+#include "core/break_table.h"
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
@@ -10,6 +11,7 @@
 #include "core/paged_newline.h"
 #include "core/pending_input.h"
 #include "core/periodic_target_check.h"
+#include "core/run_control.h"
 #include "core/small_commands.h"
 #include "core/target_run_state.h"
 #include "debuginfo/symbol_store.h"
@@ -26,6 +28,8 @@ void ResetCommandState() {
   AssembleAddress = 0;
   SourceStepMode = 0;
   TargetRunState = 0;
+  ResetRunControl();
+  ResetBreakTable();
   ClearMemoryMap();
   ResetCodeViewStack();
   ResetLapReference();

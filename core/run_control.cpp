@@ -246,3 +246,23 @@ int CheckTraceStopped() {
   }
   return 0;
 }
+
+void ResetRunControl() {
+  ExecutionMode = 0;
+  BackgroundRunRequest = SavedBackgroundRequest = 0;
+  StopRequested = 0;
+  StopPending = 0;
+  BackgroundPollCount = FailedStopPolls = 0;
+  StopHandled = StopViewFocus = 0;
+  RunStatusWord = 0;
+  LineStepMode = 0;
+  StopCausePending = 0;
+  RunCount = 0;
+  ClockAccumulate = 0;
+  TraceSamplingState = 0;
+  HistoryRefreshPending = 0;
+  StatusRefreshPending = 0;
+  MainSymbolIndex = 0;
+  LastStopCode = 0;
+  TraceStoppedLatch = false;
+}

@@ -79,3 +79,6 @@ int CheckTraceStopped();
 // while the line editor waits, abandons the wait so the command loop
 // reports the stop.
 void PollBackgroundRunInKeyWait();
+
+// The run-control state at load (a restart of the core).
+void ResetRunControl();
