@@ -4,6 +4,7 @@
 
 #include "core/abort_point.h"
 #include "core/break_table.h"
+#include "core/run_control.h"
 #include "core/abort_with_error.h"
 #include "core/builtin_table.h"
 #include "core/command_file_input.h"
@@ -230,6 +231,7 @@ void RunMacroBody() {
   if (NestingDepth >= MacroNestingLimit) AbortWithError(11);  // "マクロが１６レベル以上入れ子になっています"
   ++NestingDepth;
   for (;;) {
+    if (TargetRunState == 1) WaitTargetStop(0);  // the background run is polled between lines
     if (TargetRunState == 2) FinishTargetStop();
     if (MacroEcho == 1 && CurrentMacroFrame->next && *CurrentMacroFrame->next) {
       if (LastOutputChar != '\n') ConPutChar('\n');

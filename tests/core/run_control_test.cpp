@@ -70,6 +70,23 @@ TEST_F(RunControl, BackgroundGoRunsOnUntilEsc) {
   EXPECT_EQ("", Command("ESC"));  // nothing runs: nothing to stop
 }
 
+TEST_F(RunControl, AMacroPollsTheBackgroundRunBetweenItsLines) {
+  for (const char* line : {"{STOPSTEP", "ESC", "T", "}"}) Command(line);
+  LoadHandProgram(B + 0x30);
+  Command("G");
+  ASSERT_EQ(RunRunning, TargetRunState);
+  usleep(20000);
+  std::string out = Command("STOPSTEP");
+  // The stop was finished before "T", which then stepped.
+  EXPECT_EQ(std::string::npos, out.find("ターゲット実行中は使用できません")) << out;
+  EXPECT_EQ(0, TargetRunState);
+  EXPECT_EQ(B + 0x30, ProgramCounter);  // "br ." stepped onto itself
+  // Two displays: the stop, then the step.
+  size_t first = out.find("PC    :00FF8030");
+  ASSERT_NE(std::string::npos, first) << out;
+  EXPECT_NE(std::string::npos, out.find("PC    :00FF8030", first + 1)) << out;
+}
+
 TEST_F(RunControl, TheEscCommandStopsABackgroundRun) {
   LoadHandProgram(B + 0x30);
   Command("G");
