@@ -181,7 +181,7 @@ TEST_F(GoStep, TheRunKeysStepAndGo) {
   driver.SendKey(0, 0x66);  // F5 with no stop address: a background go
   EXPECT_TRUE(TargetRunState & 1);
   EXPECT_TRUE(EmulatorRunning());
-  usleep(50000);  // the target's thread reaches the endless loop
+  ASSERT_TRUE(WaitUntilTargetExecuted());  // the target's thread is in the endless loop
   driver.SendKey(27);
   ASSERT_TRUE(WaitUntilStopped());
   EXPECT_EQ(B + 0x30, ProgramCounter);  // stopped in the function that never returns

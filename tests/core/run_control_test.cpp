@@ -58,7 +58,7 @@ TEST_F(RunControl, BackgroundGoRunsOnUntilEsc) {
   ZynReadMemory(EmulatorHandle, &desc, &length, &word);
   ZynRun(EmulatorHandle);
   EXPECT_EQ(0x12345678u, word);
-  usleep(20000);
+  ASSERT_TRUE(WaitUntilTargetExecuted());
   driver.SendKey(27);
   ASSERT_TRUE(WaitUntilStopped());
   EXPECT_FALSE(EmulatorRunning());
@@ -75,7 +75,7 @@ TEST_F(RunControl, AMacroPollsTheBackgroundRunBetweenItsLines) {
   LoadHandProgram(B + 0x30);
   Command("G");
   ASSERT_EQ(RunRunning, TargetRunState);
-  usleep(20000);
+  ASSERT_TRUE(WaitUntilTargetExecuted());
   std::string out = Command("STOPSTEP");
   // The stop was finished before "T", which then stepped.
   EXPECT_EQ(std::string::npos, out.find("ターゲット実行中は使用できません")) << out;
@@ -105,7 +105,7 @@ TEST_F(RunControl, EscStopsAForegroundRun) {
   EXPECT_EQ(RunRunning, TargetRunState);  // still in the step's run
   driver.Heartbeat(3);
   EXPECT_EQ(RunRunning, TargetRunState);
-  usleep(50000);  // the target's thread reaches the endless loop
+  ASSERT_TRUE(WaitUntilTargetExecuted());  // the target's thread is in the endless loop
   driver.SendKey(27);
   EXPECT_EQ(0, TargetRunState);
   EXPECT_FALSE(EmulatorRunning());

@@ -86,6 +86,18 @@ class RunCore : public emutest::EmulatorCore {
     driver.Heartbeat();
     return TargetRunState == 0;
   }
+  // Waits (real time, at most limitMs) until the target's thread has finished
+  // at least one slice of the current run, so a program that heads for an
+  // endless loop is known to be in it.
+  bool WaitUntilTargetExecuted(u32 instructions = 100000, int limitMs = 5000) {
+    for (int i = 0; i < limitMs; ++i) {
+      ZynRunInfo info{};
+      ZynInfo(EmulatorHandle, &info);
+      if (info.instructions >= instructions || !(info.state & ZYN_INFO_RUNNING)) return true;
+      usleep(1000);
+    }
+    return false;
+  }
   bool EmulatorRunning() {
     ZynRunInfo info{};
     ZynInfo(EmulatorHandle, &info);
