@@ -86,6 +86,12 @@ class EmulatorCore : public ::testing::Test {
   // '\n', without its echo and the new prompt.
   std::string Command(const std::string& line) {
     driver.TypeLine(line);
+    return RowsAfterEcho(line);
+  }
+
+  // The rows printed after the last echo of line (UTF-8, joined by '\n'),
+  // without the new prompt.
+  std::string RowsAfterEcho(const std::string& line) {
     std::vector<std::string> rows = driver.CommandAreaRows();
     size_t echo = rows.size();
     for (size_t i = rows.size(); i-- > 0;) {

@@ -45,25 +45,6 @@ class MemoryCommands : public emutest::EmulatorCore {
     Settle();
     return RowsAfterEcho(line);
   }
-  std::string RowsAfterEcho(const std::string& line) {
-    std::vector<std::string> rows = driver.CommandAreaRows();
-    size_t echo = rows.size();
-    for (size_t i = rows.size(); i-- > 0;) {
-      if (rows[i] == ">" + line) {
-        echo = i;
-        break;
-      }
-    }
-    std::string out;
-    for (size_t i = echo + 1; i + 1 < rows.size(); ++i) {
-      if (!out.empty() || !rows[i].empty()) {
-        if (!out.empty()) out += '\n';
-        out += rows[i];
-      }
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
   // Pattern bytes 0x41, 0x42, ... at address.
   void LoadLetters(u32 address, u32 count) {
     std::vector<u8> bytes;
