@@ -295,20 +295,10 @@ void RunLetter(u8 letter) {
       return;
     case '1': CopyFromPreviousLine(false); return;
     case 'c': CopyFromPreviousLine(true); return;
-    case 'C':
-      E.length = E.cursor = 0;
-      E.line[0] = 0;
-      E.prefilled = false;
-      E.recallStarted = false;
-      Redraw();
-      return;
+    case 'C': ClearEditLine(); return;
     case 'A':
       ResetInputHistory();
-      E.length = E.cursor = 0;
-      E.line[0] = 0;
-      E.prefilled = false;
-      E.recallStarted = false;
-      Redraw();
+      ClearEditLine();
       return;
     case 'h': ChooseHistoryLine(); return;
     case 'H': CompleteSymbolName(); return;
