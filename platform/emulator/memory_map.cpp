@@ -69,6 +69,23 @@ uint32_t FailureCode(const Target& t, uint32_t addr) {
                                                                      : ZYN_ERR_UNMAPPED;
 }
 
+// A debugger access of len bytes from addr, in pieces that do not run past
+// the end of the address space: access(address, offset, count) moves one
+// piece and returns how many bytes it moved. Stops at the first short piece
+// and reports why; *done is the number of bytes moved.
+template <class Access>
+uint32_t AccessInPieces(const Target& t, uint32_t addr, uint32_t len, uint32_t* done, Access access) {
+  *done = 0;
+  while (*done < len) {
+    uint32_t a = (addr + *done) & v850sim::kAddressMask;
+    uint32_t chunk = std::min(len - *done, kSpace - a);
+    uint32_t moved = access(a, *done, chunk);
+    *done += moved;
+    if (moved < chunk) return FailureCode(t, a + moved);
+  }
+  return ZYN_OK;
+}
+
 }  // namespace
 
 void ApplyMemoryMap(Target& t) {
@@ -135,28 +152,16 @@ uint32_t CheckAccessUnit(const ZynMemDesc& desc, uint32_t length) {
 }
 
 uint32_t ReadTargetMemory(Target& t, uint32_t addr, uint8_t* buf, uint32_t len, uint32_t* done) {
-  *done = 0;
-  while (*done < len) {
-    uint32_t a = (addr + *done) & v850sim::kAddressMask;
-    uint32_t chunk = std::min(len - *done, kSpace - a);
-    uint32_t got = t.mem.DebugRead(a, buf + *done, chunk);
-    *done += got;
-    if (got < chunk) return FailureCode(t, a + got);
-  }
-  return ZYN_OK;
+  return AccessInPieces(t, addr, len, done, [&](uint32_t a, uint32_t offset, uint32_t count) {
+    return t.mem.DebugRead(a, buf + offset, count);
+  });
 }
 
 uint32_t WriteTargetMemory(Target& t, uint32_t addr, const uint8_t* buf, uint32_t len,
                            uint32_t* done) {
-  *done = 0;
-  while (*done < len) {
-    uint32_t a = (addr + *done) & v850sim::kAddressMask;
-    uint32_t chunk = std::min(len - *done, kSpace - a);
-    uint32_t put = t.mem.DebugWrite(a, buf + *done, chunk);
-    *done += put;
-    if (put < chunk) return FailureCode(t, a + put);
-  }
-  return ZYN_OK;
+  return AccessInPieces(t, addr, len, done, [&](uint32_t a, uint32_t offset, uint32_t count) {
+    return t.mem.DebugWrite(a, buf + offset, count);
+  });
 }
 
 }  // namespace zyn
