@@ -161,6 +161,23 @@ bool ParseRegisterNumber(const char** text, u32* number) {
   return true;
 }
 
+// What follows the name of NDP or CPR: a register number below 32, alone or
+// with "=value".
+constexpr int kRegisterBad = 0;     // reported as bad data
+constexpr int kRegisterShow = 1;    // the number alone
+constexpr int kRegisterAssign = 2;  // ParsePointer at the value, ErrorWord clear
+
+int ParseIndexedRegister(const char* p, u32* n) {
+  if (!ParseRegisterNumber(&p, n) || *n >= 32) {
+    ReportError(kMsgBadData);
+    return kRegisterBad;
+  }
+  if (*p != '=') return kRegisterShow;
+  ErrorWord = 0;
+  ParsePointer = p + 1;
+  return kRegisterAssign;
+}
+
 void ShowFloatRegister(u32 n) {
   char value[40];
   FormatFloatRegister(value, sizeof value, RegisterFile.r[n]);
@@ -319,17 +336,13 @@ void CmdNdpRegisters() {
     return;
   }
   u32 n = 0;
-  if (!ParseRegisterNumber(&p, &n) || n >= 32) {
-    ReportError(kMsgBadData);
-    return;
-  }
-  if (*p != '=') {
+  const int form = ParseIndexedRegister(p, &n);
+  if (form == kRegisterBad) return;
+  if (form == kRegisterShow) {
     ConPutChar('\n');
     ShowFloatRegister(n);
     return;
   }
-  ErrorWord = 0;
-  ParsePointer = p + 1;
   double d = 0;
   ParseFloat(&d);
   if (ErrorWord || n == 0 || *SkipBlanks()) {
@@ -354,16 +367,12 @@ void CmdCprRegisters() {
     return;
   }
   u32 n = 0;
-  if (!ParseRegisterNumber(&p, &n) || n >= 32) {
-    ReportError(kMsgBadData);
-    return;
-  }
-  if (*p != '=') {
+  const int form = ParseIndexedRegister(p, &n);
+  if (form == kRegisterBad) return;
+  if (form == kRegisterShow) {
     ConsolePrintf("\n CPR%02d %08lx %08lx", n, CoprocessorRegs[0][n], CoprocessorRegs[1][n]);
     return;
   }
-  ErrorWord = 0;
-  ParsePointer = p + 1;
   u32 first = ParseExpression();
   // A single value leaves the second as it was.
   u32 second = CoprocessorRegs[1][n];
