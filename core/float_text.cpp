@@ -40,16 +40,22 @@ u32 DoubleToFloat(double value) {
   return bits;
 }
 
-double WordsToDouble(u32 low, u32 high) {
-  u64 bits = (static_cast<u64>(high) << 32) | low;
+u64 DoubleToBits(double value) {
+  u64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double BitsToDouble(u64 bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
   return d;
 }
 
+double WordsToDouble(u32 low, u32 high) { return BitsToDouble((static_cast<u64>(high) << 32) | low); }
+
 void DoubleToWords(double value, u32* low, u32* high) {
-  u64 bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  const u64 bits = DoubleToBits(value);
   *low = static_cast<u32>(bits);
   *high = static_cast<u32>(bits >> 32);
 }

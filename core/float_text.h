@@ -11,6 +11,9 @@ void FormatDouble(double value, char* buffer, int precision);
 // IEEE single bits to a double, and a double narrowed to single bits.
 double FloatToDouble(u32 bits);
 u32 DoubleToFloat(double value);
+// A double's IEEE bits, and the double of such bits.
+u64 DoubleToBits(double value);
+double BitsToDouble(u64 bits);
 double WordsToDouble(u32 low, u32 high);
 void DoubleToWords(double value, u32* low, u32* high);
 // A double as two words, the low word at the lower address. The write is

@@ -32,18 +32,6 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsFloatLetter(i16 letter) { return letter == 'S' || letter == 'L' || letter == 'T'; }
 
-u64 DoubleBits(double d) {
-  u64 bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits;
-}
-
-double BitsDouble(u64 bits) {
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
 // True when only blanks follow p.
 bool RestIsBlank(const char* p) { return *SkipBlanksIn(p) == 0; }
 
@@ -98,7 +86,7 @@ void WriteItem(u32 address, u64 value, i16 letter) {
     case 'D':
     case 'S': WriteTargetWordVerify(address, static_cast<u32>(value)); break;
     case 'L': WriteTargetDouble(address, static_cast<u32>(value), static_cast<u32>(value >> 32)); break;
-    case 'T': WriteExtendedVerify(address, BitsDouble(value)); break;
+    case 'T': WriteExtendedVerify(address, BitsToDouble(value)); break;
     default: WriteTargetByteVerify(address, static_cast<u32>(value)); break;
   }
 }
@@ -205,7 +193,7 @@ int ParseValueList(u64* out) {
     if (IsFloatLetter(letter)) {
       double d = 0;
       ParseFloat(&d);
-      value = letter == 'S' ? DoubleToFloat(d) : DoubleBits(d);
+      value = letter == 'S' ? DoubleToFloat(d) : DoubleToBits(d);
     } else {
       u32 v = ParseExpression();
       u32 size = DumpItemSize(letter);

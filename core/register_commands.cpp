@@ -1,7 +1,6 @@
 #include "core/register_commands.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/command_stub.h"
 #include "core/executor_hooks.h"
@@ -9,6 +8,7 @@
 #include "core/core_messages.h"
 #include "core/coroutine.h"
 #include "core/cpu_features.h"
+#include "core/float_text.h"
 #include "core/format_text.h"
 #include "core/parse.h"
 #include "core/register_alias.h"
@@ -33,19 +33,6 @@ u32 PrefixLength(const char* name, const char* text) {
   for (; name[n]; ++n)
     if (Upper(text[n]) != name[n]) return 0;
   return n;
-}
-
-u32 FloatBits(double value) {
-  float f = static_cast<float>(value);
-  u32 bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float BitsToFloat(u32 bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
 }
 
 // A changed register refreshes the data windows. Through the synchronous
@@ -81,7 +68,7 @@ bool ParseRegisterValue(const char* text, bool isPc, u32* value) {
   double d = 0;
   ParseFloat(&d);
   if (ErrorWord) return false;
-  *value = FloatBits(d);
+  *value = DoubleToFloat(d);
   return true;
 }
 
@@ -186,7 +173,7 @@ void ShowFloatRegister(u32 n) {
 }  // namespace
 
 void FormatFloatRegister(char* text, u32 size, u32 bits) {
-  std::snprintf(text, size, "%.6g", static_cast<double>(BitsToFloat(bits)));
+  std::snprintf(text, size, "%.6g", FloatToDouble(bits));
 }
 
 void PrintPswFlags(u32 number, int mode) {
@@ -349,7 +336,7 @@ void CmdNdpRegisters() {
     ReportError(kMsgBadData);
     return;
   }
-  RegisterFile.r[n] = FloatBits(d);
+  RegisterFile.r[n] = DoubleToFloat(d);
   RefreshAfterChange();
 }
 
