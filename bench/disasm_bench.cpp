@@ -8,9 +8,6 @@
 // image as raw binary and the summary prints both figures.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +23,7 @@
 #include "core/decode_state.h"
 #include "core/disassembler.h"
 #include "elf_image.h"
-
-extern char** environ;
+#include "v850_tools.h"
 
 namespace {
 
@@ -99,53 +95,11 @@ uint64_t DisassembleImage(const std::vector<uint8_t>& image, char* text) {
   return count;
 }
 
-bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
-std::string FindObjdump() {
-  std::vector<std::string> candidates;
-  if (const char* dir = std::getenv("V850_TOOLCHAIN_DIR")) {
-    candidates.push_back(std::string(dir) + "/bin/v850-elf-objdump");
-    candidates.push_back(std::string(dir) + "/v850-elf-objdump");
-  }
-  candidates.push_back("/opt/v850-elf/bin/v850-elf-objdump");
-  if (const char* path = std::getenv("PATH")) {
-    std::string p = path;
-    size_t start = 0;
-    while (start <= p.size()) {
-      size_t end = p.find(':', start);
-      if (end == std::string::npos) end = p.size();
-      if (end > start) candidates.push_back(p.substr(start, end - start) + "/v850-elf-objdump");
-      start = end + 1;
-    }
-  }
-  for (const std::string& c : candidates)
-    if (IsExecutable(c)) return c;
-  const char* script = "/work/shared/tools/v850-toolchain";
-  if (IsExecutable(script)) {
-    if (FILE* f = popen((std::string(script) + " 2>/dev/null").c_str(), "r")) {
-      char buf[512] = {};
-      std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
-      pclose(f);
-      while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
-      if (IsExecutable(dir + "/v850-elf-objdump")) return dir + "/v850-elf-objdump";
-    }
-  }
-  return "";
-}
-
 // Runs objdump on the image file with its output thrown away; false when
-// it could not run.
+// it could not run or failed.
 bool RunObjdump(const std::string& objdump, const std::string& machine, const std::string& file) {
   const char* argv[] = {objdump.c_str(), "-D", "-b", "binary", "-m", machine.c_str(), file.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawn(&pid, objdump.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return benchtools::RunQuietly(argv) == 0;
 }
 
 void BM_OurDisassembler(benchmark::State& state, const Variant* v) {
@@ -176,7 +130,7 @@ void BM_OurDisassembler(benchmark::State& state, const Variant* v) {
 }
 
 void BM_Objdump(benchmark::State& state, const Variant* v) {
-  static const std::string objdump = FindObjdump();
+  static const std::string objdump = benchtools::FindV850Tool("v850-elf-objdump");
   if (objdump.empty()) {
     state.SkipWithError("v850-elf-objdump not found");
     return;

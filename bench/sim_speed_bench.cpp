@@ -8,11 +8,6 @@
 // until the target stops, as the debugger does), with the trace off and on.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,8 +20,7 @@
 #include "elf_image.h"
 #include "emulator/zyn4w32.h"
 #include "fixture_runner.h"
-
-extern char** environ;
+#include "v850_tools.h"
 
 namespace {
 
@@ -48,43 +42,8 @@ uint64_t ExpectedInstructions(const std::string& elf) {
   return 0;
 }
 
-bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
-std::string FindGnuSimulator() {
-  std::vector<std::string> candidates;
-  if (const char* dir = std::getenv("V850_TOOLCHAIN_DIR")) {
-    candidates.push_back(std::string(dir) + "/bin/v850-elf-run");
-    candidates.push_back(std::string(dir) + "/v850-elf-run");
-  }
-  candidates.push_back("/opt/v850-elf/bin/v850-elf-run");
-  if (const char* path = std::getenv("PATH")) {
-    std::string p = path;
-    size_t start = 0;
-    while (start <= p.size()) {
-      size_t end = p.find(':', start);
-      if (end == std::string::npos) end = p.size();
-      if (end > start) candidates.push_back(p.substr(start, end - start) + "/v850-elf-run");
-      start = end + 1;
-    }
-  }
-  for (const std::string& c : candidates)
-    if (IsExecutable(c)) return c;
-  // The shared toolchain unpacks itself on first use and prints its folder.
-  const char* script = "/work/shared/tools/v850-toolchain";
-  if (IsExecutable(script)) {
-    if (FILE* f = popen((std::string(script) + " 2>/dev/null").c_str(), "r")) {
-      char buf[512] = {};
-      std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
-      pclose(f);
-      while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
-      if (IsExecutable(dir + "/v850-elf-run")) return dir + "/v850-elf-run";
-    }
-  }
-  return "";
-}
-
 const std::string& GnuSimulator() {
-  static const std::string path = FindGnuSimulator();
+  static const std::string path = benchtools::FindV850Tool("v850-elf-run");
   return path;
 }
 
@@ -92,17 +51,19 @@ const std::string& GnuSimulator() {
 int RunGnu(const std::string& sim, const std::string& elf) {
   std::string region = "0xff8000,0x6000";
   const char* argv[] = {sim.c_str(), "--memory-region", region.c_str(), elf.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawn(&pid, sim.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return benchtools::RunQuietly(argv);
 }
+
+// Loads a test program; false, with the benchmark skipped, when it cannot.
+bool LoadProgram(benchmark::State& state, const char* program, ElfImage* image) {
+  std::string error;
+  if (image->LoadFile(kDir + program, &error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+// True for the programs built for the base V850 core (named *_v850_*).
+bool IsBaseIsaProgram(const char* program) { return std::string(program).find("_v850_") != std::string::npos; }
 
 // An observer that only counts, to show the cost of the instrumented loop
 // the trace and hardware events use.
@@ -117,12 +78,8 @@ struct CountingObserver : v850sim::Observer {
 
 void BM_OurSimulator(benchmark::State& state, const char* program, bool observed) {
   ElfImage image;
-  std::string error;
-  if (!image.LoadFile(kDir + program, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const bool base = std::string(program).find("_v850_") != std::string::npos;
+  if (!LoadProgram(state, program, &image)) return;
+  const bool base = IsBaseIsaProgram(program);
   v850sim::Memory mem;
   v850sim::Cpu cpu(mem, base ? v850sim::Cpu::Isa::V850 : v850sim::Cpu::Isa::V850E);
   MapFixtureMemory(mem);
@@ -206,12 +163,8 @@ bool LoadThroughLibrary(uint32_t h, const ElfImage& image) {
 // with ZynInfo in a tight loop until it stops.
 void BM_Library(benchmark::State& state, const char* program, bool traced) {
   ElfImage image;
-  std::string error;
-  if (!image.LoadFile(kDir + program, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const bool base = std::string(program).find("_v850_") != std::string::npos;
+  if (!LoadProgram(state, program, &image)) return;
+  const bool base = IsBaseIsaProgram(program);
   uint32_t h = OpenLibrary(base);
   if (h == 0) {
     state.SkipWithError("the emulator library did not open");

@@ -1,0 +1,72 @@
+// The V850 cross tools the benchmarks compare against: finding one by name
+// and running it with its output thrown away.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace benchtools {
+
+inline bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+// The path of the cross tool name (e.g. "v850-elf-run"): looked for in
+// V850_TOOLCHAIN_DIR, /opt/v850-elf, PATH and last the shared toolchain;
+// "" when there is none.
+inline std::string FindV850Tool(const std::string& name) {
+  std::vector<std::string> candidates;
+  if (const char* dir = std::getenv("V850_TOOLCHAIN_DIR")) {
+    candidates.push_back(std::string(dir) + "/bin/" + name);
+    candidates.push_back(std::string(dir) + "/" + name);
+  }
+  candidates.push_back("/opt/v850-elf/bin/" + name);
+  if (const char* path = std::getenv("PATH")) {
+    std::string p = path;
+    size_t start = 0;
+    while (start <= p.size()) {
+      size_t end = p.find(':', start);
+      if (end == std::string::npos) end = p.size();
+      if (end > start) candidates.push_back(p.substr(start, end - start) + "/" + name);
+      start = end + 1;
+    }
+  }
+  for (const std::string& c : candidates)
+    if (IsExecutable(c)) return c;
+  // The shared toolchain unpacks itself on first use and prints its folder.
+  const char* script = "/work/shared/tools/v850-toolchain";
+  if (IsExecutable(script)) {
+    if (FILE* f = popen((std::string(script) + " 2>/dev/null").c_str(), "r")) {
+      char buf[512] = {};
+      std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
+      pclose(f);
+      while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+      if (IsExecutable(dir + "/" + name)) return dir + "/" + name;
+    }
+  }
+  return "";
+}
+
+// Runs argv[0] with the null-terminated argv, its standard output thrown
+// away; returns its exit status, or -1 when it did not run or exit.
+inline int RunQuietly(const char* const* argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace benchtools
