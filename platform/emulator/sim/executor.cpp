@@ -15,6 +15,8 @@
 // - HALT stops with Stop::Halt, PC behind it (no interrupts are modelled).
 // - Writes to r0 are discarded; the PC is 24 bits wide and even.
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "emulator/sim/cpu_state.h"
 
@@ -86,6 +88,25 @@ inline uint32_t Saturate(uint32_t r, uint32_t flags, uint32_t& psw) {
     flags = (flags & ~(kPswZ | kPswS)) | ZS(r) | kPswSAT;
   }
   psw = (psw & ~kArith) | flags;
+  return r;
+}
+
+// Shifts by sh (0 to 31): Z and S from the result, CY the last bit shifted
+// out (clear for a shift by 0), OV cleared.
+inline uint32_t ShiftFlags(uint32_t r, uint32_t cy, uint32_t psw) { return (psw & ~kArith) | ZS(r) | (cy << 3); }
+inline uint32_t ShiftRight(uint32_t x, uint32_t sh, uint32_t& psw) {
+  uint32_t r = x >> sh;
+  psw = ShiftFlags(r, sh ? (x >> (sh - 1)) & 1 : 0, psw);
+  return r;
+}
+inline uint32_t ShiftRightArith(uint32_t x, uint32_t sh, uint32_t& psw) {
+  uint32_t r = uint32_t(int32_t(x) >> sh);
+  psw = ShiftFlags(r, sh ? (x >> (sh - 1)) & 1 : 0, psw);
+  return r;
+}
+inline uint32_t ShiftLeft(uint32_t x, uint32_t sh, uint32_t& psw) {
+  uint32_t r = x << sh;
+  psw = ShiftFlags(r, sh ? (x >> (32 - sh)) & 1 : 0, psw);
   return r;
 }
 
@@ -332,30 +353,9 @@ L_MovImm5: R2 = in->imm; pc += 2; V850_NEXT();
 L_SataddImm5: { uint32_t a = R2, b = in->imm, r = a + b; R2 = Saturate(r, AddFlags(a, b, r), psw); pc += 2; V850_NEXT(); }
 L_AddImm5: { uint32_t a = R2, b = in->imm, r = a + b; psw = (psw & ~kArith) | AddFlags(a, b, r); R2 = r; pc += 2; V850_NEXT(); }
 L_CmpImm5: { uint32_t x = R2, y = in->imm, r = x - y; psw = (psw & ~kArith) | SubFlags(x, y, r); pc += 2; V850_NEXT(); }
-L_ShrImm5: {
-  uint32_t x = R2, sh = in->imm;
-  uint32_t r = x >> sh, cy = sh ? (x >> (sh - 1)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 2;
-  V850_NEXT();
-}
-L_SarImm5: {
-  uint32_t x = R2, sh = in->imm;
-  uint32_t r = uint32_t(int32_t(x) >> sh), cy = sh ? (x >> (sh - 1)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 2;
-  V850_NEXT();
-}
-L_ShlImm5: {
-  uint32_t x = R2, sh = in->imm;
-  uint32_t r = x << sh, cy = sh ? (x >> (32 - sh)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 2;
-  V850_NEXT();
-}
+L_ShrImm5: R2 = ShiftRight(R2, in->imm, psw); pc += 2; V850_NEXT();
+L_SarImm5: R2 = ShiftRightArith(R2, in->imm, psw); pc += 2; V850_NEXT();
+L_ShlImm5: R2 = ShiftLeft(R2, in->imm, psw); pc += 2; V850_NEXT();
 L_MulhImm5: R2 = uint32_t(int32_t(int16_t(uint16_t(R2))) * int32_t(in->imm)); pc += 2; V850_NEXT();
 L_Callt: {
   uint32_t base = SR[kCTBP] & ~1u;
@@ -448,30 +448,9 @@ L_Ldsr: {
   V850_NEXT();
 }
 L_Stsr: R2 = in->r1 == kPSW ? psw : SR[in->r1]; pc += 4; V850_NEXT();
-L_Shr: {
-  uint32_t x = R2, sh = R1 & 31;
-  uint32_t r = x >> sh, cy = sh ? (x >> (sh - 1)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 4;
-  V850_NEXT();
-}
-L_Sar: {
-  uint32_t x = R2, sh = R1 & 31;
-  uint32_t r = uint32_t(int32_t(x) >> sh), cy = sh ? (x >> (sh - 1)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 4;
-  V850_NEXT();
-}
-L_Shl: {
-  uint32_t x = R2, sh = R1 & 31;
-  uint32_t r = x << sh, cy = sh ? (x >> (32 - sh)) & 1 : 0;
-  psw = (psw & ~kArith) | ZS(r) | (cy << 3);
-  R2 = r;
-  pc += 4;
-  V850_NEXT();
-}
+L_Shr: R2 = ShiftRight(R2, R1 & 31, psw); pc += 4; V850_NEXT();
+L_Sar: R2 = ShiftRightArith(R2, R1 & 31, psw); pc += 4; V850_NEXT();
+L_Shl: R2 = ShiftLeft(R2, R1 & 31, psw); pc += 4; V850_NEXT();
 L_Trap: {
   uint32_t vec = in->imm;
   if (vec == 31 && R[6] == 1) {
@@ -530,13 +509,14 @@ L_MuluImm: {
 // Three-operand divisions: quotient to reg2, remainder to reg3. Division by
 // zero sets OV and leaves both registers and the other flags unchanged; the signed overflow case
 // gives quotient 0x80000000 and remainder 0 with OV set.
-#define V850_DIV_SIGNED(divisor_expr)                                             \
+#define V850_DIVIDE(T, divisor_expr)                                              \
   do {                                                                           \
-    const int32_t d_ = (divisor_expr);                                           \
-    const int32_t n_ = int32_t(R2);                                              \
+    const T d_ = (divisor_expr);                                                 \
+    const T n_ = T(R2);                                                          \
     if (d_ == 0) {                                                               \
       psw |= kPswOV;                                                             \
-    } else if (n_ == INT32_MIN && d_ == -1) {                                    \
+    } else if (std::is_signed_v<T> && n_ == std::numeric_limits<T>::min() &&     \
+               d_ == T(-1)) {                                                    \
       R2 = 0x80000000u;                                                          \
       R3 = 0;                                                                    \
       psw = (psw & ~kLogic) | kPswOV | kPswS;                                    \
@@ -549,27 +529,11 @@ L_MuluImm: {
     pc += 4;                                                                     \
     V850_NEXT();                                                                 \
   } while (0)
-#define V850_DIV_UNSIGNED(divisor_expr)                                           \
-  do {                                                                           \
-    const uint32_t d_ = (divisor_expr);                                          \
-    const uint32_t n_ = R2;                                                      \
-    if (d_ == 0) {                                                               \
-      psw |= kPswOV;                                                             \
-    } else {                                                                     \
-      const uint32_t q_ = n_ / d_, r_ = n_ % d_;                                 \
-      R2 = q_;                                                                   \
-      R3 = r_;                                                                   \
-      psw = (psw & ~kLogic) | ZS(q_);                                            \
-    }                                                                            \
-    pc += 4;                                                                     \
-    V850_NEXT();                                                                 \
-  } while (0)
-L_Divh3: V850_DIV_SIGNED(int32_t(int16_t(uint16_t(R1))));
-L_Div: V850_DIV_SIGNED(int32_t(R1));
-L_Divhu: V850_DIV_UNSIGNED(R1 & 0xFFFF);
-L_Divu: V850_DIV_UNSIGNED(R1);
-#undef V850_DIV_SIGNED
-#undef V850_DIV_UNSIGNED
+L_Divh3: V850_DIVIDE(int32_t, int32_t(int16_t(uint16_t(R1))));
+L_Div: V850_DIVIDE(int32_t, int32_t(R1));
+L_Divhu: V850_DIVIDE(uint32_t, R1 & 0xFFFF);
+L_Divu: V850_DIVIDE(uint32_t, R1);
+#undef V850_DIVIDE
 L_Cmov: R3 = Cond(in->imm, psw) ? R1 : R2; pc += 4; V850_NEXT();
 L_CmovImm: R3 = Cond(in->imm, psw) ? in->imm2 : R2; pc += 4; V850_NEXT();
 L_Bsw: {
