@@ -62,13 +62,12 @@ template <size_t N> const NameKeyword& Entry(const NameKeyword (&table)[N], u32 
 
 const NameKeyword* ModeTable() { return CpuId == kChipWithSecondModes ? kCpuModes2 : kCpuModes; }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The word [start, end) begins with keyword (letter case ignored).
 bool WordHasPrefix(const char* start, const char* end, const char* keyword) {
   const char* p = start;
   for (; *keyword; ++keyword, ++p)
-    if (p >= end || Upper(*p) != *keyword) return false;
+    if (p >= end || UpperAscii(*p) != *keyword) return false;
   return true;
 }
 

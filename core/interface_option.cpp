@@ -2,9 +2,9 @@
 
 #include "core/front_end_protocol.h"
 #include "core/startup_options.h"
+#include "core/string_helpers.h"
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
@@ -16,8 +16,8 @@ int ParseInterfaceOption() {
     if (p >= end || *p == 0) return 0;
     if (*p != '-') return -1;
     ++p;
-    if (p < end && Upper(*p) == 'Z') {
-      if (end - p < 3 || Upper(p[1]) != 'Y' || Upper(p[2]) != 'N') return 1;
+    if (p < end && UpperAscii(*p) == 'Z') {
+      if (end - p < 3 || UpperAscii(p[1]) != 'Y' || UpperAscii(p[2]) != 'N') return 1;
       p += 3;
       while (p < end && IsBlank(*p)) ++p;
       if (p >= end || *p < '0' || *p > '9') return 1;

@@ -17,7 +17,6 @@ char* DefinitionStart = nullptr;
 bool IsNameByte(u8 c) { return c > 32 && c < 0x80; }
 bool IsBlankOrHigh(u8 c) { return c <= 32 || c >= 0x80; }
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
 
 bool LineOpensBlock(const char* line) {
@@ -80,7 +79,7 @@ void DefineMacro() {
   // The name goes to the free area; it must leave room for a body.
   if (MacroTextRoom() < length + 3) AbortWithError(9);
   char* entry = MacroStore.free;
-  for (u32 i = 0; i < length; ++i) entry[i] = UpperCase(static_cast<char>(p[i]));
+  for (u32 i = 0; i < length; ++i) entry[i] = UpperAscii(static_cast<char>(p[i]));
   entry[length] = 0;
   int index = FindMacroIndex(entry);
   if (index >= 0 && !IsUserMacroBody(MacroEntryBody(MacroStore.entries[index]))) {

@@ -13,6 +13,7 @@
 #include "core/front_end_protocol.h"
 #include "core/memory_map.h"
 #include "core/parse.h"
+#include "core/string_helpers.h"
 #include "core/target_memory.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
@@ -44,7 +45,6 @@ DumpState LastDump = {0, 0, 16, 'B'};
 // Set by DumpLine when a command's line started outside the memory map.
 bool LineMapError = false;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 u32 SizeColumn(i16 letter) { return letter == 'W' ? 1 : letter == 'D' ? 2 : 0; }
 bool IsFloatLetter(i16 letter) { return letter == 'S' || letter == 'L' || letter == 'T'; }
@@ -80,7 +80,7 @@ void PrintFloatItem(const u8* bytes, i16 letter) {
 
 bool ParseRadixOption(u16* radixIndex) {
   if (*ParsePointer != '/') return false;
-  char c = Upper(ParsePointer[1]);
+  char c = UpperAscii(ParsePointer[1]);
   char after = ParsePointer[2];
   if (after != 0 && after != ',' && after != ' ' && after != '\t') return false;
   if (c == 'H')
@@ -98,7 +98,7 @@ bool ParseRadixOption(u16* radixIndex) {
 // A command's size letter: "A" and "T" here, the others by ParseSizeLetter.
 // True when a letter was given.
 bool ParseDumpSizeLetter() {
-  char c = Upper(*ParsePointer);
+  char c = UpperAscii(*ParsePointer);
   if (c == 'A' || c == 'T') {
     DumpSizeLetter = c;
     ++ParsePointer;

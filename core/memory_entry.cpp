@@ -18,6 +18,7 @@
 #include "core/memory_map.h"
 #include "core/parse.h"
 #include "core/screen_services.h"
+#include "core/string_helpers.h"
 #include "core/target_memory.h"
 
 u32 EnterAddress = 0;
@@ -28,7 +29,6 @@ constexpr int kMsgBadData = 1;
 constexpr int kMsgVerify = 8;
 constexpr int kMsgMapError = 108;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsFloatLetter(i16 letter) { return letter == 'S' || letter == 'L' || letter == 'T'; }
 
@@ -234,7 +234,7 @@ u32 WriteValueList(u32 address) {
 void CmdEnter() {
   ParsePointer = CommandLine[0] ? CommandLine + 1 : CommandLine;
   // "ET": the 10-byte extended floats of the Memory window's "T" size.
-  if (Upper(*ParsePointer) == 'T') {
+  if (UpperAscii(*ParsePointer) == 'T') {
     DumpSizeLetter = 'T';
     ++ParsePointer;
   } else {

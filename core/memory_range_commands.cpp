@@ -17,6 +17,7 @@
 #include "core/parse.h"
 #include "core/run_state.h"
 #include "core/screen_services.h"
+#include "core/string_helpers.h"
 #include "core/target_memory.h"
 #include "core/user_break.h"
 
@@ -32,7 +33,6 @@ constexpr u32 kPiece = 256;
 // Candidates a search or compare tries between two looks at the keyboard.
 constexpr u32 kBreakCheckInterval = 4096;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 struct RangeOperands {
   u32 start;
@@ -63,7 +63,7 @@ bool ParseRangeOperands(int kind, RangeOperands* ops) {
   bool badSize = false;
   DumpSizeLetter = 'B';
   if (kind == RangeFill || kind == RangeSearch) {
-    char c = Upper(*ParsePointer);
+    char c = UpperAscii(*ParsePointer);
     if (c == 'A' || c == 'L' || c == 'S' || c == 'T') {
       badSize = true;
       ++ParsePointer;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/string_helpers.h"
 #include "debuginfo/evaluate.h"
 
 char CommandLine[CommandLineSize];
@@ -14,7 +15,6 @@ i16 OperandScanPrevious = 0;
 u16 OperandScanNesting = 0;
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsBlankByte(char c) { return c >= 1 && c <= 32; }
 constexpr u16 kInQuotes = 0x8000;
 constexpr u16 kDepthMask = 0x7FFF;
@@ -35,7 +35,7 @@ u32 MatchPrefixLength(const char* keyword, const char* text) {
   if (!keyword || !text) return 0;
   u32 n = 0;
   for (; keyword[n]; ++n)
-    if (Upper(text[n]) != keyword[n]) return 0;
+    if (UpperAscii(text[n]) != keyword[n]) return 0;
   return n;
 }
 
@@ -57,7 +57,7 @@ int AtArgumentEnd() { return IsDotOrEnd(*ParsePointer); }
 int IsDecDigit(char c) { return c >= '0' && c <= '9'; }
 
 int ParseSizeLetter() {
-  char c = Upper(*ParsePointer);
+  char c = UpperAscii(*ParsePointer);
   if (c == 'B' || c == 'W' || c == 'D' || c == 'L' || c == 'S') {
     ++ParsePointer;
     DumpSizeLetter = c;
@@ -131,7 +131,7 @@ u32 ScanOperand() {
     }
     if (c == 0 || c == '\t' || c == ' ' || c == ',' || c == ';') break;
     if (c == '/') {
-      char s = Upper(p[1]);
+      char s = UpperAscii(p[1]);
       if ((s == 'D' || s == 'H' || s == 'N' || s == 'O') && (p[2] == 0 || p[2] == ',')) break;
     }
     ++p;

@@ -12,6 +12,7 @@
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
 #include "core/run_state.h"
+#include "core/string_helpers.h"
 #include "core/target_memory.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
@@ -21,13 +22,12 @@ constexpr int kMsgBadAddress = 0;
 constexpr int kMsgBadData = 1;
 constexpr int kMsgTargetRunning = 125;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The port size behind "PI"/"PO": 1, 2 or 4; 0 for a size that ports do
 // not have.
 u32 ParsePortSize() {
   ParsePointer = CommandLine[0] && CommandLine[1] ? CommandLine + 2 : CommandLine;
-  char c = Upper(*ParsePointer);
+  char c = UpperAscii(*ParsePointer);
   if (c == 'S' || c == 'L') return 0;
   ParseSizeLetter();
   return DumpSizeLetter == 'W' ? 2 : DumpSizeLetter == 'D' ? 4 : 1;
@@ -40,7 +40,7 @@ bool MatchOption(char letter) {
   const char* p = SkipBlanks();
   if (p[0] != ',') return false;
   p = SkipBlanksIn(p + 1);
-  if (p[0] != '/' || Upper(p[1]) != letter) return false;
+  if (p[0] != '/' || UpperAscii(p[1]) != letter) return false;
   ParsePointer = p + 2;
   return true;
 }

@@ -25,13 +25,12 @@ constexpr int kMsgCommandError = 34;
 // add "データ指定が誤りです" to it.
 bool OwnMessageReported = false;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Length of name when it prefixes text (letter case ignored), else 0.
 u32 PrefixLength(const char* name, const char* text) {
   u32 n = 0;
   for (; name[n]; ++n)
-    if (Upper(text[n]) != name[n]) return 0;
+    if (UpperAscii(text[n]) != name[n]) return 0;
   return n;
 }
 
@@ -218,7 +217,7 @@ void RegisterCommandCore(int assign) {
     return;
   }
   bool outside = !InsideInterpreter || GuiCallFlag;
-  if (outside && !PrefixLength("PC", p) && Upper(*p) != 'R') {
+  if (outside && !PrefixLength("PC", p) && UpperAscii(*p) != 'R') {
     ParsePointer = p;
     CmdStatus();
     return;

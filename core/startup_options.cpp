@@ -27,7 +27,6 @@ const char* SourceDirList = nullptr;
 i16 VezoKeyBinding = 0;
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 // Name characters: above blank and below 0x80 (Shift-JIS bytes stop a name
 // as a blank does).
 bool IsNameChar(char c) { return static_cast<u8>(c) > ' ' && static_cast<u8>(c) < 0x80; }
@@ -146,15 +145,15 @@ void ParseObjectKind() {
     return;
   }
   ++ParsePointer;
-  switch (Upper(c)) {
+  switch (UpperAscii(c)) {
     case 'C':
       ObjectKind = 1;
-      if (Upper(*ParsePointer) == 'W') ObjectKind = 5, ++ParsePointer;
+      if (UpperAscii(*ParsePointer) == 'W') ObjectKind = 5, ++ParsePointer;
       FrameRegister = 3;
       break;
     case 'G':
       ObjectKind = 4;
-      if (Upper(*ParsePointer) == 'X') DirectoryNamesFlag = 1, ++ParsePointer;
+      if (UpperAscii(*ParsePointer) == 'X') DirectoryNamesFlag = 1, ++ParsePointer;
       FrameRegister = 3;
       break;
     case 'N':
@@ -164,7 +163,7 @@ void ParseObjectKind() {
     default:
       break;
   }
-  if (Upper(*ParsePointer) == 'R') {
+  if (UpperAscii(*ParsePointer) == 'R') {
     ++ParsePointer;
     u32 r = ParseDecimal();
     if (ErrorWord) return;
@@ -178,7 +177,7 @@ void ParseObjectKind() {
 
 // One option behind its '-'.
 void ParseOneOption() {
-  char letter = Upper(*ParsePointer);
+  char letter = UpperAscii(*ParsePointer);
   switch (letter) {
     case 'B':
     case 'G':

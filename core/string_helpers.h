@@ -15,6 +15,9 @@ u32 StrLength(const char* text);
 int StrCompare(const char* a, const char* b);
 int StrCompareUnsigned(const char* a, const char* b);
 int StrCompareNoCase(const char* a, const char* b);
+// An ASCII letter in upper case; every other byte (double-byte halves
+// included) unchanged.
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 void MoveBlock(const void* source, void* destination, u32 count);
 void CopyBlock(const void* source, void* destination, u32 count);
