@@ -1,6 +1,6 @@
 #include "core/define_slots.h"
 
-#include "core/user_strings.h"
+#include "core/string_helpers.h"
 
 char DefineSlots[DefineSlotCount][DefineTextSize];
 

@@ -1,7 +1,7 @@
 #include "core/input_history.h"
 
 #include "core/key_command_seam.h"
-#include "core/user_strings.h"
+#include "core/string_helpers.h"
 #include "core/wildcard_match.h"
 
 InputHistoryRingRecord InputHistoryRing;

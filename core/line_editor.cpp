@@ -15,7 +15,7 @@
 #include "core/screen_services.h"
 #include "core/startup.h"
 #include "core/text_screen.h"
-#include "core/user_strings.h"
+#include "core/string_helpers.h"
 #include "core/wildcard_match.h"
 
 LineEditorStateRecord LineEditorState;

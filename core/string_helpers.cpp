@@ -24,6 +24,25 @@ u32 StrCopyBounded(char* destination, u32 size, const char* source) {
   return n;
 }
 
+u32 CopyTextCut(char* out, u32 size, const char* text) {
+  u32 n = 0;
+  if (size == 0) return 0;
+  while (text && text[n] && n + 1 < size) {
+    u8 c = static_cast<u8>(text[n]);
+    if (IsLeadByte(c)) {
+      if (!text[n + 1] || n + 2 >= size) break;  // the pair would not fit
+      out[n] = text[n];
+      out[n + 1] = text[n + 1];
+      n += 2;
+      continue;
+    }
+    out[n] = text[n];
+    ++n;
+  }
+  out[n] = 0;
+  return n;
+}
+
 void StrAppend(char* destination, const char* source) { StrCopyLen(destination + StrLength(destination), source); }
 
 u32 StrAppendBounded(char* destination, u32 size, const char* source) {

@@ -9,6 +9,9 @@ u32 StrCopyLen(char* destination, const char* source);
 u32 StrCopyCounted(char* destination, const char* source);
 // Copies at most size - 1 bytes and terminates; returns the length copied.
 u32 StrCopyBounded(char* destination, u32 size, const char* source);
+// Copies at most size - 1 bytes of text into out without splitting a
+// double-byte character; returns the length copied.
+u32 CopyTextCut(char* out, u32 size, const char* text);
 void StrAppend(char* destination, const char* source);
 u32 StrAppendBounded(char* destination, u32 size, const char* source);
 u32 StrLength(const char* text);

@@ -16,6 +16,3 @@ void ClearUserStrings();
 // Copies string n into CommandText and makes it pending input; nothing for
 // an empty string.
 void TypeUserString(int n);
-// Copies at most size - 1 bytes of text into out without splitting a
-// double-byte character; returns the length copied.
-u32 CopyTextCut(char* out, u32 size, const char* text);
