@@ -109,17 +109,22 @@ bool ParseCodeLine(const char* operands) {
   return true;
 }
 
-// One yield until the front end's next tick. Live keys that arrive
-// meanwhile are not used: playback stands in for them.
-void WaitOneTick() {
-  WaitGuiInput(WaitForKey);
+// One yield to the front end in the given wait state. Live keys that arrive
+// meanwhile are not used: playback stands in for them. True when the front
+// end's tick has moved on since the last look.
+bool YieldAndSeeTick(u16 waitState) {
+  WaitGuiInput(waitState);
   TakeExitCommand();
   if (KeySlots.keyCode >= 0x100) KeySlots.keyCode = 0;
   u8 tick = PlaybackTickByte();
-  if (tick != KeyPlaybackState.lastTickByte) {
-    KeyPlaybackState.lastTickByte = tick;
-    ++KeyPlaybackState.ticks;
-  }
+  if (tick == KeyPlaybackState.lastTickByte) return false;
+  KeyPlaybackState.lastTickByte = tick;
+  return true;
+}
+
+// One yield until the front end's next tick.
+void WaitOneTick() {
+  if (YieldAndSeeTick(WaitForKey)) ++KeyPlaybackState.ticks;
 }
 }  // namespace
 
@@ -201,14 +206,7 @@ int KeyPlayback() {
 }
 
 u8 PollKeyPlayback() {
-  WaitGuiInput(WaitBusy);
-  TakeExitCommand();
-  if (KeySlots.keyCode >= 0x100) KeySlots.keyCode = 0;
-  u8 tick = PlaybackTickByte();
-  if (tick != KeyPlaybackState.lastTickByte) {
-    KeyPlaybackState.lastTickByte = tick;
-    if (KeyPlaybackState.ticks < KeyPlaybackState.tmMax) ++KeyPlaybackState.ticks;
-  }
+  if (YieldAndSeeTick(WaitBusy) && KeyPlaybackState.ticks < KeyPlaybackState.tmMax) ++KeyPlaybackState.ticks;
   if (++CoreRequestBlock.pollCounter >= 15) {
     CoreRequestBlock.pollCounter = 0;
     return '\r';
