@@ -3,24 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/buffered_file_read.h"
 #include "core/file_name_case.h"
 
 namespace {
 int CommandFileHandle = -1;
-u8 Buffer[512];
-u32 BufferLength = 0;
-u32 BufferPosition = 0;
+FileReadBuffer ReadAhead;
 u8 PreviousChar = 0;
 
-int ReadRawByte() {
-  if (BufferPosition >= BufferLength) {
-    ssize_t n = read(CommandFileHandle, Buffer, sizeof Buffer);
-    if (n <= 0) return -1;
-    BufferLength = static_cast<u32>(n);
-    BufferPosition = 0;
-  }
-  return Buffer[BufferPosition++];
-}
+int ReadRawByte() { return ReadBufferedByte(CommandFileHandle, &ReadAhead); }
 }  // namespace
 
 bool OpenCommandFile(const char* name) {
@@ -30,7 +21,7 @@ bool OpenCommandFile(const char* name) {
   int fd = open(path, O_RDONLY);
   if (fd < 0) return false;
   CommandFileHandle = fd;
-  BufferLength = BufferPosition = 0;
+  ClearReadBuffer(&ReadAhead);
   PreviousChar = 0;
   return true;
 }
@@ -38,7 +29,7 @@ bool OpenCommandFile(const char* name) {
 void CloseCommandFile() {
   if (CommandFileHandle >= 0) close(CommandFileHandle);
   CommandFileHandle = -1;
-  BufferLength = BufferPosition = 0;
+  ClearReadBuffer(&ReadAhead);
 }
 
 bool CommandFileIsOpen() { return CommandFileHandle >= 0; }

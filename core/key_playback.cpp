@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/buffered_file_read.h"
 #include "core/coroutine.h"
 #include "core/file_name_case.h"
 #include "core/front_end_protocol.h"
@@ -15,19 +16,10 @@
 KeyPlaybackStateRecord KeyPlaybackState;
 
 namespace {
-u8 Buffer[512];
-u32 BufferLength = 0, BufferPosition = 0;
+FileReadBuffer ReadAhead;
 constexpr u32 HeartbeatMs = 55;
 
-int ReadByte() {
-  if (BufferPosition >= BufferLength) {
-    ssize_t n = read(KeyPlaybackFile, Buffer, sizeof Buffer);
-    if (n <= 0) return -1;
-    BufferLength = static_cast<u32>(n);
-    BufferPosition = 0;
-  }
-  return Buffer[BufferPosition++];
-}
+int ReadByte() { return ReadBufferedByte(KeyPlaybackFile, &ReadAhead); }
 
 // The next line up to CR (LF skipped) into the line buffer. A line longer
 // than the buffer keeps its first 129 bytes (never half a double-byte
@@ -159,7 +151,7 @@ void CloseKeyPlaybackFile() {
   KeyPlaybackState.tmMax = KeyPlaybackState.tmKey = 0;
   KeyPlaybackState.linePos = nullptr;
   KeyPlaybackState.line[0] = 0;
-  BufferLength = BufferPosition = 0;
+  ClearReadBuffer(&ReadAhead);
   CoreRequestBlock.pollCounter = 0;
 }
 
