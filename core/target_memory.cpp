@@ -49,16 +49,25 @@ bool ReadBlockUnchecked(void* buffer, u32 address, u32 count) {
   return true;
 }
 
+// The start of a write of count bytes: the read cache emptied, then true
+// with the target stopped (ResumeTarget follows the write) when the bytes
+// are mapped and the target may be stopped; a front end's write to a
+// running target is refused.
+bool BeginMappedWrite(u32 address, u32 count) {
+  InvalidateReadCache();
+  if (!IsMappedRange(address, count)) return false;
+  if (TargetRunning() && !MayStopTarget()) {
+    RefuseFrontEndWrite();
+    return false;
+  }
+  SuspendTarget();
+  return true;
+}
+
 // A write of width bytes as one emulator access, with one stop of a running
 // target around it.
 void WriteUnitMapped(u32 address, u32 value, u32 width) {
-  InvalidateReadCache();
-  if (!IsMappedRange(address, width)) return;
-  if (TargetRunning() && !MayStopTarget()) {
-    RefuseFrontEndWrite();
-    return;
-  }
-  SuspendTarget();
+  if (!BeginMappedWrite(address, width)) return;
   WriteTargetValue(address, value, static_cast<int>(width));
   ResumeTarget();
 }
@@ -156,14 +165,7 @@ void ReadTargetBlock(void* buffer, u32 address, u32 count) {
 }
 
 void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
-  if (count == 0) return;
-  InvalidateReadCache();
-  if (!IsMappedRange(address, count)) return;
-  if (TargetRunning() && !MayStopTarget()) {
-    RefuseFrontEndWrite();
-    return;
-  }
-  SuspendTarget();
+  if (count == 0 || !BeginMappedWrite(address, count)) return;
   if (!ProgressCancelled) EmuWriteBlock(buffer, address, count);
   ResumeTarget();
 }
