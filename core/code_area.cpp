@@ -35,6 +35,7 @@ SavedFill JumpFill;
 
 void RestoreFill(SavedFill& fill) {
   if (fill.row < 0) return;
+  RemoveBlockCursor();
   for (int column = 0; column < ScreenMaxColumns; ++column)
     SetCellAttribute(column, fill.row, fill.attributes[column]);
   fill.row = -1;
@@ -95,6 +96,9 @@ void ClearRowTail(int column, int row) {
 
 void MarkCodeRow(int row, u8 attribute) {
   if (row < CodeAreaFirstRow() || row > CodeAreaLastRow()) return;
+  // The block cursor's swapped cell would be saved or overwritten swapped;
+  // the line editor places it again before the next key.
+  RemoveBlockCursor();
   if (attribute == kPcRowAttribute) SaveFill(PcFill, row);
   if (attribute == kJumpRowAttribute) SaveFill(JumpFill, row);
   for (int column = 0; column < ScreenMaxColumns; ++column) SetCellAttribute(column, row, attribute);
@@ -145,6 +149,7 @@ void DrawDisassembly(u8 startState) {
   if (last < first) return;
   const i16 savedError = ErrorWord;
   ErrorWord = 0;
+  RemoveBlockCursor();
   const u16 savedArea = EnterCodeAreaOutput();
   const i16 savedAttribute = TextAttribute;
   // The old fills belong to rows that are drawn anew.
@@ -185,6 +190,7 @@ void ScrollCodeArea(int direction) {
   if (last <= first || direction == 0) return;
   const int moved = last - first;
   const size_t rowBytes = sizeof(ScreenCell) * ScreenMaxColumns;
+  RemoveBlockCursor();
   int freed;
   if (direction > 0) {
     std::memmove(&ScreenCells[first * ScreenMaxColumns], &ScreenCells[(first + 1) * ScreenMaxColumns], rowBytes * moved);

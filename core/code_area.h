@@ -54,6 +54,11 @@ void ClearRowTail(int column, int row);
 // free is blank. Raises request 5 inside the coroutine.
 void ScrollCodeArea(int direction);
 
+// The scroll commands of a code window's scroll bar (0x8001 page down,
+// 0x8002 line down, 0x8003 page up, 0x8004 line up) move the view; the
+// cursor row is kept.
+void ScrollCodeWindow(u16 command);
+
 // Backward instruction scan for scrolling back n rows: leaves the address
 // in CodeViewAddress and returns the start state for DrawDisassembly.
 u8 FindAddressRowsAbove(int n);

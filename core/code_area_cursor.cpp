@@ -151,3 +151,22 @@ u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
   ShowCursorRowTitle();
   return 0;
 }
+
+void ScrollCodeWindow(u16 command) {
+  if (CodeViewMode != 1 || CodeAreaLastRow() < CodeAreaFirstRow()) return;
+  const int savedRow = CodeViewCursorRow;
+  switch (command) {
+    case 0x8001: PageDown(); break;
+    case 0x8002:
+      CodeViewCursorRow = CodeAreaLastRow();  // the line scrolls in at once
+      LineDown();
+      break;
+    case 0x8003: PageUp(); break;
+    case 0x8004:
+      CodeViewCursorRow = CodeAreaFirstRow();
+      LineUp();
+      break;
+    default: break;
+  }
+  CodeViewCursorRow = savedRow;
+}

@@ -238,6 +238,38 @@ TEST_F(CodeAreaCursor, LineKeysMoveTheCursorAndScrollAtTheEdges) {
   EXPECT_EQ(0x4BAu, CodeViewAddress);
 }
 
+TEST_F(CodeAreaCursor, KeysAndScrollBarCommandsOfTheCodeWindow) {
+  ProgramCounter = main_;
+  Command("U .");
+  const std::vector<std::string> before = Rows();
+  CodeViewFocus = 1;
+  CodeViewCursorRow = kCodeRows - 2;
+  CodeViewCursorColumn = 0;
+  driver.SendKey(0x18, 0, 0x10);  // ^X: line down
+  EXPECT_EQ(kCodeRows - 1, CodeViewCursorRow);
+  driver.SendKey(0x18, 0, 0x10);
+  EXPECT_EQ(before[1], driver.Row(0));
+  // The block cursor sits on the cursor row's first cell: only that cell
+  // has its attribute nibbles swapped, none left behind by the scroll.
+  EXPECT_EQ(0x70, driver.Attribute(0, kCodeRows - 1));
+  for (int r = 0; r < kCodeRows - 1; ++r) EXPECT_NE(0x70, driver.Attribute(0, r)) << r;
+  driver.SendKey(0x05, 0, 0x10);  // ^E: line up
+  EXPECT_EQ(kCodeRows - 2, CodeViewCursorRow);
+  // The scroll bar's line up and down scroll the code area from a code
+  // window (kind 12); the cursor row stays.
+  driver.SendInternal(0x8004, 0, 12);
+  EXPECT_EQ(before, Rows());
+  EXPECT_EQ(kCodeRows - 2, CodeViewCursorRow);
+  driver.SendInternal(0x8002, 0, 12);
+  EXPECT_EQ(before[1], driver.Row(0));
+  driver.SendInternal(0x8003, 0, 12);
+  driver.SendInternal(0x8001, 0, 12);
+  EXPECT_EQ(before[1], driver.Row(0));
+  // From the command window they scroll the command area.
+  driver.SendInternal(0x8004, 0, 11);
+  EXPECT_EQ(before[1], driver.Row(0));
+}
+
 TEST_F(CodeAreaCursor, PagesDownAndBackUpToTheSameRows) {
   ProgramCounter = main_ + 0x22;
   Command("U 0x4DE");
