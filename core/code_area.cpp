@@ -23,6 +23,7 @@
 u32 CodeRowValue[ScreenMaxRows];
 u8 CodeRowKind[ScreenMaxRows];
 u8 CodeRowStartState = CodeRowInstruction;
+int CodeRowsDrawnLast = -1;
 
 namespace {
 // A saved fill: the row and the attributes it replaced.
@@ -162,6 +163,7 @@ void DrawDisassembly(u8 startState) {
     for (int row = first; row <= last; ++row) DrawDisassemblyRow(row);
   });
   CodeViewAddress = firstAddress;
+  CodeRowsDrawnLast = last;
   TextAttribute = savedAttribute;
   SetDisassemblyTitle();
   if (InsideInterpreter) SetCodeScrollPos(GetCodeScrollPermille());
@@ -227,6 +229,7 @@ void SetCodeViewMode(i16 mode) {
   // Leaving or entering the source view keeps its line with the source
   // reader's view records.
   CodeViewMode = mode;
+  CodeRowsDrawnLast = -1;  // the rows show the other mode's values
   SourceStepMode = mode == 2 ? 2 : 0;
   CodeViewShowsSource = mode == 2 ? 1 : 0;
 }
@@ -235,6 +238,7 @@ void ResetCodeArea() {
   std::memset(CodeRowValue, 0, sizeof CodeRowValue);
   std::memset(CodeRowKind, 0, sizeof CodeRowKind);
   CodeRowStartState = CodeRowInstruction;
+  CodeRowsDrawnLast = -1;
   PcFill.row = -1;
   JumpFill.row = -1;
   ClearJumpHistory();

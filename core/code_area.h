@@ -18,6 +18,9 @@ extern u32 CodeRowValue[ScreenMaxRows];
 extern u8 CodeRowKind[ScreenMaxRows];
 // The kind of the row above the first row.
 extern u8 CodeRowStartState;
+// The last row the records were drawn for in disassembly mode, -1 none (a
+// restart, a mode change).
+extern int CodeRowsDrawnLast;
 
 // Highlight attributes of the code area.
 constexpr u8 kBreakRowAttribute = 0x0F;

@@ -14,7 +14,8 @@
 namespace {
 // The instruction row that shows the address, -1 none.
 int FindInstructionRow(u32 address) {
-  for (int row = CodeAreaFirstRow(); row <= CodeAreaLastRow(); ++row)
+  const int last = CodeRowsDrawnLast < CodeAreaLastRow() ? CodeRowsDrawnLast : CodeAreaLastRow();
+  for (int row = CodeAreaFirstRow(); row <= last; ++row)
     if (CodeRowKind[row] == CodeRowInstruction && CodeRowValue[row] == address) return row;
   return -1;
 }

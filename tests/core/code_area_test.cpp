@@ -91,6 +91,20 @@ TEST_F(CodeArea, RowsAroundThePcShowLabelsAndInstructions) {
   EXPECT_EQ(0xFFFFu, GetCodeViewLineText(text, -1));
 }
 
+TEST_F(CodeArea, TheFirstStopDrawsTheAreaEvenWithThePcAtZero) {
+  // Nothing was drawn yet: the empty row records must not pass for rows
+  // showing address 0.
+  ProgramCounter = 0;
+  driver.RunInCore([] {
+    CodeViewAddress = 0;
+    ShowPcLocation();
+  });
+  EXPECT_EQ(1, CodeViewMode);
+  EXPECT_EQ("_start:", driver.Row(0));
+  EXPECT_EQ("00000000", driver.Row(1).substr(0, 8));
+  EXPECT_EQ(kPcRowAttribute, RowAttribute(driver, 1));
+}
+
 TEST_F(CodeArea, TraceMovesOnlyTheHighlightWhileThePcStaysInView) {
   ProgramCounter = main_;
   Command("U .");
