@@ -76,13 +76,17 @@ void LeaveCodeAreaOutput(u16 saved) {
   ScreenArea = saved;
 }
 
-// In disassembly mode the title names the symbol at the cursor row's
-// address.
-void SetDisassemblyTitle() {
-  const int row = std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), std::max(CodeAreaFirstRow(), CodeAreaLastRow()));
-  SetCodeViewTitle(AddressToSymbolText(CodeRowValue[row], 0), row);
-}
 }  // namespace
+
+void SetDisassemblyTitle() {
+  static const char kNoSymbol[] = "";
+  const int row = std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), std::max(CodeAreaFirstRow(), CodeAreaLastRow()));
+  const char* name = AddressToSymbolText(CodeRowValue[row], 0);
+  if (name != nullptr)
+    SetCodeViewTitle(name, row);
+  else
+    PendingCodeTitle = kNoSymbol;
+}
 
 int CodeAreaFirstRow() { return 0; }
 int CodeAreaLastRow() { return std::min(ConsoleScreenState.codeAreaLastRow, ScreenMaxRows - 1); }

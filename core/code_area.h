@@ -39,6 +39,9 @@ void DrawDisassembly(u8 startState);
 // Draws one row from its row value and the kind of the row above; returns
 // the value of the next row.
 u32 DrawDisassemblyRow(int row);
+// In disassembly mode the title names the symbol at the cursor row's
+// address; it is empty when none starts there.
+void SetDisassemblyTitle();
 // Redraws the current view unchanged (after break-point changes).
 void RedrawCodeArea();
 

@@ -33,8 +33,6 @@ int ClampedCursorRow() {
   return std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), std::max(CodeAreaFirstRow(), CodeAreaLastRow()));
 }
 
-void ShowCursorRowTitle() { SetCodeViewTitle(AddressToSymbolText(CodeRowValue[ClampedCursorRow()], 0), ClampedCursorRow()); }
-
 // The value of the row after the last one.
 u32 ValueAfterLastRow() {
   const int last = CodeAreaLastRow();
@@ -148,7 +146,7 @@ u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
     case SlotPageUp: PageUp(); break;
     default: return Refuse();
   }
-  ShowCursorRowTitle();
+  SetDisassemblyTitle();
   return 0;
 }
 

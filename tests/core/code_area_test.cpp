@@ -284,6 +284,30 @@ TEST_F(CodeAreaCursor, KeysAndScrollBarCommandsOfTheCodeWindow) {
   EXPECT_EQ(before[1], driver.Row(0));
 }
 
+TEST_F(CodeAreaCursor, TitleNamesTheSymbolAtTheCursorRow) {
+  ProgramCounter = main_;
+  Command("U .");
+  CodeViewFocus = 1;
+  CodeViewCursorRow = 0;
+  driver.titles.clear();
+  Key(25);  // row 1: main's first instruction, where the symbol starts
+  Key(25);  // row 2: no symbol starts there
+  EXPECT_EQ((std::vector<std::string>{"_main", ""}), driver.titles);
+}
+
+TEST_F(CodeAreaCursor, DisassemblyViewStepsByInstruction) {
+  // A view in source mode steps by line; showing disassembly switches the
+  // steps to instructions.
+  CodeViewMode = 2;
+  SourceStepMode = 2;
+  ProgramCounter = main_;
+  Command("U .");
+  EXPECT_EQ(1, CodeViewMode);
+  EXPECT_EQ(0, SourceStepMode);
+  Command("T");
+  EXPECT_EQ(main_ + 2, ProgramCounter);
+}
+
 TEST_F(CodeAreaCursor, PagesDownAndBackUpToTheSameRows) {
   ProgramCounter = main_ + 0x22;
   Command("U 0x4DE");
