@@ -2,6 +2,7 @@
 // and disassembly in the command area, "V" shows a source file in the code
 // area.
 #include "core/abort_with_error.h"
+#include "core/code_area.h"
 #include "core/code_view_state.h"
 #include "core/command_handlers.h"
 #include "core/console_output.h"
@@ -53,7 +54,7 @@ void ShowDisassembly() {
   }
   RefuseUnmapped(address);
   CodeViewAddress = address;
-  CodeViewMode = 1;
+  SetCodeViewMode(1);
   DrawCodeArea();
 }
 

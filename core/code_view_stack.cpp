@@ -1,5 +1,6 @@
 // UPUSH, UPOP and UEND: a stack of code-area addresses in disassembly mode.
 #include "core/abort_with_error.h"
+#include "core/code_area.h"
 #include "core/code_view_state.h"
 #include "core/command_handlers.h"
 #include "core/execute_line.h"
@@ -13,7 +14,7 @@ u32 Count = 0;
 
 void ShowDisassemblyAt(u32 address) {
   CodeViewAddress = address;
-  CodeViewMode = 1;
+  SetCodeViewMode(1);
   DrawCodeArea();
 }
 

@@ -1,5 +1,7 @@
 // Stand-in for the console requests of the front end: scrolling of the
-// command area and the exit request; other internal commands are dropped.
+// command area (of the code area for the code windows) and the exit
+// request; other internal commands are dropped.
+#include "core/code_area.h"
 #include "core/command_stub.h"
 #include "core/core_exit.h"
 #include "core/front_end_protocol.h"
@@ -8,6 +10,11 @@
 void RunConsoleRequest() {
   u16 code = KeySlots.keyCode;
   KeySlots.keyCode = 0;
+  // The code windows (kinds 12 and 13) scroll the code area.
+  if (code >= 0x8001 && code <= 0x8004 && (KeySlots.senderKind == 12 || KeySlots.senderKind == 13)) {
+    ScrollCodeWindow(code);
+    return;
+  }
   switch (code) {
     case 0x8001: ScrollCommandArea(ScrollPageDown); break;
     case 0x8002: ScrollCommandArea(ScrollLineDown); break;

@@ -9,13 +9,6 @@
 
 void ResetLineScopedState() {}
 void FinishPendingSymbolWork() {}
-void DrawCodeArea() {}
-// A stop shows its place through the code area once it is built; until
-// then only the bridge's request answers that it is not available.
-void ShowPcLocation() {
-  if (ServiceActive) CommandNotBuilt();
-}
-void ShowSourceLineInView(u32) { CommandNotBuilt(); }
 u32 SourceViewScrollPermille() { return 0; }
 void RunLoadCommandBody() { CommandNotBuilt(); }
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }

@@ -1,13 +1,7 @@
-// Stand-ins for the run keys, the code area's cursor commands, the side
-// panel and the symbol index, as far as the key handlers use them.
+// Stand-ins for the run keys, the side panel and the symbol index, as far as the key handlers use them.
 #include "core/key_command_seam.h"
 
 #include "core/host_interface.h"
-
-u8 RunCursorCommandKey(int, bool, bool) {
-  HostBeep();
-  return 0;
-}
 
 void RedrawSidePanelIfPending() {}
 

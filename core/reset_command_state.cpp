@@ -1,6 +1,7 @@
 // A restart of the core puts the executor, the small commands and the
 // bridge back to their values at load.
 #include "core/break_table.h"
+#include "core/code_area.h"
 #include "core/code_view_state.h"
 #include "core/exec_gui_request.h"
 #include "core/execute_line.h"
@@ -32,6 +33,7 @@ void ResetCommandState() {
   ResetBreakTable();
   ClearMemoryMap();
   ResetCodeViewStack();
+  ResetCodeArea();
   ResetLapReference();
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;

@@ -1,5 +1,6 @@
 #include "core/screen_services.h"
 
+#include "core/coroutine.h"
 #include "core/front_end_protocol.h"
 #include "core/text_screen.h"
 
@@ -13,7 +14,9 @@ void PublishCaret(int column, int row) {
 
 void HideCaret() { CoreCursor = {-1, -1}; }
 
-void RequestRefresh() { RaiseGuiRequest(RequestRefreshAll); }
+void RequestRefresh() {
+  if (InsideInterpreter) RaiseGuiRequest(RequestRefreshAll);
+}
 
 void SetCodeViewTitle(const char* fileName, int) {
   u32 n = 0;

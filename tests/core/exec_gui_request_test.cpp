@@ -97,7 +97,6 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
       {ServiceDeleteWatch, "1"},
       {ServiceTrigger, "1"},              {ServiceRealtimeRam, "1000"},
       {ServiceTraceMode, "ALL"},          {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
-      {ServiceCodeViewToPc, ""},
   };
   for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
 }
@@ -146,9 +145,11 @@ TEST_F(Bridge, SetRegisterMode) {
   Check(ServiceSetRegister, "", {1, kDataError});
 }
 
-TEST_F(Bridge, CodeViewToPcKeepsTheViewOnFailure) {
-  // The service moves the view to the PC before it fails: the view comes back.
-  Check(ServiceCodeViewToPc, "", {1, kNotAvailable}, 0x4444);
+TEST_F(Bridge, CodeViewToPcDrawsTheAreaFromThePc) {
+  // Without a target the rows show "???"; the view starts at the PC and no
+  // request is left for the front end.
+  ProgramCounter = 0x1234;
+  Check(ServiceCodeViewToPc, "", {0, ""}, 0x1234);
 }
 
 TEST_F(Bridge, GoToInDisassemblyMode) {
