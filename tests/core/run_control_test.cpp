@@ -282,4 +282,35 @@ TEST_F(RunControl, AGoWaitsForItsStopWithTheWaitOption) {
   EXPECT_FALSE(EmulatorRunning());
   EXPECT_EQ(0xA7, LastStopCode);  // ran to the program's end in the foreground
 }
+
+// A step that lands on a break point shows the break's number as a status
+// that the core waits (busy) to see taken. Keys and calls that come
+// meanwhile, with no heartbeat between them, still reach the core.
+TEST_F(RunControl, TheNextStepFollowsAStepOntoABreakPoint) {
+  LoadHandProgram(B);
+  Command("BP FF8002");
+  driver.statusTexts.clear();
+  Command("T");
+  EXPECT_EQ(B + 2, ProgramCounter);
+  EXPECT_EQ(1, HitBreakNumber);
+  EXPECT_EQ(WaitBusy, driver.WaitState());  // until the status is taken
+  Command("T");  // the call
+  EXPECT_EQ(B + 0x20, ProgramCounter);
+  EXPECT_EQ("ﾌﾞﾚｰｸ No.= 1", LastStatus());
+  EXPECT_EQ(WaitForKey, driver.WaitState());
+  // The same by the Trace key and with a call posted into the core.
+  LoadHandProgram(B);
+  driver.SendKey(0, 0x69);  // F8
+  EXPECT_EQ(B + 2, ProgramCounter);
+  EXPECT_EQ(WaitBusy, driver.WaitState());
+  driver.SendKey(0, 0x69);
+  EXPECT_EQ(B + 0x20, ProgramCounter);
+  LoadHandProgram(B);
+  Command("T");
+  ASSERT_EQ(WaitBusy, driver.WaitState());
+  bool ran = false;
+  driver.RunInCore([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(WaitForKey, driver.WaitState());
+}
 }  // namespace

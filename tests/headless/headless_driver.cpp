@@ -19,6 +19,8 @@
 
 namespace {
 HeadlessDriver* Current = nullptr;
+// The status of a core that waits until the front end has shown MessageText.
+constexpr u16 kTextStatusWait = 0x4000;
 
 std::string Convert(const std::string& text, const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
@@ -285,7 +287,15 @@ void HeadlessDriver::Heartbeat(int ticks) {
   }
 }
 
+void HeadlessDriver::AwaitStatusTaken() {
+  // A core that yields until its text status is shown reads no keys and
+  // runs no posted call meanwhile; only the heartbeat takes the status. A
+  // person's next key comes heartbeats later, so let them pass first.
+  for (int i = 0; i < 10 && running_ && !exited_ && CoreStatusWord == kTextStatusWait; ++i) Heartbeat();
+}
+
 void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
+  AwaitStatusTaken();
   if (PendingMessageId) TakePendingMessage();
   KeySlots.character = character;
   KeySlots.keyCode = keyCode;
@@ -309,6 +319,7 @@ void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {
 }
 
 void HeadlessDriver::RunInCore(std::function<void()> fn, bool bracketed) {
+  AwaitStatusTaken();
   coreCall_ = std::move(fn);  // kept alive while the core may still run it
   PostCoreCall(RunStdFunction, &coreCall_, bracketed);
   RunInterpreter();

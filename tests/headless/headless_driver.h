@@ -48,7 +48,9 @@ class HeadlessDriver {
   void Shutdown();
 
   // Input: one key event; text bytes as character keys; a line and Enter;
-  // an internal command in the key-code slot.
+  // an internal command in the key-code slot. Input (and RunInCore) first
+  // lets heartbeats pass while the core waits for its text status to be
+  // shown, as the time before a person's next key would.
   void SendKey(u16 character, u16 keyCode = 0, u16 modifiers = 0);
   void TypeText(const std::string& cp932);
   void TypeLine(const std::string& cp932);
@@ -110,6 +112,7 @@ class HeadlessDriver {
   void Dispatch();
   void TakeStatus();
   void TakePendingMessage();
+  void AwaitStatusTaken();
 
   std::function<void()> coreCall_;
   bool running_ = false;
