@@ -15,13 +15,9 @@
 #include "core/paged_newline.h"
 #include "core/parse.h"
 #include "core/target_run_state.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadData = 1;
-constexpr int kMsgCommandError = 34;
-constexpr int kMsgTargetRunning = 125;
-
 // Tells the Break window (flag 1: reload its rows) and redraws the code
 // area's break marks.
 void AnnounceBreakChange(u16 flag) {

@@ -10,11 +10,9 @@
 #include "core/front_end_protocol.h"
 #include "core/parse.h"
 #include "core/string_helpers.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgCommandError = 34;
-constexpr int kMsgPoolFull = 45;
-
 // Console output stays off for the replay, also when it is abandoned.
 struct ConsoleOffScope {
   u8 saved = ConsoleOutputOn;
@@ -64,7 +62,7 @@ void SaveBreakPoints(int quiet) {
   BuildSavedBreakList(text, sizeof text);
   FreeBreakText(SavedBreakListHandle);
   SavedBreakListHandle = StoreBreakText(text);
-  if (!SavedBreakListHandle && !quiet) ReportError(kMsgPoolFull);
+  if (!SavedBreakListHandle && !quiet) ReportError(kMsgStoreFull);
 }
 
 void SetSavedBreakListText(const char* source) {

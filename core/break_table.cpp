@@ -5,6 +5,7 @@
 #include "core/parse.h"
 #include "core/string_helpers.h"
 #include "core/system_call_service.h"
+#include "core/message_numbers.h"
 
 BreakPointRecord BreakTable[BreakTableRows];
 i16 BreakCount = 0;
@@ -12,9 +13,6 @@ i16 HitBreakNumber = 0;
 u32 SavedBreakListHandle = 0;
 
 namespace {
-constexpr int kMsgTableFull = 14;
-constexpr int kMsgPoolFull = 45;
-
 // Command texts of the rows (one spare for a row being replaced) and the
 // saved list, each bounded by its slot.
 constexpr u32 kTextSlots = BreakTableRows + 2;
@@ -97,7 +95,7 @@ void SetBreakPoint(u32 address, u16 passCount, bool hasCommand) {
   row.passCount = passCount;
   row.state = 1;
   row.command = command;
-  if (poolFull) ReportError(kMsgPoolFull);  // the break stays, without its command
+  if (poolFull) ReportError(kMsgStoreFull);  // the break stays, without its command
 }
 
 int DeleteBreakPoint(u32 address) {

@@ -6,10 +6,9 @@
 #include "core/float_text.h"
 #include "core/format_text.h"
 #include "core/parse.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadData = 1;
-
 void PrintValueLine(const char* label, u32 value) {
   u8 bytes[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8),
                  static_cast<u8>(value)};

@@ -13,12 +13,9 @@
 #include "core/memory_map.h"
 #include "core/parse.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadAddress = 0;  // "アドレス指定が誤りです"
-constexpr int kMsgBadData = 1;     // "データ指定が誤りです"
-constexpr int kMsgMapError = 108;  // "バス／アドレス／マップエラー"
-
 bool AtOperandEnd() { return *SkipBlanks() == 0; }
 
 // "." alone: the operand stands for the PC.

@@ -12,16 +12,12 @@
 #include "core/parse.h"
 #include "core/run_state.h"
 #include "core/string_helpers.h"
+#include "core/message_numbers.h"
 
 u16 RtcDisplayOn = 1;
 long double CpuClockMhz = 5.0L;
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadData = 1;
-constexpr int kMsgBadFormat = 2;
-constexpr int kMsgRealtimeCount = 68;
-constexpr int kMsgTargetRunning = 125;
 constexpr u16 kChipWithRom512 = 47;
 constexpr u16 kChipWithSecondModes = 9;
 

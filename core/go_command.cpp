@@ -18,16 +18,13 @@
 #include "core/string_helpers.h"
 #include "core/system_call_service.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 
 i16 StepCallDepth = 0;
 bool (*CallerReturnAddress)(u32* address) = nullptr;
 int BackgroundGoFlags = 0;
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadFormat = 2;
-constexpr int kMsgMapError = 108;
-constexpr int kMsgTargetRunning = 125;
 constexpr u32 kStatusNoBreak = 3;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
 constexpr u32 kBackgroundStartPollMs = 30;
 

@@ -20,16 +20,12 @@
 #include "core/parse.h"
 #include "core/screen_services.h"
 #include "core/target_memory.h"
+#include "core/message_numbers.h"
 #include "debuginfo/symbol_store.h"
 
 u32 AssembleAddress = 0;
 
 namespace {
-constexpr int kMsgBadAddress = 0;  // "アドレス指定が誤りです"
-constexpr int kMsgBadData = 1;     // "データ指定が誤りです"
-constexpr int kMsgVerify = 8;      // "Ｖｅｒｉｆｙエラー"
-constexpr int kMsgStoreFull = 45;  // "デバッグ情報領域がいっぱいです(...)"
-constexpr int kMsgMapError = 108;  // "バス／アドレス／マップエラー"
 constexpr u32 kValueListLimit = 16;
 constexpr size_t kSymbolNameSize = 256;
 

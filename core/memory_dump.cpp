@@ -17,6 +17,7 @@
 #include "core/target_memory.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 #include "debuginfo/symbol_store.h"
 
 const char* const DumpFormatTable[9] = {"%02lx ", "%04lx ", "%08lx ",  "%4ld ",  "%6ld ",
@@ -29,9 +30,6 @@ DumpParams LastDumpParams = {0, 0, 0, 16, 'B'};
 u32 NextDumpAddress = 0;
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadFormat = 2;
-constexpr int kMsgMapError = 108;
 constexpr u32 kLineBytesMax = 256;
 
 // What the last "D" left for a "D" without operands.

@@ -20,15 +20,11 @@
 #include "core/screen_services.h"
 #include "core/string_helpers.h"
 #include "core/target_memory.h"
+#include "core/message_numbers.h"
 
 u32 EnterAddress = 0;
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadData = 1;
-constexpr int kMsgVerify = 8;
-constexpr int kMsgMapError = 108;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsFloatLetter(i16 letter) { return letter == 'S' || letter == 'L' || letter == 'T'; }
 

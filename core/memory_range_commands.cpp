@@ -20,15 +20,9 @@
 #include "core/string_helpers.h"
 #include "core/target_memory.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgNotFound = 28;
-constexpr int kMsgCompareStart = 29;
-constexpr int kMsgCompareEnd = 30;
-constexpr int kMsgCompareOk = 31;
-constexpr int kMsgMapError = 108;
-constexpr int kMsgTargetRunning = 125;
 constexpr u32 kPiece = 256;
 // Candidates a search or compare tries between two looks at the keyboard.
 constexpr u32 kBreakCheckInterval = 4096;

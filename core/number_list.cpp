@@ -2,10 +2,9 @@
 
 #include "core/core_messages.h"
 #include "core/parse.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgNoSuchSetting = 13;
-
 int Refuse() {
   ReportError(kMsgNoSuchSetting);
   return -1;

@@ -16,12 +16,9 @@
 #include "core/target_memory.h"
 #include "core/text_screen.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadAddress = 0;
-constexpr int kMsgBadData = 1;
-constexpr int kMsgTargetRunning = 125;
-
 
 // The port size behind "PI"/"PO": 1, 2 or 4; 0 for a size that ports do
 // not have.

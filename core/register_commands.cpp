@@ -15,12 +15,9 @@
 #include "core/register_file.h"
 #include "core/screen_services.h"
 #include "core/string_helpers.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadData = 1;
-constexpr int kMsgOddAddress = 17;
-constexpr int kMsgCommandError = 34;
-
 // Set when a command already reported its own message, so that R does not
 // add "データ指定が誤りです" to it.
 bool OwnMessageReported = false;

@@ -16,10 +16,9 @@
 #include "core/run_control.h"
 #include "core/target_memory.h"
 #include "core/user_break.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBadData = 1;
-constexpr int kMsgTargetRunning = 125;
 constexpr u32 kStatusNoStepBreak = 13;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr u16 kReturnInstruction = 0x007F;  // JMP [lp]
 

@@ -19,10 +19,9 @@
 #include "core/screen_services.h"
 #include "core/string_helpers.h"
 #include "core/target_memory.h"
+#include "core/message_numbers.h"
 
 namespace {
-constexpr int kMsgBreakNumber = 110;  // "ﾌﾞﾚｰｸ No.= "
-
 void PrintInstructionAtPc() {
   const u32 pc = ProgramCounter;
   ConPutChar('\n');

@@ -1,0 +1,21 @@
+// Numbers of the core's messages that several commands report (message n is
+// string resource n + 1).
+#pragma once
+
+constexpr int kMsgBadAddress = 0;      // "アドレス指定が誤りです"
+constexpr int kMsgBadData = 1;         // "データ指定が誤りです"
+constexpr int kMsgBadFormat = 2;       // "コマンドのフォーマットが不正です"
+constexpr int kMsgVerify = 8;          // a written value does not read back
+constexpr int kMsgNoSuchSetting = 13;
+constexpr int kMsgTableFull = 14;
+constexpr int kMsgOddAddress = 17;
+constexpr int kMsgNotFound = 28;       // search data not found
+constexpr int kMsgCompareStart = 29;
+constexpr int kMsgCompareEnd = 30;
+constexpr int kMsgCompareOk = 31;
+constexpr int kMsgCommandError = 34;   // "コマンド エラー"
+constexpr int kMsgStoreFull = 45;      // the debug-information area is full
+constexpr int kMsgRealtimeCount = 68;
+constexpr int kMsgMapError = 108;      // bus / address / map error
+constexpr int kMsgBreakNumber = 110;
+constexpr int kMsgTargetRunning = 125;
