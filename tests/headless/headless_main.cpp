@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "core/emulator_interface.h"
 #include "core/program_exit.h"
+#include "core/run_state.h"
 #include "tests/headless/headless_driver.h"
 
 namespace {
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
   while (!ExitRequested && !driver.Exited() && std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     driver.TypeLine(Utf8ToCp932(line));
+    driver.Heartbeat();
+  }
+  // A program left running in the background gets up to two seconds to stop
+  // at a break point, so that its stop is reported like at the prompt.
+  for (int tick = 0; tick < 40 && !ExitRequested && !driver.Exited() && TargetRunning(); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     driver.Heartbeat();
   }
   for (const std::string& box : driver.messageBoxes) std::cerr << "[box] " << box << '\n';
