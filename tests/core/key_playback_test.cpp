@@ -13,6 +13,7 @@
 #include "core/line_editor.h"
 #include "core/parse.h"
 #include "core/startup_options.h"
+#include "tests/core/command_output.h"
 #include "tests/core/key_test_support.h"
 #include "tests/headless/headless_driver.h"
 
@@ -207,6 +208,106 @@ TEST(KeyPlayback, BadCodeLinesAndUnknownStarLinesAreHarmless) {
   NewestHistoryLine(newest, sizeof newest);
   EXPECT_STREQ("zok", newest);
   EXPECT_EQ(WaitForKey, driver.WaitState());
+}
+
+// A sound playback file, damaged in one of several ways: truncated, bytes
+// flipped, binary garbage put in, a very long line put in, a number made
+// huge, or the final line end taken away.
+std::string MutatedPlaybackFile(u32* seed, int round) {
+  auto next = [seed] {
+    *seed = *seed * 1103515245 + 12345;
+    return (*seed >> 16) & 0x7FFF;
+  };
+  std::string bytes =
+      "*TM_MAX 0\r\n*TM_KEY 0\r\n*CODE 0 62 0\r\nzab\r\n*tm_max 2\r\n*TM_KEY 1\r\n*CODE 10 3A 0\r\n"
+      "\x93\xfa\x96\x7b\r\n*CODE (1+2) 3 [4]\r\nzlast\r\n";
+  switch (round % 6) {
+    case 0:
+      bytes.resize(next() % bytes.size());
+      break;
+    case 1:
+      for (int i = 0; i < 4; ++i) bytes[next() % bytes.size()] = static_cast<char>(next());
+      break;
+    case 2: {
+      std::string garbage;
+      for (u32 i = 0, n = next() % 300; i < n; ++i) garbage += static_cast<char>(next());
+      bytes.insert(next() % bytes.size(), garbage);
+      break;
+    }
+    case 3: {
+      std::string line(200 + next() % 2000, 'x');
+      for (char& c : line)
+        if (next() % 4 == 0) c = static_cast<char>(0x80 | next());
+      bytes.insert(next() % bytes.size(), "\r\n*CODE " + line + "\r\n*TM_MAX " + line);
+      break;
+    }
+    case 4: {
+      const char* numbers[] = {"99999999999999999999", "65536", "-1", "0x", "", "4294967296"};
+      size_t at = bytes.find(next() % 2 ? "MAX 0" : "KEY 1");
+      bytes.replace(at + 4, 1, numbers[next() % 6]);
+      break;
+    }
+    default:
+      bytes += "*CODE 1 2";  // the last line has no line end
+      break;
+  }
+  return bytes;
+}
+
+// The reader is driven directly (the key events it yields are collected,
+// not acted on), so that any damage can be fed without a random key
+// reaching the target. Waits ("*TM_MAX 65535") are cut short by the test.
+TEST(KeyPlayback, DamagedFilesAreReadWithinBoundsAndLiveInputGoesOn) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  u32 seed = 2024;
+  for (int round = 0; round < 72; ++round) {
+    WriteFileBytes(dir.File("keys.txt"), MutatedPlaybackFile(&seed, round));
+    bool done = false, stop = false;
+    driver.RunInCore([&] {
+      if (OpenKeyPlaybackFile("keys.txt")) {
+        for (int calls = 0; calls < 5000 && KeyPlaybackOpen() && !stop; ++calls) KeyPlayback();
+        CloseKeyPlaybackFile();
+      }
+      done = true;
+    });
+    for (int tick = 0; tick < 30 && !done; ++tick) driver.Heartbeat();
+    stop = true;
+    for (int tick = 0; tick < 3 && !done; ++tick) driver.Heartbeat();
+    ASSERT_TRUE(done) << round;
+    ASSERT_EQ(0, KeyPlaybackFile) << round;
+  }
+  driver.TypeLine("zlive");
+  EXPECT_STREQ("zlive", LastKeyboardLine);
+  EXPECT_EQ("ok", RunCommand(driver, "PF 'ok'"));
+}
+
+// Edge files played through the key reader: what reaches the line editor.
+TEST(KeyPlayback, EdgeFilesTypeWhatTheySay) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* typed;  // the newest history line afterwards
+  } cases[] = {
+      {"no final line end", "zend", "zend"},
+      {"a lone lead byte at the file's end", "zlead\x93", "zlead"},
+      {"a NUL ends the typed part", std::string("zn\0ul\r\n", 7), "zn"},
+      {"only line feeds", "\n\n\n", ""},
+      {"LF alone never ends a line", "za\nzb\n", "zazb"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    WriteFileBytes(dir.File("keys.txt"), c.bytes);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
+    driver.Heartbeat(3);
+    EXPECT_EQ(0, KeyPlaybackFile) << c.name;
+    char newest[256] = "";
+    if (HistoryLineCount()) NewestHistoryLine(newest, sizeof newest);
+    EXPECT_STREQ(c.typed, newest) << c.name;
+    EXPECT_EQ("ok", RunCommand(driver, "PF 'ok'")) << c.name;
+  }
 }
 
 }  // namespace
