@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/command_file_input.h"
+#include "core/line_editor.h"
 #include "core/macro_store.h"
 #include "tests/core/macro_test_support.h"
 
@@ -71,6 +72,81 @@ TEST(StartupMacroFile, RunsOnceAndStopsAtALongLine) {
   EXPECT_EQ(-1, FindMacroIndex("LATER"));  // the file stopped at the long line
   EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
   EXPECT_EQ("hi", RunCommand(driver, "HELLO"));
+}
+
+
+// Damaged command files: binary bytes, Ctrl+Z inside a line, lone lead bytes
+// at a line's or the file's end, very long lines, truncation. Every line
+// starts with '*' (a comment) so that no damage turns into a command that
+// acts on the target; control bytes below 0x20 other than Ctrl+Z are left
+// out for the same reason (they edit the line). The file must be read to
+// its end; an unfinished last line stays typed and Enter ends it, as a
+// person would; then the core must take the next typed line as it is.
+std::string MutatedCommandFile(u32* seed, int round) {
+  auto next = [seed] {
+    *seed = *seed * 1103515245 + 12345;
+    return (*seed >> 16) & 0x7FFF;
+  };
+  std::string bytes;
+  int lines = 1 + static_cast<int>(next() % 6);
+  for (int l = 0; l < lines; ++l) {
+    std::string line = "*";
+    u32 length = round % 4 == 0 ? 200 + next() % 700 : next() % 40;
+    for (u32 i = 0; i < length; ++i) {
+      u8 b = static_cast<u8>(next());
+      if (b < 0x20) b = next() % 5 == 0 ? 0x1A : static_cast<u8>(b + 0x80);
+      line += static_cast<char>(b);
+    }
+    if (next() % 3 == 0) line += '\x93';  // a lead byte without its trail byte
+    bytes += line;
+    if (l + 1 < lines || round % 3) bytes += next() % 2 ? "\r\n" : "\n";
+  }
+  if (round % 5 == 1 && !bytes.empty()) bytes.resize(next() % bytes.size());  // cut anywhere
+  return bytes;
+}
+
+std::string EditedLine() { return std::string(LineEditorState.line, LineEditorState.length); }
+
+TEST_F(CommandFile, DamagedFilesAreReadToTheirEndAndTheCoreGoesOn) {
+  u32 seed = 4711;
+  for (int round = 0; round < 60; ++round) {
+    WriteFileBytes(dir.File("bad.txt"), MutatedCommandFile(&seed, round));
+    Run("<bad.txt");
+    EXPECT_FALSE(CommandFileIsOpen()) << round;
+    driver.SendKey(13);
+    std::string out = Run("PF 'ok'");
+    EXPECT_EQ("ok", out) << round;
+    if (out != "ok") break;
+  }
+  EXPECT_FALSE(driver.Exited());
+}
+
+TEST_F(CommandFile, EdgeFilesTable) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* output;  // what the file printed, UTF-8
+    std::string left;    // the unfinished line left typed (code page 932)
+    const char* enter;   // what Enter on it prints
+  } cases[] = {
+      {"no final newline", "PF 'one'\r\nPF 'last'", "'one'one", "PF 'last'", "last"},
+      {"lone lead byte at the end", "PF 'lead'\r\n*\x93", "'lead'lead", "*\x93", ""},
+      {"lone lead byte at the end of the last line", "PF 'x'\r\n*\x93\r\n", "'x'x", "", ""},
+      {"Ctrl+Z inside a line", std::string("PF 'cut'\r\nPF 'z'\x1aw'\r\nPF 'no'\r\n"), "'cut'cut", "PF 'z'", "z"},
+      {"empty file", "", "", "", ""},
+      {"only line ends", "\r\n\n\r\r\n", "", "", ""},
+      {"a double-byte pair split by a line end", "*\x93\r\n\xfa\x40PF 'pair'\r\n", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("edge.txt"), c.bytes);
+    std::string out = Run("<edge.txt");
+    EXPECT_NE(std::string::npos, out.find(c.output)) << c.name << ": " << out;
+    EXPECT_EQ(std::string::npos, out.find("'no'no")) << c.name;
+    EXPECT_FALSE(CommandFileIsOpen()) << c.name;
+    EXPECT_EQ(c.left, EditedLine()) << c.name;
+    EXPECT_EQ(c.enter, Run("")) << c.name;
+    EXPECT_EQ("ok", Run("PF 'ok'")) << c.name;
+  }
 }
 
 }  // namespace
