@@ -1,6 +1,7 @@
 // Command files ("<" and "init.mcr"): lines typed from a file, its end,
 // Ctrl+Z, over-long lines and failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/command_file_input.h"
 #include "core/line_editor.h"
@@ -147,6 +148,11 @@ TEST_F(CommandFile, EdgeFilesTable) {
     EXPECT_EQ(c.enter, Run("")) << c.name;
     EXPECT_EQ("ok", Run("PF 'ok'")) << c.name;
   }
+  // A directory opens but gives no bytes.
+  ASSERT_EQ(0, mkdir(dir.File("sub").c_str(), 0755));
+  Run("<sub");
+  EXPECT_FALSE(CommandFileIsOpen());
+  EXPECT_EQ("ok", Run("PF 'ok'"));
 }
 
 }  // namespace

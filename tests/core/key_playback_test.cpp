@@ -3,6 +3,8 @@
 // line buffer's cut; polls during playback; the end of the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "core/front_end_protocol.h"
@@ -308,6 +310,14 @@ TEST(KeyPlayback, EdgeFilesTypeWhatTheySay) {
     EXPECT_STREQ(c.typed, newest) << c.name;
     EXPECT_EQ("ok", RunCommand(driver, "PF 'ok'")) << c.name;
   }
+  // A directory opens but gives no bytes.
+  TemporaryDirectory dir;
+  ASSERT_EQ(0, mkdir(dir.File("sub").c_str(), 0755));
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("-KEY sub", dir.path()));
+  driver.Heartbeat();
+  EXPECT_EQ(0, KeyPlaybackFile);
+  EXPECT_EQ("ok", RunCommand(driver, "PF 'ok'"));
 }
 
 }  // namespace
