@@ -1,5 +1,5 @@
 #include "core/abort_point.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/console_output.h"
 #include "core/execute_line.h"
 #include "core/coroutine.h"

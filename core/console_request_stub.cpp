@@ -2,7 +2,7 @@
 // command area (of the code area for the code windows) and the exit
 // request; other internal commands are dropped.
 #include "core/code_area.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/core_exit.h"
 #include "core/front_end_protocol.h"
 #include "core/output_history.h"

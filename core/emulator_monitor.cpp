@@ -1,6 +1,6 @@
 #include "core/emulator_monitor.h"
 
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/executor_hooks.h"
 #include "core/console_output.h"
 #include "core/emulator_error.h"

@@ -1,7 +1,7 @@
 #include "core/key_reader.h"
 
 #include "core/command_file_input.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/console_output.h"
 #include "core/core_exit.h"
 #include "core/coroutine.h"

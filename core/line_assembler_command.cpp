@@ -6,7 +6,7 @@
 #include "core/assembler.h"
 #include "core/assembly_line_scan.h"
 #include "core/command_handlers.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/console_output.h"
 #include "core/core_messages.h"
 #include "core/coroutine.h"

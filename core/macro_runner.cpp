@@ -8,7 +8,7 @@
 #include "core/abort_with_error.h"
 #include "core/builtin_table.h"
 #include "core/command_file_input.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/console_output.h"
 #include "core/execute_line.h"
 #include "core/front_end_protocol.h"

@@ -5,7 +5,7 @@
 #include "core/char_column.h"
 #include "core/command_file_input.h"
 #include "core/command_handlers.h"
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/console_output.h"
 #include "core/core_messages.h"
 #include "core/coroutine.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/command_stub.h"
+#include "core/command_loop_calls.h"
 #include "core/executor_hooks.h"
 #include "core/console_output.h"
 #include "core/core_messages.h"
