@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cpu_features.h"
-#include "core/decode_state.h"
-#include "core/disassembler.h"
+#include "core/target/cpu_features.h"
+#include "core/v850/decode_state.h"
+#include "core/v850/disassembler.h"
 #include "elf_image.h"
 #include "v850_tools.h"
 

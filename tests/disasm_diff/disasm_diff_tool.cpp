@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "core/opcode_tables.h"
+#include "core/v850/opcode_tables.h"
 
 namespace {
 

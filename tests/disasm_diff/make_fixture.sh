@@ -1,6 +1,6 @@
 #!/bin/sh
 # Rebuilds disasm_fixture.tsv, the binutils side of the disassembler's
-# differential test (tests/core/disasm_diff_test.cpp). Developers run it
+# differential test (tests/core/v850/disasm_diff_test.cpp). Developers run it
 # after changing the encoding sample; the tests only read the committed
 # fixture and need no cross tools.
 #

@@ -1,3 +1,4 @@
+// The headless driver: plays the front end for the core in tests and scripts.
 #include "tests/headless/headless_driver.h"
 
 #include <iconv.h>
@@ -8,13 +9,13 @@
 #include <climits>
 #include <cstring>
 
-#include "core/core_messages.h"
-#include "core/core_status.h"
-#include "core/coroutine.h"
-#include "core/emulator_error.h"
-#include "core/host_interface.h"
-#include "core/key_reader.h"
-#include "core/startup.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
+#include "core/runtime/coroutine.h"
+#include "core/target/emulator_error.h"
+#include "core/host/host_interface.h"
+#include "core/keys/key_reader.h"
+#include "core/runtime/startup.h"
 #include "resources/string_table.h"
 
 namespace {

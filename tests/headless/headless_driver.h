@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/front_end_protocol.h"
-#include "core/text_screen.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/console/text_screen.h"
 
 std::string Cp932ToUtf8(const std::string& text);
 std::string Utf8ToCp932(const std::string& text);

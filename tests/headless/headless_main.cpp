@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "core/emulator_interface.h"
-#include "core/program_exit.h"
-#include "core/run_state.h"
+#include "core/target/emulator_interface.h"
+#include "core/host/program_exit.h"
+#include "core/target/run_state.h"
 #include "tests/headless/headless_driver.h"
 
 namespace {

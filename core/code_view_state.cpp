@@ -1,5 +1,0 @@
-#include "core/code_view_state.h"
-
-u32 CodeViewAddress = 0;
-i16 CodeViewMode = 0;
-i16 SourceStepMode = 0;

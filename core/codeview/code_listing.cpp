@@ -1,0 +1,121 @@
+// "U" shows disassembly in the code area, "U" followed by "X" lists symbols
+// and disassembly in the command area, "V" shows a source file in the code
+// area.
+#include "core/runtime/abort_with_error.h"
+#include "core/codeview/code_area.h"
+#include "core/codeview/code_view_state.h"
+#include "core/commands/command_handlers.h"
+#include "core/console/console_output.h"
+#include "core/runtime/coroutine.h"
+#include "core/commands/executor_hooks.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/codeview/listing_commands.h"
+#include "core/target/memory_map.h"
+#include "core/commands/parse.h"
+#include "core/console/user_break.h"
+#include "core/runtime/message_numbers.h"
+
+namespace {
+bool AtOperandEnd() { return *SkipBlanks() == 0; }
+
+// "." alone: the operand stands for the PC.
+bool IsDotAlone() {
+  const char* p = SkipBlanks();
+  return *p == '.' && *SkipBlanksIn(p + 1) == 0;
+}
+
+u32 ParseAddressOperand() {
+  const u32 address = ParseExpression();
+  if (ErrorWord) AbortWithError(kMsgBadAddress);
+  return address;
+}
+
+// Commands refuse an address outside the memory map (the front end's calls
+// show what they can).
+void RefuseUnmapped(u32 address) {
+  if (!InsideInterpreter || IsMappedAddress(address)) return;
+  MemoryFault = 0;
+  ConPutChar('\n');
+  AbortWithError(kMsgMapError);
+}
+
+void ShowDisassembly() {
+  u32 address;
+  if (IsDotAlone() || (AtOperandEnd() && CodeViewMode != 1)) {
+    address = CurrentProgramCounter();
+  } else if (AtOperandEnd()) {
+    address = CodeViewAddress;
+  } else {
+    address = ParseAddressOperand();
+    if (!AtOperandEnd()) AbortWithError(kMsgBadAddress);
+  }
+  RefuseUnmapped(address);
+  CodeViewAddress = address;
+  SetCodeViewMode(1);
+  DrawCodeArea();
+}
+
+// Source positions, modules and the source view come with the source
+// reader; until then there is no file to show.
+void ShowSource() {
+  const char* p = SkipBlanks();
+  if (*p == '.') ParsePointer = p + 1;
+  AbortWithError(kMsgBadData);
+}
+}  // namespace
+
+void ShowCodeAt(int mode) {
+  if (mode == ShowCodeSource) {
+    ShowSource();
+  } else {
+    ShowDisassembly();
+  }
+}
+
+void ListMixed() {
+  u32 start = CodeViewAddress;
+  u32 end = 0;
+  bool hasEnd = false;
+  if (IsDotAlone()) {
+    start = CurrentProgramCounter();
+  } else {
+    if (!AtOperandEnd() && *SkipBlanks() != ',') start = ParseAddressOperand();
+    if (*SkipBlanks() == ',') {
+      ++ParsePointer;
+      end = ParseAddressOperand();
+      hasEnd = true;
+      if (end < start) AbortWithError(kMsgBadAddress);
+    }
+    if (!AtOperandEnd()) AbortWithError(kMsgBadAddress);
+  }
+  int rows = CommandAreaRows - 1;
+  if (rows < 1) rows = 1;
+  CodeViewAddress = start;
+  for (;;) {
+    const u32 address = CodeViewAddress;
+    RefuseUnmapped(address);
+    if (PrintSymbolLabel(address, false)) {
+      if (!hasEnd && --rows < 1) break;
+      ConPutChar('\n');
+    }
+    // The source line that starts at the address comes here once the
+    // source reader exists.
+    FormatDisassemblyLine(true, nullptr, 0);
+    --rows;
+    const bool wrapped = CodeViewAddress <= address;
+    if (wrapped || (hasEnd && CodeViewAddress > end)) break;
+    if (!hasEnd && rows < 1) break;
+    if (CheckUserBreak()) break;
+  }
+}
+
+void CmdUnassemble() {
+  if (*ParsePointer == 'X' || *ParsePointer == 'x') {
+    ++ParsePointer;
+    ListMixed();
+    return;
+  }
+  ShowCodeAt(ShowCodeDisassembly);
+}
+
+void CmdView() { ShowCodeAt(ShowCodeSource); }

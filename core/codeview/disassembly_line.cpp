@@ -1,0 +1,123 @@
+// One disassembly line: the instruction at an address read from target
+// memory, laid out in fixed columns for the listing, the code area and the
+// stop report.
+#include <cstring>
+
+#include "core/codeview/code_view_state.h"
+#include "core/console/console_output.h"
+#include "core/v850/decode_state.h"
+#include "core/v850/disassembler.h"
+#include "core/target/emulator_error.h"
+#include "core/console/hex_digits.h"
+#include "core/codeview/listing_commands.h"
+#include "core/target/memory_map.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/store/symbol_store.h"
+
+namespace {
+constexpr char kUnreadable[] = "???";
+constexpr int kMaxHalfwords = 4;
+
+void CopyText(char* text, size_t size, const char* source) {
+  if (text == nullptr || size == 0) return;
+  size_t n = std::strlen(source);
+  if (n >= size) n = size - 1;
+  std::memcpy(text, source, n);
+  text[n] = '\0';
+}
+
+// Reads the halfwords at address, +2, +4, +6 into DecodeState; returns how
+// many of them, from the first on, could be read.
+int ReadInstructionHalfwords(u32 address, i16* fault) {
+  u16 words[kMaxHalfwords] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  int readable = 0;
+  *fault = 0;
+  for (int i = 0; i < kMaxHalfwords; ++i) {
+    MemoryFault = 0;
+    const u16 word = static_cast<u16>(ReadTargetHalf(address + 2u * static_cast<u32>(i)));
+    if (MemoryFault != 0) {
+      *fault = MemoryFault;
+      break;
+    }
+    words[i] = word;
+    ++readable;
+  }
+  DecodeState.first = words[0];
+  DecodeState.second = words[1];
+  DecodeState.extra[0] = words[2];
+  DecodeState.extra[1] = words[3];
+  return readable;
+}
+
+int Disassemble(u32 address, char* text, size_t size, bool* unreadable) {
+  *unreadable = true;
+  if (EmulatorFaulty) {
+    CopyText(text, size, kUnreadable);
+    return 1;
+  }
+  // The look-ahead reads past a short instruction may leave the map; only
+  // a fault in the instruction's own halfwords counts.
+  const i16 saved = MemoryFault;
+  i16 fault = 0;
+  const int readable = ReadInstructionHalfwords(address, &fault);
+  MemoryFault = saved;
+  if (readable == 0) {
+    MemoryFault = fault;
+    CopyText(text, size, kUnreadable);
+    return 1;
+  }
+  char buffer[kDisassemblyTextSize];
+  const int length = DisassembleInstruction(address, buffer, sizeof buffer);
+  if (length > readable) {
+    MemoryFault = fault;
+    CopyText(text, size, kUnreadable);
+    return 1;
+  }
+  CopyText(text, size, buffer);
+  *unreadable = false;
+  return length;
+}
+}  // namespace
+
+int DisassembleAt(u32 address, char* text, size_t size) {
+  bool unreadable = false;
+  return Disassemble(address, text, size, &unreadable);
+}
+
+void FormatDisassemblyLine(bool print, char* line, size_t size) {
+  char local[kDisassemblyLineSize];
+  char text[kDisassemblyTextSize];
+  const u32 address = CodeViewAddress;
+  bool unreadable = false;
+  const int length = Disassemble(address, text, sizeof text, &unreadable);
+  char* p = local;
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = HexDigitChar(address >> shift);
+  *p++ = ' ';
+  if (unreadable) {
+    std::memcpy(p, FaultyValueMarks(4), 4);
+  } else {
+    FormatHexWord4(DecodeState.first, p);
+  }
+  p += 4;
+  if (length >= 2) {
+    FormatHexWord4(DecodeState.second, p);
+  } else {
+    std::memset(p, ' ', 4);
+  }
+  p += 4;
+  std::memcpy(p, length > 2 ? "..  " : "    ", 4);
+  p += 4;
+  CopyText(p, sizeof local - static_cast<size_t>(p - local), text);
+  if (print) ConPutString(local);
+  if (line != nullptr) CopyText(line, size, local);
+  CodeViewAddress = address + 2u * static_cast<u32>(length);
+}
+
+int PrintSymbolLabel(u32 address, bool allowOffset) {
+  ConPutChar('\n');
+  const char* name = AddressToSymbolText(address, allowOffset ? 1 : 0);
+  if (name == nullptr) return 0;
+  ConPutString(name);
+  ConPutChar(':');
+  return 1;
+}

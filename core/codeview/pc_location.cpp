@@ -1,0 +1,70 @@
+// Bringing the PC into the code area after a stop: the row that already
+// shows it is highlighted, otherwise the area is drawn from the PC; the
+// front end may first move the location to its other code window.
+#include "core/codeview/code_area.h"
+#include "core/codeview/code_view_state.h"
+#include "core/runtime/coroutine.h"
+#include "core/commands/executor_hooks.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/run/go_step.h"
+#include "core/codeview/jump_history.h"
+#include "core/commands/parse.h"
+#include "core/console/screen_services.h"
+
+namespace {
+// The instruction row that shows the address, -1 none.
+int FindInstructionRow(u32 address) {
+  const int last = CodeRowsDrawnLast < CodeAreaLastRow() ? CodeRowsDrawnLast : CodeAreaLastRow();
+  for (int row = CodeAreaFirstRow(); row <= last; ++row)
+    if (CodeRowKind[row] == CodeRowInstruction && CodeRowValue[row] == address) return row;
+  return -1;
+}
+
+// Request 9: 1 when the front end wants the location in its other code
+// window; it is then made the active one with request 8.
+bool MovedToOtherCodeWindow(u32 pc) {
+  if (!InsideInterpreter) return false;
+  LineVisibleRequest& r = CoreRequestBlock.params.lineVisible;
+  r.otherFile = 0;
+  r.callDepth = static_cast<u32>(static_cast<u16>(StepCallDepth));
+  r.pc = pc;
+  r.answer = 0;
+  RaiseGuiRequest(RequestLineVisible);
+  if (CoreRequestBlock.params.lineVisible.answer != 1) return false;
+  RaiseGuiRequest(RequestSwitchCodeWindow);
+  return true;
+}
+
+// The source view of the stop comes with the source reader.
+void ShowPcInSource() {}
+
+void ShowPcInDisassembly(u32 pc, u32 firstAddress) {
+  const bool otherWindow = MovedToOtherCodeWindow(pc);
+  const int row = otherWindow ? -1 : FindInstructionRow(pc);
+  if (row >= 0) {
+    CodeViewAddress = firstAddress;
+    MarkCodeRow(row, kPcRowAttribute);
+    return;
+  }
+  CodeViewAddress = pc;
+  DrawDisassembly(CodeRowInstruction);
+  PushJumpHistory();
+}
+}  // namespace
+
+void ShowPcLocation() {
+  if (ScreenArea >= AreaWholeScreen) return;
+  if (CodeAreaLastRow() < CodeAreaFirstRow()) return;
+  const i16 savedError = ErrorWord;
+  const u32 pc = CurrentProgramCounter() & ~1u;
+  // Callers set CodeViewAddress to the PC; the shown view starts at the
+  // first row.
+  const u32 firstAddress = CodeViewMode == 1 ? CodeRowValue[CodeAreaFirstRow()] : pc;
+  if (CodeViewMode == 0) SetCodeViewMode(1);  // source first once the program has lines
+  if (CodeViewMode == 2)
+    ShowPcInSource();
+  else
+    ShowPcInDisassembly(pc, firstAddress);
+  ErrorWord = savedError;
+  RequestRefresh();
+}

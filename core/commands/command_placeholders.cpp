@@ -1,0 +1,27 @@
+// Placeholders for the handlers of built-in commands whose parts of the core
+// are not built yet: at the console each answers "コマンド エラー", through the
+// synchronous bridge the "not available" status. Each part removes its
+// handlers from here when it lands.
+#include "core/commands/command_handlers.h"
+#include "core/commands/not_available.h"
+
+void CmdSymbolList() { CommandNotBuilt(); }
+void CmdBackTrace() { CommandNotBuilt(); }
+void CmdLoad() { CommandNotBuilt(); }
+void CmdOption() { CommandNotBuilt(); }
+void CmdEvaluate() { CommandNotBuilt(); }
+void CmdInspect() { CommandNotBuilt(); }
+void CmdReset() { CommandNotBuilt(); }
+void CmdHardwareBreak() { CommandNotBuilt(); }
+void CmdRealtimeMonitor() { CommandNotBuilt(); }
+void CmdTraceDisplay() { CommandNotBuilt(); }
+void CmdInit() { CommandNotBuilt(); }
+void CmdQmv() { CommandNotBuilt(); }
+void CmdDefine() { CommandNotBuilt(); }
+void CmdWrite() { CommandNotBuilt(); }
+void CmdRead() { CommandNotBuilt(); }
+void CmdWatch() { CommandNotBuilt(); }
+void CmdWatchDelete() { CommandNotBuilt(); }
+void CmdTraceMode() { CommandNotBuilt(); }
+void CmdTrigger() { CommandNotBuilt(); }
+void CmdSystemCall() { CommandNotBuilt(); }

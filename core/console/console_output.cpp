@@ -1,0 +1,113 @@
+// The console character sink.
+#include "core/console/console_output.h"
+
+#include "core/runtime/coroutine.h"
+#include "core/console/format_text.h"
+#include "core/console/output_history.h"
+#include "core/console/text_screen.h"
+
+u8 LastOutputChar = 0;
+u8 ConsoleOutputOn = 0;
+u16 OutputLogHandle = 0;
+void (*OutputLogWriter)(u16, const u8*, u32) = nullptr;
+void (*CaptureHook)(u8) = nullptr;
+
+namespace {
+char* CaptureText = nullptr;
+u32 CaptureSize = 0;
+u32 CaptureCount = 0;
+bool LogLeadPending = false;
+u8 LogLead = 0;
+
+void LogBytes(const u8* bytes, u32 n) {
+  if (OutputLogHandle && OutputLogWriter) OutputLogWriter(OutputLogHandle, bytes, n);
+}
+
+void AppendCapture(u8 c) {
+  u32 limit = ScreenColumns > 0 ? static_cast<u32>(ScreenColumns - 1) : 0;
+  if (CaptureSize > 0 && limit > CaptureSize - 1) limit = CaptureSize - 1;
+  if (CaptureCount >= limit) return;
+  if (!InsideInterpreter && (c == 0xFE || c == 0xFF)) return;
+  CaptureText[CaptureCount++] = static_cast<char>(c);
+}
+}  // namespace
+
+void BeginCaptureBuffer(char* buffer, u32 size) {
+  CaptureText = buffer;
+  CaptureSize = size;
+  CaptureCount = 0;
+  if (buffer && size) buffer[0] = 0;
+}
+
+u32 EndCaptureBuffer() {
+  u32 n = CaptureCount;
+  if (CaptureText && CaptureSize) CaptureText[n < CaptureSize ? n : CaptureSize - 1] = 0;
+  CaptureText = nullptr;
+  CaptureSize = CaptureCount = 0;
+  return n;
+}
+
+bool CaptureActive() { return CaptureText != nullptr && CaptureSize > 0; }
+
+void WriteOutputLogChar(u8 c) {
+  if (LogLeadPending) {
+    u8 pair[2] = {LogLead, c};
+    LogLeadPending = false;
+    LogBytes(pair, 2);
+    return;
+  }
+  if (c == '\n') {
+    static const u8 crlf[2] = {13, 10};
+    LogBytes(crlf, 2);
+  } else if (IsLeadByte(c)) {
+    LogLeadPending = true;
+    LogLead = c;
+  } else if (c >= 0x20 || c == 8 || c == 9) {
+    LogBytes(&c, 1);
+  }
+}
+
+void ConPutChar(u8 c) {
+  if (CaptureHook) {
+    CaptureHook(c);
+    return;
+  }
+  if (CaptureActive()) AppendCapture(c);
+  if (ScreenArea != AreaCommand) {
+    ScreenPutChar(c);
+    return;
+  }
+  if (!ConsoleOutputOn) return;
+  AppendOutputHistory(c);
+  if (c >= 8 && c <= 0xFD) WriteOutputLogChar(c);
+  LastOutputChar = c;
+}
+
+void ConPutString(const char* text) {
+  if (!text) return;
+  while (*text) ConPutChar(static_cast<u8>(*text++));
+}
+
+void ConPutStringFrom(const char* text, u32 n) {
+  if (!text) return;
+  u32 i = 0;
+  while (i < n && text[i]) {
+    if (IsLeadByte(static_cast<u8>(text[i])) && text[i + 1])
+      i += 2;
+    else
+      ++i;
+  }
+  if (i > n) ConPutChar(' ');  // the start fell on a trail byte
+  if (i < n) return;           // the text ended before the n-th character
+  ConPutString(text + i);
+}
+
+void ConPutSigned(const char* text) {
+  ConPutString("    ");
+  if (!text || text[0] != '-') ConPutChar(' ');
+  ConPutString(text);
+}
+
+void PrintHexWord(u32 value) { ConsolePrintf("%08lX ", value); }
+
+void NewLineHexWord(u32 value) { ConsolePrintf("\n%08lX ", value); }

@@ -1,0 +1,269 @@
+// The core's virtual text screen.
+#include "core/console/text_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/runtime/front_end_protocol.h"
+#include "core/console/output_history.h"
+#include "core/console/screen_regions.h"
+
+ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
+i16 ScreenRows = 0;
+i16 ScreenColumns = ScreenMaxColumns;
+ConsoleScreenStateRecord ConsoleScreenState;
+AreaSlot AreaSlots[4];
+u16 ScreenArea = AreaCommand;
+i16 TextAttribute = 7;
+i16 SavedTextAttribute = 7;
+i16 JapaneseMessages = 1;
+DirtyRect DirtyRects[2];
+i16 CodeViewShowsSource = 0;
+int CodeViewCursorColumn = 0;
+int CodeViewCursorRow = 0;
+
+namespace {
+constexpr int kColumnLimit = 32767;
+constexpr u8 kSelectAttribute[8] = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
+
+ConsoleScreenStateRecord& S = ConsoleScreenState;
+
+void UpdateCellOffset() {
+  int column = std::min(S.cursorColumn, ScreenMaxColumns);
+  S.cellOffset = static_cast<u32>(S.cursorRow * ScreenMaxColumns * 2 + column * 2);
+}
+
+bool RowInRegion(int row) { return row >= S.regionTop && row < S.regionBottom && row >= 0 && row < ScreenMaxRows; }
+
+ScreenCell& Cell(int column, int row) { return ScreenCells[row * ScreenMaxColumns + column]; }
+
+// Writes one cell when it lies inside the region and the output width.
+void PutCell(int column, u8 c, u8 attribute) {
+  if (!RowInRegion(S.cursorRow) || column < 0 || column >= S.outputWidth || column >= ScreenMaxColumns) return;
+  Cell(column, S.cursorRow) = {c, attribute};
+  MarkDirtyCell(column, S.cursorRow);
+}
+
+void AdvanceColumn(int n) { S.cursorColumn = std::min(S.cursorColumn + n, kColumnLimit); }
+
+void CarriageReturn() {
+  S.cursorColumn = 0;
+  S.leadPending = false;
+  UpdateCellOffset();
+}
+
+void LineFeed() {
+  ++S.cursorRow;
+  if (S.cursorRow >= S.regionBottom) {
+    S.cursorRow = std::max(S.regionBottom - 1, S.regionTop);
+    ScrollRegionUp();
+  }
+  CarriageReturn();
+}
+
+void Tab() {
+  int origin = (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 0;
+  u8 attribute = static_cast<u8>(TextAttribute);
+  do {
+    PutCell(S.cursorColumn, ' ', attribute);
+    AdvanceColumn(1);
+  } while (S.cursorColumn < kColumnLimit && (S.cursorColumn <= origin || (S.cursorColumn - origin) % 8 != 0));
+}
+
+void Backspace() {
+  if (S.cursorColumn == 0 || S.cursorColumn >= ScreenColumns) return;
+  --S.cursorColumn;
+  PutCell(S.cursorColumn, ' ', 7);
+}
+}  // namespace
+
+bool IsLeadByte(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void MarkDirtyCell(int column, int row) {
+  if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
+  DirtyRect& r = DirtyRects[row <= S.codeAreaLastRow ? 1 : 0];
+  if (r.bottom == 0) {
+    r = {static_cast<u16>(column), static_cast<u16>(column + 1), static_cast<u16>(row), static_cast<u16>(row + 1)};
+    return;
+  }
+  r.left = std::min<u16>(r.left, column);
+  r.right = std::max<u16>(r.right, column + 1);
+  r.top = std::min<u16>(r.top, row);
+  r.bottom = std::max<u16>(r.bottom, row + 1);
+}
+
+void MarkDirtyRows(int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(ScreenMaxRows));
+  for (int row = top; row < bottom; ++row) {
+    MarkDirtyCell(0, row);
+    MarkDirtyCell(ScreenMaxColumns - 1, row);
+  }
+}
+
+void InitScreen() {
+  std::memset(ScreenCells, 0, sizeof ScreenCells);
+  std::memset(DirtyRects, 0, sizeof DirtyRects);
+  std::memset(AreaSlots, 0, sizeof AreaSlots);
+  S = {};
+  ScreenColumns = ScreenMaxColumns;
+  S.outputWidth = ScreenColumns;
+  S.regionBottom = ScreenRows;
+  S.codeAreaLastRow = -1;
+  ScreenArea = AreaCommand;
+  TextAttribute = 7;
+  SavedTextAttribute = 7;
+  ResetScreenRegions();
+  ResetOutputHistory();
+}
+
+void ScreenPutChar(u8 c) {
+  MarkDirtyCell(S.cursorColumn, S.cursorRow);
+  if (TextAttribute == -1) {
+    if (c >= '1' && c <= '7') {
+      TextAttribute = kSelectAttribute[c - '0'];
+      return;
+    }
+    TextAttribute = 3;
+  }
+  switch (c) {
+    case 8:
+      S.leadPending = false;
+      Backspace();
+      UpdateCellOffset();
+      return;
+    case 9:
+      S.leadPending = false;
+      Tab();
+      UpdateCellOffset();
+      return;
+    case 10:
+      LineFeed();
+      return;
+    case 13:
+      CarriageReturn();
+      return;
+    case 0xFE:
+      TextAttribute = 7;
+      return;
+    case 0xFF:
+      SavedTextAttribute = TextAttribute;
+      TextAttribute = -1;
+      return;
+    default:
+      break;
+  }
+  u8 attribute = static_cast<u8>(TextAttribute);
+  if (S.leadPending) {
+    S.leadPending = false;
+    if (S.cursorColumn >= ScreenColumns) {
+      AdvanceColumn(2);
+    } else if (S.cursorColumn + 1 < S.outputWidth) {
+      PutCell(S.cursorColumn, S.leadByte, attribute);
+      PutCell(S.cursorColumn + 1, c, attribute);
+      AdvanceColumn(2);
+    } else if (S.cursorColumn + 1 == S.outputWidth) {
+      PutCell(S.cursorColumn, ' ', attribute);  // a pair never splits over the edge
+      AdvanceColumn(1);
+    } else {
+      AdvanceColumn(2);
+    }
+    UpdateCellOffset();
+    return;
+  }
+  if (JapaneseMessages && IsLeadByte(c)) {
+    S.leadPending = true;
+    S.leadByte = c;
+    return;
+  }
+  if (S.cursorColumn < ScreenColumns) PutCell(S.cursorColumn, c, attribute);
+  AdvanceColumn(1);
+  UpdateCellOffset();
+}
+
+void ScreenPutString(const char* text) {
+  while (*text) ScreenPutChar(static_cast<u8>(*text++));
+}
+
+void ClearRows(int n) {
+  n = std::clamp(n, 0, static_cast<int>(ScreenMaxRows));
+  for (int i = 0; i < n * ScreenMaxColumns; ++i) ScreenCells[i] = {' ', 7};
+  MarkDirtyRows(0, n);
+}
+
+void ConsoleGotoXY(int column, int row) {
+  S.cursorColumn = std::clamp(column, 0, kColumnLimit);
+  S.cursorRow = std::clamp(row, 0, ScreenMaxRows - 1);
+  S.leadPending = false;
+  UpdateCellOffset();
+}
+
+u8 GetCellAttribute(int column, int row) {
+  if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return 0;
+  return Cell(column, row).attribute;
+}
+
+void SetCellAttribute(int column, int row, u8 attribute) {
+  if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
+  Cell(column, row).attribute = attribute;
+  MarkDirtyCell(column, row);
+}
+
+void SwapAreaCursor(int saveSlot, int loadSlot) {
+  if (saveSlot < 0 || saveSlot > 3 || loadSlot < 0 || loadSlot > 3) return;
+  AreaSlots[saveSlot] = {S.cursorColumn, S.cursorRow, S.regionTop, S.regionBottom};
+  const AreaSlot& a = AreaSlots[loadSlot];
+  S.cursorColumn = a.column;
+  S.cursorRow = a.row;
+  S.regionTop = a.top;
+  S.regionBottom = a.bottom;
+  S.leadPending = false;
+  UpdateCellOffset();
+}
+
+void RestoreCommandArea() {
+  SwapAreaCursor(ScreenArea, AreaCommand);
+  ScreenArea = AreaCommand;
+}
+
+void ScrollRegionUp() {
+  int top = std::max(S.regionTop, 0);
+  int bottom = std::min(S.regionBottom, static_cast<int>(ScreenMaxRows));
+  if (bottom - top < 1) return;
+  std::memmove(&Cell(0, top), &Cell(0, top + 1), sizeof(ScreenCell) * ScreenMaxColumns * (bottom - top - 1));
+  for (int col = 0; col < ScreenMaxColumns; ++col) Cell(col, bottom - 1) = {' ', 7};
+  MarkDirtyRows(top, bottom);
+}
+
+void RecomputeScreenRows(int windowKind) {
+  int oldColumns = ScreenColumns;
+  int oldWidth = S.outputWidth;
+  ScreenColumns = ScreenMaxColumns;
+  // Each area keeps a usable minimum: the code area two rows, the command area one.
+  int code = std::clamp<int>(CodeAreaRows, 2, ScreenUsableRows - 1);
+  int command = std::clamp<int>(CommandAreaRows, 1, ScreenUsableRows - 2);
+  if (code + command > ScreenUsableRows) {
+    if (windowKind == 11)
+      code = ScreenUsableRows - command;
+    else
+      command = ScreenUsableRows - code;
+  }
+  ScreenRows = static_cast<i16>(code + command);
+  S.codeAreaLastRow = code - 1;
+  AreaSlots[AreaCommand].top = code;
+  AreaSlots[AreaCommand].bottom = ScreenRows;
+  AreaSlots[AreaCode].top = 0;
+  AreaSlots[AreaCode].bottom = code;
+  AreaSlots[AreaWholeScreen].top = 0;
+  AreaSlots[AreaWholeScreen].bottom = ScreenRows;
+  for (AreaSlot& a : AreaSlots) a.row = std::clamp(a.row, a.top, std::max(a.top, a.bottom - 1));
+  const AreaSlot& current = AreaSlots[ScreenArea <= 3 ? ScreenArea : 0];
+  S.regionTop = current.top;
+  S.regionBottom = current.bottom;
+  S.cursorRow = std::clamp(S.cursorRow, S.regionTop, std::max(S.regionTop, S.regionBottom - 1));
+  UpdateCellOffset();
+  if (CodeViewCursorRow >= S.codeAreaLastRow) CodeViewCursorRow = code - 2;
+  int distance = std::max(oldColumns - oldWidth, 0);
+  S.outputWidth = ScreenMaxColumns - distance;
+  if (distance != 0) S.sidePanelColumn = S.outputWidth + 1;
+}

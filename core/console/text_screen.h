@@ -1,0 +1,79 @@
+// The core's virtual text screen: 160 rows of 200 cells shared by the code
+// area (top) and the command area (below), the character writer with its
+// attribute and double-byte rules, area slots and dirty rectangles.
+#pragma once
+#include "core/runtime/core_types.h"
+
+constexpr int ScreenMaxRows = 160;
+constexpr int ScreenMaxColumns = 200;
+constexpr int ScreenUsableRows = 159;  // both areas together
+
+struct ScreenCell {
+  u8 character;
+  u8 attribute;
+};
+static_assert(sizeof(ScreenCell) == 2);
+extern ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
+
+extern i16 ScreenRows;
+extern i16 ScreenColumns;
+
+struct ConsoleScreenStateRecord {
+  int cursorColumn;  // may stand beyond the width; saturates at 32767
+  int cursorRow;
+  u32 cellOffset;  // row * 400 + column * 2
+  int regionTop;
+  int regionBottom;  // exclusive
+  int outputWidth;
+  int sidePanelColumn;
+  int codeAreaLastRow;
+  bool leadPending;
+  u8 leadByte;
+};
+extern ConsoleScreenStateRecord ConsoleScreenState;
+
+// Area slots: 0 the command area, 1 the code area, 3 the whole screen.
+struct AreaSlot {
+  int column, row, top, bottom;
+};
+extern AreaSlot AreaSlots[4];
+enum : u16 { AreaCommand = 0, AreaCode = 1, AreaWholeScreen = 3 };
+extern u16 ScreenArea;
+
+// The attribute of written characters; -1 while a selection is pending
+// (0xFF, then a digit '1' to '7' chooses 0x20 0x30 0x60 0x70 0x02 0x03 0x06).
+extern i16 TextAttribute;
+extern i16 SavedTextAttribute;
+// Chooses Japanese texts and double-byte handling on the screen.
+extern i16 JapaneseMessages;
+
+struct DirtyRect {
+  u16 left, right, top, bottom;  // right and bottom exclusive; bottom 0 clean
+};
+// 0 the command area, 1 the code area.
+extern DirtyRect DirtyRects[2];
+void MarkDirtyCell(int column, int row);
+void MarkDirtyRows(int top, int bottom);
+
+// 1 while the code area shows source (tab stops then count from column 0).
+extern i16 CodeViewShowsSource;
+// The code view's cursor cell.
+extern int CodeViewCursorColumn;
+extern int CodeViewCursorRow;
+
+bool IsLeadByte(u8 c);
+
+// Clears the screen state for a fresh start (zero cells, default geometry).
+void InitScreen();
+void ScreenPutChar(u8 c);
+void ScreenPutString(const char* text);
+void ClearRows(int n);
+void ConsoleGotoXY(int column, int row);
+u8 GetCellAttribute(int column, int row);
+void SetCellAttribute(int column, int row, u8 attribute);
+void SwapAreaCursor(int saveSlot, int loadSlot);
+void RestoreCommandArea();
+// Scrolls the current region up one row (the bottom row is cleared).
+void ScrollRegionUp();
+// Lays out both areas from the geometry that the front end keeps.
+void RecomputeScreenRows(int windowKind);

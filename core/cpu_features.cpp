@@ -1,3 +1,0 @@
-#include "core/cpu_features.h"
-
-u8 CpuFeatureFlags = kCpuFeaturesOfBuild;

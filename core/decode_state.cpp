@@ -1,3 +1,0 @@
-#include "core/decode_state.h"
-
-DecodeStateRecord DecodeState;

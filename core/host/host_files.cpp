@@ -1,0 +1,146 @@
+// The core's file services over POSIX.
+#include "core/host/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "core/runtime/abort_with_error.h"
+#include "core/host/file_name_case.h"
+#include "core/runtime/string_helpers.h"
+
+namespace {
+constexpr u32 kPathSize = 4096;
+
+// The name of a file to create: an existing file of any letter case keeps
+// its own name; otherwise the directories are found case-insensitively and
+// the last component is taken as written.
+bool ResolveNameForCreate(const char* name, char* out, u32 size) {
+  if (ResolvePathNoCase(name, out, size)) return true;
+  std::string path = name;
+  size_t slash = path.rfind('/');
+  std::string result;
+  if (slash == std::string::npos) {
+    result = path;
+  } else {
+    std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    char resolved[kPathSize];
+    if (!ResolvePathNoCase(directory.c_str(), resolved, sizeof resolved)) return false;
+    result = resolved;
+    if (result.back() != '/') result += '/';
+    result += path.substr(slash + 1);
+  }
+  if (result.size() + 1 > size) return false;
+  StrCopyBounded(out, size, result.c_str());
+  return true;
+}
+}  // namespace
+
+i32 OpenExistingFile(const char* name, int mode) {
+  int flags;
+  switch (mode) {
+    case FileRead: flags = O_RDONLY; break;
+    case FileWrite: flags = O_WRONLY; break;
+    case FileReadWrite: flags = O_RDWR; break;
+    default: return -1;
+  }
+  char path[kPathSize];
+  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return -1;
+  struct stat st;
+  if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  int fd = open(path, flags | O_CLOEXEC);
+  return fd < 0 ? -1 : fd;
+}
+
+i32 CreateNewFile(const char* name) {
+  char path[kPathSize];
+  if (!name || !*name || !ResolveNameForCreate(name, path, sizeof path)) return -1;
+  int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd < 0 ? -1 : fd;
+}
+
+int CloseFile(i32 handle) { return handle >= 0 && close(handle) == 0 ? 0 : -1; }
+
+int RemoveFile(const char* name) {
+  char path[kPathSize];
+  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return -1;
+  return unlink(path) == 0 ? 0 : -1;
+}
+
+i32 ReadFileBytes(i32 handle, void* buffer, u32 count) {
+  if (handle < 0 || (!buffer && count) || count > static_cast<u32>(INT_MAX)) return -1;
+  u8* p = static_cast<u8*>(buffer);
+  u32 done = 0;
+  while (done < count) {
+    ssize_t n = read(handle, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<u32>(n);
+  }
+  return static_cast<i32>(done);
+}
+
+i32 WriteFileBytes(i32 handle, const void* buffer, u32 count) {
+  if (handle < 0 || (!buffer && count) || count > static_cast<u32>(INT_MAX)) return -1;
+  const u8* p = static_cast<const u8*>(buffer);
+  u32 done = 0;
+  while (done < count) {
+    ssize_t n = write(handle, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) return -1;  // nothing more fits
+    done += static_cast<u32>(n);
+  }
+  return static_cast<i32>(count);
+}
+
+void WriteFileOrAbort(i32 handle, const void* buffer, u32 count) {
+  if (WriteFileBytes(handle, buffer, count) != static_cast<i32>(count)) AbortWithError(40);
+}
+
+i32 SeekFile(i32 handle, i32 offset, int origin) {
+  int whence;
+  switch (origin) {
+    case SeekBegin: whence = SEEK_SET; break;
+    case SeekCurrent: whence = SEEK_CUR; break;
+    case SeekEnd: whence = SEEK_END; break;
+    default: return -1;
+  }
+  off_t position = lseek(handle, offset, whence);
+  if (position < 0 || position > INT_MAX) return -1;
+  return static_cast<i32>(position);
+}
+
+int SetCurrentDir(const char* path) {
+  char resolved[kPathSize];
+  if (!path || !ResolvePathNoCase(path, resolved, sizeof resolved)) return -1;
+  return chdir(resolved) == 0 ? 0 : -1;
+}
+
+int GetCurrentDir(char* buffer, u32 size) {
+  if (!buffer || size == 0) return -1;
+  char path[kPathSize];
+  if (!getcwd(path, sizeof path) || StrLength(path) >= size) {
+    buffer[0] = 0;
+    return -1;
+  }
+  StrCopyBounded(buffer, size, path);
+  return 0;
+}
+
+void SleepMs(u32 ms) {
+  timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}

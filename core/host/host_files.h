@@ -1,0 +1,30 @@
+// The core's file services over POSIX. Every file opened by a name that the
+// user or a file gave is found case-insensitively (ResolvePathNoCase). Counts
+// are 32 bits; the wrappers return -1 on failure and never report.
+#pragma once
+#include "core/runtime/core_types.h"
+
+enum FileOpenMode : int { FileRead = 0, FileWrite = 1, FileReadWrite = 2 };
+enum FileSeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
+
+// An existing file: mode 0 read, 1 write, 2 read and write; any other mode
+// and a missing file give -1.
+i32 OpenExistingFile(const char* name, int mode);
+// A file created (or truncated, an existing one of any letter case) for
+// reading and writing; -1 when it cannot be.
+i32 CreateNewFile(const char* name);
+int CloseFile(i32 handle);
+int RemoveFile(const char* name);
+// Bytes read (fewer only at the file's end) or -1.
+i32 ReadFileBytes(i32 handle, void* buffer, u32 count);
+// count when every byte was written; -1 on an error or a short write (a
+// full disk).
+i32 WriteFileBytes(i32 handle, const void* buffer, u32 count);
+// Writes every byte or aborts with message 40 "ディスクがいっぱいです".
+void WriteFileOrAbort(i32 handle, const void* buffer, u32 count);
+// The new position, or -1.
+i32 SeekFile(i32 handle, i32 offset, int origin);
+int SetCurrentDir(const char* path);
+// At most size - 1 bytes (the original's buffer is 256); 0 or -1.
+int GetCurrentDir(char* buffer, u32 size);
+void SleepMs(u32 ms);

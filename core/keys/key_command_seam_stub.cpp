@@ -1,0 +1,10 @@
+// Stand-ins for the run keys, the side panel and the symbol index, as far as the key handlers use them.
+#include "core/keys/key_command_seam.h"
+
+#include "core/host/host_interface.h"
+
+void RedrawSidePanelIfPending() {}
+
+void ReportBackgroundAccessFailure() {}
+
+const char* (*GlobalSymbolNameAt)(u32 index) = nullptr;

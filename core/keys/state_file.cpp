@@ -1,0 +1,143 @@
+// The state file "KSTDRUVO.DAT".
+#include "core/keys/state_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/keys/define_slots.h"
+#include "core/host/file_name_case.h"
+#include "core/keys/input_history.h"
+#include "core/runtime/string_helpers.h"
+#include "core/keys/user_strings.h"
+
+const char* const StateFileName = "KSTDRUVO.DAT";
+const char* const MemoFileName = "Memo.KS";
+
+namespace {
+constexpr u32 RingOffset = StateFileHeaderSize;
+constexpr u32 TextsOffset = RingOffset + InputHistorySize;
+constexpr u32 StateFileMaxSize = TextsOffset + StateFileTextsSize;
+constexpr int SavedTextCount = UserStringCount + DefineSlotCount;
+bool MemoUnavailable = false;
+
+u16 GetU16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+void PutU16(u8* p, u16 v) {
+  p[0] = static_cast<u8>(v);
+  p[1] = static_cast<u8>(v >> 8);
+}
+
+void EnsureMemoFile() {
+  char path[1024];
+  MemoUnavailable = false;
+  int fd = -1;
+  if (ResolvePathNoCase(MemoFileName, path, sizeof path))
+    fd = open(path, O_RDONLY);
+  else
+    fd = open(MemoFileName, O_RDWR | O_CREAT, 0644);
+  if (fd < 0)
+    MemoUnavailable = true;
+  else
+    close(fd);
+}
+
+// Reads up to size bytes; the count read.
+u32 ReadAll(int fd, u8* buffer, u32 size) {
+  u32 total = 0;
+  while (total < size) {
+    ssize_t n = read(fd, buffer + total, size - total);
+    if (n <= 0) break;
+    total += static_cast<u32>(n);
+  }
+  return total;
+}
+
+bool WriteAll(int fd, const u8* bytes, u32 count) {
+  while (count) {
+    ssize_t n = write(fd, bytes, count);
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<u32>(n);
+  }
+  return true;
+}
+
+// Parses and checks the whole file; commits it only when all of it is sound.
+bool ApplyStateFile(const u8* data, u32 size) {
+  if (size < TextsOffset) return false;
+  static InputHistoryRingRecord ring;
+  ring.write = GetU16(data);
+  ring.oldest = GetU16(data + 2);
+  ring.nonEmpty = GetU16(data + 4);
+  for (u32 i = 0; i < InputHistorySize; ++i) ring.ring[i] = data[RingOffset + i];
+  if (!CheckInputHistoryRing(ring)) return false;
+  if (!ring.nonEmpty) ring.write = ring.oldest = 0;
+  ring.browse = ring.write;
+
+  // The texts: ten user strings must all be there; defines follow while
+  // bytes remain. A text must end inside the bytes read.
+  const char* texts[SavedTextCount] = {};
+  u32 pos = TextsOffset;
+  for (int k = 0; k < SavedTextCount; ++k) {
+    if (pos >= size) {
+      if (k < UserStringCount) return false;
+      break;
+    }
+    u32 end = pos;
+    while (end < size && data[end]) ++end;
+    if (end >= size) return false;
+    texts[k] = reinterpret_cast<const char*>(data + pos);
+    pos = end + 1;
+  }
+
+  InputHistoryRing = ring;
+  StartHistoryRecall();
+  for (int k = 0; k < UserStringCount; ++k) SetUserString(k, texts[k]);
+  for (int k = 0; k < DefineSlotCount; ++k) SetDefineSlot(k, texts[UserStringCount + k]);
+  return true;
+}
+}  // namespace
+
+bool IsMemoFileUnavailable() { return MemoUnavailable; }
+
+void LoadStateFile() {
+  EnsureMemoFile();
+  char path[1024];
+  if (!ResolvePathNoCase(StateFileName, path, sizeof path)) return;
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) return;
+  static u8 data[StateFileMaxSize];
+  u32 size = ReadAll(fd, data, StateFileMaxSize);
+  close(fd);
+  ApplyStateFile(data, size);
+}
+
+void SaveStateFile() {
+  static u8 data[StateFileMaxSize];
+  PutU16(data, InputHistoryRing.write);
+  PutU16(data + 2, InputHistoryRing.oldest);
+  PutU16(data + 4, InputHistoryRing.nonEmpty);
+  for (u32 i = 0; i < InputHistorySize; ++i) data[RingOffset + i] = InputHistoryRing.ring[i];
+  u32 pos = TextsOffset;
+  u32 remaining = StateFileTextsSize;
+  for (int k = 0; k < SavedTextCount; ++k) {
+    const char* text = k < UserStringCount ? UserStrings[k] : DefineSlots[k - UserStringCount];
+    u32 length = StrLength(text);
+    u32 reserve = static_cast<u32>(SavedTextCount - 1 - k);  // a NUL for each later text
+    if (length + 1 + reserve > remaining) length = 0;
+    for (u32 i = 0; i < length; ++i) data[pos++] = static_cast<u8>(text[i]);
+    data[pos++] = 0;
+    remaining -= length + 1;
+  }
+
+  char path[1024];
+  if (!ResolvePathNoCase(StateFileName, path, sizeof path)) StrCopyBounded(path, sizeof path, StateFileName);
+  char temporary[1100];
+  std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+  int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  bool written = WriteAll(fd, data, pos);
+  if (close(fd) != 0) written = false;
+  if (!written || rename(temporary, path) != 0) unlink(temporary);
+}

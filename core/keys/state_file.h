@@ -1,0 +1,26 @@
+// The state file "KSTDRUVO.DAT": the input history ring, the user strings
+// of the function keys 11 to 20 and the define texts, kept between runs.
+//
+//   offset 0     u16 write position of the ring (little-endian)
+//          2     u16 oldest position
+//          4     u16 ring non-empty flag
+//          6     1400 bytes: the ring
+//          1406  ten NUL-terminated user strings, then 32 NUL-terminated
+//                define texts; this part is at most 4096 bytes
+#pragma once
+#include "core/runtime/core_types.h"
+
+constexpr u32 StateFileHeaderSize = 6;
+constexpr u32 StateFileTextsSize = 4096;
+extern const char* const StateFileName;  // "KSTDRUVO.DAT"
+extern const char* const MemoFileName;   // "Memo.KS"
+
+// At start-up: makes sure "Memo.KS" exists, then reads the state file. A
+// missing, short or damaged state file is ignored and left as it is.
+void LoadStateFile();
+// At exit: writes the state file anew, through a temporary file that is
+// renamed over it. Texts that would not fit the part the loader reads are
+// written empty.
+void SaveStateFile();
+// 1 when "Memo.KS" could be neither opened nor created.
+bool IsMemoFileUnavailable();

@@ -1,0 +1,16 @@
+// "<" file: the file's lines are read as typed lines (the key reader takes
+// its bytes, command_file_input.cpp); "init.mcr" runs the same way
+// (startup_command_file.cpp).
+#include "core/runtime/abort_with_error.h"
+#include "core/macros/command_file_input.h"
+#include "core/commands/execute_line.h"
+#include "core/macros/macro_keywords.h"
+#include "core/macros/macro_runner.h"
+#include "core/commands/parse.h"
+
+void StartCommandFile() {
+  CloseCommandFile();
+  const char* name = SkipBlanksIn(Arguments[0]);
+  if (OpenCommandFile(name)) return;
+  if (!BuiltinDefinitionsActive()) AbortWithError(35);  // "指定ファイルがありません"
+}

@@ -1,0 +1,54 @@
+// The command file that "<" opens.
+#include "core/macros/command_file_input.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/host/buffered_file_read.h"
+#include "core/host/file_name_case.h"
+
+namespace {
+int CommandFileHandle = -1;
+FileReadBuffer ReadAhead;
+u8 PreviousChar = 0;
+
+int ReadRawByte() { return ReadBufferedByte(CommandFileHandle, &ReadAhead); }
+}  // namespace
+
+bool OpenCommandFile(const char* name) {
+  CloseCommandFile();
+  char path[1024];
+  if (!ResolvePathNoCase(name, path, sizeof path)) return false;
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) return false;
+  CommandFileHandle = fd;
+  ClearReadBuffer(&ReadAhead);
+  PreviousChar = 0;
+  return true;
+}
+
+void CloseCommandFile() {
+  if (CommandFileHandle >= 0) close(CommandFileHandle);
+  CommandFileHandle = -1;
+  ClearReadBuffer(&ReadAhead);
+}
+
+bool CommandFileIsOpen() { return CommandFileHandle >= 0; }
+
+int NextCommandFileChar() {
+  while (CommandFileHandle >= 0) {
+    int c = ReadRawByte();
+    if (c < 0 || c == 0x1A) {
+      CloseCommandFile();
+      return -1;
+    }
+    u8 previous = PreviousChar;
+    PreviousChar = static_cast<u8>(c);
+    if (c == '\n') {
+      if (previous == '\r') continue;  // CR LF is one CR
+      return '\r';
+    }
+    return c;
+  }
+  return -1;
+}

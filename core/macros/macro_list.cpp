@@ -1,0 +1,117 @@
+// MLIST: the user macros' names, one macro's body, or all of them written
+// to a file as a command file that defines them again.
+#include <cstring>
+
+#include "core/runtime/abort_with_error.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/commands/execute_line.h"
+#include "core/host/host_files.h"
+#include "core/macros/macro_keywords.h"
+#include "core/macros/macro_store.h"
+#include "core/console/paged_newline.h"
+#include "core/commands/parse.h"
+#include "core/runtime/string_helpers.h"
+
+namespace {
+bool IsUserEntry(u32 i) { return IsUserMacroBody(MacroEntryBody(MacroStore.entries[i])); }
+
+// Prints text up to CR or its end; returns the character after the line.
+const char* PrintBodyLine(const char* text) {
+  while (*text && *text != '\r') ConPutChar(static_cast<u8>(*text++));
+  return *text == '\r' ? text + 1 : text;
+}
+
+void ListNames() {
+  PagingLineCount = 1;
+  PagingStopFlag = 0;
+  for (u32 i = MacroStore.count; i-- > 0;) {  // ascending name order
+    if (!IsUserEntry(i)) continue;
+    if (NewLinePaged()) break;
+    ConPutString(MacroStore.entries[i]);
+  }
+  PagingLineCount = 0;
+}
+
+void ShowBody(const char* name) {
+  int index = FindMacroIndex(name);
+  if (index < 0 || !IsUserEntry(static_cast<u32>(index))) {
+    ConPutChar('\n');
+    ConPutString(name);
+    ConPutString(MessageString(66));  // " は登録されていません"
+    return;
+  }
+  PagingLineCount = 1;
+  PagingStopFlag = 0;
+  const char* text = MacroEntryBody(MacroStore.entries[index]);
+  while (*text) {
+    if (NewLinePaged()) break;
+    text = PrintBodyLine(text);
+  }
+  PagingLineCount = 0;
+}
+
+struct ListFile {
+  i32 handle;
+  void Write(const char* text, u32 n) {
+    if (WriteFileBytes(handle, text, n) != static_cast<i32>(n)) {
+      CloseFile(handle);
+      AbortWithError(40);  // "ディスクがいっぱいです"
+    }
+  }
+  void Line(const char* text, u32 n) {
+    Write(text, n);
+    Write("\r\n", 2);
+  }
+  void Line(const char* text) { Line(text, StrLength(text)); }
+};
+
+void WriteMacroFile(const char* name) {
+  i32 handle = CreateNewFile(name);
+  if (handle < 0) AbortWithError(39);  // "ファイルがクリエートできません"
+  ListFile f{handle};
+  char header[LineBufferSize + 16];
+  StrCopyBounded(header, sizeof header, "* loading ");
+  StrAppendBounded(header, sizeof header, name);
+  f.Line(header);
+  f.Line("nlist");
+  for (u32 i = MacroStore.count; i-- > 0;) {
+    if (!IsUserEntry(i)) continue;
+    f.Write("{", 1);
+    f.Line(MacroStore.entries[i]);
+    const char* text = MacroEntryBody(MacroStore.entries[i]);
+    while (*text) {
+      const char* end = text;
+      while (*end && *end != '\r') ++end;
+      f.Line(text, static_cast<u32>(end - text));
+      text = *end ? end + 1 : end;
+    }
+    f.Line("}");
+  }
+  f.Line("list");
+  f.Line("* load end");
+  CloseFile(handle);
+}
+}  // namespace
+
+void ListMacros() {
+  const char* operand = SkipBlanksIn(Arguments[0]);
+  if (!*operand) {
+    ListNames();
+    return;
+  }
+  if (*operand == '>') {
+    const char* file = SkipBlanksIn(operand + 1);
+    if (!*file) {
+      ErrorWord = 1;
+      return;
+    }
+    WriteMacroFile(file);
+    return;
+  }
+  char name[LineBufferSize];
+  u32 n = StrCopyBounded(name, sizeof name, operand);
+  for (u32 i = 0; i < n; ++i)
+    if (name[i] >= 'a' && name[i] <= 'z') name[i] = static_cast<char>(name[i] - 32);
+  ShowBody(name);
+}

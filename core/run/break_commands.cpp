@@ -1,0 +1,127 @@
+// The break-point commands: BP sets, deletes and lists; BE, BD and BC
+// enable, disable and clear rows by number; BS and BL save and load the
+// list text.
+#include "core/run/break_commands.h"
+
+#include "core/run/break_table.h"
+#include "core/commands/command_handlers.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/coroutine.h"
+#include "core/commands/executor_hooks.h"
+#include "core/console/format_text.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/commands/number_list.h"
+#include "core/console/paged_newline.h"
+#include "core/commands/parse.h"
+#include "core/target/target_run_state.h"
+#include "core/runtime/message_numbers.h"
+
+namespace {
+// Tells the Break window (flag 1: reload its rows) and redraws the code
+// area's break marks.
+void AnnounceBreakChange(u16 flag) {
+  if (!InsideInterpreter) return;
+  CoreRequestBlock.params.breakChange.flag = flag;
+  RaiseGuiRequest(RequestRefreshBreak);
+  DrawCodeArea();
+}
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+}  // namespace
+
+void BreakPointCommandBody() {
+  const char* p = SkipBlanks();
+  if (*p == 0) {
+    ListBreakPoints();
+    return;
+  }
+  if (TargetRunState & 1) {
+    ReportError(kMsgTargetRunning);
+    return;
+  }
+  ErrorWord = 0;
+  u32 address = ParseExpression();
+  if (ErrorWord) {
+    ReportError(kMsgBadAddress);
+    return;
+  }
+  u32 pass = 1;
+  bool hasCommand = false;
+  if (*SkipBlanks() == ',') {
+    ++ParsePointer;
+    if (*SkipBlanks() != ',') {
+      pass = ParseDecimal();
+      if (ErrorWord || pass > 0xFFFF) {
+        ReportError(kMsgBadData);
+        return;
+      }
+    }
+    if (*SkipBlanks() == ',') {
+      ++ParsePointer;
+      hasCommand = true;
+    }
+  }
+  if (!hasCommand && *SkipBlanks()) {
+    ReportError(kMsgBadData);
+    return;
+  }
+  if (pass == 0)
+    DeleteBreakPoint(address);
+  else
+    SetBreakPoint(address, static_cast<u16>(pass), hasCommand);
+  if (ConsoleOutputOn) AnnounceBreakChange(1);
+}
+
+void CmdBreakPoint() { BreakPointCommandBody(); }
+
+void CmdBreakSet() {
+  char letter = ParsePointer > CommandLine ? UpperLetter(ParsePointer[-1]) : 0;
+  if (TargetRunState & 1) {
+    ReportError(kMsgTargetRunning);
+    return;
+  }
+  if (letter == 'S') {
+    SaveBreakPoints(0);
+  } else if (letter == 'L') {
+    LoadBreakPoints();
+  } else if (letter == 'E' || letter == 'D' || letter == 'C') {
+    u16 rows[NumberListCapacity];
+    // The list is read before the emulator's breaks are touched: a bad
+    // list leaves them as the table shows them.
+    int count = ParseNumberList(rows, BreakCount, NumberListCapacity);
+    if (count < 0) return;
+    const u8 state = letter == 'E' ? 1 : letter == 'D' ? 0 : 2;
+    RemoveAllEmulatorBreaks();
+    if (count == 0) {
+      for (int i = 0; i < BreakCount; ++i) BreakTable[i].state = state;
+    } else {
+      for (int i = 0; i < count; ++i) BreakTable[rows[i]].state = state;
+    }
+    for (int i = BreakCount; i-- > 0;)
+      if (BreakTable[i].state == 2) RemoveBreakRow(i);
+    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;
+    SetAllEmulatorBreaks();
+  } else {
+    ReportError(kMsgCommandError);
+    return;
+  }
+  AnnounceBreakChange(0);
+}
+
+void ListBreakPoints() {
+  PagingLineCount = 1;  // page-wise: the user may stop the listing
+  ConPutString("\nNO E/D Address\t      Pass\t\t    Command");
+  for (int i = 0; i < BreakCount; ++i) {
+    const BreakPointRecord& row = BreakTable[i];
+    if (NewLinePaged()) break;
+    ConsolePrintf("%2d  %c  ", i + 1, row.state ? 'E' : 'D');
+    ConsolePrintf("%08lx      ", row.address);
+    ConsolePrintf("%5u ", row.passCount);
+    char symbol[64];
+    FormatSymbolicAddress(symbol, sizeof symbol, row.address, 3);
+    const char* command = BreakTextOf(row.command);
+    ConsolePrintf("%-15s : %s", symbol, command ? command : "");
+  }
+  PagingLineCount = 0;
+}

@@ -1,0 +1,29 @@
+// The break-point commands BP, BE, BD, BC, BS and BL, the listing and the
+// saved list text.
+#pragma once
+#include "core/runtime/core_types.h"
+
+// The body of "BP" at ParsePointer (also each line of the saved list).
+void BreakPointCommandBody();
+void ListBreakPoints();
+// Builds the saved list text into SavedBreakListHandle.
+void SaveBreakPoints(int quiet);
+// Replays the saved list text through "BP".
+void LoadBreakPoints();
+// The saved list as text (lines "E addr,pass[,command]" ended by CR LF),
+// at most SavedBreakListSize bytes with the NUL.
+constexpr u32 SavedBreakListSize = 2048;
+void BuildSavedBreakList(char* text, u32 size);
+// Sets the saved list text (from a project file); its lines are cut to fit
+// a command line. Null or "" clears it.
+void SetSavedBreakListText(const char* text);
+// The project file's break list: a non-empty text becomes the saved list
+// (lines cut to a command line); null saves the list quietly first and
+// returns the saved text ("" when there is none).
+const char* TransferBreakListText(const char* text);
+// The symbolic form of an address: mode 0 the Break window's 15 columns,
+// 1 the saved list, 2 with " (%lx)" appended.
+void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode);
+// The Break window's rows.
+u32 BreakListRowCount();
+void BreakListRow(char* row, u32 size, u32 number);

@@ -1,0 +1,147 @@
+// The saved break-point list: built as text before a program load (and by
+// "BS"), replayed through "BP" afterwards (and by "BL").
+#include "core/run/break_commands.h"
+#include "core/run/break_table.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/coroutine.h"
+#include "core/commands/executor_hooks.h"
+#include "core/console/format_text.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/commands/parse.h"
+#include "core/runtime/string_helpers.h"
+#include "core/runtime/message_numbers.h"
+
+namespace {
+// Console output stays off for the replay, also when it is abandoned.
+struct ConsoleOffScope {
+  u8 saved = ConsoleOutputOn;
+  ConsoleOffScope() { ConsoleOutputOn = 0; }
+  ~ConsoleOffScope() { ConsoleOutputOn = saved ? saved : 1; }
+};
+
+struct CommandLineScope {
+  char line[CommandLineSize];
+  const char* parse = ParsePointer;
+  CommandLineScope() { StrCopyBounded(line, sizeof line, CommandLine); }
+  ~CommandLineScope() {
+    StrCopyBounded(CommandLine, CommandLineSize, line);
+    ParsePointer = parse;
+  }
+};
+}  // namespace
+
+void BuildSavedBreakList(char* text, u32 size) {
+  if (size == 0) return;
+  u32 used = 0;
+  text[0] = 0;
+  for (int i = 0; i < BreakCount; ++i) {
+    const BreakPointRecord& row = BreakTable[i];
+    char line[CommandLineSize + 160];
+    char symbol[128];
+    FormatSymbolicAddress(symbol, sizeof symbol, row.address, 1);
+    u32 n = FormatText(line, sizeof line, "%s %s,%u", row.state ? "E" : "D", symbol, row.passCount);
+    const char* command = BreakTextOf(row.command);
+    if (command) n += FormatText(line + n, sizeof line - n, ",%s", command);
+    n += FormatText(line + n, sizeof line - n, "\r\n");
+    // A row that does not fit whole (a long command) is left out.
+    if (used + n + 1 > size) continue;
+    CopyBytes(line, text + used, n);
+    used += n;
+    text[used] = 0;
+  }
+}
+
+void SaveBreakPoints(int quiet) {
+  if (BreakCount == 0) {
+    if (!quiet) ReportError(kMsgCommandError);
+    return;
+  }
+  if (!quiet) ConPutString("\nSave Break Point");
+  char text[SavedBreakListSize];
+  BuildSavedBreakList(text, sizeof text);
+  FreeBreakText(SavedBreakListHandle);
+  SavedBreakListHandle = StoreBreakText(text);
+  if (!SavedBreakListHandle && !quiet) ReportError(kMsgStoreFull);
+}
+
+void SetSavedBreakListText(const char* source) {
+  FreeBreakText(SavedBreakListHandle);
+  SavedBreakListHandle = 0;
+  if (!source || !*source) return;
+  // Each line is cut to what a command line holds ("BP " and the line).
+  char text[SavedBreakListSize];
+  u32 used = 0;
+  const u32 lineLimit = CommandLineSize - 4;
+  const char* p = source;
+  while (*p) {
+    const char* end = p;
+    while (*end && *end != '\r' && *end != '\n') ++end;
+    u32 length = static_cast<u32>(end - p);
+    if (length > lineLimit) length = lineLimit;
+    if (length > 0 && used + length + 3 <= sizeof text) {
+      CopyBytes(p, text + used, length);
+      used += length;
+      text[used++] = '\r';
+      text[used++] = '\n';
+    }
+    p = end;
+    if (*p == '\r') ++p;
+    if (*p == '\n') ++p;
+  }
+  text[used] = 0;
+  if (used) SavedBreakListHandle = StoreBreakText(text);
+}
+
+void LoadBreakPoints() {
+  const char* saved = BreakTextOf(SavedBreakListHandle);
+  if (!saved) {
+    ReportError(kMsgCommandError);
+    return;
+  }
+  char work[SavedBreakListSize];
+  StrCopyBounded(work, sizeof work, saved);
+  {
+    CommandLineScope commandLine;
+    ConsoleOffScope quiet;
+    char* p = work;
+    while (*p) {
+      char letter = *p;
+      char* cr = p;
+      while (*cr && *cr != '\r') ++cr;
+      if (!*cr) break;  // a line without CR ends the replay
+      *cr = 0;
+      ErrorWord = 0;
+      StrCopyBounded(CommandLine, CommandLineSize, *p ? p + 1 : p);
+      ParsePointer = CommandLine;
+      BreakPointCommandBody();
+      if (!ErrorWord && (letter == 'D' || letter == 'd') && BreakCount > 0) {
+        int last = BreakCount - 1;
+        BreakTable[last].state = 0;
+        ReleaseEmulatorBreak(BreakTable[last].address, last);
+      }
+      p = cr + 1;
+      if (*p == '\n') ++p;
+    }
+  }
+  if (InsideInterpreter) {
+    CoreRequestBlock.params.breakChange.flag = 1;
+    RaiseGuiRequest(RequestRefreshBreak);
+    DrawCodeArea();
+    ListBreakPoints();
+  }
+}
+
+const char* TransferBreakListText(const char* text) {
+  if (text) {
+    if (*text) SetSavedBreakListText(text);
+    return BreakTextOf(SavedBreakListHandle);
+  }
+  SaveBreakPoints(1);
+  const char* saved = BreakTextOf(SavedBreakListHandle);
+  return saved ? saved : "";
+}
+
+// The synchronous bridge's reload (mode 9) and quiet save (mode 10).
+void ApplySavedBreakList() { LoadBreakPoints(); }
+void SaveBreakListText() { SaveBreakPoints(1); }

@@ -1,0 +1,146 @@
+// The software break points.
+#include "core/run/break_table.h"
+
+#include "core/runtime/core_messages.h"
+#include "core/target/emulator_interface.h"
+#include "core/commands/parse.h"
+#include "core/runtime/string_helpers.h"
+#include "core/run/system_call_service.h"
+#include "core/runtime/message_numbers.h"
+
+BreakPointRecord BreakTable[BreakTableRows];
+i16 BreakCount = 0;
+i16 HitBreakNumber = 0;
+u32 SavedBreakListHandle = 0;
+
+namespace {
+// Command texts of the rows (one spare for a row being replaced) and the
+// saved list, each bounded by its slot.
+constexpr u32 kTextSlots = BreakTableRows + 2;
+constexpr u32 kTextSlotSize = 2048;
+char TextSlots[kTextSlots][kTextSlotSize];
+bool TextSlotUsed[kTextSlots];
+
+bool NeededByOtherRow(u32 address, int skipRow) {
+  for (int i = 0; i < BreakCount; ++i)
+    if (i != skipRow && BreakTable[i].state != 0 && BreakTable[i].address == address) return true;
+  return false;
+}
+}  // namespace
+
+u32 StoreBreakText(const char* text) {
+  for (u32 i = 0; i < kTextSlots; ++i) {
+    if (TextSlotUsed[i]) continue;
+    TextSlotUsed[i] = true;
+    StrCopyBounded(TextSlots[i], kTextSlotSize, text);
+    return i + 1;
+  }
+  return 0;
+}
+
+const char* BreakTextOf(u32 handle) {
+  if (handle == 0 || handle > kTextSlots || !TextSlotUsed[handle - 1]) return nullptr;
+  return TextSlots[handle - 1];
+}
+
+void FreeBreakText(u32 handle) {
+  if (handle == 0 || handle > kTextSlots) return;
+  TextSlotUsed[handle - 1] = false;
+}
+
+int FindBreakRow(u32 address, bool enabledOnly) {
+  for (int i = 0; i < BreakCount; ++i)
+    if (BreakTable[i].address == address && (!enabledOnly || BreakTable[i].state != 0)) return i;
+  return -1;
+}
+
+void ReleaseEmulatorBreak(u32 address, int skipRow) {
+  if (NeededByOtherRow(address, skipRow)) return;
+  EmuRemoveBreakpoint(address);
+  if (SystemCallEntry && address == SystemCallEntry) EmuSetBreakpoint(address);
+}
+
+void RemoveBreakRow(int index) {
+  if (index < 0 || index >= BreakCount) return;
+  FreeBreakText(BreakTable[index].command);
+  for (int i = index; i + 1 < BreakCount; ++i) BreakTable[i] = BreakTable[i + 1];
+  --BreakCount;
+  BreakTable[BreakCount] = BreakPointRecord{};
+}
+
+void SetBreakPoint(u32 address, u16 passCount, bool hasCommand) {
+  int old = FindBreakRow(address, false);
+  int users = BreakCount - (old >= 0 ? 1 : 0);
+  if (users >= BreakUserRows) {
+    ReportError(kMsgTableFull);
+    return;
+  }
+  // The new break goes to the emulator first: when it refuses, the old
+  // row (and its break) stays as it was.
+  ErrorWord = 0;
+  EmuSetBreakpoint(address);
+  if (ErrorWord) return;
+  u32 command = 0;
+  bool poolFull = false;
+  if (hasCommand) {
+    const char* text = SkipBlanks();
+    command = StoreBreakText(text);
+    poolFull = command == 0;
+  }
+  if (old >= 0) RemoveBreakRow(old);
+  BreakPointRecord& row = BreakTable[BreakCount++];
+  row = BreakPointRecord{};
+  row.address = address;
+  row.module = -1;  // no line table yet: the address is at no line start
+  row.line = 0;
+  row.passCount = passCount;
+  row.state = 1;
+  row.command = command;
+  if (poolFull) ReportError(kMsgStoreFull);  // the break stays, without its command
+}
+
+int DeleteBreakPoint(u32 address) {
+  int row = FindBreakRow(address, false);
+  if (row < 0) return 1;
+  if (BreakTable[row].state != 0) {
+    BreakTable[row].state = 0;
+    ReleaseEmulatorBreak(address, row);
+  }
+  RemoveBreakRow(row);
+  return 0;
+}
+
+void RemoveAllEmulatorBreaks() {
+  for (int i = 0; i < BreakCount; ++i) {
+    if (BreakTable[i].state == 0) continue;
+    EmuRemoveBreakpoint(BreakTable[i].address);
+  }
+  if (SystemCallEntry) EmuSetBreakpoint(SystemCallEntry);
+}
+
+void SetAllEmulatorBreaks() {
+  for (int i = 0; i < BreakCount; ++i)
+    if (BreakTable[i].state != 0) EmuSetBreakpoint(BreakTable[i].address);
+}
+
+void ClearBreakTable() {
+  RemoveAllEmulatorBreaks();
+  while (BreakCount > 0) RemoveBreakRow(BreakCount - 1);
+  HitBreakNumber = 0;
+}
+
+const char* TakeHitBreakCommand() {
+  if (HitBreakNumber <= 0 || HitBreakNumber > BreakTableRows) return nullptr;
+  int index = HitBreakNumber - 1;
+  HitBreakNumber = 0;
+  if (index >= BreakCount) return nullptr;
+  return BreakTextOf(BreakTable[index].command);
+}
+
+void ResetBreakTable() {
+  for (int i = 0; i < BreakTableRows; ++i) BreakTable[i] = BreakPointRecord{};
+  for (u32 i = 0; i < kTextSlots; ++i) TextSlotUsed[i] = false;
+  BreakCount = 0;
+  HitBreakNumber = 0;
+  SavedBreakListHandle = 0;
+}

@@ -1,0 +1,257 @@
+// "G": go from the PC (or a start address) in the background, or in the
+// foreground up to a stop address; the Go and Return keys.
+#include "core/run/break_table.h"
+#include "core/commands/command_handlers.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
+#include "core/target/emulator_interface.h"
+#include "core/commands/execute_line.h"
+#include "core/run/go_step.h"
+#include "core/host/host_interface.h"
+#include "core/keys/key_handlers.h"
+#include "core/target/memory_map.h"
+#include "core/commands/parse.h"
+#include "core/target/register_file.h"
+#include "core/run/run_control.h"
+#include "core/runtime/startup_hooks.h"
+#include "core/runtime/string_helpers.h"
+#include "core/run/system_call_service.h"
+#include "core/console/user_break.h"
+#include "core/runtime/message_numbers.h"
+
+i16 StepCallDepth = 0;
+bool (*CallerReturnAddress)(u32* address) = nullptr;
+int BackgroundGoFlags = 0;
+
+namespace {
+constexpr u32 kStatusNoBreak = 3;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
+constexpr u32 kBackgroundStartPollMs = 30;
+
+// Cuts an option (",/C" or ",/W", either case) from the end of the text.
+bool CutOption(char* text, char letter) {
+  u32 n = StrLength(text);
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
+  if (n < 3) return false;
+  char c = text[n - 1];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (text[n - 3] != ',' || text[n - 2] != '/' || c != letter) return false;
+  text[n - 3] = 0;
+  return true;
+}
+
+// One run of the go loop: 1 when it is to go on.
+// A run refused after a failed memory access: beep and say why.
+void ReportRunMemoryFault() {
+  const bool emulatorFailure = MemoryFault == -1;
+  MemoryFault = 0;
+  HostBeep();
+  if (emulatorFailure)
+    SetCoreStatus(0x1000, StatusRaw);  // the emulator's text
+  else
+    SetCoreStatus(kMsgMapError, StatusMessage);
+}
+
+int RunOnce() {
+  if (BackgroundRunRequest) {
+    RunTarget(0);
+    BackgroundRunRequest = 0;
+    if (!TargetExecuting) {  // it did not start or stopped at once
+      TargetRunState = RunStopped;
+      if (MemoryFault) ReportRunMemoryFault();
+      EvaluateBreakHit();
+    }
+    return 0;
+  }
+  RunTarget(0);
+  if (MemoryFault) {
+    ReportRunMemoryFault();
+    EvaluateBreakHit();
+    return 0;
+  }
+  return EvaluateBreakHit();
+}
+
+// The go command's row for its stop address.
+struct TemporaryStopRow {
+  int row = -1;
+  u32 address = 0;
+  void Add(u32 stop) {
+    address = stop;
+    row = BreakCount;
+    BreakPointRecord& r = BreakTable[BreakCount++];
+    r = BreakPointRecord{};
+    r.address = stop;
+    r.module = -1;
+    r.passCount = 1;
+    r.state = 1;
+  }
+  void Remove() {
+    if (row < 0) return;
+    if (row < BreakCount && BreakTable[row].address == address && BreakTable[row].command == 0) {
+      BreakTable[row].state = 0;
+      ReleaseEmulatorBreak(address, row);
+      RemoveBreakRow(row);
+    }
+    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;  // it named the removed row
+    row = -1;
+  }
+  ~TemporaryStopRow() { Remove(); }
+};
+
+// Polls a go that runs in the background for a moment; a stop seen then is
+// finished at once.
+void PollBackgroundStart() {
+  const u32 start = TickCount();
+  for (int i = 0; i < 4096 && (TargetRunState & 1); ++i) {
+    if (WaitTargetStop(1)) break;
+    if (TickCount() - start >= kBackgroundStartPollMs) break;
+  }
+  if (TargetRunState == RunStopSeen) FinishTargetStop();
+}
+}  // namespace
+
+int EvaluateBreakHit() {
+  bool matched = false, stopped = false;
+  HitBreakNumber = 0;
+  for (int i = BreakCount; i-- > 0;) {
+    BreakPointRecord& row = BreakTable[i];
+    if (row.state == 0 || row.address != ProgramCounter) continue;
+    matched = true;
+    if (row.passCount < 2) {
+      HitBreakNumber = static_cast<i16>(i + 1);
+      stopped = true;
+    } else {
+      --row.passCount;
+      if (CheckRunAbortKey()) {
+        HitBreakNumber = 0;
+        stopped = true;
+      }
+    }
+  }
+  return matched && !stopped;
+}
+
+void WaitForBreak() {
+  SavedBackgroundRequest = BackgroundRunRequest;
+  StepStopRequest = 0;
+  for (;;) {
+    int goOn = RunOnce();
+    if (CommandBreakCode == static_cast<i16>(0xFC)) return;  // Force break
+    if (!goOn || CheckUserBreak() || StepStopRequest) return;
+  }
+}
+
+void ContinueBackgroundGo() {
+  RunTarget(0);
+  BackgroundRunRequest = 0;
+}
+
+void RunUntilBreak(int flags) {
+  RunCount = 0;
+  if (TargetRunState & 1) {
+    ReportError(kMsgTargetRunning);
+    return;
+  }
+  if (!(flags & 0x80)) ConPutChar('\n');
+  // Everything is parsed before anything changes: a bad operand leaves the
+  // PC and the break table as they were.
+  char operand[CommandLineSize];
+  StrCopyBounded(operand, sizeof operand, flags == 0 ? SkipBlanks() : "");
+  const bool accumulate = CutOption(operand, 'C');
+  const bool wait = CutOption(operand, 'W');
+  ParsePointer = operand;
+  ErrorWord = 0;
+  bool hasStart = false, hasStop = false;
+  u32 start = 0, stop = 0;
+  if (*SkipBlanks() == '=') {
+    ++ParsePointer;
+    start = ParseExpression();
+    if (ErrorWord) {
+      ReportError(kMsgBadAddress);
+      return;
+    }
+    hasStart = true;
+    if (*SkipBlanks() == ',') ++ParsePointer;
+  }
+  if (*SkipBlanks() || flags == 0x81) {
+    if (flags == 0x81 || *SkipBlanks() == '@') {
+      if (flags != 0x81) ++ParsePointer;
+      if (!CallerReturnAddress || !CallerReturnAddress(&stop)) {
+        if (flags == 0x81)
+          SetCoreStatus(kStatusNoBreak, StatusString);
+        else
+          ReportError(kMsgBadAddress);
+        return;
+      }
+      flags = 0x80;
+    } else {
+      stop = ParseExpression();
+      if (ErrorWord) {
+        ReportError(kMsgBadAddress);
+        return;
+      }
+    }
+    hasStop = true;
+  }
+  if (*SkipBlanks() && !(flags & 0x80)) {
+    ReportError(kMsgBadFormat);
+    return;
+  }
+
+  // A fault left by an earlier command's reads (a display, a dump) is not
+  // this run's: only a failed access during this command refuses the run.
+  MemoryFault = 0;
+  ClockAccumulate = accumulate ? 1 : 0;
+  if (hasStart) ProgramCounter = start;
+  // The stop address gets its own row (the 16th after 15 user rows), even
+  // where a user row sits: removing it afterwards leaves the user's row. It
+  // goes also when the run is abandoned.
+  TemporaryStopRow temporary;
+  if (hasStop) {
+    ErrorWord = 0;
+    EmuSetBreakpoint(stop);
+    if (ErrorWord) {
+      ReportError(-1);
+      return;
+    }
+    temporary.Add(stop);
+  }
+
+  const bool plainGo = !hasStop && !wait;
+  if (plainGo && SystemCallEntry == 0) {
+    TargetRunState |= RunPlainGoBit;
+    CommandBreakCode = static_cast<i16>(0xFE);
+    BackgroundRunRequest = 2;
+    BackgroundGoFlags = flags;
+    WaitForBreak();
+    if (TargetRunState & 1) {
+      PollBackgroundStart();
+      return;
+    }
+    TargetRunState = RunStopped;
+  } else {
+    if (plainGo) {  // the system-call service runs the go in the foreground
+      TargetRunState |= RunPlainGoBit;
+      CommandBreakCode = static_cast<i16>(0xFE);
+    }
+    WaitForBreak();
+    TargetRunState &= static_cast<u16>(~RunPlainGoBit);
+    if (plainGo && ProgramCounter != SystemCallEntry && CommandBreakCode != static_cast<i16>(0xFC)) {
+      // Stopped elsewhere: the go goes on in the background.
+      TargetRunState = RunRunning;
+      BackgroundGoFlags = flags;
+      BackgroundRunRequest = 2;
+      ContinueBackgroundGo();
+      PollBackgroundStart();
+      return;
+    }
+  }
+  temporary.Remove();
+  if (CommandBreakCode == static_cast<i16>(0xFE) || CommandBreakCode == static_cast<i16>(0xFC))
+    CommandBreakCode = 1;
+  ShowStopPosition(flags);
+  PrintStopMessage(flags & 0x80);
+}
+
+void CmdGo() { RunUntilBreak(0); }

@@ -1,0 +1,18 @@
+// The run keys: Go (F5), Return (Ctrl+F5), Trace (F8) and Step (F10).
+#include "core/codeview/code_view_state.h"
+#include "core/run/go_step.h"
+#include "core/keys/key_command_seam.h"
+#include "core/commands/parse.h"
+#include "core/run/run_control.h"
+
+bool TargetIsRunning() { return (TargetRunState & 1) != 0; }
+
+void RunKeyCommand(KeyRunCommand kind) {
+  switch (kind) {
+    case KeyRunGo: RunUntilBreak(0x80); break;
+    case KeyRunReturn: RunUntilBreak(0x81); break;
+    case KeyRunTrace: StepLoop(1, SourceStepMode, 1); break;
+    case KeyRunStep: StepLoop(1, SourceStepMode + 1, 1); break;
+    case KeyRunCome: break;  // the code area's cursor command
+  }
+}

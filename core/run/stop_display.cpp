@@ -1,0 +1,71 @@
+// What a stop shows: the PC's place in the code area, the registers and the
+// instruction at the PC in the command area, and the stop message as the
+// core's status.
+#include "core/run/break_table.h"
+#include "core/codeview/code_view_state.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
+#include "core/v850/disasm_symbols.h"
+#include "core/v850/disassembler.h"
+#include "core/target/emulator_error.h"
+#include "core/target/environment_commands.h"
+#include "core/commands/executor_hooks.h"
+#include "core/console/format_text.h"
+#include "core/run/go_step.h"
+#include "core/target/register_commands.h"
+#include "core/target/register_file.h"
+#include "core/run/run_control.h"
+#include "core/console/screen_services.h"
+#include "core/runtime/string_helpers.h"
+#include "core/target/target_memory.h"
+#include "core/runtime/message_numbers.h"
+
+namespace {
+void PrintInstructionAtPc() {
+  const u32 pc = ProgramCounter;
+  ConPutChar('\n');
+  char name[128];
+  if (DisasmLookups.codeSymbol && DisasmLookups.codeSymbol(pc, pc, name, sizeof name)) {
+    ConPutString(name);
+    ConPutChar(':');
+  }
+  ConPutChar('\t');
+  DecodeState.address = pc;
+  DecodeState.first = static_cast<u16>(ReadTargetHalf(pc));
+  DecodeState.second = static_cast<u16>(ReadTargetHalf(pc + 2));
+  DecodeState.extra[0] = static_cast<u16>(ReadTargetHalf(pc + 4));
+  DecodeState.extra[1] = static_cast<u16>(ReadTargetHalf(pc + 6));
+  char text[kDisassemblyTextSize];
+  DisassembleInstruction(pc, text, sizeof text);
+  ConPutString(text);
+}
+}  // namespace
+
+void ShowStopPosition(int flags) {
+  if (!(flags & 1)) StepCallDepth = 0x1000;
+  CodeViewAddress = ProgramCounter & ~1u;
+  ShowPcLocation();
+  RequestRefresh();  // every data window shows the stop
+  if (!(flags & 0x80)) {
+    DumpRegisters();
+    PrintInstructionAtPc();
+  }
+  if (flags == 0) ShowClockCount(0);
+}
+
+void PrintStopMessage(int clear) {
+  char text[EmulatorErrorTextSize + 64];
+  text[0] = 0;
+  if (HitBreakNumber > 0 && HitBreakNumber <= BreakCount && ConsoleOutputOn)
+    FormatText(text, sizeof text, "%s%d", MessageString(kMsgBreakNumber), HitBreakNumber);
+  if (StopCausePending) {
+    StrCopyBounded(text, sizeof text, EmulatorErrorText);
+    StopCausePending = 0;
+  }
+  if (text[0]) {
+    SetCoreStatus(0, StatusTextWait, text);
+    StatusRefreshPending = 1;
+  }
+  if (clear) HitBreakNumber = 0;
+}

@@ -1,0 +1,44 @@
+// Addresses as the break list and the Break window show them: a symbol's
+// name where one starts at the address, else the number.
+#include "core/run/break_commands.h"
+#include "core/v850/disasm_symbols.h"
+#include "core/console/format_text.h"
+#include "core/runtime/string_helpers.h"
+
+namespace {
+// The symbol exactly at the address, marker bytes dropped; false none.
+bool ExactSymbol(u32 address, char* name, u32 size) {
+  char raw[128];
+  if (!DisasmLookups.codeSymbol || !DisasmLookups.codeSymbol(address, address, raw, sizeof raw)) return false;
+  u32 n = 0;
+  for (const char* p = raw; *p && n + 1 < size; ++p)
+    if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) name[n++] = *p;
+  name[n] = 0;
+  return n > 0;
+}
+}  // namespace
+
+void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode) {
+  if (size == 0) return;
+  char name[128];
+  bool named = ExactSymbol(address, name, sizeof name);
+  if (mode == 0) {
+    // Exactly 15 columns: the name cut or padded.
+    u32 n = 0;
+    if (named)
+      for (; name[n] && n < 15 && n + 1 < size; ++n) buffer[n] = name[n];
+    for (; n < 15 && n + 1 < size; ++n) buffer[n] = ' ';
+    buffer[n] = 0;
+    return;
+  }
+  if (mode == 3) {  // the listing's symbol text: empty when none
+    StrCopyBounded(buffer, size, named ? name : "");
+    return;
+  }
+  if (!named) {
+    FormatText(buffer, size, "0x%lx", address);
+    return;
+  }
+  u32 n = StrCopyBounded(buffer, size, name);
+  if (mode == 2) FormatText(buffer + n, size - n, " (%lx)", address);
+}

@@ -1,3 +1,0 @@
-#include "core/run_state.h"
-
-u32 ClockTotal = 0;

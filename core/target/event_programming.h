@@ -1,0 +1,17 @@
+// The hardware break and trace events as run control and the Break window
+// use them: programmed before a go, disabled and removed at its stop.
+#pragma once
+#include "core/runtime/core_types.h"
+
+// disable 0: program the enabled hardware break events; 1: disable them.
+void ProgramBreakEvents(int disable);
+// mode 0: program the trace events; 2: remove them.
+void ProgramTraceEvents(int mode);
+// Sends the trace mode record of the current settings.
+void EmuSetTraceMode();
+// Events in use (the Break window's rows after the break points).
+u32 HardwareBreakEventCount();
+u32 TriggerEventCount();
+// Row text of hardware break event k or trigger event k (from 0).
+void FormatHardwareBreakRow(char* row, u32 size, u32 k);
+void FormatTriggerRow(char* row, u32 size, u32 k);

@@ -1,0 +1,20 @@
+// After the user confirmed re-initialisation following a target failure.
+#include "core/target/recover_emulator.h"
+
+#include "core/runtime/abort_point.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/commands/parse.h"
+#include "core/runtime/startup_hooks.h"
+#include "core/target/target_run_state.h"
+#include "core/console/text_screen.h"
+
+void RecoverEmulator() {
+  TargetRunState = 0;
+  ErrorWord = 0;
+  RunAbortBracket([] {
+    if (PendingMessageId) return;
+    SetPeriodicCheckPeriod(1000);
+    InitEmulator(1);
+  });
+  RestoreCommandArea();
+}

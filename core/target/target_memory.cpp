@@ -1,0 +1,176 @@
+// Target memory access for the whole core and the data windows.
+#include "core/target/target_memory.h"
+
+#include "core/runtime/core_status.h"
+#include "core/runtime/coroutine.h"
+#include "core/target/emulator_interface.h"
+#include "core/commands/executor_hooks.h"
+#include "core/console/format_text.h"
+#include "core/target/memory_map.h"
+#include "core/commands/parse.h"
+#include "core/runtime/progress_state.h"
+#include "core/target/run_state.h"
+#include "core/runtime/string_helpers.h"
+
+u32 ReadCacheBase = ReadCacheEmpty;
+u8 ReadCacheData[16];
+u32 RealtimeRamBase = 0;
+
+namespace {
+// The status string "ﾀｰｹﾞｯﾄCPUは実行中です".
+constexpr u32 kTargetRunningStatus = 5;
+
+bool InsideRealtimeWindow(u32 address, u32 count) {
+  u32 offset = address - RealtimeRamBase;
+  return offset < RealtimeRamSize && count <= RealtimeRamSize - offset;
+}
+
+// Only the core, on its own stack, may stop and restart a running target.
+bool MayStopTarget() { return InsideInterpreter != 0; }
+
+void RefuseFrontEndWrite() { SetCoreStatus(kTargetRunningStatus, StatusString); }
+
+// The block read behind ReadTargetBlock and the cache: true when the
+// buffer holds target bytes, false when it holds only the 0xFF filler given
+// to the front end's stack while the target runs.
+bool ReadBlockUnchecked(void* buffer, u32 address, u32 count) {
+  if (TargetRunning()) {
+    if (InsideRealtimeWindow(address, count)) {
+      ReadRealtimeRam(buffer, address, count);
+      return true;
+    }
+    if (!MayStopTarget()) {
+      FillBytes(buffer, count, 0xFF);
+      return false;
+    }
+  }
+  SuspendTarget();
+  if (!ProgressCancelled) EmuReadBlock(buffer, address, count);
+  ResumeTarget();
+  return true;
+}
+
+// The start of a write of count bytes: the read cache emptied, then true
+// with the target stopped (ResumeTarget follows the write) when the bytes
+// are mapped and the target may be stopped; a front end's write to a
+// running target is refused.
+bool BeginMappedWrite(u32 address, u32 count) {
+  InvalidateReadCache();
+  if (!IsMappedRange(address, count)) return false;
+  if (TargetRunning() && !MayStopTarget()) {
+    RefuseFrontEndWrite();
+    return false;
+  }
+  SuspendTarget();
+  return true;
+}
+
+// A write of width bytes as one emulator access, with one stop of a running
+// target around it.
+void WriteUnitMapped(u32 address, u32 value, u32 width) {
+  if (!BeginMappedWrite(address, width)) return;
+  WriteTargetValue(address, value, static_cast<int>(width));
+  ResumeTarget();
+}
+
+u32 ReadUnitMapped(u32 address, u32 width) {
+  u32 ones = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+  if (!IsMappedRange(address, width)) return ones;
+  if (!TargetRunning()) return ReadTargetValue(address, static_cast<int>(width));
+  u32 value = 0;
+  for (u32 i = width; i-- > 0;) value = (value << 8) | ReadTargetByte(address + i);
+  return value;
+}
+
+bool FormatReader(u32 address, u8* out) {
+  i16 saved = MemoryFault;
+  MemoryFault = 0;
+  *out = static_cast<u8>(ReadTargetByte(address));
+  bool ok = MemoryFault == 0;
+  if (ok) MemoryFault = saved;
+  return ok;
+}
+
+// PRINTF's "&s" reads its text through this layer.
+struct FormatReaderInstaller {
+  FormatReaderInstaller() { FormatTargetByteReader = FormatReader; }
+} formatReaderInstaller;
+}  // namespace
+
+void InvalidateReadCache() { ReadCacheBase = ReadCacheEmpty; }
+
+void BeginCommandTargetAccess() {
+  InvalidateReadCache();
+  MemoryFault = 0;
+}
+
+u32 ReadTargetByte(u32 address) {
+  if (!IsMappedAddress(address)) return 0xFF;
+  if (!TargetRunning()) return EmuReadByte(address);
+  if (ReadCacheBase != ReadCacheEmpty && address - ReadCacheBase < 16) return ReadCacheData[address - ReadCacheBase];
+  u32 base = address & ~0xFu;
+  u8 block[16];
+  if (!ReadBlockUnchecked(block, base, 16)) return 0xFF;  // the filler is never cached
+  CopyBytes(block, ReadCacheData, 16);
+  ReadCacheBase = base;
+  return ReadCacheData[address - base];
+}
+
+u32 ReadTargetHalf(u32 address) { return ReadUnitMapped(address, 2); }
+u32 ReadTargetWord(u32 address) { return ReadUnitMapped(address, 4); }
+void WriteTargetByte(u32 address, u32 value) { WriteUnitMapped(address, value & 0xFF, 1); }
+void WriteTargetHalf(u32 address, u32 value) { WriteUnitMapped(address, value & 0xFFFF, 2); }
+void WriteTargetWord(u32 address, u32 value) { WriteUnitMapped(address, value, 4); }
+
+void WriteTargetByteVerify(u32 address, u32 value) {
+  WriteTargetByte(address, value);
+  if ((ReadTargetByte(address) & 0xFF) != (value & 0xFF)) ErrorWord = 1;
+}
+
+void WriteTargetHalfVerify(u32 address, u32 value) {
+  WriteTargetHalf(address, value);
+  if ((ReadTargetHalf(address) & 0xFFFF) != (value & 0xFFFF)) ErrorWord = 1;
+}
+
+void WriteTargetWordVerify(u32 address, u32 value) {
+  WriteTargetWord(address, value);
+  if (ReadTargetWord(address) != value) ErrorWord = 1;
+}
+
+u32 ReadTargetByteRaw(u32 address) { return EmuReadByte(address); }
+u32 ReadTargetHalfRaw(u32 address) { return EmuReadHalf(address); }
+u32 ReadTargetWordRaw(u32 address) { return EmuReadWord(address); }
+
+void WriteTargetByteRaw(u32 address, u32 value) {
+  InvalidateReadCache();
+  EmuWriteByte(address, value);
+}
+
+void WriteTargetHalfRaw(u32 address, u32 value) {
+  InvalidateReadCache();
+  EmuWriteHalf(address, value);
+}
+
+void WriteTargetWordRaw(u32 address, u32 value) {
+  InvalidateReadCache();
+  EmuWriteWord(address, value);
+}
+
+void ReadTargetBlock(void* buffer, u32 address, u32 count) {
+  if (count == 0) return;
+  if (!IsMappedRange(address, count)) {
+    FillBytes(buffer, count, 0xFF);
+    return;
+  }
+  ReadBlockUnchecked(buffer, address, count);
+}
+
+void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
+  if (count == 0 || !BeginMappedWrite(address, count)) return;
+  if (!ProgressCancelled) EmuWriteBlock(buffer, address, count);
+  ResumeTarget();
+}
+
+// The executor drops the cache at the start of every command; an earlier
+// command's memory fault does not hold back the next run either.
+void InvalidateTargetCache() { BeginCommandTargetAccess(); }

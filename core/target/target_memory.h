@@ -1,0 +1,46 @@
+// Target memory access for the whole core and the data windows: tested
+// against the memory map, cached while the target runs, and stopping a
+// running target for the length of an access where it must.
+#pragma once
+#include "core/runtime/core_types.h"
+
+// The 16-byte aligned block that holds the last byte read while the target
+// ran; ReadCacheBase 0xFFFFFFFF = empty.
+constexpr u32 ReadCacheEmpty = 0xFFFFFFFFu;
+extern u32 ReadCacheBase;
+extern u8 ReadCacheData[16];
+// Start of the emulator's 1024-byte real-time RAM window.
+extern u32 RealtimeRamBase;
+constexpr u32 RealtimeRamSize = 1024;
+
+void InvalidateReadCache();
+// Called by the command dispatcher before each command: the cache is
+// emptied and an earlier command's MemoryFault no longer blocks a run.
+void BeginCommandTargetAccess();
+
+// Unmapped reads give all ones of their width; unmapped writes are dropped.
+// Multi-byte accesses must have every byte mapped.
+u32 ReadTargetByte(u32 address);
+u32 ReadTargetHalf(u32 address);
+u32 ReadTargetWord(u32 address);
+void WriteTargetByte(u32 address, u32 value);
+void WriteTargetHalf(u32 address, u32 value);
+void WriteTargetWord(u32 address, u32 value);
+// Write, read back at the same width; a difference sets ErrorWord to 1.
+void WriteTargetByteVerify(u32 address, u32 value);
+void WriteTargetHalfVerify(u32 address, u32 value);
+void WriteTargetWordVerify(u32 address, u32 value);
+// No map test, no cache, no suspension (peripheral registers).
+u32 ReadTargetByteRaw(u32 address);
+u32 ReadTargetHalfRaw(u32 address);
+u32 ReadTargetWordRaw(u32 address);
+void WriteTargetByteRaw(u32 address, u32 value);
+void WriteTargetHalfRaw(u32 address, u32 value);
+void WriteTargetWordRaw(u32 address, u32 value);
+// count bytes; every byte must be mapped (else MemoryFault 3: a read gives
+// 0xFF bytes, a write does nothing). While the target runs a read inside the
+// real-time RAM window does not stop it; from the front end's stack a read
+// outside gives 0xFF bytes and a write is refused with the "target running"
+// status.
+void ReadTargetBlock(void* buffer, u32 address, u32 count);
+void WriteTargetBlock(const void* buffer, u32 address, u32 count);

@@ -1,0 +1,32 @@
+// Stopping a background run for a memory access and running it on. Both do
+// nothing unless the target runs in the background (state 1) or was
+// suspended (state 4), so callers make the same calls whether it runs or
+// not.
+#include "core/runtime/core_status.h"
+#include "core/commands/executor_hooks.h"
+#include "core/run/run_control.h"
+
+void SuspendTarget() {
+  if (TargetRunState != RunRunning) return;
+  const bool sent = StopTarget() != 0;
+  if (sent) StopPending = 1;
+  while (!PollRunningTarget()) {
+  }
+  if (!sent) {
+    // The program had stopped on its own (a break point, its end): that
+    // stop stays to be reported instead of being run over.
+    return;
+  }
+  TargetRunState = RunSuspended;
+  CoreStatusWord = 0;
+  RunStatusWord = 1;
+}
+
+void ResumeTarget() {
+  if (TargetRunState != RunSuspended) return;
+  TargetRunState = RunResuming;
+  BackgroundRunRequest = 2;
+  RunTarget(0x100);
+  BackgroundRunRequest = 0;
+  TargetRunState = RunRunning;
+}

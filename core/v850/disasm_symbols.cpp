@@ -1,0 +1,34 @@
+// Symbol annotations of the disassembler: the seams to the symbol store, the
+// scope tables, the register file and target memory. Branch targets and
+// gp-relative data are looked up among the store's global symbols; register
+// variables (scope tables) and CALLT targets answer "nothing to show" until
+// those parts are connected.
+#include "core/v850/disasm_symbols.h"
+
+#include <cstdio>
+
+#include "core/target/register_file.h"
+#include "debuginfo/store/symbol_store.h"
+
+namespace {
+bool CopySymbolText(const char* symbol, char* text, size_t size) {
+  if (symbol == nullptr || text == nullptr || size == 0) return false;
+  std::snprintf(text, size, "%s", symbol);
+  return true;
+}
+}  // namespace
+
+bool FindRegisterVariableName(u32, unsigned, char*, size_t) { return false; }
+
+bool FindGpRelativeSymbol(u32, i32 displacement, char* text, size_t size) {
+  return CopySymbolText(AddressToSymbolText(RegisterFile.r[4] + static_cast<u32>(displacement), 1), text, size);
+}
+
+bool FindCodeSymbolAt(u32, u32 target, char* text, size_t size) {
+  return CopySymbolText(AddressToSymbolText(target, 0), text, size);
+}
+
+bool ReadCalltTarget(unsigned, u32*) { return false; }
+
+DisasmSymbolLookups DisasmLookups = {FindRegisterVariableName, FindGpRelativeSymbol,
+                                     FindCodeSymbolAt, ReadCalltTarget};

@@ -1,0 +1,194 @@
+// The output history ring and the command area's scroll-back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console/console_output.h"
+#include "core/console/output_history.h"
+#include "core/console/text_screen.h"
+#include "tests/headless/headless_driver.h"
+
+namespace {
+
+// Newlines in the ring, counted from its bytes.
+u32 CountRingNewlines() {
+  u32 n = 0;
+  u32 length = OutputHistoryLength();
+  for (u32 i = 0; i < length; ++i)
+    if (OutputHistory.ring[(OutputHistory.oldest + i) % OutputHistorySize] == '\n') ++n;
+  return n;
+}
+
+std::string RingText() {
+  std::string s;
+  u32 length = OutputHistoryLength();
+  for (u32 i = 0; i < length; ++i) s += static_cast<char>(OutputHistory.ring[(OutputHistory.oldest + i) % OutputHistorySize]);
+  return s;
+}
+
+class History : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(driver.Start(""));
+    driver.TypeLine("");
+    InCore([] { ResetOutputHistory(); });
+  }
+  void InCore(std::function<void()> fn) { driver.RunInCore(std::move(fn)); }
+  void Print(const std::string& text) {
+    InCore([text] { ConPutString(text.c_str()); });
+  }
+  void PrintLines(int first, int count) {
+    InCore([=] {
+      for (int i = first; i < first + count; ++i) {
+        std::string line = "line " + std::to_string(i) + "\n";
+        ConPutString(line.c_str());
+      }
+    });
+  }
+  int AreaHeight() const { return AreaSlots[AreaCommand].bottom - AreaSlots[AreaCommand].top; }
+  HeadlessDriver driver;
+};
+
+TEST_F(History, KeepsOnlyThe199CharactersOfALongLine) {
+  Print("\n" + std::string(250, 'q') + "\n");
+  EXPECT_EQ("\n" + std::string(199, 'q') + "\n", RingText());
+  EXPECT_EQ(2u, OutputHistory.lineCount);
+}
+
+TEST_F(History, DoubleBytePairIsNotKeptHalf) {
+  Print("\n" + std::string(198, 'a') + Utf8ToCp932("日") + "\n");
+  EXPECT_EQ("\n" + std::string(198, 'a') + "\n", RingText());
+}
+
+TEST_F(History, WrapDropsWholeOldestLines) {
+  // 300 lines of 100 bytes: far more than the ring holds.
+  InCore([] {
+    for (int i = 0; i < 300; ++i) {
+      char line[101];
+      std::snprintf(line, sizeof line, "%04d%095d\n", i, 0);
+      ConPutString(line);
+    }
+  });
+  u32 length = OutputHistoryLength();
+  EXPECT_LE(length, OutputHistorySize);
+  EXPECT_GT(length, OutputHistorySize - 200);
+  std::string text = RingText();
+  // The oldest byte starts a whole line and the newest line is there.
+  EXPECT_EQ(0u, (text.size()) % 100);
+  EXPECT_EQ("0299", text.substr(text.size() - 100, 4));
+  EXPECT_EQ(CountRingNewlines(), OutputHistory.lineCount);
+  EXPECT_EQ(length / 100, OutputHistory.lineCount);
+}
+
+TEST_F(History, BackspaceStopsAtTheOldestByte) {
+  Print("ab\n");
+  InCore([] {
+    for (int i = 0; i < 10; ++i) ConPutChar('\b');
+  });
+  EXPECT_EQ(0u, OutputHistoryLength());
+  EXPECT_EQ(0u, OutputHistory.lineCount);  // never below zero
+  Print("cd\n");
+  EXPECT_EQ("cd\n", RingText());
+  EXPECT_EQ(1u, OutputHistory.lineCount);
+}
+
+TEST_F(History, BackspaceAfterAWrapStaysInsideTheRing) {
+  InCore([] {
+    for (int i = 0; i < 200; ++i) ConPutString("0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789\n");
+  });
+  u32 length = OutputHistoryLength();
+  InCore([length] {
+    for (u32 i = 0; i < length + 50; ++i) ConPutChar('\b');
+  });
+  EXPECT_EQ(0u, OutputHistoryLength());
+  EXPECT_EQ(0u, OutputHistory.lineCount);
+}
+
+TEST_F(History, LineScrollMovesOneLineAndReportsIt) {
+  PrintLines(0, 60);
+  int bottom = ScreenRows - 1;
+  EXPECT_EQ("", driver.Row(bottom));  // the empty line after the last newline
+  EXPECT_EQ("line 59", driver.Row(bottom - 1));
+
+  ScrollFeedback = 0x8000;
+  InCore([] { ScrollCommandArea(ScrollLineUp); });
+  EXPECT_EQ(0x8001, ScrollFeedback);
+  EXPECT_EQ("line 59", driver.Row(bottom));
+  EXPECT_EQ("line 58", driver.Row(bottom - 1));
+
+  ScrollFeedback = 0x8000;
+  InCore([] { ScrollCommandArea(ScrollLineDown); });
+  EXPECT_EQ(0x8001, ScrollFeedback);
+  EXPECT_EQ("", driver.Row(bottom));
+  EXPECT_EQ("line 59", driver.Row(bottom - 1));
+
+  ScrollFeedback = 0x8000;
+  bool moved = true;
+  InCore([&] { moved = ScrollCommandArea(ScrollLineDown); });  // already at the bottom
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(0x8000, ScrollFeedback);
+}
+
+TEST_F(History, PagesTopAndBottom) {
+  PrintLines(0, 100);
+  int bottom = ScreenRows - 1;
+  int top = AreaSlots[AreaCommand].top;
+  int page = AreaHeight() - 1;
+
+  InCore([] { ScrollCommandArea(ScrollPageUp); });
+  EXPECT_EQ("line " + std::to_string(100 - page), driver.Row(bottom));
+
+  InCore([] { ScrollCommandArea(ScrollTop); });
+  EXPECT_EQ("line 0", driver.Row(top));
+  EXPECT_EQ("line 1", driver.Row(top + 1));
+  bool moved = true;
+  InCore([&] { moved = ScrollCommandArea(ScrollLineUp); });
+  EXPECT_FALSE(moved);
+  EXPECT_EQ("line 0", driver.Row(top));
+
+  InCore([] { ScrollCommandArea(ScrollPageDown); });
+  EXPECT_EQ("line " + std::to_string(page), driver.Row(top));
+
+  InCore([] { ScrollCommandArea(ScrollBottom); });
+  EXPECT_EQ("line 99", driver.Row(bottom - 1));
+  EXPECT_FALSE(OutputHistory.notAtBottom);
+}
+
+TEST_F(History, NewOutputReturnsTheViewToTheBottom) {
+  PrintLines(0, 60);
+  int bottom = ScreenRows - 1;
+  InCore([] { ScrollCommandArea(ScrollPageUp); });
+  ASSERT_TRUE(OutputHistory.notAtBottom);
+  Print("new");
+  EXPECT_FALSE(OutputHistory.notAtBottom);
+  EXPECT_EQ("new", driver.Row(bottom));
+  EXPECT_EQ("line 59", driver.Row(bottom - 1));
+}
+
+TEST_F(History, ScrollRequestsFromTheFrontEnd) {
+  PrintLines(0, 60);
+  int bottom = ScreenRows - 1;
+  ScrollFeedback = 0x8000;
+  driver.SendInternal(0x8004);  // line up
+  EXPECT_EQ(0x8001, ScrollFeedback);
+  EXPECT_EQ("line 59", driver.Row(bottom));
+  driver.SendInternal(0x8005);  // top
+  EXPECT_EQ("line 0", driver.Row(AreaSlots[AreaCommand].top));
+  driver.SendInternal(0x8006);  // bottom
+  EXPECT_EQ("line 59", driver.Row(bottom - 1));
+  EXPECT_EQ(0, KeySlots.keyCode);  // the internal command was taken
+}
+
+TEST_F(History, ShortHistoryDoesNotScrollPastItsStart) {
+  Print("only\n");
+  bool moved = false;
+  InCore([&] { moved = ScrollCommandArea(ScrollTop); });
+  EXPECT_FALSE(moved);
+  InCore([&] { moved = ScrollCommandArea(ScrollPageUp); });
+  EXPECT_FALSE(moved);
+  InCore([&] { moved = ScrollCommandArea(ScrollLineUp); });
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(">only", driver.Row(ScreenRows - 2));  // the screen was not redrawn
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The virtual text screen: the character writer, attributes, double-byte
+// cells, areas, dirty rectangles and the layout of both areas.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console/console_output.h"
+#include "core/runtime/coroutine.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/console/screen_services.h"
+#include "core/console/text_screen.h"
+#include "tests/headless/headless_driver.h"
+
+namespace {
+
+// A started core with the command window active: code area rows 0-11,
+// command area rows 12-35. Writes go straight to the screen here.
+class TextScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(driver.Start(""));
+    row = ScreenRows - 1;
+    ClearRows(ScreenRows);
+    ConsoleGotoXY(0, row);
+    DirtyRects[0] = DirtyRects[1] = {};
+  }
+  void Put(const std::string& bytes) {
+    for (char c : bytes) ScreenPutChar(static_cast<u8>(c));
+  }
+  HeadlessDriver driver;
+  int row = 0;
+};
+
+TEST_F(TextScreen, AttributeSelection) {
+  const u8 expected[8] = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
+  for (int n = 1; n <= 7; ++n) {
+    ConsoleGotoXY(0, row);
+    Put(std::string("\xFF") + char('0' + n) + "A\xFE" "B");
+    EXPECT_EQ("AB", driver.Row(row)) << n;
+    EXPECT_EQ(expected[n], driver.Attribute(0, row)) << n;
+    EXPECT_EQ(7, driver.Attribute(1, row)) << n;
+  }
+  // Any other character after 0xFF selects attribute 3 and is printed.
+  ConsoleGotoXY(0, row);
+  Put("\xFFxy");
+  EXPECT_EQ("xy", driver.Row(row));
+  EXPECT_EQ(3, driver.Attribute(0, row));
+  EXPECT_EQ(3, TextAttribute);
+}
+
+TEST_F(TextScreen, DoubleByteCharactersTakeTwoCells) {
+  Put(Utf8ToCp932("日本a"));
+  EXPECT_EQ("日本a", driver.Row(row));
+  EXPECT_EQ(5, driver.CursorColumn());
+  EXPECT_EQ(0x93, ScreenCells[row * ScreenMaxColumns + 0].character);
+  EXPECT_EQ(0xFA, ScreenCells[row * ScreenMaxColumns + 1].character);
+}
+
+TEST_F(TextScreen, PairStartingInTheLastColumnPrintsABlank) {
+  ConsoleGotoXY(ScreenColumns - 2, row);
+  Put("x" + Utf8ToCp932("本") + "z");
+  EXPECT_EQ(' ', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 1].character);
+  EXPECT_EQ('x', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 2].character);
+  EXPECT_EQ(ScreenColumns + 1, driver.CursorColumn());  // "z" beyond the edge only advances
+}
+
+TEST_F(TextScreen, PairAgainstANarrowOutputWidth) {
+  ConsoleScreenState.outputWidth = 10;
+  ConsoleGotoXY(8, row);
+  Put(Utf8ToCp932("日本"));
+  EXPECT_EQ(Utf8ToCp932("日"), driver.RowBytes(row).substr(8));
+  EXPECT_EQ(12, driver.CursorColumn());
+  ConsoleScreenState.outputWidth = ScreenColumns;
+}
+
+TEST_F(TextScreen, ControlCharacters) {
+  struct Case {
+    int startColumn;
+    const char* bytes;
+    int column;
+    const char* text;
+  } cases[] = {
+      {3, "\t", 8, ""},          // TAB at column 3 moves to 8
+      {8, "\t", 16, ""},         // always at least one blank
+      {0, "\b", 0, ""},          // BS at column 0 does nothing
+      {0, "ab\bc", 2, "ac"},     // BS steps back and blanks
+      {0, "abc\rX", 1, "Xbc"},   // CR returns to column 0
+      {0, "\x01\x1b", 2, "\x01\x1b"},  // other control codes print
+  };
+  for (const Case& c : cases) {
+    ClearRows(ScreenRows);
+    ConsoleGotoXY(c.startColumn, row);
+    Put(c.bytes);
+    EXPECT_EQ(c.column, driver.CursorColumn()) << c.bytes;
+    EXPECT_EQ(c.text, driver.RowBytes(row).substr(c.startColumn == 0 ? 0 : std::min<size_t>(c.startColumn, driver.RowBytes(row).size())))
+        << c.bytes;
+  }
+}
+
+TEST_F(TextScreen, TabStopsInTheCodeAreaCountFromColumnFive) {
+  SwapAreaCursor(AreaCommand, AreaCode);
+  ScreenArea = AreaCode;
+  ConsoleGotoXY(6, 2);
+  Put("\t");
+  EXPECT_EQ(13, driver.CursorColumn());
+  CodeViewShowsSource = 1;
+  ConsoleGotoXY(6, 2);
+  Put("\t");
+  EXPECT_EQ(8, driver.CursorColumn());
+  CodeViewShowsSource = 0;
+  RestoreCommandArea();
+}
+
+TEST_F(TextScreen, LineFeedAtTheBottomScrollsOnlyTheRegion) {
+  ConsoleGotoXY(0, 5);
+  Put("code");  // the code area is outside the command region: not written
+  EXPECT_EQ("", driver.Row(5));
+  ConsoleGotoXY(0, row - 1);
+  Put("one\ntwo\nthree");
+  EXPECT_EQ("one", driver.Row(row - 2));
+  EXPECT_EQ("two", driver.Row(row - 1));
+  EXPECT_EQ("three", driver.Row(row));
+  EXPECT_EQ(row, driver.CursorRow());
+  int top = AreaSlots[AreaCommand].top;
+  EXPECT_EQ("", driver.Row(top - 1));
+}
+
+TEST_F(TextScreen, CharactersBeyondTheWidthAreNotWritten) {
+  std::string wide(ScreenColumns + 20, 'w');
+  Put(wide);
+  EXPECT_EQ(std::string(ScreenColumns, 'w'), driver.Row(row));
+  EXPECT_EQ(ScreenColumns + 20, driver.CursorColumn());
+  Put("\b");  // BS beyond the last column does nothing
+  EXPECT_EQ(ScreenColumns + 20, driver.CursorColumn());
+}
+
+TEST_F(TextScreen, DirtyRectanglesGrowPerArea) {
+  ConsoleGotoXY(4, row);
+  Put("ab");
+  EXPECT_EQ(4, DirtyRects[0].left);
+  EXPECT_EQ(6, DirtyRects[0].right);
+  EXPECT_EQ(row, DirtyRects[0].top);
+  EXPECT_EQ(row + 1, DirtyRects[0].bottom);
+  EXPECT_EQ(0, DirtyRects[1].bottom);
+  SetCellAttribute(2, row - 3, 0x70);
+  EXPECT_EQ(2, DirtyRects[0].left);
+  EXPECT_EQ(row - 3, DirtyRects[0].top);
+  // The code area's rows, its last row included, go to rectangle 1.
+  int lastCodeRow = ConsoleScreenState.codeAreaLastRow;
+  SetCellAttribute(7, lastCodeRow, 0x60);
+  EXPECT_EQ(7, DirtyRects[1].left);
+  EXPECT_EQ(lastCodeRow, DirtyRects[1].top);
+  EXPECT_EQ(lastCodeRow + 1, DirtyRects[1].bottom);
+  EXPECT_EQ(0x60, GetCellAttribute(7, lastCodeRow));
+  // The driver clears a rectangle once it has repainted it.
+  driver.RunInterpreter();
+  EXPECT_EQ(0, DirtyRects[0].bottom);
+  EXPECT_EQ(0, DirtyRects[1].bottom);
+}
+
+TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
+  SetCellAttribute(-1, 0, 1);
+  SetCellAttribute(ScreenMaxColumns, 0, 1);
+  SetCellAttribute(0, ScreenMaxRows, 1);
+  EXPECT_EQ(0, GetCellAttribute(0, ScreenMaxRows));
+  ConsoleGotoXY(100000, 100000);
+  EXPECT_EQ(ScreenMaxRows - 1, driver.CursorRow());
+}
+
+TEST_F(TextScreen, CodeViewTitle) {
+  SetCodeViewTitle("\xFEmain.c\xFF", 0);
+  ASSERT_NE(nullptr, PendingCodeTitle);
+  EXPECT_STREQ("main.c", PendingCodeTitle);
+  SetCodeViewTitle(nullptr, 0);
+  EXPECT_EQ("コード", Cp932ToUtf8(PendingCodeTitle));
+  JapaneseMessages = 0;
+  SetCodeViewTitle("", 0);
+  EXPECT_STREQ("Code", PendingCodeTitle);
+  JapaneseMessages = 1;
+  std::string longName(400, 'n');
+  SetCodeViewTitle(longName.c_str(), 0);
+  EXPECT_EQ(254u, std::string(PendingCodeTitle).size());
+  driver.RunInterpreter();
+  EXPECT_EQ(nullptr, PendingCodeTitle);
+  EXPECT_EQ(std::string(254, 'n'), driver.titles.back());
+}
+
+TEST_F(TextScreen, CaretIsPublishedWhileTheCoreWaits) {
+  driver.TypeText("ab");
+  EXPECT_EQ(2, CoreCursor.column);
+  EXPECT_EQ(row, CoreCursor.row);
+  HideCaret();
+  EXPECT_EQ(-1, CoreCursor.column);
+}
+
+struct LayoutCase {
+  int code, command, kind;
+  int rows, commandTop;
+};
+
+class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {
+ protected:
+  HeadlessDriver driver;
+};
+
+TEST_P(ScreenLayout, RecomputeClampsBothAreas) {
+  const LayoutCase& c = GetParam();
+  ASSERT_TRUE(driver.Start(""));
+  CodeAreaRows = static_cast<i16>(c.code);
+  CommandAreaRows = static_cast<i16>(c.command);
+  RecomputeScreenRows(c.kind);
+  EXPECT_EQ(c.rows, ScreenRows);
+  EXPECT_EQ(200, ScreenColumns);
+  EXPECT_EQ(c.commandTop, AreaSlots[AreaCommand].top);
+  EXPECT_EQ(c.rows, AreaSlots[AreaCommand].bottom);
+  EXPECT_EQ(c.commandTop - 1, ConsoleScreenState.codeAreaLastRow);
+  EXPECT_LE(ScreenRows, ScreenUsableRows);
+  EXPECT_GE(AreaSlots[AreaCommand].bottom - AreaSlots[AreaCommand].top, 1);
+  EXPECT_GE(ConsoleScreenState.cursorRow, ConsoleScreenState.regionTop);
+  EXPECT_LT(ConsoleScreenState.cursorRow, ConsoleScreenState.regionBottom);
+  // The prompt still lands in the command area.
+  driver.TypeLine("x");
+  EXPECT_EQ(">", driver.Row(ScreenRows - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenLayout,
+                         ::testing::Values(LayoutCase{12, 24, 11, 36, 12}, LayoutCase{100, 100, 11, 159, 59},
+                                           LayoutCase{100, 100, 12, 159, 100},
+                                           LayoutCase{500, 30, 12, 159, 158},   // code area kept, clamped
+                                           LayoutCase{30, 500, 11, 159, 2},     // command area kept, clamped
+                                           LayoutCase{-5, -7, 11, 3, 2},        // negative counts
+                                           LayoutCase{0, 0, 12, 3, 2}, LayoutCase{159, 159, 13, 159, 158}));
+
+TEST(ScreenLayoutWidth, OutputWidthKeepsItsDistanceFromTheEdge) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  ConsoleScreenState.outputWidth = 180;
+  RecomputeScreenRows(11);
+  EXPECT_EQ(180, ConsoleScreenState.outputWidth);
+  EXPECT_EQ(181, ConsoleScreenState.sidePanelColumn);
+}
+
+// Console output helpers (inside the core: command-area output).
+
+class ConsoleOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(driver.Start(""));
+    driver.TypeLine("");
+  }
+  std::string Printed(std::function<void()> print) {
+    driver.RunInCore([&] {
+      ConPutChar('\n');
+      print();
+    });
+    return driver.CommandAreaRows().back();
+  }
+  HeadlessDriver driver;
+};
+
+TEST_F(ConsoleOutput, StringFromSkipsWholeCharacters) {
+  std::string text = Utf8ToCp932("ab日本cd");
+  EXPECT_EQ("b日本cd", Printed([&] { ConPutStringFrom(text.c_str(), 1); }));
+  EXPECT_EQ("本cd", Printed([&] { ConPutStringFrom(text.c_str(), 4); }));
+  EXPECT_EQ(" 本cd", Printed([&] { ConPutStringFrom(text.c_str(), 3); }));  // starts on a trail byte
+  EXPECT_EQ("", Printed([&] { ConPutStringFrom(text.c_str(), 50); }));
+}
+
+TEST_F(ConsoleOutput, SignedAndHexWords) {
+  EXPECT_EQ("     12", Printed([] { ConPutSigned("12"); }));
+  EXPECT_EQ("    -12", Printed([] { ConPutSigned("-12"); }));
+  EXPECT_EQ("0000ABCD 0001F000", Printed([] {
+              PrintHexWord(0xabcd);
+              PrintHexWord(0x1f000);
+            }));
+  EXPECT_EQ("12345678", Printed([] { NewLineHexWord(0x12345678); }));
+}
+
+TEST_F(ConsoleOutput, NothingReachesTheCommandAreaWhileOutputIsOff) {
+  EXPECT_EQ("", Printed([] {
+              ConsoleOutputOn = 0;
+              ConPutString("hidden");
+              ConsoleOutputOn = 1;
+            }));
+}
+
+TEST_F(ConsoleOutput, CommandAreaOutputOutsideTheCoreIsDropped) {
+  std::vector<std::string> before = driver.CommandAreaRows();
+  ConPutString("lost");
+  EXPECT_EQ(before, driver.CommandAreaRows());
+}
+
+TEST_F(ConsoleOutput, CaptureStopsBeforeTheScreenWidth) {
+  static char buffer[512];
+  u32 length = 0;
+  driver.RunInCore([&] {
+    BeginCaptureBuffer(buffer, sizeof buffer);
+    for (int i = 0; i < 300; ++i) ConPutChar('c');
+    ConPutChar(0xFE);
+    length = EndCaptureBuffer();
+  });
+  EXPECT_EQ(static_cast<u32>(ScreenColumns - 1), length);
+  EXPECT_EQ(std::string(ScreenColumns - 1, 'c'), buffer);
+  // Outside the coroutine the symbol marks are dropped from the capture.
+  BeginCaptureBuffer(buffer, 8);
+  ConPutString("a\xFE" "b\xFF" "cdefghijk");
+  EXPECT_EQ(7u, EndCaptureBuffer());
+  EXPECT_STREQ("abcdefg", buffer);
+}
+
+TEST_F(ConsoleOutput, OutputLogEncoding) {
+  static std::string log;
+  log.clear();
+  OutputLogWriter = [](u16, const u8* bytes, u32 n) { log.append(reinterpret_cast<const char*>(bytes), n); };
+  OutputLogHandle = 5;
+  std::string text = "a\tb\b\x01" + Utf8ToCp932("日") + "\n\xFF" "4z\xFE";
+  driver.RunInCore([&] { ConPutString(text.c_str()); });
+  OutputLogHandle = 0;
+  OutputLogWriter = nullptr;
+  // The log takes characters 8 to 0xFD: the attribute digit after 0xFF too.
+  EXPECT_EQ("a\tb\b" + Utf8ToCp932("日") + "\r\n4z", log);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(TextScreen, BlockCursorSwapsNibblesOfBothCellsOfAPair) {
+  ConsoleGotoXY(0, row);
+  Put("\xFF" "5a" + Utf8ToCp932("日"));
+  EXPECT_EQ(0x02, driver.Attribute(1, row));
+  PlaceBlockCursor(1, row);
+  EXPECT_EQ(0x20, driver.Attribute(1, row));
+  EXPECT_EQ(0x20, driver.Attribute(2, row));
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+  PlaceBlockCursor(0, row);  // moving the cursor restores the old cells
+  EXPECT_EQ(0x02, driver.Attribute(1, row));
+  EXPECT_EQ(0x20, driver.Attribute(0, row));
+  RemoveBlockCursor();
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+  RemoveBlockCursor();  // nothing shown: nothing changes
+  EXPECT_EQ(0x02, driver.Attribute(0, row));
+}
+}  // namespace

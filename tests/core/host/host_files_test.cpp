@@ -1,0 +1,142 @@
+// The core's file services: names found whatever their letter case, 32-bit
+// counts, and full disks reported instead of silently losing data.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/runtime/abort_point.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/host/host_files.h"
+#include "core/commands/parse.h"
+#include "resources/string_table.h"
+
+namespace {
+
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kestram-files-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir = pattern;
+    ASSERT_EQ(0, mkdir((dir + "/Sub").c_str(), 0755));
+    Write(dir + "/KstDruvo.Cfg", "MAP 0 FFFF\n");
+    Write(dir + "/Sub/init.mcr", "VER\n");
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, std::system(command.c_str()));
+  }
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir;
+};
+
+TEST_F(HostFiles, OpenFindsNamesWhateverTheirCase) {
+  const char* names[] = {"/KSTDRUVO.CFG", "/kstdruvo.cfg", "/KstDruvo.Cfg", "/SUB/INIT.MCR", "/sub/Init.Mcr"};
+  for (const char* name : names) {
+    i32 h = OpenExistingFile((dir + name).c_str(), FileRead);
+    ASSERT_GE(h, 0) << name;
+    char buffer[16] = {};
+    EXPECT_GT(ReadFileBytes(h, buffer, sizeof buffer - 1), 0) << name;
+    EXPECT_EQ(0, CloseFile(h));
+  }
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/missing.cfg").c_str(), FileRead));
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/sub").c_str(), FileRead));  // a directory
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/KSTDRUVO.CFG").c_str(), 3));
+  EXPECT_EQ(-1, OpenExistingFile(nullptr, FileRead));
+  EXPECT_EQ(-1, OpenExistingFile("", FileRead));
+}
+
+TEST_F(HostFiles, OpenModes) {
+  i32 h = OpenExistingFile((dir + "/KSTDRUVO.CFG").c_str(), FileWrite);
+  ASSERT_GE(h, 0);
+  char c;
+  EXPECT_EQ(-1, ReadFileBytes(h, &c, 1));  // write only
+  EXPECT_EQ(1, WriteFileBytes(h, "m", 1));
+  CloseFile(h);
+  h = OpenExistingFile((dir + "/kstdruvo.cfg").c_str(), FileReadWrite);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(1, ReadFileBytes(h, &c, 1));
+  EXPECT_EQ('m', c);
+  CloseFile(h);
+}
+
+TEST_F(HostFiles, CreateRewritesAnExistingFileOfAnyCase) {
+  i32 h = CreateNewFile((dir + "/KSTDRUVO.CFG").c_str());
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(4, WriteFileBytes(h, "new\n", 4));
+  CloseFile(h);
+  EXPECT_EQ("new\n", Read(dir + "/KstDruvo.Cfg"));
+  struct stat st;
+  EXPECT_NE(0, stat((dir + "/KSTDRUVO.CFG").c_str(), &st));  // no second file
+  // A new file in a directory named in another case goes into that directory.
+  h = CreateNewFile((dir + "/SUB/Memo.KS").c_str());
+  ASSERT_GE(h, 0);
+  CloseFile(h);
+  EXPECT_EQ(0, stat((dir + "/Sub/Memo.KS").c_str(), &st));
+  EXPECT_EQ(-1, CreateNewFile((dir + "/nodir/x").c_str()));
+  EXPECT_EQ(-1, CreateNewFile(""));
+  EXPECT_EQ(0, RemoveFile((dir + "/sub/memo.ks").c_str()));
+  EXPECT_NE(0, stat((dir + "/Sub/Memo.KS").c_str(), &st));
+  EXPECT_EQ(-1, RemoveFile((dir + "/sub/memo.ks").c_str()));
+}
+
+TEST_F(HostFiles, CountsAndPositionsAreThirtyTwoBits) {
+  std::vector<u8> data(200000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i * 7);
+  i32 h = CreateNewFile((dir + "/big.bin").c_str());
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(200000, WriteFileBytes(h, data.data(), static_cast<u32>(data.size())));
+  EXPECT_EQ(200000, SeekFile(h, 0, SeekCurrent));
+  EXPECT_EQ(100000, SeekFile(h, -100000, SeekEnd));
+  EXPECT_EQ(0, SeekFile(h, 0, SeekBegin));
+  EXPECT_EQ(-1, SeekFile(h, 0, 3));
+  EXPECT_EQ(-1, SeekFile(h, -1, SeekBegin));
+  std::vector<u8> back(250000);
+  EXPECT_EQ(200000, ReadFileBytes(h, back.data(), static_cast<u32>(back.size())));  // fewer at the end
+  back.resize(data.size());
+  EXPECT_EQ(data, back);
+  EXPECT_EQ(0, ReadFileBytes(h, back.data(), 10));
+  CloseFile(h);
+  EXPECT_EQ(-1, ReadFileBytes(-1, back.data(), 1));
+  EXPECT_EQ(-1, WriteFileBytes(h, data.data(), 1));  // closed
+}
+
+TEST_F(HostFiles, AFullDiskIsReported) {
+  i32 h = OpenExistingFile("/dev/full", FileWrite);
+  if (h < 0) GTEST_SKIP() << "no /dev/full";
+  char block[8192] = {};
+  EXPECT_EQ(-1, WriteFileBytes(h, block, sizeof block));
+  InitStringTable();
+  PendingMessageId = 0;
+  bool completed = RunAbortBracket([&] { WriteFileOrAbort(h, block, sizeof block); });
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(41, PendingMessageId);  // message 40 "ディスクがいっぱいです"
+  PendingMessageId = 0;
+  ErrorWord = 0;
+  CloseFile(h);
+}
+
+TEST_F(HostFiles, CurrentDirectory) {
+  char saved[512];
+  ASSERT_EQ(0, GetCurrentDir(saved, sizeof saved));
+  EXPECT_EQ(0, SetCurrentDir((dir + "/SUB").c_str()));
+  char now[512];
+  ASSERT_EQ(0, GetCurrentDir(now, sizeof now));
+  EXPECT_EQ(std::string(now).substr(std::string(now).size() - 4), "/Sub");
+  char tiny[4];
+  EXPECT_EQ(-1, GetCurrentDir(tiny, sizeof tiny));
+  EXPECT_EQ(0, tiny[0]);
+  EXPECT_EQ(-1, SetCurrentDir((dir + "/none").c_str()));
+  EXPECT_EQ(0, SetCurrentDir(saved));
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// "KSTDRUVO.DAT": written at exit byte for byte as laid out, read at the
+// next start (history, user strings, defines), damaged files survived and
+// kept, and the exit command never dropped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/keys/define_slots.h"
+#include "core/keys/input_history.h"
+#include "core/keys/key_reader.h"
+#include "core/keys/line_editor.h"
+#include "core/keys/state_file.h"
+#include "core/console/user_break.h"
+#include "core/keys/user_strings.h"
+#include "tests/support/key_test_support.h"
+#include "tests/headless/headless_driver.h"
+
+namespace {
+
+std::string U16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+// A file as the layout gives it: the three words, the ring, the texts.
+std::string StateFile(unsigned write, unsigned oldest, unsigned flag, const std::string& ringStart,
+                      const std::vector<std::string>& texts) {
+  std::string ring = ringStart;
+  ring.resize(1400, '\0');
+  std::string file = U16(write) + U16(oldest) + U16(flag) + ring;
+  for (const std::string& t : texts) file += t + std::string(1, '\0');
+  return file;
+}
+
+std::vector<std::string> TenUserStrings() { return std::vector<std::string>(10); }
+
+void Exit(HeadlessDriver& driver) {
+  driver.SendInternal(0xFFFF);
+  ASSERT_TRUE(driver.Exited());
+}
+
+TEST(StateFile, WrittenAtExitByteForByte) {
+  TemporaryDirectory dir;
+  {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    driver.TypeLine("Z 100");
+    driver.TypeLine("J 200");
+    driver.RunInCore([] {
+      SetUserString(0, "find me");
+      SetUserString(9, "last");
+      SetDefineSlot(0, "A 1");
+      SetDefineSlot(5, "B 2");  // behind empty slots: kept too
+    });
+    Exit(driver);
+  }
+  std::vector<std::string> texts = TenUserStrings();
+  texts[0] = "find me";
+  texts[9] = "last";
+  std::vector<std::string> defines(32);
+  defines[0] = "A 1";
+  defines[5] = "B 2";
+  texts.insert(texts.end(), defines.begin(), defines.end());
+  std::string expected = StateFile(12, 0, 1, std::string("Z 100\0J 200\0", 12), texts);
+  EXPECT_EQ(expected, ReadFileBytes(dir.File("KSTDRUVO.DAT")));
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT.tmp")));
+  EXPECT_TRUE(FileExists(dir.File("Memo.KS")));  // created at start-up
+
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  EXPECT_EQ(2u, HistoryLineCount());
+  driver.SendKey(0, 0x3A, 0x01);  // Shift+up: the newest line
+  EXPECT_EQ("J 200", std::string(LineEditorState.line, LineEditorState.length));
+  EXPECT_STREQ("find me", UserStrings[0]);
+  EXPECT_STREQ("last", UserStrings[9]);
+  EXPECT_STREQ("", UserStrings[1]);
+  EXPECT_STREQ("A 1", DefineSlots[0]);
+  EXPECT_STREQ("", DefineSlots[1]);
+  EXPECT_STREQ("B 2", DefineSlots[5]);
+}
+
+TEST(StateFile, AWrappedRingRoundTrips) {
+  TemporaryDirectory dir;
+  std::vector<std::string> lines;
+  {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    for (int i = 0; i < 300; ++i) driver.TypeLine("zl " + std::to_string(i));
+    for (u32 i = 0; i < HistoryLineCount(); ++i) {
+      char line[256];
+      HistoryLine(i, line, sizeof line);
+      lines.push_back(line);
+    }
+    Exit(driver);
+  }
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  ASSERT_EQ(lines.size(), HistoryLineCount());
+  for (u32 i = 0; i < lines.size(); ++i) {
+    char line[256];
+    HistoryLine(i, line, sizeof line);
+    EXPECT_EQ(lines[i], line);
+  }
+  driver.TypeLine("znext");  // the ring goes on where it stood
+  EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+}
+
+TEST(StateFile, FoundWhateverItsLetterCase) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts = TenUserStrings();
+  texts[3] = "x";
+  WriteFileBytes(dir.File("kstdruvo.dat"), StateFile(4, 0, 1, std::string("abc\0", 4), texts));
+  {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    EXPECT_EQ(1u, HistoryLineCount());
+    EXPECT_STREQ("x", UserStrings[3]);
+    driver.TypeLine("zdef");
+    Exit(driver);
+  }
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT")));  // rewritten under its own name
+  EXPECT_EQ(std::string("abc\0zdef\0", 9), ReadFileBytes(dir.File("kstdruvo.dat")).substr(6, 9));
+}
+
+TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
+  std::string ok = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
+  std::string notTerminated = ok;
+  notTerminated[6 + 3] = 'x';  // the byte before the write position is no NUL
+  std::string longLine = StateFile(301, 0, 1, std::string(300, 'a') + std::string(1, '\0'), TenUserStrings());
+  std::string wrapped = StateFile(2, 1398, 1, "", TenUserStrings());  // lines "ab" over the wrap, no NUL
+  wrapped[6 + 1398] = 'a';
+  wrapped[6 + 1399] = 'b';
+  wrapped[6 + 0] = 'c';
+  wrapped[6 + 1] = 'd';
+  std::vector<std::string> nine(9);
+  std::string bigDefine = ok + std::string(5000, 'd');  // runs past the bytes read
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"1399 bytes", ok.substr(0, 1399)},
+      {"header and ring only", ok.substr(0, 1406)},
+      {"in the user strings", ok.substr(0, 1410)},
+      {"nine user strings", StateFile(4, 0, 1, std::string("abc\0", 4), nine)},
+      {"write position 1400", StateFile(1400, 0, 1, "", TenUserStrings())},
+      {"oldest position 5000", StateFile(4, 5000, 1, std::string("abc\0", 4), TenUserStrings())},
+      {"flag 2", StateFile(4, 0, 2, std::string("abc\0", 4), TenUserStrings())},
+      {"newest line not terminated", notTerminated},
+      {"line of 300 bytes", longLine},
+      {"wrapped line without its NUL", wrapped},
+      {"define past the bytes read", bigDefine},
+      {"flag set over an all-zero ring", StateFile(0, 0, 1, "", TenUserStrings())},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    WriteFileBytes(dir.File("KSTDRUVO.DAT"), c.bytes);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path())) << c.name;
+    EXPECT_EQ(0u, HistoryLineCount()) << c.name;
+    EXPECT_STREQ("", UserStrings[0]) << c.name;
+    EXPECT_EQ(c.bytes, ReadFileBytes(dir.File("KSTDRUVO.DAT"))) << c.name;  // kept as it was
+    driver.TypeLine("zstill works");
+    EXPECT_EQ(1u, HistoryLineCount()) << c.name;
+  }
+}
+
+TEST(StateFile, AnEmptyRingMayHaveAnyPositions) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts = TenUserStrings();
+  texts[0] = "kept";
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), StateFile(7, 9, 0, "", texts));
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  EXPECT_EQ(0u, HistoryLineCount());
+  EXPECT_STREQ("kept", UserStrings[0]);
+  driver.TypeLine("za");
+  EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+}
+
+TEST(StateFile, SavedTextsAreCappedAtWhatLoadingReads) {
+  TemporaryDirectory dir;
+  {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    driver.TypeLine("zkeep");
+    driver.RunInCore([] {
+      std::string big(1023, 'u');
+      for (int i = 0; i < 10; ++i) SetUserString(i, big.c_str());
+      std::string define(255, 'd');
+      for (int i = 0; i < 32; ++i) SetDefineSlot(i, define.c_str());
+      SetDefineSlot(31, "LAST 1");
+    });
+    Exit(driver);
+  }
+  std::string file = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
+  EXPECT_LE(file.size(), 1406u + 4096u);
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  EXPECT_EQ(1u, HistoryLineCount());
+  EXPECT_EQ(1023u, std::string(UserStrings[2]).size());
+  EXPECT_STREQ("", UserStrings[3]);  // did not fit: written empty
+  EXPECT_STREQ("LAST 1", DefineSlots[31]);
+}
+
+TEST(StateFile, LongTextsInTheFileAreCutToTheirSlots) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts = TenUserStrings();
+  texts[1] = std::string(1500, 'v');
+  texts.push_back(std::string(400, 'w'));  // define 0
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), StateFile(0, 0, 0, "", texts));
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  EXPECT_EQ(1023u, std::string(UserStrings[1]).size());
+  EXPECT_EQ(255u, std::string(DefineSlots[0]).size());
+}
+
+// Every truncation and many corruptions of a sound file: the loader never
+// reads out of bounds, and whatever it takes is a sound ring.
+TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
+  TemporaryDirectory dir;
+  {
+    HeadlessDriver driver;  // a sound file with a wrapped ring
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    for (int i = 0; i < 250; ++i) driver.TypeLine("zc " + std::to_string(i));
+    driver.RunInCore([] {
+      SetUserString(0, "user");
+      SetDefineSlot(0, "A 1");
+    });
+    Exit(driver);
+  }
+  std::string sound = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
+  ASSERT_GT(sound.size(), 1406u);
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  auto load = [&](const std::string& bytes) {
+    WriteFileBytes("KSTDRUVO.DAT", bytes);
+    ResetInputHistory();
+    ClearUserStrings();
+    ClearDefineSlots();
+    LoadStateFile();
+    EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
+    for (u32 i = 0; i < HistoryLineCount(); ++i) {
+      char line[256];
+      EXPECT_TRUE(HistoryLine(i, line, sizeof line));
+    }
+  };
+  load(sound);
+  EXPECT_GT(HistoryLineCount(), 100u);
+  EXPECT_STREQ("user", UserStrings[0]);
+  for (size_t n = 0; n <= sound.size(); n += (n < 1380 ? 37 : 1)) load(sound.substr(0, n));
+  u32 seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    std::string bytes = sound;
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245 + 12345;
+      size_t at = (seed >> 8) % bytes.size();
+      seed = seed * 1103515245 + 12345;
+      bytes[at] = static_cast<char>(seed >> 16);
+    }
+    load(bytes);
+  }
+  EXPECT_EQ(0, chdir(cwd));
+}
+
+TEST(StateFile, AFileThatCannotBeCreatedIsNotWritten) {
+  TemporaryDirectory dir;
+  std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
+  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT.tmp").c_str(), 0755));  // the temporary name is taken
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("znew");
+  Exit(driver);
+  EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.DAT")));  // the old file stands
+  rmdir(dir.File("KSTDRUVO.DAT.tmp").c_str());
+}
+
+// "EXIT" asks the front end to close; the frame's destruction then sends
+// the exit command, which writes the state file.
+TEST(StateFile, WrittenAfterTheExitCommandClosesTheFrame) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("zkept");
+  driver.TypeLine("EXIT");
+  ASSERT_TRUE(driver.Exited());
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT")));
+  driver.Shutdown();
+  ASSERT_TRUE(FileExists(dir.File("KSTDRUVO.DAT")));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zkept"));
+  EXPECT_EQ(RequestExit, driver.requests.back().code);
+}
+
+// The exit command always ends with the state file written.
+TEST(ExitCommand, IsNeverDropped) {
+  struct Case {
+    const char* name;
+    std::function<void()> wait;
+    u32 clockStep;
+  };
+  const Case cases[] = {
+      {"line editor", [] {}, 0},
+      {"key mode 0", [] {
+         u16 mode = KeyMode, depth = KeyReaderDepth;
+         KeyMode = 0;
+         KeyReaderDepth = 0;
+         GetKey();
+         KeyMode = mode;
+         KeyReaderDepth = depth;
+       }, 0},
+      {"nested key read", [] { GetKey(); }, 0},
+      {"busy poll", [] {
+         for (;;) PollKey();
+       }, 200},
+      {"user break check", [] {
+         for (;;) CheckUserBreak();
+       }, 200},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path())) << c.name;
+    driver.TypeLine("zx");
+    driver.clockStepPerRead = c.clockStep;
+    driver.RunInCore(c.wait);
+    driver.SendInternal(0xFFFF);
+    EXPECT_TRUE(driver.Exited()) << c.name;
+    EXPECT_TRUE(FileExists(dir.File("KSTDRUVO.DAT"))) << c.name;
+  }
+}
+
+}  // namespace
