@@ -9,7 +9,6 @@ void CmdSymbolList() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
-void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
 void CmdReset() { CommandNotBuilt(); }
 void CmdHardwareBreak() { CommandNotBuilt(); }
@@ -17,7 +16,6 @@ void CmdRealtimeMonitor() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdInit() { CommandNotBuilt(); }
 void CmdQmv() { CommandNotBuilt(); }
-void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
