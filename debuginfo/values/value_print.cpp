@@ -1,6 +1,8 @@
 // PrintValue: the full form of a value for the "?" command.
 #include "debuginfo/values/value_print.h"
 
+#include <cstdio>
+
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
 #include "core/memory/float_text.h"
@@ -12,6 +14,14 @@
 
 namespace {
 constexpr char kEscapeLetters[] = "abtnvfr";
+
+// Numbers in C's own notation (lower-case hexadecimal), as the value
+// displays show them.
+template <class... A> void PrintNumber(const char* format, A... args) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, args...);
+  ConPutString(text);
+}
 
 // One character as the display shows it; its printed width.
 u32 PrintEscapedChar(u8 c) {
@@ -32,7 +42,7 @@ u32 PrintEscapedChar(u8 c) {
     ConPutString("\\0");
     return 2;
   }
-  ConsolePrintf("\\x%02x", c);
+  PrintNumber("\\x%02x", static_cast<unsigned>(c));
   return 4;
 }
 
@@ -42,9 +52,9 @@ void PrintCharacter(u32 raw, bool isSigned) {
   ConPutChar('\'');
   while (width++ < 5) ConPutChar(' ');
   if (isSigned) {
-    ConsolePrintf("%3d (0x%x)", static_cast<i32>(static_cast<i8>(raw)), raw & 0xFF);
+    PrintNumber("%3d (0x%x)", static_cast<int>(static_cast<i8>(raw)), static_cast<unsigned>(raw & 0xFF));
   } else {
-    ConsolePrintf("%3u (0x%x)", raw & 0xFF, raw & 0xFF);
+    PrintNumber("%3u (0x%x)", static_cast<unsigned>(raw & 0xFF), static_cast<unsigned>(raw & 0xFF));
   }
 }
 
@@ -71,16 +81,18 @@ void PrintValue(ValueRecord* value) {
   u32 registerValue = 0;
   int isRegister = 0;
   if (typeClass == ClassCodeFunction) {
-    ConsolePrintf("fnction @%lx", ValueAddress(&v, &registerValue, &isRegister));
+    PrintNumber("fnction @%x", static_cast<unsigned>(ValueAddress(&v, &registerValue, &isRegister)));
     return;
   }
   if (typeClass == ClassCodeEnum) {
-    ConsolePrintf("(%ld)", v.value);
+    PrintNumber("(%d)", static_cast<int>(v.value));
     return;
   }
   if (typeClass >= 0 && (typeClass & 0x60)) {
-    ConPutChar((typeClass & 0x80) ? '@' : '*');
-    ConsolePrintf("%08lX", v.value);
+    const bool aggregate = (typeClass & 0x80) != 0;
+    ConPutChar(aggregate ? '@' : '*');
+    const u32 shown = aggregate && !HasAddress(v) ? ValueAddress(&v, &registerValue, &isRegister) : v.value;
+    PrintNumber("%08X", static_cast<unsigned>(shown));
     return;
   }
   const u32 basicClass = typeClass == 0 ? static_cast<u32>(ClassInt) : BasicTypeClass(static_cast<u32>(typeClass));
@@ -98,14 +110,14 @@ void PrintValue(ValueRecord* value) {
       ConPutString(v.value ? "true" : "false");
       break;
     case ClassShort:
-      ConsolePrintf("%ld (0x%lx)", v.value, v.value & 0xFFFF);
+      PrintNumber("%d (0x%x)", static_cast<int>(v.value), static_cast<unsigned>(v.value & 0xFFFF));
       break;
     case ClassInt:
-      ConsolePrintf("%ld (0x%lx)", v.value, v.value);
+      PrintNumber("%d (0x%x)", static_cast<int>(v.value), static_cast<unsigned>(v.value));
       break;
     case ClassUShort:
     case ClassUInt:
-      ConsolePrintf("%lu (0x%lx)", v.value, v.value);
+      PrintNumber("%u (0x%x)", static_cast<unsigned>(v.value), static_cast<unsigned>(v.value));
       break;
     case ClassFloat:
     case ClassDouble:
