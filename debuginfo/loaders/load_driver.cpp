@@ -218,7 +218,9 @@ void LoadCommandCore() {
   ErrorWord = static_cast<i16>(LoadResult);
   if (LoadResult) {
     AssembleAddress = CodeViewAddress = ProgramCounter;
+    const i16 overflow = DebugInfoOverflow;
     ReloadDebugInfoStore();
+    DebugInfoOverflow = overflow;  // the emptied store still tells why
     LoadFileName[0] = 0;
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();
