@@ -11,5 +11,3 @@ void ResetLineScopedState() {}
 u32 SourceViewScrollPermille() { return 0; }
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
-void RunLoadCommandBody() { CommandNotBuilt(); }
-void RequestProgressDisplay() {}
