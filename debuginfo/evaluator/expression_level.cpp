@@ -26,6 +26,7 @@ bool StartsWithVal() {
 
 bool StartsWithSizeof() {
   const char* p = EvalCursor;
+  if (p[0] != 'S' && p[0] != 's') return false;
   if (std::strncmp(p, "SIZEOF", 6) != 0 && std::strncmp(p, "sizeof", 6) != 0) return false;
   const u8 next = static_cast<u8>(p[6]);
   return next <= ' ' || next == '(';

@@ -14,7 +14,15 @@ u32 DigitOf(char c) {
   return 99;
 }
 
-constexpr char kNameEnds[] = "+-*/&|!^<>=:().[],%";
+// The characters that end a name or number: the operators and brackets,
+// blank and tab.
+struct NameEndTable {
+  bool ends[256] = {};
+  constexpr NameEndTable() {
+    for (const char* p = "+-*/&|!^<>=:().[],% \t"; *p; ++p) ends[static_cast<u8>(*p)] = true;
+  }
+};
+constexpr NameEndTable kNameEnds;
 constexpr char kEscapeLetters[] = "abtnvfr";
 
 // A bracket group "<...>" of a template name in the command language: the
@@ -70,7 +78,7 @@ const char* TokenEnd(const char* text) {
       p = end;
       continue;
     }
-    if (c == ' ' || c == '\t' || std::strchr(kNameEnds, c) != nullptr) break;
+    if (kNameEnds.ends[c]) break;
     ++p;
   }
   return p;

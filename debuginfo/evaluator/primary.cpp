@@ -51,6 +51,7 @@ bool RegisterPrimary(ValueRecord* v) {
 
 bool SpecialWord(ValueRecord* v) {
   const char* p = EvalCursor;
+  if (p[0] != '_' || p[1] != '_') return false;
   if (std::strncmp(p, "__ERR__", 7) != 0 && std::strncmp(p, "__RUN__", 7) != 0) return false;
   if (TokenEnd(p) != p + 7) return false;
   v->value = p[2] == 'E' ? static_cast<u32>(static_cast<i32>(LastCommandError)) : TargetRunState;
