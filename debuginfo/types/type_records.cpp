@@ -10,6 +10,32 @@ namespace {
 void PutWord(u8* out, u32 value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(value >> (8 * i));
 }
+
+// The records that casts, '&' and pointer arithmetic build are asked for
+// again at every evaluation (a break-point condition at every hit): a small
+// cache hands out the id of an equal record built before instead of filling
+// the table and the pool. A hit is checked against the record itself, so a
+// store reset or a reused id never returns a wrong type.
+constexpr u32 BuiltRecordCacheSize = 64;
+TypeId BuiltRecordCache[BuiltRecordCacheSize];
+
+u32 CacheSlot(const u8* record, u32 length) {
+  u32 h = 2166136261u;
+  for (u32 i = 0; i < length; ++i) h = (h ^ record[i]) * 16777619u;
+  return h % BuiltRecordCacheSize;
+}
+
+TypeId AddBuiltRecord(const u8* record, u32 length) {
+  const u32 slot = CacheSlot(record, length);
+  TypeRecordView cached{};
+  const TypeId id = BuiltRecordCache[slot];
+  if (id != 0 && id - FirstTableTypeId < TypeIdsUsed && GetTypeRecord(id, &cached) && cached.length == length &&
+      std::memcmp(cached.data, record, length) == 0)
+    return id;
+  const TypeId added = AddTypeRecord(record, length);
+  if (added != 0) BuiltRecordCache[slot] = added;
+  return added;
+}
 }  // namespace
 
 bool GetTypeRecord(TypeId id, TypeRecordView* out) {
@@ -59,7 +85,7 @@ TypeId AddTypeRecord(const u8* record, u32 length) {
 TypeId MakePointerType(TypeId target, u8 qualifier) {
   u8 record[7] = {TagPointer, qualifier, OpType};
   PutWord(record + 3, target);
-  return AddTypeRecord(record, sizeof record);
+  return AddBuiltRecord(record, sizeof record);
 }
 
 TypeId MakeArrayType(TypeId element, u32 length) {
@@ -68,7 +94,7 @@ TypeId MakeArrayType(TypeId element, u32 length) {
   record[n++] = OpType;
   PutWord(record + n, element);
   n += 4;
-  return AddTypeRecord(record, n);
+  return AddBuiltRecord(record, n);
 }
 
 u32 PutTypeLength(u8* out, u32 length) {

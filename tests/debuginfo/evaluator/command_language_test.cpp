@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/commands/execute_line.h"
+#include "debuginfo/store/source_modules.h"
 #include "tests/debuginfo/evaluator/evaluator_fixture.h"
 
 namespace {
@@ -162,4 +163,42 @@ TEST_F(TypedProgram, DeepNestingEndsWithASyntaxError) {
   EXPECT_EQ(0, error);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TypedProgram, SourceLocationsGiveTheirLinesAddresses) {
+  ASSERT_EQ(0, BeginModule("types.c", nullptr));
+  ASSERT_EQ(0, AddLine(10, evaltest::kMain));
+  ASSERT_EQ(0, AddLine(11, evaltest::kMain + 4));
+  ASSERT_EQ(0, AddLine(14, evaltest::kMain + 8));
+  EndModule();
+  SortSymbols();
+  const struct {
+    const char* text;
+    u32 value;
+    i16 error;
+  } cases[] = {
+      {".types.c:11", evaltest::kMain + 4, 0},
+      {".TYPES.C:12", evaltest::kMain + 8, 0},  // the next line with code
+      {".types.c:0", evaltest::kMain, 0},       // line 0 is taken as 1
+      {".11", evaltest::kMain + 4, 0},          // in the file named last
+      {".main", evaltest::kMain, 0},
+      {".main+1", evaltest::kMain + 4, 0},
+      {".main+1+2", 0, 1},  // nothing may follow the line count
+      {".", evaltest::kMain, 0},                  // the PC's line
+      {".types.c:99", 0, 1},
+      {".other.c:1", 0, 1},
+      {".:5", 0, 1},
+      {".nosuch", 0, 1},
+      {".main+", 0, 1},
+  };
+  for (const auto& c : cases) {
+    i16 error = 0;
+    const u32 value = Operand(c.text, &error);
+    EXPECT_EQ(c.error, error) << c.text;
+    if (c.error == 0) {
+      EXPECT_EQ(c.value, value) << c.text;
+    }
+  }
+}
 }  // namespace

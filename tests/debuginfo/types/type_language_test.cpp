@@ -396,3 +396,25 @@ TEST_F(TypeLanguage, StructNestingFortyDeep) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TypeLanguage, BuiltPointerAndArrayTypesAreReused) {
+  const TypeId p = MakePointerType(0x82, QualPointer);
+  const TypeId used = TypeIdsUsed;
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(p, MakePointerType(0x82, QualPointer));
+  EXPECT_EQ(p, MakePointerType(0x82, QualPointer));
+  const TypeId a = MakeArrayType(p, 3);
+  EXPECT_EQ(a, MakeArrayType(p, 3));
+  EXPECT_NE(a, MakeArrayType(p, 4));
+  EXPECT_NE(p, MakePointerType(0x86, QualPointer));
+  EXPECT_EQ(used + 3, TypeIdsUsed);
+  // After a reset the same request builds a new record.
+  ResetDebugInfoStore();
+  Bytes().Byte(TagBitField).Add();
+  const TypeId again = MakePointerType(0x82, QualPointer);
+  TypeRecordView record{};
+  ASSERT_TRUE(GetTypeRecord(again, &record));
+  EXPECT_EQ(TagPointer, record.data[0]);
+  EXPECT_EQ(0x82u, RecordElementType(record));
+}
+}  // namespace
