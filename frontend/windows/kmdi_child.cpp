@@ -168,6 +168,12 @@ bool KMDIChild::KeyDown(QKeyEvent* event) {
 }
 
 void KMDIChild::AttachedToClient() {
+  // the client places new children itself: put this one where its record says
+  if (kind_ != KindInspect) {
+    LayoutApplyGuard guard(this);
+    const WindowLayoutRecord& r = Layout();
+    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
   // after the MDI client's own filter, so this one sees the keys first
   removeEventFilter(this);
   installEventFilter(this);
