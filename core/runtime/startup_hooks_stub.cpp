@@ -7,4 +7,3 @@
 #include "core/runtime/startup.h"
 
 void InitDebugInfoStore() {}
-void DrawInitialCodeArea() {}
