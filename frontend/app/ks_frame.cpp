@@ -138,7 +138,8 @@ void KS_Frame::TakePlacement() {
       w = std::min(right - left, W);
     }
   }
-  setGeometry(x, y, w, h);
+  move(x, y);
+  resize(w, h);
   if (r.state == LayoutMinimised)
     setWindowState(Qt::WindowMinimized);
   else if (r.state == LayoutMaximised)
@@ -328,7 +329,7 @@ void KS_Frame::FitWindowsToClient() {
     }
   } else {
     f.state = LayoutNormal;
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     f.left = g.x();
     f.top = g.y();
     f.right = g.x() + g.width();
@@ -412,7 +413,7 @@ bool KS_Frame::CanClose() {
     return false;
   }
   if (LayoutRecord(LayoutFrame).state == LayoutNormal) {
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     WindowLayoutRecord& f = LayoutRecord(LayoutFrame);
     f.left = g.x();
     f.top = g.y();
