@@ -375,7 +375,7 @@ void KS_Frame::RefreshDataWindows() {
 
 void KS_Frame::OpenInspectWindow() {
   if (static_cast<int>(InspectWindowChain.size()) >= InspectWindowLimit) {
-    QApplication::beep();
+    HostBeep();
     return;
   }
   InspectOpening = 1;
@@ -390,7 +390,7 @@ void KS_Frame::OpenInspectWindow() {
   InspectOpening = 0;
 }
 
-void KS_Frame::ShowHelpContext(int index) { ShowHelpTopic(static_cast<unsigned>(HelpContextOf(index))); }
+void KS_Frame::ShowHelpContext(int index) { ShowHostHelp(static_cast<u32>(HelpContextOf(index))); }
 
 void KS_Frame::ShowStatusText(const QString& text) { statusBar()->showMessage(text); }
 

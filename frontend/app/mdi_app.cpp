@@ -314,10 +314,10 @@ void TMDIApp::Command(int id) {
       EnvironmentSetupCommand();
       break;
     case CmHelpContents:
-      ShowHelpTopic(1002);
+      ShowHostHelp(1002);
       break;
     case CmHelpSearch:
-      ShowHelpTopic(0, "");
+      ShowHostHelp(0);
       break;
     case CmAbout:
       AboutCommand();

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTest>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
@@ -296,4 +297,80 @@ TEST_F(FrameTest, ResizingWithAStoredClientSizeOfZeroScalesNothing) {
   int newWidth = LayoutRecord(LayoutClient).right;
   EXPECT_EQ(RecordRect(KindCode).right() + 1, (before.right() + 1) * (newWidth * 10000 / oldWidth) / 10000 +
                                                   (((before.right() + 1) * (newWidth * 10000 / oldWidth)) % 10000 >= 5000));
+}
+
+TEST_F(FrameTest, ToolBarBitsHideAndPlaceTheBars) {
+  struct Case {
+    const char* line;
+    bool shown1, shown2;
+    Qt::ToolBarArea area1;
+  } cases[] = {
+      {"Tool Bar=0,406,407", false, false, Qt::TopToolBarArea},
+      {"Tool Bar=3,406,407", true, false, Qt::LeftToolBarArea},
+      {"Tool Bar=12", false, true, Qt::TopToolBarArea},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = StandardProject();
+    for (std::string& l : lines)
+      if (l.rfind("Tool Bar", 0) == 0) l = c.line;
+    WriteProject(lines);
+    ASSERT_EQ(Start(), -1) << c.line;
+    QToolBar* bar1 = app->ToolBar(0);
+    QToolBar* bar2 = app->ToolBar(1);
+    ASSERT_TRUE(bar1 && bar2);
+    EXPECT_EQ(bar1->isVisibleTo(Frame()), c.shown1) << c.line;
+    EXPECT_EQ(bar2->isVisibleTo(Frame()), c.shown2) << c.line;
+    EXPECT_EQ(Frame()->toolBarArea(bar1), c.area1) << c.line;
+    SaveGrab(Frame(), "frame_tool_bars_" + std::to_string(&c - cases));
+    Exit(HostAnswerOk);
+    app.reset();
+  }
+  // the position command moves tool bar 2 to the left edge and back
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  Action(CmToolBar2Position)->trigger();
+  EXPECT_EQ(Frame()->toolBarArea(app->ToolBar(1)), Qt::LeftToolBarArea);
+  SaveGrab(Frame(), "frame_tool_bar_2_left");
+  Exit(HostAnswerOk);
+  EXPECT_NE(ProjectBytes().find("Tool Bar=13,"), std::string::npos);
+}
+
+TEST_F(FrameTest, OptionTextThatDoesNotFitIsAnOptionError) {
+  WriteProject(StandardProject());
+  std::ofstream(dir + "/big.opt") << std::string(9000, 'x');
+  EXPECT_EQ(Start({"@big.opt"}), 255);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "OPTION ERROR");
+  // a missing option file only says so; the start goes on
+  boxes.clear();
+  ASSERT_EQ(Start({"@missing.opt"}), -1);
+  EXPECT_TRUE(HasBox(boxes, "KESTRAM ERROR", "Can't Open missing.opt"));
+  EXPECT_TRUE(FrameOpen());
+}
+
+TEST_F(FrameTest, TwentySecondInspectWindowIsRefusedWithABeep) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  static int beeps;
+  beeps = 0;
+  HostInterface.beep = [] { ++beeps; };
+  for (int i = 0; i < 22; ++i) Frame()->OpenInspectWindow();
+  EXPECT_EQ(InspectWindowChain.size(), 21u);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(Enabled(CmGo));  // run commands wait until the Inspect windows are gone
+  // a tile closes them all
+  Action(CmTile)->trigger();
+  EXPECT_TRUE(InspectWindowChain.empty());
+  EXPECT_TRUE(Enabled(CmGo));
+}
+
+TEST_F(FrameTest, HelpGoesThroughTheHostInterface) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  static std::vector<u32> contexts;
+  contexts.clear();
+  HostInterface.showHelp = [](u32 context) { contexts.push_back(context); };
+  Action(CmHelpContents)->trigger();
+  Frame()->ShowHelpContext(12);
+  EXPECT_EQ(contexts, (std::vector<u32>{1002, 1015}));
 }
