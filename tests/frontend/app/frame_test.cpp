@@ -16,6 +16,7 @@
 #include "core/host/host_interface.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/run_state.h"
+#include "frontend/app/app_main.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -373,4 +374,51 @@ TEST_F(FrameTest, HelpGoesThroughTheHostInterface) {
   Action(CmHelpContents)->trigger();
   Frame()->ShowHelpContext(12);
   EXPECT_EQ(contexts, (std::vector<u32>{1002, 1015}));
+}
+
+TEST_F(FrameTest, MissingEmulatorConfigurationEndsTheProgram) {
+  WriteProject(StandardProject());
+  std::filesystem::remove(dir + "/kstdruvo.cfg");
+  ASSERT_EQ(Start(), -1);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].caption, "KESTRAM ERROR");
+  Settle();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_FALSE(HasBox(boxes, "Exit KESTRAM", ""));
+  EXPECT_EQ(KestramExitCode(0), 255);
+  std::string before = ReadFile(dir + "/kstdruvo.kpj");
+  app.reset();
+  EXPECT_EQ(ReadFile(dir + "/kstdruvo.kpj"), before);  // nothing saved
+}
+
+TEST_F(FrameTest, SharedRanksAreOrderedOnceEach) {
+  std::vector<std::string> lines = {"%SYS"};
+  const int ranks[14] = {1, 2, 3, 4, 5, 5, 6, 7, 8, 0, 9, 10, 11, 12};
+  for (int k = 0; k < 14; ++k) lines.push_back(LayoutLine(k, 10 * k, 10 * k, 10 * k + 200, 10 * k + 150, 0, ranks[k]));
+  lines.push_back("%END");
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  std::vector<int> order;
+  for (QMdiSubWindow* w : Frame()->Client()->subWindowList(QMdiArea::CreationOrder))
+    order.push_back(static_cast<KMDIChild*>(w)->Kind());
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}));
+  // the second window of rank 5 took the next position and kept its rank
+  // until activation moved the ranks on
+  EXPECT_EQ(Frame()->Client()->activeSubWindow(), WindowOfKind(KindCode1));
+}
+
+TEST_F(FrameTest, ReloadOfTheSystemLayoutWithCtrl0) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  KMDIChild* code = WindowOfKind(KindCode);
+  code->setGeometry(30, 40, 200, 100);
+  ASSERT_EQ(LayoutRecord(KindCode).left, 30);
+  Frame()->Client()->setActiveSubWindow(code);
+  QTest::keyClick(code->widget(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(code->geometry(), QRect(0, 0, 400, 300));
+  // the core's request 24 does the same
+  code->setGeometry(30, 40, 200, 100);
+  GuiRequest = RequestReloadLayout;
+  DispatchGuiRequest();
+  EXPECT_EQ(code->geometry(), QRect(0, 0, 400, 300));
 }
