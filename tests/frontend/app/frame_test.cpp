@@ -14,7 +14,9 @@
 #include <fstream>
 
 #include "core/host/host_interface.h"
+#include "core/host/work_directory.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/startup_options.h"
 #include "core/target/run_state.h"
 #include "frontend/app/app_main.h"
 #include "frontend/app/command_table.h"
@@ -228,12 +230,29 @@ TEST_F(FrameTest, RunMenuEnablers) {
 
 TEST_F(FrameTest, ProgramNamedAtStartUpIsLoadedAndCanBeReloaded) {
   WriteProject(StandardProject());
-  ASSERT_EQ(Start({"-XC", "missing.elf"}), -1);
-  // the first paint ran the loader; until the core has one, its answer is
-  // a status text
-  Tick();
-  EXPECT_EQ(Frame()->StatusText(), "この機能はまだ使用できません");
+  std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/crc32_v850_O0.elf", dir + "/crc32.elf");
+  ASSERT_EQ(Start({"-XC", "crc32.elf"}), -1);
+  EXPECT_FALSE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", ""));  // the first paint loaded it
   EXPECT_TRUE(Enabled(CmReload));
+  Action(CmReload)->trigger();
+  EXPECT_FALSE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", ""));
+  EXPECT_TRUE(Enabled(CmReload));
+}
+
+TEST_F(FrameTest, FailedLoadShowsTheLoadErrorBox) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start({"-XC", "missing.elf"}), -1);
+  EXPECT_TRUE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", "指定ファイルがありません"));
+  EXPECT_FALSE(Enabled(CmReload));  // a failed load names no program
+  boxes.clear();
+  auto saved = TMDIApp::ChooseLoadFile;
+  TMDIApp::ChooseLoadFile = [](QWidget*, const QString& filter, const QString&) {
+    EXPECT_EQ(filter, "実行ﾌｧｲﾙ (*.OUT *.out)");  // "-XC": the COFF filter
+    return QString("nothing.elf");
+  };
+  Action(CmLoad)->trigger();
+  TMDIApp::ChooseLoadFile = saved;
+  EXPECT_TRUE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", "指定ファイルがありません"));
 }
 
 TEST_F(FrameTest, OwnWindowKeysAndNotQtsMdiKeys) {
@@ -421,4 +440,16 @@ TEST_F(FrameTest, ReloadOfTheSystemLayoutWithCtrl0) {
   GuiRequest = RequestReloadLayout;
   DispatchGuiRequest();
   EXPECT_EQ(code->geometry(), QRect(0, 0, 400, 300));
+}
+
+TEST_F(FrameTest, WorkDirectoryComesFromTheProjectAndGoesBack) {
+  std::filesystem::create_directory(dir + "/src");
+  std::vector<std::string> lines = StandardProject();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "@Current") lines[i] = dir + "/src";
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  EXPECT_STREQ(WorkDirectory, (dir + "/src").c_str());
+  Exit(HostAnswerOk);
+  EXPECT_NE(ProjectBytes().find("%DIR\r\n" + dir + "/src\r\n%PRJ"), std::string::npos);
 }
