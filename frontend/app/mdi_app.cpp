@@ -16,6 +16,7 @@
 
 #include <climits>
 
+#include "core/codeview/code_view_state.h"
 #include "core/commands/parse.h"
 #include "core/host/host_interface.h"
 #include "core/host/work_directory.h"
@@ -220,6 +221,9 @@ void TMDIApp::ToggleHintMode() {
 
 void TMDIApp::UpdateEnablers() {
   KMDIChild* current = WindowOfKind(CurrentWindowKind);
+  // the code windows' switch names the view it goes to
+  if (QAction* a = actions_.value(CmSourceSwitch); a && (CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1))
+    a->setText(ResText(CodeViewMode == 2 ? 1001 : 1002));
   for (auto it = actions_.begin(); it != actions_.end(); ++it) {
     const CommandEntry* c = FindCommand(it.key());
     bool enabled;
