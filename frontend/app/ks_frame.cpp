@@ -113,6 +113,8 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
 }
 
 KS_Frame::~KS_Frame() {
+  // the children go after this body: no activation may reach a frame half gone
+  client_->disconnect(this);
   if (!destroyed_) EvDestroy();
   if (MainFrame == this) MainFrame = nullptr;
   ClearWindowTable();
