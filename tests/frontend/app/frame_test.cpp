@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -452,4 +454,28 @@ TEST_F(FrameTest, WorkDirectoryComesFromTheProjectAndGoesBack) {
   EXPECT_STREQ(WorkDirectory, (dir + "/src").c_str());
   Exit(HostAnswerOk);
   EXPECT_NE(ProjectBytes().find("%DIR\r\n" + dir + "/src\r\n%PRJ"), std::string::npos);
+}
+
+TEST_F(FrameTest, SavedFramePlacementIsClampedToTheScreen) {
+  std::vector<std::string> lines = StandardProject();
+  for (std::string& l : lines)
+    if (l.rfind("Frame Window", 0) == 0) l = LayoutLine(14, 5000, 4000, 9000, 8000, 0, 0, 0);
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  QRect screen = QApplication::primaryScreen()->geometry();
+  EXPECT_EQ(Frame()->pos(), QPoint(0, 0));
+  EXPECT_LE(Frame()->width(), screen.width());
+  EXPECT_LE(Frame()->height(), screen.height());
+}
+
+TEST_F(FrameTest, FrameSavedMaximisedStartsMaximised) {
+  std::vector<std::string> lines = StandardProject();
+  for (std::string& l : lines)
+    if (l.rfind("Frame Window", 0) == 0) l = "Frame Window=[0,0,800,600],2,0,[20,520,0],0,[-16,0,400,0,1,2,1,1,128],FixedSys";
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  EXPECT_TRUE(Frame()->isMaximized());
+  Exit(HostAnswerOk);
+  // the normal left and right stay in the colour fields while maximised
+  EXPECT_NE(ProjectBytes().find("Frame Window=[0,0,800,600],2,0,[20,520,0]"), std::string::npos);
 }
