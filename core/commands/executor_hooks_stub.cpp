@@ -8,9 +8,8 @@
 #include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
-void FinishPendingSymbolWork() {}
 u32 SourceViewScrollPermille() { return 0; }
-void RunLoadCommandBody() { CommandNotBuilt(); }
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
+void RunLoadCommandBody() { CommandNotBuilt(); }
 void RequestProgressDisplay() {}

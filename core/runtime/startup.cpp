@@ -23,6 +23,7 @@
 #include "core/runtime/startup_hooks.h"
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
+#include "debuginfo/store/debug_info_store.h"
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
 #include "core/keys/user_strings.h"
