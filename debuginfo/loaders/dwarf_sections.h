@@ -1,0 +1,18 @@
+// The DWARF 2 sections of the program being loaded, read whole: the
+// readers look at them through bounded cursors.
+#pragma once
+#include <vector>
+
+#include "core/runtime/core_types.h"
+
+struct Dwarf2SectionData {
+  std::vector<u8> info, abbrev, loc, str, line;
+};
+extern Dwarf2SectionData Dwarf2Sections;
+
+// Drops every section (the end of a load).
+void ResetDwarf2Sections();
+// The compilation directory of the unit whose line program starts at the
+// offset of ".debug_line", null when none was noted.
+const char* Dwarf2CompilationDirectory(u32 lineOffset);
+void NoteDwarf2CompilationDirectory(u32 lineOffset, const char* directory);
