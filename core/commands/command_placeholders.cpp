@@ -5,9 +5,7 @@
 #include "core/commands/command_handlers.h"
 #include "core/commands/not_available.h"
 
-void CmdSymbolList() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }

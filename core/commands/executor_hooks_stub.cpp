@@ -10,5 +10,3 @@
 void ResetLineScopedState() {}
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
-void RunLoadCommandBody() { CommandNotBuilt(); }
-void RequestProgressDisplay() {}

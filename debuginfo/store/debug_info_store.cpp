@@ -16,6 +16,7 @@
 #include "debuginfo/store/type_table.h"
 
 PoolHandle HistoryRingReservation = 0;
+u32 StoreGeneration = 0;
 
 namespace {
 bool StoreReady = false;
@@ -40,6 +41,7 @@ void EnsureDebugInfoStore() {
 
 void ResetDebugInfoStore() {
   StoreReady = true;
+  ++StoreGeneration;
   CodeRangeBase = 0;
   FreeStoreBlocks();
   CurrentSourceFile[0] = 0;

@@ -8,6 +8,9 @@
 // history ring (the ring itself is kept by the line editor).
 extern PoolHandle HistoryRingReservation;
 
+// Counts the resets: pages cut before a reset are gone with it.
+extern u32 StoreGeneration;
+
 // Once at start-up, after the options.
 void InitDebugInfoStore();
 // Frees every block and empties the store.

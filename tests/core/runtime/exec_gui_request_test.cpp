@@ -93,12 +93,16 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
     int mode;
     const char* text;
   } cases[] = {
-      {ServiceHardwareBreak, "1,E,1000"}, {ServiceLoadProgram, "L demo.elf"},
+      {ServiceHardwareBreak, "1,E,1000"},
       {ServiceDeleteWatch, "1"},
       {ServiceTrigger, "1"},              {ServiceRealtimeRam, "1000"},
       {ServiceTraceMode, "ALL"},          {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
   };
   for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
+}
+
+TEST_F(Bridge, ProgramLoadOfAMissingFileFailsWithItsMessage) {
+  Check(ServiceLoadProgram, "LP /nonexistent/demo.elf", {1, "指定ファイルがありません"});
 }
 
 TEST_F(Bridge, AddressMode) {
