@@ -284,3 +284,15 @@ u32 SourceViewScrollPermille() {
 void ShowSourceLineInView(u32 line) {
   if (!ShowSourceFileAt(CurrentSourceFile, line)) AbortWithError(kMsgBadData);
 }
+
+void ShowLoadedSource() {
+  const u32 pc = CurrentProgramCounter() & ~1u;
+  if (ShowPcInSource(pc)) return;
+  if (CurrentSourceFile[0] != 0 && ShowSourceFileAt(CurrentSourceFile, 1)) {
+    PushJumpHistory();
+    return;
+  }
+  const i16 stepMode = SourceStepMode;
+  ShowPcLocation();
+  SourceStepMode = stepMode;
+}

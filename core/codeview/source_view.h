@@ -31,3 +31,6 @@ bool ShowPcInSource(u32 pc);
 bool SourceViewScroll(int rows);
 // The line shown in a code-area row (source mode), 0 none.
 u32 SourceRowLine(int row);
+// After a load with source lines: the PC's line, else the program's first
+// source file from its first line, else the PC's disassembly.
+void ShowLoadedSource();

@@ -4,8 +4,9 @@
 
 #include "core/codeview/code_view_state.h"
 #include "core/runtime/startup_options.h"
-#include "debuginfo/loaders/dwarf2_readers.h"
+#include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/dwarf_line_program.h"
+#include "debuginfo/loaders/dwarf_line_section.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/source/source_path.h"
 #include "debuginfo/store/source_modules.h"
@@ -43,6 +44,16 @@ void EndFile(void*) { EndModule(); }
 
 void ReadDwarf2Lines() {
   DwarfError = 0;
+  if (LoadDwarf2LineSection() != 0) {
+    DwarfError = 2;
+    ReleaseDwarf2LineSection();
+    return;
+  }
+  ReadDwarf2LineSection();
+  ReleaseDwarf2LineSection();
+}
+
+void ReadDwarf2LineSection() {
   const std::vector<u8>& line = Dwarf2Sections.line;
   const u32 size = static_cast<u32>(line.size());
   LineProgramOptions options{nullptr, ObjectKind == 4};
@@ -61,7 +72,3 @@ void ReadDwarf2Lines() {
     offset = next;
   }
 }
-
-// Until the ".debug_info" reader is built the units give nothing.
-i16 DwarfError = 0;
-int ReadDwarf2Info() { return 0; }

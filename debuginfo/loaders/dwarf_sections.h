@@ -16,3 +16,10 @@ void ResetDwarf2Sections();
 // offset of ".debug_line", null when none was noted.
 const char* Dwarf2CompilationDirectory(u32 lineOffset);
 void NoteDwarf2CompilationDirectory(u32 lineOffset, const char* directory);
+// Reads the sections the ELF reader found into memory: 0, or 2 when one
+// lies outside the file. ".debug_loc" stays until the next load (frame
+// bases are chosen by the PC); the others go when their reader is done.
+int LoadDwarf2InfoSections();
+void ReleaseDwarf2InfoSections();
+int LoadDwarf2LineSection();
+void ReleaseDwarf2LineSection();

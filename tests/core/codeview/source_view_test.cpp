@@ -14,8 +14,8 @@
 #include "core/commands/executor_hooks.h"
 #include "core/keys/key_command_seam.h"
 #include "core/runtime/startup_options.h"
-#include "debuginfo/loaders/dwarf2_readers.h"
 #include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/loaders/load_driver.h"
 #include "debuginfo/source/source_file_search.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
@@ -31,30 +31,27 @@ class SourceView : public runtest::RunCore {
  protected:
   void SetUp() override {
     runtest::RunCore::SetUp();
-    sourceDir_ = FixturePath("dwarf");
-    SourceDirList = sourceDir_.c_str();
     ResetSourceReader();
   }
   void TearDown() override {
-    SourceDirList = nullptr;
     ResetSourceReader();
     ResetDwarf2Sections();
     ResetDebugInfoStore();
     SourceStepMode = 0;
+    ObjectKind = 16;
+    LoadFileName[0] = 0;
     runtest::RunCore::TearDown();
   }
-  // The program in target memory, its symbols and its line tables.
+  // The program loaded as "L" loads it ("-XC"); the test reads its
+  // symbols' addresses from the file itself.
   void LoadProgram(const std::string& elf) {
-    LoadFixture("../dwarf/" + elf);
-    for (const auto& [name, value] : image.symbols)
-      if (!name.empty() && name[0] == '_') AddSymbolSorted(name.c_str(), value, 0);
-    Dwarf2Sections.line = ReadElfSection(FixturePath("dwarf/" + elf), ".debug_line");
-    driver.RunInCore([] {
-      ReadDwarf2Lines();
-      SortSymbols();
-    });
-    ASSERT_EQ(0, DwarfError);
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/" + elf), &error)) << error;
+    ObjectKind = 1;
+    Command("L " + FixturePath("dwarf/" + elf));
+    ASSERT_EQ(0u, LoadResult);
     ASSERT_GT(ModuleCount, 0);
+    EXPECT_EQ(2, SourceStepMode);
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -76,7 +73,6 @@ class SourceView : public runtest::RunCore {
     u32 line = 0;
     return AddressToLine(address, &line) ? line : 0;
   }
-  std::string sourceDir_;
 };
 
 TEST_F(SourceView, TheStopShowsTheSourceAroundThePcLine) {
@@ -95,9 +91,7 @@ TEST_F(SourceView, TheStopShowsTheSourceAroundThePcLine) {
 TEST_F(SourceView, TraceAndStepGoLineByLineIntoAndOverCalls) {
   LoadProgram("probe_v850_O0.elf");
   // The first source step after a load runs to main.
-  MainSymbolIndex = FindSymbol("_main", 2);
   ASSERT_NE(0u, MainSymbolIndex);
-  SourceStepMode = 2;
   Command("T");
   EXPECT_EQ(Symbol("_main"), ProgramCounter);
   EXPECT_EQ(66u, PcLine());
@@ -135,7 +129,7 @@ TEST_F(SourceView, F3SwitchesBetweenSourceAndDisassemblyAtThePc) {
   EXPECT_EQ(1, CodeViewMode);
   EXPECT_EQ(0, SourceStepMode);  // T and P now step by instruction
   const std::vector<std::string> rows = Rows();
-  EXPECT_EQ("_Accumulate:", rows[0]);
+  EXPECT_EQ("Accumulate:", rows[0]);
   EXPECT_EQ("PROBE.C:0057:int Accumulate(int a, int b) {", rows[1]);
   driver.SendKey(0, 0x64);
   EXPECT_EQ(2, CodeViewMode);
@@ -149,7 +143,7 @@ TEST_F(SourceView, MixedListingShowsTheSourceRowsOfItsAddresses) {
   char command[64];
   std::snprintf(command, sizeof command, "UX %X,%X", accumulate, accumulate + 8);
   const std::string out = Command(command);
-  EXPECT_EQ(0u, out.find("_Accumulate:\nint Accumulate(int a, int b) {\n")) << out;
+  EXPECT_EQ(0u, out.find("Accumulate:\nint Accumulate(int a, int b) {\n")) << out;
 }
 
 TEST_F(SourceView, ShiftJisSourcesShowTheirJapaneseText) {
@@ -174,6 +168,7 @@ TEST_F(SourceView, LinesBeyond32767AreShownAndStepped) {
   ASSERT_EQ(2, CodeViewMode);
   EXPECT_EQ(33003u, LineOf(ProgramCounter));
   EXPECT_EQ("3003|int FarAway(int v) {", driver.Row(PcRow()));  // four digits shown
+  MainSymbolIndex = 0;  // not the first step after the load: no run to main
   Command("T");
   EXPECT_EQ(33004u, LineOf(ProgramCounter));
 }
