@@ -8,6 +8,7 @@
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/dwarf_abbrevs.h"
 #include "debuginfo/loaders/dwarf_die.h"
+#include "debuginfo/loaders/dwarf_info_section.h"
 #include "debuginfo/loaders/dwarf_location.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
@@ -181,12 +182,19 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
 
 int ReadDwarf2Info() {
   DwarfError = 0;
-  TypeRecordStyle = 1;
   ResetDwarf2Sections();
   if (LoadDwarf2InfoSections() != 0) {
     ReleaseDwarf2InfoSections();
     return DwarfError = 2;
   }
+  ReadDwarf2InfoSections();
+  ReleaseDwarf2InfoSections();
+  return DwarfError;
+}
+
+int ReadDwarf2InfoSections() {
+  DwarfError = 0;
+  TypeRecordStyle = 1;
   const std::vector<u8>& info = Dwarf2Sections.info;
   const std::vector<u8>& abbrevs = Dwarf2Sections.abbrev;
   if (info.empty()) return 0;
@@ -235,6 +243,5 @@ int ReadDwarf2Info() {
   SortDwarf2FrameBases();
   ReleaseDwarf2Abbrevs();
   ClearDwarfTypeMaps();
-  ReleaseDwarf2InfoSections();
   return DwarfError;
 }

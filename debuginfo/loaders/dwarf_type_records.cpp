@@ -18,7 +18,6 @@ enum : u8 {
   RecFunction = 0x75, OpName = 0x82, OpBaseClass = 0xA1, OpU8 = 0x88, OpU16 = 0x89, OpU32 = 0x90,
   OpCount16 = 0x85, OpBitField = 0x5C, QualPointer = 0x73, QualReference = 0x75,
 };
-constexpr u32 kCountOffset = 3;  // the member count's u16 behind its 0x85, after the tag and a length byte
 
 void Put8(std::vector<u8>& r, u32 v) { r.push_back(static_cast<u8>(v)); }
 void Put16(std::vector<u8>& r, u32 v) {
@@ -72,14 +71,14 @@ int Store(u32 offset, const std::vector<u8>& r) {
   return StoreDwarfTypeRecord(offset, r.data(), static_cast<u32>(r.size()));
 }
 
-// The member count goes into its u16 (behind the length field and 0x85).
+// The member count goes into the u16 behind the length field and its 0x85.
 void WriteMemberCount(std::vector<u8>& r, u32 count) {
-  u32 at = 1;
-  if (r.size() > 1 && r[1] == 0x85) at = 3;
-  else if (r.size() > 1 && r[1] == 0x86) at = 5;
-  if (at + 2 < r.size()) {
-    r[at + 1] = static_cast<u8>(count);
-    r[at + 2] = static_cast<u8>(count >> 8);
+  if (r.size() < 2) return;
+  const u32 fieldLength = r[1] == 0x85 ? 3 : r[1] == 0x86 ? 5 : 1;
+  const u32 at = 1 + fieldLength + 1;
+  if (at + 1 < r.size()) {
+    r[at] = static_cast<u8>(count);
+    r[at + 1] = static_cast<u8>(count >> 8);
   }
 }
 }  // namespace
