@@ -6,4 +6,4 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 cd examples/demo
-exec ../../build/tests/kestram-headless "$@" < demo.cmd
+exec ../../build/tests/kestram-headless -XC "$@" < demo.cmd
