@@ -7,7 +7,6 @@
 
 void CmdBackTrace() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
-void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
 void CmdReset() { CommandNotBuilt(); }
 void CmdHardwareBreak() { CommandNotBuilt(); }
@@ -15,7 +14,6 @@ void CmdRealtimeMonitor() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdInit() { CommandNotBuilt(); }
 void CmdQmv() { CommandNotBuilt(); }
-void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
