@@ -8,16 +8,8 @@
 void CmdBackTrace() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
-void CmdReset() { CommandNotBuilt(); }
-void CmdHardwareBreak() { CommandNotBuilt(); }
-void CmdRealtimeMonitor() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
-void CmdInit() { CommandNotBuilt(); }
-void CmdQmv() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }
-void CmdTraceMode() { CommandNotBuilt(); }
-void CmdTrigger() { CommandNotBuilt(); }
-void CmdSystemCall() { CommandNotBuilt(); }

@@ -1,6 +1,11 @@
 // A restart of the core puts the executor, the small commands and the
 // bridge back to their values at load.
 #include "core/run/break_table.h"
+#include "core/events/event_tables.h"
+#include "core/events/realtime_monitor.h"
+#include "core/events/trace_mode.h"
+#include "core/syscall/system_call_files.h"
+#include "core/syscall/system_call_service.h"
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/runtime/exec_gui_request.h"
@@ -44,4 +49,10 @@ void ResetCommandState() {
   EnterAddress = 0;
   PagingLineCount = 0;
   PagingStopFlag = 0;
+  ClearEventTables();
+  ResetTraceMode();
+  RealtimeRefreshTicks = 0;
+  SystemCallEntry = 0;
+  CloseSystemCallFiles();
+  SystemDebugMode = 0;
 }

@@ -6,7 +6,7 @@
 #include "debuginfo/store/string_pool.h"
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "core/runtime/message_numbers.h"
 
 BreakPointRecord BreakTable[BreakTableRows];
