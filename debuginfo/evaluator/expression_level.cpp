@@ -258,12 +258,6 @@ bool BinaryOperator(ValueRecord* v, char c) {
       return CloseBracket(v);
     case '?':
       return Question(v);
-    case '~':
-      // After an operand, '~' separates the bounds of a command-language
-      // address range ("100~1FF"): it ends the operand for the command.
-      if (!TypedMode()) return false;
-      SyntaxError();
-      return false;
     default:
       SyntaxError();
       return false;
