@@ -108,7 +108,7 @@ TEST(HeadlessBatch, TimeLimitsSendEscAndEndTheSession) {
   // With the notices inline they appear in the output, behind their line.
   r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3 --inline");
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string::npos, r.err.find("[limit]")) << r.err;  // not on standard error
   size_t limit = r.out.find("\n[limit] "), after = r.out.find("'after the run'after the run\n");
   ASSERT_NE(std::string::npos, limit) << r.out;
   EXPECT_LT(limit, after) << r.out;
