@@ -8,6 +8,5 @@
 #include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
-u32 SourceViewScrollPermille() { return 0; }
 int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
