@@ -37,30 +37,20 @@ struct RangeEntry {
 // Bounds every walk of a range list (a damaged chain ends).
 constexpr u32 kRangeWalkLimit = 1u << 20;
 
-// Pool reservations are byte-aligned: entries are copied in and out.
+// Pool entries are not aligned: entries are copied in and out.
 bool LoadRange(u32 handle, RangeEntry* e) {
-  const void* p = PoolPtr(handle);
+  const u8* p = PoolPtr(handle);
   if (p == nullptr) return false;
   std::memcpy(e, p, sizeof *e);
   return true;
 }
-
-void StoreRange(u32 handle, const RangeEntry& e) {
-  if (void* p = PoolPtr(handle)) std::memcpy(p, &e, sizeof e);
-}
+void StoreRange(u32 handle, const RangeEntry& e) { std::memcpy(PoolPtr(handle), &e, sizeof e); }
 
 u32 NewRange(u32 start, u32 end) {
   const u32 handle = PoolAdd(sizeof(RangeEntry), nullptr);
   if (handle == 0) return 0;
   StoreRange(handle, {start, end, 0});
   return handle;
-}
-
-void LinkRange(u32 handle, u32 next) {
-  RangeEntry e;
-  if (!LoadRange(handle, &e)) return;
-  e.next = next;
-  StoreRange(handle, e);
 }
 
 bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeParameter; }
@@ -388,13 +378,14 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
     if (first == 0) return 3;
     const u32 second = NewRange(start, end);
     if (second == 0) return 3;
-    LinkRange(first, second);
+    StoreRange(first, {*base, *base + *size, second});
     *base = 0xFFFFFFFFu;
     *size = first;
     return 0;
   }
   u32 handle = *size;
   u32 last = 0;
+  RangeEntry lastEntry{};
   for (u32 guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
     RangeEntry e;
     if (!LoadRange(handle, &e)) break;
@@ -409,13 +400,16 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
       return 0;
     }
     last = handle;
+    lastEntry = e;
     handle = e.next;
   }
   const u32 added = NewRange(start, end);
   if (added == 0) return 3;
-  if (last)
-    LinkRange(last, added);
-  else
+  if (last) {
+    lastEntry.next = added;
+    StoreRange(last, lastEntry);
+  } else {
     *size = added;
+  }
   return 0;
 }
