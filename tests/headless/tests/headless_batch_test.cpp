@@ -39,13 +39,14 @@ const char kEndlessLoop[] = "A FF8000\nbr ff8000\n.\nR PC\nFF8000\n";
 TEST(HeadlessBatch, TheDemoRunsWithoutAnError) {
   TemporaryDirectory dir;
   const std::string demo = KESTRAM_SOURCE_DIR "/examples/demo/";
-  WriteFileBytes(dir.File("kstdruvo.cfg"), ReadFileBytes(demo + "kstdruvo.cfg"));
-  Result r = RunHeadless(dir, ReadFileBytes(demo + "demo.cmd"));
+  for (const char* name : {"kstdruvo.cfg", "demo.elf", "demo.c"})
+    WriteFileBytes(dir.File(name), ReadFileBytes(demo + name));
+  Result r = RunHeadless(dir, ReadFileBytes(demo + "demo.cmd"), "-XC");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(std::string::npos, r.out.find("エラー")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("HALT")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("A FF8000")) << r.out;  // the first lines are there too
-  EXPECT_NE(std::string::npos, r.err.find("[status] ﾌﾞﾚｰｸ No.= 1")) << r.err;
+  EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find(">L demo.elf\nLoad demo.elf\nComplete")) << r.out;  // the first lines are there too
+  EXPECT_NE(std::string::npos, r.out.find("  return total;")) << r.out;  // the mixed listing's source line
 }
 
 TEST(HeadlessBatch, InitMcrRunsBeforeTheFirstLine) {
