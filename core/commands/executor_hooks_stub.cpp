@@ -5,12 +5,10 @@
 #include "core/commands/executor_hooks.h"
 #include "core/commands/not_available.h"
 #include "core/commands/parse.h"
-#include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
 void FinishPendingSymbolWork() {}
 u32 SourceViewScrollPermille() { return 0; }
 void RunLoadCommandBody() { CommandNotBuilt(); }
-int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
 void RequestProgressDisplay() {}

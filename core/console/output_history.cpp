@@ -172,3 +172,30 @@ bool ScrollCommandArea(ScrollKind kind) {
   if (moved && (kind == ScrollLineUp || kind == ScrollLineDown)) ScrollFeedback |= 1;
   return moved;
 }
+
+u32 CommandHistoryLines() { return H.lineCount + 1; }
+
+u32 CommandViewBottomLine() {
+  u32 length = OutputHistoryLength();
+  u32 end = H.notAtBottom ? std::min(H.viewEnd, length) : length;
+  u32 lines = 0;
+  for (u32 i = 0; i < end; ++i)
+    if (At(i) == '\n') ++lines;
+  return lines;
+}
+
+void ShowCommandHistoryLine(u32 index) {
+  u32 length = OutputHistoryLength();
+  u32 end = 0;
+  u32 seen = 0;
+  while (end < length) {
+    if (At(end) == '\n') {
+      if (seen == index) break;
+      ++seen;
+    }
+    ++end;
+  }
+  H.viewEnd = end;
+  H.notAtBottom = end < length;
+  RedrawCommandArea();
+}

@@ -15,3 +15,9 @@ u32 TriggerEventCount();
 // Row text of hardware break event k or trigger event k (from 0).
 void FormatHardwareBreakRow(char* row, u32 size, u32 k);
 void FormatTriggerRow(char* row, u32 size, u32 k);
+// The Break window's commands on event rows: flip the enabled bit of
+// hardware break event k or trigger event k (from 0); delete it; set both
+// counts to 0.
+void ToggleEventEnabled(bool hardware, u32 k);
+void DeleteEvent(bool hardware, u32 k);
+void ClearAllEvents();

@@ -13,3 +13,6 @@ void FormatHardwareBreakRow(char* row, u32 size, u32) {
 void FormatTriggerRow(char* row, u32 size, u32) {
   if (size) row[0] = 0;
 }
+void ToggleEventEnabled(bool, u32) {}
+void DeleteEvent(bool, u32) {}
+void ClearAllEvents() {}
