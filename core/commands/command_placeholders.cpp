@@ -5,23 +5,13 @@
 #include "core/commands/command_handlers.h"
 #include "core/commands/not_available.h"
 
-void CmdSymbolList() { CommandNotBuilt(); }
 void CmdBackTrace() { CommandNotBuilt(); }
-void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
-void CmdReset() { CommandNotBuilt(); }
-void CmdHardwareBreak() { CommandNotBuilt(); }
-void CmdRealtimeMonitor() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
-void CmdInit() { CommandNotBuilt(); }
-void CmdQmv() { CommandNotBuilt(); }
 void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }
 void CmdWatchDelete() { CommandNotBuilt(); }
-void CmdTraceMode() { CommandNotBuilt(); }
-void CmdTrigger() { CommandNotBuilt(); }
-void CmdSystemCall() { CommandNotBuilt(); }

@@ -7,8 +7,10 @@
 #include "core/commands/parse.h"
 
 void ResetLineScopedState() {}
-void FinishPendingSymbolWork() {}
 u32 SourceViewScrollPermille() { return 0; }
+<<<<<<< HEAD
 void RunLoadCommandBody() { CommandNotBuilt(); }
+=======
+int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
+>>>>>>> main
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
-void RequestProgressDisplay() {}

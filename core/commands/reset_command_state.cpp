@@ -1,6 +1,11 @@
 // A restart of the core puts the executor, the small commands and the
 // bridge back to their values at load.
 #include "core/run/break_table.h"
+#include "core/events/event_tables.h"
+#include "core/events/realtime_monitor.h"
+#include "core/events/trace_mode.h"
+#include "core/syscall/system_call_files.h"
+#include "core/syscall/system_call_service.h"
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/runtime/exec_gui_request.h"
@@ -15,7 +20,8 @@
 #include "core/run/run_control.h"
 #include "core/commands/small_commands.h"
 #include "core/target/target_run_state.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 void ResetCommandState() {
   LineBuffer[0] = 0;
@@ -43,4 +49,10 @@ void ResetCommandState() {
   EnterAddress = 0;
   PagingLineCount = 0;
   PagingStopFlag = 0;
+  ClearEventTables();
+  ResetTraceMode();
+  RealtimeRefreshTicks = 0;
+  SystemCallEntry = 0;
+  CloseSystemCallFiles();
+  SystemDebugMode = 0;
 }

@@ -9,3 +9,5 @@ u32 CodeViewStackAt(u32 index);
 void ResetCodeViewStack();
 // TIME's lap reference: unset until the first use.
 void ResetLapReference();
+// The %QMV switch; no other command reads it.
+extern u16 SystemDebugMode;

@@ -6,7 +6,7 @@
 #include "core/run/break_table.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/emulator_interface.h"
-#include "core/target/event_programming.h"
+#include "core/events/event_programming.h"
 
 namespace {
 enum class RowKind { None, Software, Hardware, Trigger };

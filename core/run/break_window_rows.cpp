@@ -2,7 +2,7 @@
 // trigger events under their own headers.
 #include "core/run/break_commands.h"
 #include "core/run/break_table.h"
-#include "core/target/event_programming.h"
+#include "core/events/event_programming.h"
 #include "core/console/format_text.h"
 #include "core/runtime/string_helpers.h"
 

@@ -16,7 +16,7 @@
 #include "core/run/run_control.h"
 #include "core/runtime/startup_hooks.h"
 #include "core/runtime/string_helpers.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
 

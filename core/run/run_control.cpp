@@ -6,7 +6,8 @@
 #include "core/runtime/core_status.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
-#include "core/target/event_programming.h"
+#include "core/events/event_programming.h"
+#include "core/events/trace_mode.h"
 #include "core/commands/execute_line.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/keys/key_reader.h"
@@ -16,7 +17,7 @@
 #include "core/run/plugin_notices.h"
 #include "core/target/register_file.h"
 #include "core/runtime/startup_hooks.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
 
@@ -39,6 +40,7 @@ u32 HistoryRefreshPending = 0;
 u16 StatusRefreshPending = 0;
 u32 MainSymbolIndex = 0;
 u16 LastStopCode = 0;
+u8 SuspendingForAccess = 0;
 
 namespace {
 // Set by TraceOff, cleared by TraceOn; also set once the emulator reports
@@ -138,7 +140,7 @@ int EndRun(int step, int forced) {
   if (RunStatusWord & 1) MarkDirtyRows(0, ScreenRows - 1);
   RunStatusWord = 0;
   StatusRefreshPending = 1;
-  if (TraceSamplingState == 1) TraceSamplingState = 2;
+  if (TraceSamplingState == 1 && !SuspendingForAccess) TraceSamplingState = 2;
   return step | forced;
 }
 
@@ -155,7 +157,7 @@ int CheckEmulatorStop() {
     EmuGetTimer(&ClockCount);
   }
   if (!(AtSystemCallEntry() && CommandBreakCode != 0xFC)) {
-    EmuTrace(0);
+    if (!SuspendingForAccess) EmuTrace(0);
     ProgramBreakEvents(1);
     ProgramTraceEvents(2);
     NotifyPluginState(PluginNoticeStopped);
@@ -184,7 +186,7 @@ int CheckTargetStop() {
     StopRequested = 0;
     return 1;
   }
-  if (ServiceSystemCallStop() && !StopRequested) {
+  if (SystemCallService() && !StopRequested) {
     ExecutionMode = 3;
     StartExecution(0);
     return 0;
@@ -264,5 +266,6 @@ void ResetRunControl() {
   StatusRefreshPending = 0;
   MainSymbolIndex = 0;
   LastStopCode = 0;
+  SuspendingForAccess = 0;
   TraceStoppedLatch = false;
 }

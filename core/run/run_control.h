@@ -45,6 +45,9 @@ extern u16 StatusRefreshPending;
 extern u32 MainSymbolIndex;
 // The stop code of the last stop (0xA0 + the lowest status bit), 0 none.
 extern u16 LastStopCode;
+// 1 while a background run is stopped for a memory access: its trace
+// keeps sampling across the pause and its sample is not complete.
+extern u8 SuspendingForAccess;
 
 // The run-state bit that asks a go to sample the trace (G without a stop
 // address).

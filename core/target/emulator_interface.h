@@ -42,6 +42,10 @@ void EmuWriteWord(u32 address, u32 value);
 // Byte blocks; a failed read leaves 0xFF in the bytes not read.
 u32 EmuReadBlock(void* buffer, u32 address, u32 count);
 u32 EmuWriteBlock(const void* buffer, u32 address, u32 count);
+// Byte blocks that stop at the first byte the emulator refuses, without
+// reporting (the target's own system calls): the bytes done.
+u32 EmuReadBlockUntilFault(void* buffer, u32 address, u32 count);
+u32 EmuWriteBlockUntilFault(const void* buffer, u32 address, u32 count);
 // Size 1, 2 or 4; other sizes do nothing (and read 0).
 u32 ReadTargetValue(u32 address, int size);
 void WriteTargetValue(u32 address, u32 value, int size);

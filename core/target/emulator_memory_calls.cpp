@@ -73,6 +73,43 @@ u32 EmuWriteBlock(const void* buffer, u32 address, u32 count) {
   return ReportEmulatorMemoryError(WriteSpan(static_cast<const u8*>(buffer), address, count, 1));
 }
 
+u32 EmuReadBlockUntilFault(void* buffer, u32 address, u32 count) {
+  u8* out = static_cast<u8*>(buffer);
+  u32 done = 0;
+  while (done < count) {
+    ZynMemDesc desc{1, 0, address + done};
+    u32 length = count - done;
+    u32 code = RunOutsideCall([&] { return ZynReadMemory(EmulatorHandle, &desc, &length, out + done); });
+    if (length > count - done) length = count - done;
+    if (code == 0 && length != 0) {
+      done += length;
+      continue;
+    }
+    // A refused block: byte by byte up to the first byte refused.
+    for (;;) {
+      ZynMemDesc one{1, 0, address + done};
+      u32 n = 1;
+      if (done == count || RunOutsideCall([&] { return ZynReadMemory(EmulatorHandle, &one, &n, out + done); }) ||
+          n != 1)
+        return done;
+      ++done;
+    }
+  }
+  return done;
+}
+
+u32 EmuWriteBlockUntilFault(const void* buffer, u32 address, u32 count) {
+  const u8* in = static_cast<const u8*>(buffer);
+  if (WriteSpan(in, address, count, 1) == 0) return count;
+  u32 done = 0;
+  for (; done < count; ++done) {
+    ZynMemDesc one{1, 0, address + done};
+    u32 n = 1;
+    if (RunOutsideCall([&] { return ZynWriteMemory(EmulatorHandle, &one, &n, in + done); }) || n != 1) break;
+  }
+  return done;
+}
+
 u32 ReadTargetValue(u32 address, int size) {
   switch (size) {
     case 1: return EmuReadByte(address);

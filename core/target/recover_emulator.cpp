@@ -2,6 +2,9 @@
 #include "core/target/recover_emulator.h"
 
 #include "core/runtime/abort_point.h"
+#include "core/run/break_table.h"
+#include "core/syscall/system_call_service.h"
+#include "core/target/emulator_interface.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/commands/parse.h"
 #include "core/runtime/startup_hooks.h"
@@ -15,6 +18,10 @@ void RecoverEmulator() {
     if (PendingMessageId) return;
     SetPeriodicCheckPeriod(1000);
     InitEmulator(1);
+    // The emulator forgot its breaks; the break table and the system-call
+    // entry still hold them.
+    SetAllEmulatorBreaks();
+    if (SystemCallEntry) SetEmulatorBreak(SystemCallEntry);
   });
   RestoreCommandArea();
 }

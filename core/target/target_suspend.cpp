@@ -5,16 +5,22 @@
 #include "core/runtime/core_status.h"
 #include "core/commands/executor_hooks.h"
 #include "core/run/run_control.h"
+#include "core/target/emulator_interface.h"
 
 void SuspendTarget() {
   if (TargetRunState != RunRunning) return;
+  SuspendingForAccess = 1;
   const bool sent = StopTarget() != 0;
   if (sent) StopPending = 1;
   while (!PollRunningTarget()) {
   }
+  SuspendingForAccess = 0;
   if (!sent) {
     // The program had stopped on its own (a break point, its end): that
-    // stop stays to be reported instead of being run over.
+    // stop stays to be reported instead of being run over, and ends the
+    // trace as any stop does.
+    EmuTrace(0);
+    if (TraceSamplingState == 1) TraceSamplingState = 2;
     return;
   }
   TargetRunState = RunSuspended;

@@ -9,7 +9,7 @@
 #include "core/runtime/exec_gui_request.h"
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "tests/support/run_test_support.h"
 
 namespace {

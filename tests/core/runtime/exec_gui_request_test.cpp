@@ -27,6 +27,8 @@ const char* const kAddressError = "アドレス指定が誤りです";
 const char* const kDataError = "データ指定が誤りです";
 const char* const kVerifyError = "Ｖｅｒｉｆｙエラー";
 const char* const kMapError = "バス／アドレス／マップエラー";
+const char* const kFormatError = "コマンドのフォーマットが不正です";
+const char* const kSameBounds = "上下アドレスが同じです";
 
 std::string StatusText() {
   u16 w = CoreStatusWord;
@@ -93,12 +95,34 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
     int mode;
     const char* text;
   } cases[] = {
-      {ServiceHardwareBreak, "1,E,1000"}, {ServiceLoadProgram, "L demo.elf"},
       {ServiceDeleteWatch, "1"},
-      {ServiceTrigger, "1"},              {ServiceRealtimeRam, "1000"},
-      {ServiceTraceMode, "ALL"},          {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
+      {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
   };
   for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
+}
+
+TEST_F(Bridge, ProgramLoadOfAMissingFileFailsWithItsMessage) {
+  Check(ServiceLoadProgram, "LP /nonexistent/demo.elf", {1, "指定ファイルがありません"});
+}
+
+// The event dialogs' commands: a good text succeeds, a bad one comes back
+// with the command's own message as the status.
+TEST_F(Bridge, EventCommandModes) {
+  const struct {
+    int mode;
+    const char* text;
+    Expect expect;
+  } cases[] = {
+      {ServiceHardwareBreak, "1000,W,12X4", {0, ""}},
+      {ServiceHardwareBreak, "1,E,1000", {1, kFormatError}},
+      {ServiceHardwareBreak, "C*", {0, ""}},
+      {ServiceTrigger, "100,EX", {0, ""}},
+      {ServiceTrigger, "100~100", {1, kSameBounds}},
+      {ServiceRealtimeRam, "1000", {1, kFormatError}},
+      {ServiceRealtimeRam, "BASE=FF8001", {1, kAddressError}},
+      {ServiceTraceMode, "ALL", {1, kFormatError}},
+  };
+  for (const auto& c : cases) Check(c.mode, c.text, c.expect);
 }
 
 TEST_F(Bridge, AddressMode) {
@@ -196,12 +220,16 @@ TEST_F(Bridge, AWaitingMessageIsNeitherLostNorTurnedIntoAStatus) {
 
 TEST_F(Bridge, TheSuspendedCoreGoesOnAfterwards) {
   ExecGuiRequest("zz", ServiceAddress);
-  ExecGuiRequest("1,E,1000", ServiceHardwareBreak);
+  ExecGuiRequest("1000,W", ServiceHardwareBreak);
   GuiRequest = 0;
   ErrorWord = 0;
   EXPECT_EQ("", RunCommand(driver, "N 16"));
   EXPECT_EQ(16, DisplayRadix);
-  EXPECT_EQ("\n コマンド エラー", RunCommand(driver, "BH 1,E,1000"));  // at the console: the command error
+  // The dialog's event (read in the suspended core's radix 10) is the
+  // console's too.
+  EXPECT_EQ("\nNO E/D Address    Data   Data.Mask Sts Size Symbol"
+            "\n 1  E  000003E8 00000000 FFFFFFFF   W   ALL ",
+            RunCommand(driver, "BH"));
 }
 
 TEST(ReportErrorOutsideTheCore, PostsTheMessageForTheHeartbeat) {

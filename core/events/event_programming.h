@@ -3,16 +3,17 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// disable 0: program the enabled hardware break events; 1: disable them.
+// disable 0: program the enabled hardware break events (trigger ids 6 to
+// 9 by table position); otherwise disable ids 6 to 9.
 void ProgramBreakEvents(int disable);
-// mode 0: program the trace events; 2: remove them.
-void ProgramTraceEvents(int mode);
-// Sends the trace mode record of the current settings.
-void EmuSetTraceMode();
+// remove 0: program the enabled trace events (ids 1 to 5); otherwise
+// remove ids 1 to 5.
+void ProgramTraceEvents(int remove);
 // Events in use (the Break window's rows after the break points).
 u32 HardwareBreakEventCount();
 u32 TriggerEventCount();
-// Row text of hardware break event k or trigger event k (from 0).
+// Row text of hardware break event k or trigger event k (from 0), as the
+// BH and TRG lists print it; empty past the end.
 void FormatHardwareBreakRow(char* row, u32 size, u32 k);
 void FormatTriggerRow(char* row, u32 size, u32 k);
 // The Break window's commands on event rows: flip the enabled bit of
