@@ -138,7 +138,8 @@ void KS_Frame::TakePlacement() {
       w = std::min(right - left, W);
     }
   }
-  setGeometry(x, y, w, h);
+  move(x, y);
+  resize(w, h);
   if (r.state == LayoutMinimised)
     setWindowState(Qt::WindowMinimized);
   else if (r.state == LayoutMaximised)
@@ -328,7 +329,7 @@ void KS_Frame::FitWindowsToClient() {
     }
   } else {
     f.state = LayoutNormal;
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     f.left = g.x();
     f.top = g.y();
     f.right = g.x() + g.width();
@@ -374,7 +375,7 @@ void KS_Frame::RefreshDataWindows() {
 
 void KS_Frame::OpenInspectWindow() {
   if (static_cast<int>(InspectWindowChain.size()) >= InspectWindowLimit) {
-    QApplication::beep();
+    HostBeep();
     return;
   }
   InspectOpening = 1;
@@ -389,7 +390,7 @@ void KS_Frame::OpenInspectWindow() {
   InspectOpening = 0;
 }
 
-void KS_Frame::ShowHelpContext(int index) { ShowHelpTopic(static_cast<unsigned>(HelpContextOf(index))); }
+void KS_Frame::ShowHelpContext(int index) { ShowHostHelp(static_cast<u32>(HelpContextOf(index))); }
 
 void KS_Frame::ShowStatusText(const QString& text) { statusBar()->showMessage(text); }
 
@@ -412,7 +413,7 @@ bool KS_Frame::CanClose() {
     return false;
   }
   if (LayoutRecord(LayoutFrame).state == LayoutNormal) {
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     WindowLayoutRecord& f = LayoutRecord(LayoutFrame);
     f.left = g.x();
     f.top = g.y();

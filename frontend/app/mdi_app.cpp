@@ -27,6 +27,7 @@
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_window_lines.h"
+#include "frontend/app/app_icon.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -82,6 +83,7 @@ TMDIApp::TMDIApp() = default;
 TMDIApp::~TMDIApp() { delete frame_; }
 
 void TMDIApp::InitMainWindow() {
+  QApplication::setWindowIcon(KestramIcon());
   client_ = new TMDICltNEW;
   client_->setObjectName("TMDICltNEW");
   frame_ = new KS_Frame(this, "KESTRAM", client_);
@@ -312,10 +314,10 @@ void TMDIApp::Command(int id) {
       EnvironmentSetupCommand();
       break;
     case CmHelpContents:
-      ShowHelpTopic(1002);
+      ShowHostHelp(1002);
       break;
     case CmHelpSearch:
-      ShowHelpTopic(0, "");
+      ShowHostHelp(0);
       break;
     case CmAbout:
       AboutCommand();
