@@ -8,9 +8,4 @@
 
 void ResetLineScopedState() {}
 u32 SourceViewScrollPermille() { return 0; }
-<<<<<<< HEAD
-void RunLoadCommandBody() { CommandNotBuilt(); }
-=======
-int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
->>>>>>> main
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
