@@ -8,7 +8,7 @@
 #include "core/console/user_break.h"
 #include "core/runtime/coroutine.h"
 #include "core/commands/parse.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/progress_state.h"
 #include "core/target/emulator_interface.h"

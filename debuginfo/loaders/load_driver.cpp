@@ -15,7 +15,7 @@
 #include "core/run/break_table.h"
 #include "core/run/plugin_notices.h"
 #include "core/run/run_control.h"
-#include "core/run/system_call_service.h"
+#include "core/syscall/system_call_service.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
