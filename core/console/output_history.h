@@ -40,3 +40,7 @@ u32 CommandViewBottomLine();
 // Shows history line index (from 0, at most the last line) on the bottom
 // row and redraws the area from the history.
 void ShowCommandHistoryLine(u32 index);
+// The text of history line index (from 0) into buffer, cut to size - 1
+// bytes without splitting a double-byte character; 0xFFFF past the last
+// line, else the length.
+u32 CommandHistoryLineText(u32 index, char* buffer, u32 size);
