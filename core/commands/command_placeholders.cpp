@@ -7,10 +7,8 @@
 
 void CmdBackTrace() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
-void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
 void CmdTraceDisplay() { CommandNotBuilt(); }
-void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }

@@ -7,5 +7,4 @@
 #include "core/commands/parse.h"
 
 void ResetLineScopedState() {}
-u32 SourceViewScrollPermille() { return 0; }
 void SetTraceDisplayStart(u32) { CommandNotBuilt(); }

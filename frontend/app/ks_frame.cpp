@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 #include "core/commands/execute_line.h"
 #include "core/console/text_screen.h"
+#include "core/host/work_directory.h"
 #include "core/keys/key_reader.h"
 #include "core/commands/parse.h"
 #include "core/run/break_commands.h"
@@ -111,6 +113,8 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
 }
 
 KS_Frame::~KS_Frame() {
+  // the children go after this body: no activation may reach a frame half gone
+  client_->disconnect(this);
   if (!destroyed_) EvDestroy();
   if (MainFrame == this) MainFrame = nullptr;
   ClearWindowTable();
@@ -218,12 +222,19 @@ void KS_Frame::FirstPaint() {
     Project.ReadSection(path, SectionBreak);
     if (Project.breakListRead && !Project.breakListRead->empty())
       TransferBreakListText(Project.breakListRead->c_str());
+    Project.currentDirectory = CurrentDirectory().toStdString();
+    Project.workDirectory = Project.currentDirectory;  // an absent "%DIR" means the current one
     Project.ReadSection(path, SectionDirectory);
+    SetWorkDirectory(Project.workDirectory.c_str());
     Project.ReadSection(path, SectionProject);
     if (s.savedDecimalRadix & 1) DisplayRadix = 10;
     app_->SetHintMode(s.savedPressHints ? 2 : 1);
     app_->ToggleHintMode();
-    if (LoadFileGiven) app_->LoadProgramCommand(QString(), false);
+    if (LoadFileGiven) {
+      // the option text's blank behind the name is no part of the file's name
+      for (size_t n = std::strlen(LoadFileName); n > 0 && LoadFileName[n - 1] == ' '; --n) LoadFileName[n - 1] = 0;
+      app_->LoadProgramCommand(QString(), false);
+    }
     UpdateCommandEnablers();
   }
   if (QuitFlag & 1) QTimer::singleShot(0, this, [this] { close(); });

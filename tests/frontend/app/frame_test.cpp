@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,8 +16,11 @@
 #include <fstream>
 
 #include "core/host/host_interface.h"
+#include "core/host/work_directory.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/startup_options.h"
 #include "core/target/run_state.h"
+#include "frontend/app/app_main.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -227,12 +232,29 @@ TEST_F(FrameTest, RunMenuEnablers) {
 
 TEST_F(FrameTest, ProgramNamedAtStartUpIsLoadedAndCanBeReloaded) {
   WriteProject(StandardProject());
-  ASSERT_EQ(Start({"-XC", "missing.elf"}), -1);
-  // the first paint ran the loader; until the core has one, its answer is
-  // a status text
-  Tick();
-  EXPECT_EQ(Frame()->StatusText(), "この機能はまだ使用できません");
+  std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/crc32_v850_O0.elf", dir + "/crc32.elf");
+  ASSERT_EQ(Start({"-XC", "crc32.elf"}), -1);
+  EXPECT_FALSE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", ""));  // the first paint loaded it
   EXPECT_TRUE(Enabled(CmReload));
+  Action(CmReload)->trigger();
+  EXPECT_FALSE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", ""));
+  EXPECT_TRUE(Enabled(CmReload));
+}
+
+TEST_F(FrameTest, FailedLoadShowsTheLoadErrorBox) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start({"-XC", "missing.elf"}), -1);
+  EXPECT_TRUE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", "指定ファイルがありません"));
+  EXPECT_FALSE(Enabled(CmReload));  // a failed load names no program
+  boxes.clear();
+  auto saved = TMDIApp::ChooseLoadFile;
+  TMDIApp::ChooseLoadFile = [](QWidget*, const QString& filter, const QString&) {
+    EXPECT_EQ(filter, "実行ﾌｧｲﾙ (*.OUT *.out)");  // "-XC": the COFF filter
+    return QString("nothing.elf");
+  };
+  Action(CmLoad)->trigger();
+  TMDIApp::ChooseLoadFile = saved;
+  EXPECT_TRUE(HasBox(boxes, "ﾛｰﾄﾞｴﾗｰ", "指定ファイルがありません"));
 }
 
 TEST_F(FrameTest, OwnWindowKeysAndNotQtsMdiKeys) {
@@ -373,4 +395,87 @@ TEST_F(FrameTest, HelpGoesThroughTheHostInterface) {
   Action(CmHelpContents)->trigger();
   Frame()->ShowHelpContext(12);
   EXPECT_EQ(contexts, (std::vector<u32>{1002, 1015}));
+}
+
+TEST_F(FrameTest, MissingEmulatorConfigurationEndsTheProgram) {
+  WriteProject(StandardProject());
+  std::filesystem::remove(dir + "/kstdruvo.cfg");
+  ASSERT_EQ(Start(), -1);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].caption, "KESTRAM ERROR");
+  Settle();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_FALSE(HasBox(boxes, "Exit KESTRAM", ""));
+  EXPECT_EQ(KestramExitCode(0), 255);
+  std::string before = ReadFile(dir + "/kstdruvo.kpj");
+  app.reset();
+  EXPECT_EQ(ReadFile(dir + "/kstdruvo.kpj"), before);  // nothing saved
+}
+
+TEST_F(FrameTest, SharedRanksAreOrderedOnceEach) {
+  std::vector<std::string> lines = {"%SYS"};
+  const int ranks[14] = {1, 2, 3, 4, 5, 5, 6, 7, 8, 0, 9, 10, 11, 12};
+  for (int k = 0; k < 14; ++k) lines.push_back(LayoutLine(k, 10 * k, 10 * k, 10 * k + 200, 10 * k + 150, 0, ranks[k]));
+  lines.push_back("%END");
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  std::vector<int> order;
+  for (QMdiSubWindow* w : Frame()->Client()->subWindowList(QMdiArea::CreationOrder))
+    order.push_back(static_cast<KMDIChild*>(w)->Kind());
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}));
+  // the second window of rank 5 took the next position and kept its rank
+  // until activation moved the ranks on
+  EXPECT_EQ(Frame()->Client()->activeSubWindow(), WindowOfKind(KindCode1));
+}
+
+TEST_F(FrameTest, ReloadOfTheSystemLayoutWithCtrl0) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  KMDIChild* code = WindowOfKind(KindCode);
+  code->setGeometry(30, 40, 200, 100);
+  ASSERT_EQ(LayoutRecord(KindCode).left, 30);
+  Frame()->Client()->setActiveSubWindow(code);
+  QTest::keyClick(code->widget(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(code->geometry(), QRect(0, 0, 400, 300));
+  // the core's request 24 does the same
+  code->setGeometry(30, 40, 200, 100);
+  GuiRequest = RequestReloadLayout;
+  DispatchGuiRequest();
+  EXPECT_EQ(code->geometry(), QRect(0, 0, 400, 300));
+}
+
+TEST_F(FrameTest, WorkDirectoryComesFromTheProjectAndGoesBack) {
+  std::filesystem::create_directory(dir + "/src");
+  std::vector<std::string> lines = StandardProject();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "@Current") lines[i] = dir + "/src";
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  EXPECT_STREQ(WorkDirectory, (dir + "/src").c_str());
+  Exit(HostAnswerOk);
+  EXPECT_NE(ProjectBytes().find("%DIR\r\n" + dir + "/src\r\n%PRJ"), std::string::npos);
+}
+
+TEST_F(FrameTest, SavedFramePlacementIsClampedToTheScreen) {
+  std::vector<std::string> lines = StandardProject();
+  for (std::string& l : lines)
+    if (l.rfind("Frame Window", 0) == 0) l = LayoutLine(14, 5000, 4000, 9000, 8000, 0, 0, 0);
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  QRect screen = QApplication::primaryScreen()->geometry();
+  EXPECT_EQ(Frame()->pos(), QPoint(0, 0));
+  EXPECT_LE(Frame()->width(), screen.width());
+  EXPECT_LE(Frame()->height(), screen.height());
+}
+
+TEST_F(FrameTest, FrameSavedMaximisedStartsMaximised) {
+  std::vector<std::string> lines = StandardProject();
+  for (std::string& l : lines)
+    if (l.rfind("Frame Window", 0) == 0) l = "Frame Window=[0,0,800,600],2,0,[20,520,0],0,[-16,0,400,0,1,2,1,1,128],FixedSys";
+  WriteProject(lines);
+  ASSERT_EQ(Start(), -1);
+  EXPECT_TRUE(Frame()->isMaximized());
+  Exit(HostAnswerOk);
+  // the normal left and right stay in the colour fields while maximised
+  EXPECT_NE(ProjectBytes().find("Frame Window=[0,0,800,600],2,0,[20,520,0]"), std::string::npos);
 }

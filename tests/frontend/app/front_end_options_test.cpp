@@ -21,15 +21,16 @@ TEST(FrontEndOptions, DirectoryAndOptionFile) {
     const char* file;
     const char* rest;
   } cases[] = {
-      // the core sees a blank, nine blanks for "-dD:\WORK", " PROG" and a blank
-      {"-dD:\\WORK prog", true, "D:\\WORK", "", "           PROG "},
-      {"-D\"/tmp/My Dir\" -XC demo.elf", true, "/tmp/My Dir", "", "                 -XC DEMO.ELF "},
+      // the core sees a blank, nine blanks for "-dD:\WORK", " prog" and a
+      // blank: the program's name keeps its letter case
+      {"-dD:\\WORK prog", true, "D:\\WORK", "", "           prog "},
+      {"-D\"/tmp/My Dir\" -XC demo.elf", true, "/tmp/My Dir", "", "                 -XC demo.elf "},
       {"-d/Work/Src", true, "/Work/Src", "", "             "},
-      {"x@Opts.txt y", true, "", "Opts.txt", " X          Y "},
+      {"x@Opts.txt y", true, "", "Opts.txt", " x          y "},
       {"@\"my opts\"", true, "", "my opts", "            "},
       {"-D\"/tmp/open", false, "", "", ""},
       {"@\"unterminated", false, "", "", ""},
-      {"-TAB 4", true, "", "", " -TAB 4 "},
+      {"-tab 4", true, "", "", " -tab 4 "},
       {"", true, "", "", ""},
   };
   for (const Case& c : cases) {
