@@ -23,7 +23,8 @@ TCMDWindow::TCMDWindow(int kind, const QString& title) : TMainWindow(kind, title
 
 void TCMDWindow::RunInterpreter() {
   TMainWindow::RunInterpreter();
-  if (CodeViewFocus == 1 && ActiveCodeWindow && CurrentWindowKind != ActiveCodeWindow->Kind())
+  if (CodeViewFocus == 1 && ActiveCodeWindow && CurrentWindowKind != ActiveCodeWindow->Kind() &&
+      CurrentWindow() != ActiveCodeWindow)
     ActivateWindowKind(ActiveCodeWindow->Kind());
 }
 

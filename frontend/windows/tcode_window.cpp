@@ -68,7 +68,10 @@ void RetitleCodeWindow(TCODEWindow* w) {
 
 void TCODEWindow::RunInterpreter() {
   TMainWindow::RunInterpreter();
-  if (CodeViewFocus == 0 && CurrentWindowKind != KindCommand && CommandWindow) ActivateWindowKind(KindCommand);
+  // the window that has the core's keys comes forward (never minimised
+  // by a second activation before the first has arrived)
+  if (CodeViewFocus == 0 && CommandWindow && CurrentWindowKind != KindCommand && CurrentWindow() != CommandWindow)
+    ActivateWindowKind(KindCommand);
 }
 
 void TCODEWindow::ViewFocusIn() {

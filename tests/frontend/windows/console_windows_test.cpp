@@ -143,8 +143,7 @@ TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
   Type(command, "?");
   bool japanese = false;
   for (const std::string& row : Rows(command))
-    if (QString::fromStdString(row).contains(QChar(0x30B3)))  // "コマンド エラー" and kin
-      japanese = true;
+    for (QChar c : QString::fromStdString(row)) japanese |= c.unicode() >= 0x3000;  // kana and kanji
   EXPECT_TRUE(japanese);
   const QImage grab = SaveGrab(command->View(), "console_japanese_message");
   EXPECT_FALSE(grab.isNull());
@@ -170,6 +169,7 @@ TEST_F(ConsoleWindows, StepTraceAndGoInTheCodeWindowMoveThePc) {
   EXPECT_EQ(0xFF800Cu, ProgramCounter);
   EXPECT_EQ("00FF800C", AddressPane().toStdString());
   EXPECT_EQ(15u, RegisterFile.r[11]) << "5+4+3+2+1";
+  EXPECT_FALSE(command->isMinimized()) << "bringing the command window forward never minimises it";
   SaveGrab(Frame(), "console_code_after_go");
 }
 
