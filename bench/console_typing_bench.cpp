@@ -34,7 +34,7 @@ struct DemoApplication {
     if (getcwd(cwd, sizeof cwd)) savedDir = cwd;
     char pattern[] = "/tmp/kestram-bench-XXXXXX";
     dir = mkdtemp(pattern);
-    for (const char* name : {"kstdruvo.cfg", "kstdruvo.kpj"})
+    for (const char* name : {"kstdruvo.cfg", "kstdruvo.kpj", "demo.elf"})
       std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/" + name, dir + "/" + name);
     if (chdir(dir.c_str()) != 0) return;
     KS_Frame::HeartbeatTimerEnabled = false;
