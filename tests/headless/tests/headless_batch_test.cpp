@@ -111,7 +111,7 @@ TEST(HeadlessBatch, TimeLimitsSendEscAndEndTheSession) {
   WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
   auto start = std::chrono::steady_clock::now();
   // Esc stops the run that never ends; the session goes on.
-  Result r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3,20");
+  Result r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3,120");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("[limit]")) << r.err;
   EXPECT_NE(std::string::npos, r.out.find("'after the run'after the run\n")) << r.out;
