@@ -175,3 +175,58 @@ bool ScrollCommandArea(ScrollKind kind) {
   if (moved && (kind == ScrollLineUp || kind == ScrollLineDown)) ScrollFeedback |= 1;
   return moved;
 }
+
+u32 CommandHistoryLines() { return H.lineCount + 1; }
+
+u32 CommandViewBottomLine() {
+  u32 length = OutputHistoryLength();
+  u32 end = H.notAtBottom ? std::min(H.viewEnd, length) : length;
+  u32 lines = 0;
+  for (u32 i = 0; i < end; ++i)
+    if (At(i) == '\n') ++lines;
+  return lines;
+}
+
+void ShowCommandHistoryLine(u32 index) {
+  u32 length = OutputHistoryLength();
+  u32 end = 0;
+  u32 seen = 0;
+  while (end < length) {
+    if (At(end) == '\n') {
+      if (seen == index) break;
+      ++seen;
+    }
+    ++end;
+  }
+  H.viewEnd = end;
+  H.notAtBottom = end < length;
+  RedrawCommandArea();
+}
+
+u32 CommandHistoryLineText(u32 index, char* buffer, u32 size) {
+  if (size == 0) return 0xFFFF;
+  buffer[0] = 0;
+  const u32 length = OutputHistoryLength();
+  u32 start = 0, seen = 0;
+  while (seen < index && start < length) {
+    if (At(start) == '\n') ++seen;
+    ++start;
+  }
+  if (seen < index) return 0xFFFF;
+  u32 n = 0;
+  for (u32 i = start; i < length && At(i) != '\n'; ++i) {
+    const u8 c = At(i);
+    const u32 need = IsLeadByte(c) ? 2 : 1;
+    if (n + need > size - 1) break;
+    buffer[n++] = static_cast<char>(c);
+    if (need == 2) {
+      if (i + 1 >= length) {
+        --n;
+        break;
+      }
+      buffer[n++] = static_cast<char>(At(++i));
+    }
+  }
+  buffer[n] = 0;
+  return n;
+}

@@ -33,3 +33,14 @@ void AppendOutputHistory(u8 c);
 enum ScrollKind { ScrollLineUp, ScrollLineDown, ScrollPageUp, ScrollPageDown, ScrollTop, ScrollBottom };
 // Scrolls the command area's view of the history; true when the rows moved.
 bool ScrollCommandArea(ScrollKind kind);
+// Lines in the history (the line being written counts as one).
+u32 CommandHistoryLines();
+// The index (from 0) of the history line on the command area's bottom row.
+u32 CommandViewBottomLine();
+// Shows history line index (from 0, at most the last line) on the bottom
+// row and redraws the area from the history.
+void ShowCommandHistoryLine(u32 index);
+// The text of history line index (from 0) into buffer, cut to size - 1
+// bytes without splitting a double-byte character; 0xFFFF past the last
+// line, else the length.
+u32 CommandHistoryLineText(u32 index, char* buffer, u32 size);

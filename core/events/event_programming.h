@@ -16,3 +16,9 @@ u32 TriggerEventCount();
 // BH and TRG lists print it; empty past the end.
 void FormatHardwareBreakRow(char* row, u32 size, u32 k);
 void FormatTriggerRow(char* row, u32 size, u32 k);
+// The Break window's commands on event rows: flip the enabled bit of
+// hardware break event k or trigger event k (from 0); delete it; set both
+// counts to 0.
+void ToggleEventEnabled(bool hardware, u32 k);
+void DeleteEvent(bool hardware, u32 k);
+void ClearAllEvents();

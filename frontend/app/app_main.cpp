@@ -1,5 +1,6 @@
 // Start-up and shut-down of the windowed debugger.
 #include "frontend/app/app_main.h"
+#include "frontend/windows/console_windows.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -44,6 +45,7 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   CoreEndedProgram = false;
   ProgramExitHook = CoreEndsProgram;
   InstallQtHostInterface();
+  RegisterConsoleWindows();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

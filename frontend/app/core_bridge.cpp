@@ -187,6 +187,9 @@ int PostInternalCommand(u16 n) {
   } else {
     return 0;
   }
+  // a posted command opens the heartbeat's gate itself: tool-bar Go,
+  // Trace and Step work without a Force-break button
+  ForceBreakGate = 1;
   if (!MainFrame) return 0;
   QTimer::singleShot(0, MainFrame, [] { RunHeartbeat(); });
   return 1;

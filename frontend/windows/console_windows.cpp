@@ -1,0 +1,96 @@
+// The console windows' constructors, their answers to the core's requests
+// and the heartbeat they run.
+#include "frontend/windows/console_windows.h"
+
+#include <QScrollBar>
+#include <climits>
+
+#include "core/runtime/exec_gui_request.h"
+#include "core/runtime/front_end_protocol.h"
+#include "frontend/app/core_bridge.h"
+#include "frontend/windows/heartbeat.h"
+#include "frontend/windows/tcmd_window.h"
+#include "frontend/windows/tcode_window.h"
+#include "frontend/windows/window_table.h"
+
+namespace {
+KMDIChild* MakeCommandWindow(int kind, const QString& title) { return new TCMDWindow(kind, title); }
+KMDIChild* MakeCodeWindow(int kind, const QString& title) { return new TCODEWindow(kind, title); }
+
+// The window a console request acts in: the command window while it is
+// current, else the active code window.
+TMainWindow* RequestWindow() {
+  return AsConsole(CurrentWindowKind == KindCommand ? CommandWindow : ActiveCodeWindow);
+}
+
+// Request 4: the parameter area's words are the area word, the search
+// flags, the start line, the start column and the continue line; the
+// answer goes to words 1, 12, 13, 14 and 15.
+void ConsoleFind(RequestParams& p) {
+  TMainWindow* w = RequestWindow();
+  u32* words = p.words;
+  if (!w) {
+    words[12] = 0;
+    return;
+  }
+  const bool next = (words[1] & 1) || (words[0] & 0x1000);
+  FindState& find = w->Find();
+  find.foundColumn = static_cast<u16>(words[3]);
+  find.continueLine = static_cast<i32>(words[4]);
+  find.direction = static_cast<u16>(((words[1] & 2) ? 0 : 1) | (words[1] & 0x8000));
+  const int found = w->FindText(next, static_cast<i32>(words[2]), INT_MAX);
+  words[12] = found ? 1 : 0;
+  words[1] = (find.direction & 1) ? 0 : 2;
+  words[13] = static_cast<u32>(find.foundLine - 1);
+  words[14] = find.foundColumn;
+  words[15] = static_cast<u32>(find.foundColumn + find.matchLength);
+}
+
+void ScrollRequest(RequestParams&) {}  // done with the repaint
+
+void PasteRequest(RequestParams&) {
+  if (TCMDWindow* w = AsCommandWindow(CommandWindow)) w->Paste();
+}
+
+void PageCopyRequest(RequestParams&) {
+  if (TMainWindow* w = RequestWindow()) w->PageCopy();
+}
+
+void SwitchRequest(RequestParams&) { SwitchCodeWindows(); }
+void ResetModesRequest(RequestParams&) { ResetCodeWindowModes(); }
+
+void ScrollPositionRequest(RequestParams& p) {
+  TMainWindow* w = AsConsole(p.scrollPosition.commandWindow ? CommandWindow : ActiveCodeWindow);
+  if (w) w->ScrollBar()->setValue(static_cast<int>(p.scrollPosition.position));
+}
+
+void ShowPcRequest(RequestParams&) {
+  if (CurrentWindowKind < KindCode) return;
+  ExecGuiRequest("", ServiceCodeViewToPc);
+}
+
+const struct {
+  u16 code;
+  GuiRequestHandler handler;
+} RequestHandlers[] = {
+    {RequestFind, ConsoleFind},
+    {RequestScroll, ScrollRequest},
+    {RequestSwitchCodeWindow, SwitchRequest},
+    {RequestLineVisible, AnswerLineVisible},
+    {RequestPaste, PasteRequest},
+    {RequestPageCopy, PageCopyRequest},
+    {RequestResetCodeViews, ResetModesRequest},
+    {RequestScrollPosition, ScrollPositionRequest},
+    {RequestShowPc, ShowPcRequest},
+};
+}  // namespace
+
+void RegisterConsoleWindows() {
+  RegisterWindowFactory(KindCommand, MakeCommandWindow);
+  RegisterWindowFactory(KindCode, MakeCodeWindow);
+  RegisterWindowFactory(KindCode1, MakeCodeWindow);
+  for (const auto& r : RequestHandlers) SetGuiRequestHandler(r.code, r.handler);
+  RepaintConsoleAreasHook = RepaintConsoleAreas;
+  HeartbeatHook = CodeWindowHeartbeat;
+  ResetHeartbeat();
+}

@@ -1,0 +1,181 @@
+// TKSWindow: the character-grid window base of the debugger's child
+// windows: the cell grid measured from the layout's font, mouse selection
+// with copy to the clipboard, the page copy, painting rows with the layout's
+// colours and the text search that every window shares.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/windows/kmdi_child.h"
+
+class QPainter;
+class TKSWindow;
+
+// The client area of a grid window: it hands painting, mouse, keys and
+// text input to its window.
+class KGridView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit KGridView(TKSWindow* owner);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key of the grid
+
+ private:
+  TKSWindow* owner_;
+};
+
+// Selection states.
+enum : u16 {
+  SelectIdle = 0,
+  SelectArmed = 1,
+  SelectInside = 2,
+  SelectBelow = 4,
+  SelectAbove = 8,
+  SelectFinishing = 10,
+  SelectJustActivated = 0x8000,
+  SelectPageCopy = 0x4000,
+};
+// SelectTo's column that finishes a selection.
+constexpr int SelectFinishColumn = 0x7FFF;
+
+// The shared one-row buffers that FetchRow fills and PaintRow draws.
+constexpr int RowBufferSize = 512;
+extern char RowTextBuffer[RowBufferSize];
+extern u8 RowAttrBuffer[RowBufferSize];
+// The in-row selection: start column, end column, row length.
+extern u16 SelectionColumns[3];
+// The window that follows the mouse while a selection runs.
+extern TKSWindow* MouseCaptureWindow;
+// Search texts, newest first (code page 932), at most 30.
+extern std::vector<std::string> FindHistory;
+// The find dialog: the text to search and whether to search backward;
+// false for Cancel. Tests answer it; by default a small dialog asks.
+extern std::function<bool(TKSWindow* owner, std::string* text, bool* backward)> FindDialogHook;
+
+struct FindState {
+  u16 direction = 1;  // bit 0 forward; bit 15 as the core asked
+  i32 continueLine = 0;
+  i32 foundLine = 0;
+  u16 foundColumn = 0;
+  u16 matchLength = 0;
+};
+
+class TKSWindow : public KMDIChild {
+  Q_OBJECT
+
+ public:
+  TKSWindow(int kind, const QString& title);
+  ~TKSWindow() override;
+
+  KGridView* View() const { return view_; }
+  int CellWidth() const { return cellWidth_; }
+  int CellHeight() const { return cellHeight_; }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  u16 SelectionState() const { return selection_; }
+  FindState& Find() { return find_; }
+  u32 ActivationTick() const { return activationTick_; }
+
+  // The text of line into text (size bytes); returns its attribute, -1
+  // when there is no such line (a search ends there).
+  virtual int GetLine(int row, int line, char* text, u32 size);
+  virtual bool LineUp();
+  virtual bool LineDown();
+  virtual void BeginSelect() {}
+  virtual void EndSelect() {}
+  // Fills RowTextBuffer and RowAttrBuffer with window row; the length.
+  virtual int FetchRow(int row);
+  // 1 word character, 2 blank, 3 other.
+  virtual int CharClass(u8 c) const;
+  virtual int GetMinHeight() const { return 0; }
+  // Columns a copied row leaves out at its start (the source view's margin).
+  virtual int CopyMarginColumns() const { return 0; }
+  // Recomputes columns and rows from the client size.
+  virtual void ResizeGrid();
+  // Paints the update rectangle of the client area.
+  virtual void PaintView(QPainter& painter, const QRect& update);
+
+  // Mouse, keys and focus of the client area.
+  virtual void ViewMousePress(QMouseEvent* event);
+  virtual void ViewMouseMove(QMouseEvent* event);
+  virtual void ViewMouseRelease(QMouseEvent* event);
+  virtual void ViewMouseDoubleClick(QMouseEvent* event);
+  virtual void ViewKeyPress(QKeyEvent* event);
+  virtual void ViewKeyRelease(QKeyEvent*) {}
+  virtual void ViewInputMethod(QInputMethodEvent*) {}
+  virtual QRect CaretRect() const { return QRect(); }
+  virtual void ViewFocusIn() {}
+  virtual void ViewFocusOut() {}
+
+  // One step of a mouse selection (heartbeat and mouse handlers).
+  void SelectionStep();
+  void SelectTo(int column, int row);
+  // Copies every visible row to the clipboard as lines.
+  void PageCopy();
+  void ClearSelectionState() override;
+  bool RowSelected(int row) const;
+  // Searches from start for the find text; 1 found, 0 not found or
+  // cancelled. next: the newest text of the history, no dialog.
+  int FindText(bool next, i32 start, i32 limit);
+  void RepaintWindow() override;
+  void Activated() override;
+  void SetWindowFont(const QFont& font) override;
+  int CommandState(int id) override;
+  void RunCommand(int id) override;
+
+  // The popup of the window at a client point (a keyboard call: null).
+  void ShowPopup(const QPoint* at);
+
+ protected:
+  // Draws columns [first, end) of a window row from the shared row buffers,
+  // highlighted from SelectionColumns or when the row is in a block.
+  void PaintRow(QPainter& painter, int row);
+  // Draws text cells (code page 932 bytes) with their attributes.
+  void DrawCells(QPainter& painter, int row, int firstColumn, const char* text, const u8* attributes, int count,
+                 bool highlight);
+  QRect CellRect(int column, int row, int count = 1) const;
+
+  u16 selection_ = SelectIdle;
+  int anchorColumn_ = 0, anchorRow_ = 0;
+  u32 activationTick_ = 0;
+  u16 modifierWord_ = 0;
+
+ private:
+  void MeasureFont();
+  void StartBlock();
+  bool StepBlockToward(int row);
+  void FinishSelection();
+  std::string BlockText() const;
+
+  KGridView* view_;
+  int cellWidth_ = 8, cellHeight_ = 16;
+  int columns_ = 1, rows_ = 1;
+  FindState find_;
+  // The row block: window rows blockFirst_..blockLast_ and their texts.
+  bool block_ = false;
+  int blockFirst_ = 0, blockLast_ = 0;
+  std::vector<std::string> blockLines_;
+  u32 popupTick_ = 0;
+};
+
+// The bits of the current modifier keys: 0 Shift, 3 Alt, 4 Ctrl.
+u16 ModifierBits();
+u16 ModifierBitsOf(Qt::KeyboardModifiers modifiers);
+// The heartbeat's tick count (frontend/app/core_bridge.h).
+u32 CurrentTick();
