@@ -1,5 +1,7 @@
 // TRG: the trace events that start the trace delay (at most five: two
 // execution events, two access events and one with a comparison or range).
+#include <cstring>
+
 #include "core/commands/command_handlers.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
@@ -59,7 +61,21 @@ bool ParseTrigger(EventRecord* e) {
   if (*SkipBlanks() == ',') {
     SetEventComparison(*e, CompareNoAddress);
   } else {
-    e->address = ParseExpression();
+    // The low address ends at '~' (the C evaluator would take "100~100"
+    // as one malformed expression).
+    const char* start = SkipBlanks();
+    const char* tilde = start;
+    while (*tilde != 0 && *tilde != '~' && *tilde != ',' && *tilde != ' ' && *tilde != '\t') ++tilde;
+    if (*tilde == '~' && tilde - start < 128) {
+      char low[128];
+      std::memcpy(low, start, static_cast<size_t>(tilde - start));
+      low[tilde - start] = 0;
+      ParsePointer = low;
+      e->address = ParseExpression();
+      ParsePointer = tilde;
+    } else {
+      e->address = ParseExpression();
+    }
     if (ErrorWord) return false;
     e->kind |= EventAddressGiven;
     if (*SkipBlanks() == '~') {
