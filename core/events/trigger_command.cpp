@@ -52,6 +52,28 @@ bool HasComparisonOrRange(const EventRecord& e) {
   return EventComparison(e) != CompareNone || (e.kind & EventRangeGiven);
 }
 
+// The first address of a range: its operand ends at the '~' (the evaluator
+// would take a '~' behind a value for a misplaced complement).
+u32 ParseRangeStart() {
+  const char* start = SkipBlanks();
+  const char* tilde = start;
+  while (*tilde && *tilde != '~' && *tilde != ',') ++tilde;
+  if (*tilde != '~') return ParseExpression();
+  char copy[CommandLineSize];
+  const size_t length = static_cast<size_t>(tilde - start);
+  if (length >= sizeof copy) {
+    ErrorWord = 1;
+    return 0;
+  }
+  std::memcpy(copy, start, length);
+  copy[length] = 0;
+  ParsePointer = copy;
+  const u32 value = ParseExpression();
+  const char* stop = SkipBlanks();
+  ParsePointer = *stop ? start + (stop - copy) : tilde;
+  return value;
+}
+
 // [address[~end]][,access][,item]...; false after a format error.
 bool ParseTrigger(EventRecord* e) {
   *e = EventRecord{};
@@ -61,21 +83,7 @@ bool ParseTrigger(EventRecord* e) {
   if (*SkipBlanks() == ',') {
     SetEventComparison(*e, CompareNoAddress);
   } else {
-    // The low address ends at '~' (the C evaluator would take "100~100"
-    // as one malformed expression).
-    const char* start = SkipBlanks();
-    const char* tilde = start;
-    while (*tilde != 0 && *tilde != '~' && *tilde != ',' && *tilde != ' ' && *tilde != '\t') ++tilde;
-    if (*tilde == '~' && tilde - start < 128) {
-      char low[128];
-      std::memcpy(low, start, static_cast<size_t>(tilde - start));
-      low[tilde - start] = 0;
-      ParsePointer = low;
-      e->address = ParseExpression();
-      ParsePointer = tilde;
-    } else {
-      e->address = ParseExpression();
-    }
+    e->address = ParseRangeStart();
     if (ErrorWord) return false;
     e->kind |= EventAddressGiven;
     if (*SkipBlanks() == '~') {

@@ -11,7 +11,6 @@
 #include "core/syscall/system_call_service.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/progress_state.h"
-#include "core/target/emulator_interface.h"
 #include "debuginfo/store/global_symbols.h"
 
 u16 ProgressPercent = 0;
@@ -63,9 +62,7 @@ void FinishLoad(int error) {
     // The system-call entry break follows the program's service routine.
     u32 entry = 0;
     if (LookupSymbolAddress("kelvo_syscall", &entry) && entry != SystemCallEntry) {
-      if (SystemCallEntry) EmuRemoveBreakpoint(SystemCallEntry);
-      SystemCallEntry = entry;
-      EmuSetBreakpoint(entry);
+      SetSystemCallEntry(entry);
       SetCoreStatus(14, StatusStringText);
     }
     ErrorWord = 0;

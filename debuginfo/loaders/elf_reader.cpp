@@ -222,6 +222,7 @@ u32 RunToLoadAddress(u32 address) {
 
 int ReadElfSections(int download) {
   if (Header.shoff == 0 || Header.shnum == 0) return 0;
+  DebugSectionSeen = false;  // each walk writes up to the debug section
   const u32 bytes = static_cast<u32>(Header.shnum) * kSectionHeaderSize;
   std::vector<u8> table(bytes);
   if (!LoaderReadAt(LoaderHeaders, Header.shoff, table.data(), bytes)) return LoadBadFormat;

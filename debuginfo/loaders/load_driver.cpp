@@ -119,10 +119,8 @@ bool ConfirmReload() {
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
   ClearBreakTable();
-  if (SystemCallEntry) {
-    EmuRemoveBreakpoint(SystemCallEntry);
-    SystemCallEntry = 0;
-  }
+  SetSystemCallEntry(0);  // as "SYSC OFF"
+  ExecutionMode = 0;
   SetCoreStatus(0, StatusRaw);
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/run/break_table.h"
 #include "core/run/run_control.h"
 #include "core/runtime/progress_state.h"
+#include "core/syscall/system_call_service.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
@@ -92,6 +93,7 @@ class Loading : public emutest::EmulatorCore {
     ClearBreakTable();
     SetSavedBreakListText(nullptr);
     MainSymbolIndex = 0;
+    SystemCallEntry = 0;
     emutest::EmulatorCore::TearDown();
     ResetDebugInfoStore();
   }
@@ -152,10 +154,13 @@ TEST_F(Loading, GccProgramLoadsWithItsSymbolsPcAndData) {
   EXPECT_EQ(std::vector<u8>(dataSize, 0), ram);
   EXPECT_NE(0u, MainSymbolIndex);
   EXPECT_STREQ("main", SymbolName(SymbolAt(MainSymbolIndex - 1)));
+  // The system-call service follows the program's entry stub.
+  EXPECT_EQ(facts.all.at("_kelvo_syscall"), SystemCallEntry);
 }
 
 TEST_F(Loading, BreakListSurvivesAReloadAndLWithoutANameAsks) {
-  ASSERT_EQ("", Run("L dbg_v850e_O0.elf").substr(0, 0));
+  Run("L dbg_v850e_O0.elf");
+  ASSERT_EQ(0u, LoadResult);
   const u32 main = SymbolAt(MainSymbolIndex - 1)->address;
   char command[32];
   std::snprintf(command, sizeof command, "BP %X", main);
@@ -163,7 +168,8 @@ TEST_F(Loading, BreakListSurvivesAReloadAndLWithoutANameAsks) {
   ASSERT_EQ(1, BreakCount);
   // L without a name asks about the last program; N keeps everything.
   const std::string asked = Run("L");
-  EXPECT_NE(std::string::npos, asked.find("dbg_v850e_O0.elf\xEF\xBF\xBD") == std::string::npos ? asked.find("Sure ? (Y/N) ") : 0) << asked;
+  EXPECT_NE(std::string::npos, asked.find("dbg_v850e_O0.elf")) << asked;
+  EXPECT_NE(std::string::npos, asked.find("\nSure ? (Y/N) ")) << asked;
   driver.SendKey('N');
   EXPECT_EQ(1, BreakCount);
   // Y reloads: the rows go, the saved list brings them back.
