@@ -28,8 +28,9 @@ namespace {
 ScopeRecord** ScopePages = nullptr;
 u32 ScopePagesAllocated = 0;
 
-// A range list entry: a 12-byte reservation in the pool.
-struct RangeEntry {
+// A range list entry: a 12-byte reservation in the pool, which keeps no
+// alignment (packed: every access is a byte-safe one).
+struct [[gnu::packed]] RangeEntry {
   u32 start;
   u32 end;
   u32 next;

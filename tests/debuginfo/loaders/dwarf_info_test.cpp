@@ -223,6 +223,29 @@ TEST_F(DwarfInfo, OptimisedProgramsFindFunctionsOutsideTheUnitRangeAndListPlaces
   }
 }
 
+TEST_F(DwarfInfo, LocationListsGiveEachRangeItsOwnPlace) {
+  ASSERT_EQ(0, Read(SectionsOf("dwarf/probe_v850_O2.elf")));
+  // A variable whose place changes with the PC: each list entry is a block
+  // for its range with the variable in it, so the innermost block at a PC
+  // holds the place valid there.
+  int listed = 0;
+  for (u32 i = 1; i < ScopeCount; ++i) {
+    const ScopeRecord* r = ScopeAt(i);
+    const ScopeRecord* block = ScopeAt(i - 1);
+    if (r->kind < ScopeStatic || r->kind > ScopeRegister || block->kind != ScopeBlock || block->type != 0) continue;
+    if (i + 1 < ScopeCount && ScopeAt(i + 1)->kind != ScopeBlock && ScopeAt(i + 1)->kind != ScopeUnit &&
+        ScopeAt(i + 1)->kind != ScopeChainEnd)
+      continue;  // a lexical block with several variables
+    ++listed;
+    const u32 innermost = FindInnermostScope(block->location);
+    ASSERT_NE(0u, innermost) << Name(r);
+    // The first variable record behind the innermost block at that PC is
+    // the entry's (or one of another list covering the same PC).
+    EXPECT_GE(ScopeAt(innermost)->kind, ScopeStatic) << Name(r);
+  }
+  EXPECT_GT(listed, 2);
+}
+
 TEST_F(DwarfInfo, EveryFixtureReadsWithoutError) {
   const char* programs[] = {"dwarf/probe_v850_O0.elf", "dwarf/probe_v850_O2.elf", "dwarf/probe_v850e_O0.elf",
                             "dwarf/probe_v850e_O2.elf", "dwarf/lines_v850.elf", "debuginfo/dbg_v850_O0.elf",
