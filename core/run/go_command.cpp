@@ -238,11 +238,11 @@ void RunUntilBreak(int flags) {
     WaitForBreak();
     TargetRunState &= static_cast<u16>(~RunPlainGoBit);
     if (plainGo && ProgramCounter != SystemCallEntry && CommandBreakCode != static_cast<i16>(0xFC)) {
-      // Stopped elsewhere: the go goes on in the background.
+      // Stopped elsewhere: the stop is finished as a background go's is.
+      // The target is not started again: that would run over the break
+      // point or the program's end that stopped it.
       TargetRunState = RunRunning;
       BackgroundGoFlags = flags;
-      BackgroundRunRequest = 2;
-      ContinueBackgroundGo();
       PollBackgroundStart();
       return;
     }
