@@ -11,7 +11,6 @@ void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
-void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }

@@ -11,6 +11,4 @@ void ResetLineScopedState() {}
 void FinishPendingSymbolWork() {}
 u32 SourceViewScrollPermille() { return 0; }
 void RunLoadCommandBody() { CommandNotBuilt(); }
-int IsTargetOrTraceStopped() { return !(TargetRunState & 1); }
-void SetTraceDisplayStart(u32) { CommandNotBuilt(); }
 void RequestProgressDisplay() {}
