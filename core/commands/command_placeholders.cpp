@@ -6,7 +6,6 @@
 #include "core/commands/not_available.h"
 
 void CmdSymbolList() { CommandNotBuilt(); }
-void CmdBackTrace() { CommandNotBuilt(); }
 void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }

@@ -16,12 +16,13 @@
 #include "core/run/run_control.h"
 #include "core/runtime/startup_hooks.h"
 #include "core/runtime/string_helpers.h"
+#include "core/stack/frame_walker.h"
 #include "core/syscall/system_call_service.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
 
 i16 StepCallDepth = 0;
-bool (*CallerReturnAddress)(u32* address) = nullptr;
+bool (*CallerReturnAddress)(u32* address) = WalkCallerReturnAddress;
 int BackgroundGoFlags = 0;
 
 namespace {
