@@ -3,6 +3,7 @@
 // chain, "G @" runs to the caller, the frames' saved registers read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,11 @@ TEST_P(FrameWalker, BacktraceFromTheLeafsEntryAndBody) {
   const u32 leaf = Symbol("_Leaf");
   RunTo(leaf);
   EXPECT_EQ(kChain, BacktraceFunctions());
+  // The innermost line: the leaf at its first instruction.
+  const std::string k = Command("K");
+  char innermost[64];
+  std::snprintf(innermost, sizeof innermost, "\n _Leaf (%08X)()", leaf);
+  EXPECT_EQ(k.size() - std::strlen(innermost), k.rfind(innermost)) << k;
   // A few instructions into the body: the prologue has run.
   for (int i = 0; i < 6; ++i) Command("T");
   ASSERT_NE(leaf, ProgramCounter);
