@@ -3,7 +3,7 @@
 #include "core/commands/command_handlers.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
-#include "core/console/paged_newline.h"
+#include "core/runtime/front_end_protocol.h"
 #include "core/console/user_break.h"
 #include "core/runtime/abort_point.h"
 #include "core/runtime/startup_options.h"
@@ -59,13 +59,13 @@ void CmdBackTrace() {
   if (ObjectKind == 16) return;
   ConPutChar('\n');
   const int count = BuildBacktrace();
-  PagingLineCount = 1;
-  // The outermost frame first.
-  for (int i = count; i-- > 0;) {
+  // The outermost frames first, at most a screenful of them.
+  const int shown = count < CommandAreaRows ? count : (CommandAreaRows > 0 ? CommandAreaRows : 0);
+  for (int i = count - 1, n = 0; n < shown; --i, ++n) {
+    if (n > 0) ConPutChar('\n');
     ConPutString(BacktraceLines[i]);
-    if (i > 0 && NewLinePaged()) break;
+    if (CheckUserBreak()) break;
   }
-  PagingLineCount = 0;
 }
 
 void GetStackWindowLine(char* buffer, u32 size, int n) {

@@ -125,6 +125,21 @@ TEST_P(FrameWalker, OuterFramesSavedRegistersComeFromTheirSlots) {
   EXPECT_FALSE(UnwindToAddress(0x30));  // no function there
 }
 
+// A return address overwritten with rubbish: the walker searches the stack
+// above for a code address (at most 32 words) and the listing still ends.
+TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
+  if (std::string(GetParam()) != "frames_v850_O0.elf") GTEST_SKIP() << "the slot's place is known for -O0";
+  LoadFrames(GetParam());
+  RunTo(Symbol("_Leaf"));
+  ASSERT_TRUE(UnwindToAddress(Symbol("_Recurse")));
+  EmuWriteWord(FrameContext.frameBase - 4, 0x00000003);  // the innermost Recurse's saved lp
+  const std::vector<std::string> names = BacktraceFunctions();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_LT(names.size(), kChain.size());
+  EXPECT_EQ("_Leaf", names.back());
+  EXPECT_EQ("_Recurse", names[names.size() - 2]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, FrameWalker,
                          ::testing::Values("frames_v850_O0.elf", "frames_v850_O2.elf", "frames_v850e_O0.elf",
                                            "frames_v850e_O2.elf"));
