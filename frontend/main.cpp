@@ -1,10 +1,4 @@
-#include <QApplication>
-#include <QMainWindow>
+// The windowed debugger's entry.
+#include "frontend/app/app_main.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setWindowTitle("KESTRAM");
-  frame.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return KestramMain(argc, argv); }

@@ -7,7 +7,7 @@
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/codeview/listing_commands.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 struct ScanEntry {
@@ -29,7 +29,7 @@ struct ScanRing {
   ScanEntry FromEnd(int n) const { return entries[(count - static_cast<u32>(n)) % static_cast<u32>(size)]; }
 };
 
-bool SymbolAt(u32 address) { return AddressToSymbolText(address, 0) != nullptr; }
+bool SymbolStartsAt(u32 address) { return AddressToSymbolText(address, 0) != nullptr; }
 bool LineStartsAt(u32 address) {
   char text[kDisassemblyLineSize];
   return SourceLineAt(address, text, sizeof text);
@@ -41,7 +41,7 @@ void ScanForwards(u32 start, u32 end, ScanRing& ring) {
   char text[kDisassemblyLineSize];
   u32 address = start;
   while (address < end) {
-    if (SymbolAt(address)) ring.Add(address, 0);
+    if (SymbolStartsAt(address)) ring.Add(address, 0);
     if (LineStartsAt(address)) ring.Add(address, 1);
     ring.Add(address, 2);
     const int halfwords = DisassembleAt(address, text, sizeof text);
@@ -66,7 +66,7 @@ u8 FindAddressRowsAbove(int n) {
     if (n == 1) return Answer(a, 1);
     --n;
   }
-  if ((kind == CodeRowInstruction || kind == CodeRowSource) && SymbolAt(a)) {
+  if ((kind == CodeRowInstruction || kind == CodeRowSource) && SymbolStartsAt(a)) {
     if (n == 1) return Answer(a, 0);
     --n;
   }

@@ -18,7 +18,7 @@
 #include "core/target/register_file.h"
 #include "core/console/screen_services.h"
 #include "core/console/scroll_thumbs.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 u32 CodeRowValue[ScreenMaxRows];
 u8 CodeRowKind[ScreenMaxRows];

@@ -12,7 +12,7 @@
 #include "core/keys/key_command_seam.h"
 #include "core/codeview/listing_commands.h"
 #include "core/console/screen_services.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 enum : int {

@@ -7,7 +7,7 @@
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/codeview/listing_commands.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 char CodeLineText[1024];
 

@@ -12,7 +12,7 @@
 #include "core/codeview/listing_commands.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 constexpr char kUnreadable[] = "???";

@@ -21,7 +21,7 @@
 #include "core/console/screen_services.h"
 #include "core/target/target_memory.h"
 #include "core/runtime/message_numbers.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 u32 AssembleAddress = 0;
 

@@ -5,8 +5,6 @@
 #include "core/commands/command_handlers.h"
 #include "core/commands/not_available.h"
 
-void CmdSymbolList() { CommandNotBuilt(); }
-void CmdLoad() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }

@@ -8,7 +8,4 @@
 #include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
-void FinishPendingSymbolWork() {}
 u32 SourceViewScrollPermille() { return 0; }
-void RunLoadCommandBody() { CommandNotBuilt(); }
-void RequestProgressDisplay() {}

@@ -21,7 +21,8 @@
 #include "core/run/run_control.h"
 #include "core/commands/small_commands.h"
 #include "core/target/target_run_state.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 void ResetCommandState() {
   LineBuffer[0] = 0;

@@ -10,7 +10,7 @@
 #include "core/macros/macro_runner.h"
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 bool IsNameChar(char c) {

@@ -8,6 +8,7 @@
 
 OutputHistoryRecord OutputHistory;
 u16 ScrollFeedback = 0;
+void (*OutputHistoryTap)(int c) = nullptr;
 
 namespace {
 OutputHistoryRecord& H = OutputHistory;
@@ -28,6 +29,7 @@ void DropOldestLine() {
 
 void UnstoreLastByte() {
   if (H.write == H.oldest) return;  // never below the oldest byte
+  if (OutputHistoryTap) OutputHistoryTap(-1);
   H.write = (H.write + OutputHistorySize - 1) % OutputHistorySize;
   if (H.ring[H.write] == '\n' && H.lineCount > 0) --H.lineCount;
 }
@@ -121,6 +123,7 @@ void AppendOutputHistory(u8 c) {
     return;
   }
   LeadStoredAlone = ConsoleScreenState.leadPending;
+  if (OutputHistoryTap) OutputHistoryTap(c);
   H.ring[H.write] = c;
   H.write = (H.write + 1) % OutputHistorySize;
   if (c == '\n') {

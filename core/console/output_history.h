@@ -19,6 +19,11 @@ extern OutputHistoryRecord OutputHistory;
 // when the rows really moved.
 extern u16 ScrollFeedback;
 
+// Hears of every byte the ring keeps (c) and of every byte it takes back
+// (-1), so that a batch driver can keep the whole session's output; null:
+// nobody listens.
+extern void (*OutputHistoryTap)(int c);
+
 void ResetOutputHistory();
 // Bytes held in the ring.
 u32 OutputHistoryLength();

@@ -3,7 +3,7 @@
 #include "core/events/event_tables.h"
 #include "core/console/format_text.h"
 #include "core/runtime/string_helpers.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 // Appends formatted text behind what the row holds.

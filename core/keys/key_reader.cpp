@@ -141,13 +141,14 @@ bool AwaitKeyEvent() {
   return got != 0;
 }
 
-// A look at the live keys between command-file characters: Esc closes the
-// file and gives CR, Ctrl+S pauses until another key. -1: nothing to do.
+// A look at the live keys between command-file characters: Esc (or Ctrl+C)
+// closes the file and gives CR, Ctrl+S pauses until another key. -1:
+// nothing to do.
 int CheckCommandFileKeys() {
   if (!PollGuiInput()) return -1;
   TakeExitCommand();
   u8 c = KeyEvent.character;
-  if (c == 27) {
+  if (c == 27 || c == 3) {
     CloseCommandFile();
     ConsoleOutputOn = 1;
     return '\r';
@@ -223,7 +224,10 @@ u8 FetchKey() {
 
 u8 GetKey() {
   DepthGuard depth;
-  ResetPollTimer();
+  // Keys from a command file or from pending text come without a wait: the
+  // poll timer runs on, so that the busy check between them still looks at
+  // the live keys (Esc must reach a file that reads itself).
+  if (!CommandFileIsOpen() && !PendingInputText) ResetPollTimer();
   return FetchKey();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/keys/define_slots.h"
 #include "core/host/file_name_case.h"
@@ -21,6 +22,28 @@ constexpr u32 TextsOffset = RingOffset + InputHistorySize;
 constexpr u32 StateFileMaxSize = TextsOffset + StateFileTextsSize;
 constexpr int SavedTextCount = UserStringCount + DefineSlotCount;
 bool MemoUnavailable = false;
+// A state file that was there but could not be taken: it is renamed out of
+// the way at exit instead of being overwritten, so that a single bad byte
+// never costs the user's strings and defines.
+bool DamagedFileFound = false;
+char DamagedKeepName[32] = "";
+
+// The first of "KSTDRUVO.BAD", "KSTDRUVO.B01" ... "KSTDRUVO.B99" that no
+// file takes (letter case ignored); false when all are taken.
+bool FindFreeKeepName(char* out, u32 size) {
+  for (int n = 0; n < 100; ++n) {
+    char name[32];
+    if (n == 0)
+      std::snprintf(name, sizeof name, "KSTDRUVO.BAD");
+    else
+      std::snprintf(name, sizeof name, "KSTDRUVO.B%02d", n);
+    char path[1024];
+    if (ResolvePathNoCase(name, path, sizeof path)) continue;
+    StrCopyBounded(out, size, name);
+    return true;
+  }
+  return false;
+}
 
 u16 GetU16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 void PutU16(u8* p, u16 v) {
@@ -87,6 +110,9 @@ bool ApplyStateFile(const u8* data, u32 size) {
     u32 end = pos;
     while (end < size && data[end]) ++end;
     if (end >= size) return false;
+    // A text longer than its slot is damage too: taking it would cut it.
+    u32 slot = k < UserStringCount ? UserStringSize : DefineTextSize;
+    if (end - pos >= slot) return false;
     texts[k] = reinterpret_cast<const char*>(data + pos);
     pos = end + 1;
   }
@@ -97,11 +123,41 @@ bool ApplyStateFile(const u8* data, u32 size) {
   for (int k = 0; k < DefineSlotCount; ++k) SetDefineSlot(k, texts[UserStringCount + k]);
   return true;
 }
+// Renames the damaged file beside the new one; false when it stays where it
+// is (the new file must not replace it then).
+bool KeepDamagedFile(const char* path) {
+  char probe[1024];
+  if (!ResolvePathNoCase(path, probe, sizeof probe)) return true;  // gone meanwhile
+  char name[32];
+  if (DamagedKeepName[0]) {
+    char taken[1024];
+    if (ResolvePathNoCase(DamagedKeepName, taken, sizeof taken) && !FindFreeKeepName(DamagedKeepName, sizeof DamagedKeepName))
+      return false;
+  } else if (!FindFreeKeepName(DamagedKeepName, sizeof DamagedKeepName)) {
+    return false;
+  }
+  StrCopyBounded(name, sizeof name, DamagedKeepName);
+  // beside the state file, in its directory
+  char target[1100];
+  const char* slash = std::strrchr(path, '/');
+  if (slash)
+    std::snprintf(target, sizeof target, "%.*s/%s", static_cast<int>(slash - path), path, name);
+  else
+    std::snprintf(target, sizeof target, "%s", name);
+  if (rename(probe, target) != 0) return false;
+  DamagedFileFound = false;
+  return true;
+}
 }  // namespace
 
 bool IsMemoFileUnavailable() { return MemoUnavailable; }
 
+bool StateFileWasDamaged() { return DamagedFileFound; }
+const char* DamagedStateFileKeepName() { return DamagedKeepName; }
+
 void LoadStateFile() {
+  DamagedFileFound = false;
+  DamagedKeepName[0] = 0;
   EnsureMemoFile();
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) return;
@@ -110,7 +166,9 @@ void LoadStateFile() {
   static u8 data[StateFileMaxSize];
   u32 size = ReadAll(fd, data, StateFileMaxSize);
   close(fd);
-  ApplyStateFile(data, size);
+  if (size == 0 || ApplyStateFile(data, size)) return;  // an empty file holds nothing to keep
+  DamagedFileFound = true;
+  if (!FindFreeKeepName(DamagedKeepName, sizeof DamagedKeepName)) DamagedKeepName[0] = 0;
 }
 
 void SaveStateFile() {
@@ -139,5 +197,6 @@ void SaveStateFile() {
   if (fd < 0) return;
   bool written = WriteAll(fd, data, pos);
   if (close(fd) != 0) written = false;
+  if (written && DamagedFileFound && !KeepDamagedFile(path)) written = false;
   if (!written || rename(temporary, path) != 0) unlink(temporary);
 }

@@ -16,8 +16,16 @@ extern const char* const StateFileName;  // "KSTDRUVO.DAT"
 extern const char* const MemoFileName;   // "Memo.KS"
 
 // At start-up: makes sure "Memo.KS" exists, then reads the state file. A
-// missing, short or damaged state file is ignored and left as it is.
+// missing or empty state file is ignored. A short or damaged one (any
+// inconsistency, a text longer than its slot included) is ignored too, and
+// kept: at exit it is renamed to "KSTDRUVO.BAD" (or the first free of
+// "KSTDRUVO.B01" to "KSTDRUVO.B99") before the new file takes its name.
 void LoadStateFile();
+// Whether the last load found a damaged file, and the name it is to be kept
+// under at exit (empty when every name is taken: the file then stays and no
+// new file is written).
+bool StateFileWasDamaged();
+const char* DamagedStateFileKeepName();
 // At exit: writes the state file anew, through a temporary file that is
 // renamed over it. Texts that would not fit the part the loader reads are
 // written empty.

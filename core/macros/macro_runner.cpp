@@ -104,6 +104,12 @@ void ReadKeyboardLineInto() {
 u8 TakePolledKey() {
   u8 c = PollKey();
   if (c) ResetPollTimer();
+  // A break key stops the command files too, not only the command it
+  // stopped: the file's next line would carry on otherwise.
+  if ((c == 27 || c == 3) && CommandFileIsOpen()) {
+    CloseCommandFile();
+    ConsoleOutputOn = 1;
+  }
   return c;
 }
 

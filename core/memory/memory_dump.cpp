@@ -19,7 +19,7 @@
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 const char* const DumpFormatTable[9] = {"%02lx ", "%04lx ", "%08lx ",  "%4ld ",  "%6ld ",
                                         "%11ld ", "%03lo ", "%06lo ", "%011lo "};

@@ -3,6 +3,7 @@
 
 #include "core/runtime/core_messages.h"
 #include "core/target/emulator_interface.h"
+#include "debuginfo/store/string_pool.h"
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/syscall/system_call_service.h"
@@ -14,13 +15,6 @@ i16 HitBreakNumber = 0;
 u32 SavedBreakListHandle = 0;
 
 namespace {
-// Command texts of the rows (one spare for a row being replaced) and the
-// saved list, each bounded by its slot.
-constexpr u32 kTextSlots = BreakTableRows + 2;
-constexpr u32 kTextSlotSize = 2048;
-char TextSlots[kTextSlots][kTextSlotSize];
-bool TextSlotUsed[kTextSlots];
-
 bool NeededByOtherRow(u32 address, int skipRow) {
   for (int i = 0; i < BreakCount; ++i)
     if (i != skipRow && BreakTable[i].state != 0 && BreakTable[i].address == address) return true;
@@ -29,24 +23,24 @@ bool NeededByOtherRow(u32 address, int skipRow) {
 }  // namespace
 
 u32 StoreBreakText(const char* text) {
-  for (u32 i = 0; i < kTextSlots; ++i) {
-    if (TextSlotUsed[i]) continue;
-    TextSlotUsed[i] = true;
-    StrCopyBounded(TextSlots[i], kTextSlotSize, text);
-    return i + 1;
-  }
-  return 0;
+  if (text == nullptr) return 0;
+  // Handle 0 never names an entry: the pool reserves its first bytes.
+  return PoolStoreBlock(StrLength(text) + 1, text);
 }
 
 const char* BreakTextOf(u32 handle) {
-  if (handle == 0 || handle > kTextSlots || !TextSlotUsed[handle - 1]) return nullptr;
-  return TextSlots[handle - 1];
+  if (handle == 0) return nullptr;
+  u8* prefix = PoolPtr(handle);
+  if (prefix == nullptr) return nullptr;
+  u32 length = 0;
+  const char* text = reinterpret_cast<const char*>(PoolEntry(prefix, &length));
+  // A stored text ends with its NUL; anything else is no text.
+  if (length == 0 || text[length - 1] != 0) return nullptr;
+  return text;
 }
 
-void FreeBreakText(u32 handle) {
-  if (handle == 0 || handle > kTextSlots) return;
-  TextSlotUsed[handle - 1] = false;
-}
+// The pool keeps its entries until the store is reset.
+void FreeBreakText(u32) {}
 
 int FindBreakRow(u32 address, bool enabledOnly) {
   for (int i = 0; i < BreakCount; ++i)
@@ -139,7 +133,6 @@ const char* TakeHitBreakCommand() {
 
 void ResetBreakTable() {
   for (int i = 0; i < BreakTableRows; ++i) BreakTable[i] = BreakPointRecord{};
-  for (u32 i = 0; i < kTextSlots; ++i) TextSlotUsed[i] = false;
   BreakCount = 0;
   HitBreakNumber = 0;
   SavedBreakListHandle = 0;

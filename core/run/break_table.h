@@ -52,8 +52,8 @@ void ResetBreakTable();
 // it named a row).
 const char* TakeHitBreakCommand();
 
-// Command texts and the saved list live in a fixed text store: handles
-// from 1, 0 none.
+// Command texts and the saved list live in the debug-information store's
+// string pool (PoolHandle, 0 none); they go with the store's reset.
 u32 StoreBreakText(const char* text);
 const char* BreakTextOf(u32 handle);
 void FreeBreakText(u32 handle);

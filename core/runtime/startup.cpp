@@ -23,9 +23,12 @@
 #include "core/runtime/startup_hooks.h"
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
+#include "debuginfo/store/debug_info_store.h"
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
+#include "core/keys/state_file.h"
 #include "core/keys/user_strings.h"
+#include "resources/string_table.h"
 
 u16 PromptChar = '>';
 char SharedFileBuffer[SharedFileBufferSize];
@@ -120,6 +123,12 @@ void RunStartup() {
   DrawInitialCodeArea();
   ConsoleOutputOn = 0;
   LoadStateFile();
+  if (StateFileWasDamaged()) {
+    // said once: the file is not read, and kept under another name at exit
+    ConsoleOutputOn = 1;
+    ConsolePrintf(ResString(2000), DamagedStateFileKeepName()[0] ? DamagedStateFileKeepName() : "-");
+    ConsoleOutputOn = 0;
+  }
 }
 
 void InterpreterMain() {

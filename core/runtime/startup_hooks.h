@@ -4,7 +4,7 @@
 
 void InitEmulator(int again);
 void AllocMacroStore();
-void InitDebugInfoStore();
+// InitDebugInfoStore: debuginfo/store/debug_info_store.h
 void OpenKeyFiles();
 void PostKeyModeStatus();
 void DrawInitialCodeArea();

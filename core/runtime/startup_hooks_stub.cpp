@@ -6,5 +6,4 @@
 #include "core/console/console_output.h"
 #include "core/runtime/startup.h"
 
-void InitDebugInfoStore() {}
 void DrawInitialCodeArea() {}

@@ -14,7 +14,7 @@
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 i16 BacktraceCount = 0;
 u16 StackViewFlags = 3;
@@ -32,11 +32,13 @@ int BuildBacktrace() {
     BeginWalk();
     while (BacktraceCount < kBacktraceFilled) {
       const u32 pc = WalkPC, sp = WalkSP;
-      const char* symbol = AddressToSymbolText(pc, 1);
-      if (!symbol) break;
+      u32 start = 0;
+      char name[128];
+      if (!FindFrameFunction(pc, &start, name, sizeof name)) break;
+      // The function with its offset, file, line and address; arguments
+      // wait for the value formatter: the parentheses stay empty.
       char text[BacktraceLineSize];
-      // Arguments wait for the value formatter: the parentheses stay empty.
-      FormatText(text, sizeof text, " %s (%08lX)()", symbol, pc);
+      FormatText(text, sizeof text, " %s()", FormatSymbolName(name, pc - start, 1, pc));
       if (!WalkFrame(4)) break;
       StrCopyBounded(BacktraceLines[BacktraceCount++], BacktraceLineSize, text);
       if (WalkStop || (WalkPC == pc && WalkSP == sp)) break;  // no progress: a broken chain

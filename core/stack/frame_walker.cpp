@@ -12,9 +12,14 @@
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/scope_records.h"
 
 FrameContextRecord FrameContext;
+u32 FrameFlags = 0;
+u32 FrameSize = 0;
+u32 FrameBase = 0;
 u32 WalkPC = 0;
 u32 WalkSP = 0;
 i32 WalkFrameBase = 0;
@@ -28,8 +33,6 @@ constexpr int kUnwindFrameLimit = 100;
 // hold the ones an inner frame saved (0: in the register itself).
 u32 WalkRegs[32];
 u32 WalkRegAddrs[32];
-
-bool IsNameChar(char c) { return c != 0 && c != '+'; }
 
 // "main", "_main" (a marker byte before either ignored), any letter case.
 bool IsMainFunction(const char* name) {
@@ -68,25 +71,13 @@ void BeginWalk() {
 }
 
 bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
-  const char* text = AddressToSymbolText(address, 1);
-  if (!text) return false;
-  u32 n = 0;
-  while (IsNameChar(text[n]) && n + 1 < nameSize) {
-    name[n] = text[n];
-    ++n;
-  }
-  name[n] = 0;
-  u32 offset = 0;
-  if (const char* plus = std::strchr(text, '+')) {
-    for (const char* p = plus + 1; *p; ++p) {
-      const char c = UpperAscii(*p);
-      const u32 digit = c >= '0' && c <= '9' ? static_cast<u32>(c - '0') : c >= 'A' && c <= 'F' ? static_cast<u32>(c - 'A' + 10) : 16;
-      if (digit == 16) break;
-      offset = offset * 16 + digit;
-    }
-  }
-  *start = address - offset;
-  return n > 0;
+  const u32 position = FindSymbolByAddress(address);
+  if (position == 0 || nameSize == 0) return false;
+  const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
+  if (symbol->address == 0xFFFFFFFFu || symbol->address > address) return false;
+  *start = symbol->address;
+  StrCopyBounded(name, nameSize, SymbolName(symbol));
+  return name[0] != 0;
 }
 
 namespace {
@@ -158,7 +149,7 @@ bool WalkCallerReturnAddress(u32* address) {
   return true;
 }
 
-bool UnwindToAddress(u32 address) {
+bool UnwindToFunction(u32 address) {
   if (TargetRunning() || ObjectKind == 16) return false;
   u32 wanted = 0;
   char name[128];
@@ -170,10 +161,17 @@ bool UnwindToAddress(u32 address) {
     PrologueLayout layout;
     if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return false;
     if (start == wanted) {
-      FrameContext.flags = frames == 0 ? 1 : 0;
+      FrameFlags = FrameContext.flags;
+      FrameSize = FrameContext.size;
+      FrameBase = FrameContext.frameBase;
       return true;
     }
     if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
   }
   return false;
+}
+
+u32 UnwindToAddress(u32 address) {
+  if (!UnwindToFunction(address)) return 0;
+  return FindInnermostScope(WalkPC);
 }

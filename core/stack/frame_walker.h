@@ -34,9 +34,11 @@ bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize);
 int WalkFrame(int mode);
 // The caller's return address of the innermost frame ("G @", Return key).
 bool WalkCallerReturnAddress(u32* address);
-// Walks out to the frame of the function holding the address: FrameBase
-// and the saved registers of that frame; false when none is found.
-bool UnwindToAddress(u32 address);
+// Walks out to the frame of the function holding the address: FrameContext
+// (and FrameFlags, FrameSize, FrameBase of the local-variable search)
+// describe that frame; false when none is found. UnwindToAddress
+// (local_search_seams.h) answers the frame PC's innermost block scope.
+bool UnwindToFunction(u32 address);
 // The back-trace lines, innermost first; their count.
 int BuildBacktrace();
 // Line n (empty past the end).

@@ -9,7 +9,7 @@
 #include "core/trace/trace_frames.h"
 #include "core/trace/trace_view.h"
 #include "core/v850/disassembler.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 TraceViewState TraceView;
 u16 TraceMoreFlag = 0;

@@ -35,6 +35,7 @@ void TraceTextSinkChar(u8 c) {
     } while (Sink.column % 8);
     return;
   }
+  if (c == 0xFE || c == 0xFF) return;  // the console's highlight marks
   if (c == '\n' || c == '\r') {
     if (Sink.column == 0) return;
     StoreByte(0);

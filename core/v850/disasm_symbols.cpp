@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/target/register_file.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 bool CopySymbolText(const char* symbol, char* text, size_t size) {

@@ -8,7 +8,7 @@
 
 #include "core/commands/parse.h"
 #include "debuginfo/evaluator/evaluate.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 const char* Cursor;

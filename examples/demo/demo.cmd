@@ -1,4 +1,4 @@
-; KESTRAM demo: a small loop assembled into internal RAM, then stepped and run
+* KESTRAM demo: a small loop assembled into internal RAM, then stepped and run
 A FF8000
 mov 5,r10
 mov 0,r11

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -15,11 +16,25 @@
 #include "core/target/emulator_error.h"
 #include "core/host/host_interface.h"
 #include "core/keys/key_reader.h"
+#include "core/console/output_history.h"
 #include "core/runtime/startup.h"
 #include "resources/string_table.h"
 
 namespace {
 HeadlessDriver* Current = nullptr;
+// The real-time clock: the driver's clock value when it was first read in
+// real time, and the host's milliseconds then.
+bool RealTimeStarted = false;
+u32 RealTimeBase = 0;
+u64 RealTimeOriginMs = 0;
+constexpr u64 kHeartbeatMs = 55;
+constexpr u64 kEscapeRepeatMs = 1000;
+
+u64 NowMs() {
+  return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+}
 // The status of a core that waits until the front end has shown MessageText.
 constexpr u16 kTextStatusWait = 0x4000;
 
@@ -56,6 +71,7 @@ std::string SkipLeadingBreak(const char* text) {
 int DriverMessageBox(const char* text, const char* title, u32 kind) {
   if (Current) {
     Current->messageBoxes.push_back(Cp932ToUtf8(std::string(title) + ": " + text));
+    if (Current->onNotice) Current->onNotice("box", Current->messageBoxes.back());
     if (kind != HostBoxOk) return Current->boxAnswer;
   }
   return HostAnswerOk;
@@ -63,6 +79,16 @@ int DriverMessageBox(const char* text, const char* title, u32 kind) {
 
 u32 DriverTickCount() {
   if (!Current) return 0;
+  if (Current->realTimeClock) {
+    u64 now = NowMs();
+    if (!RealTimeStarted) {
+      RealTimeStarted = true;
+      RealTimeBase = Current->clock;
+      RealTimeOriginMs = now;
+    }
+    Current->clock = RealTimeBase + static_cast<u32>(now - RealTimeOriginMs);
+    return Current->clock;
+  }
   Current->clock += Current->clockStepPerRead;
   return Current->clock;
 }
@@ -117,7 +143,12 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
   repaints.clear();
   helpContexts.clear();
   setupRuns.clear();
+  transcript_.clear();
+  notes_.clear();
+  timedOut_ = false;
+  RealTimeStarted = false;
   Current = this;
+  OutputHistoryTap = TapOutput;
   HostInterface.messageBox = DriverMessageBox;
   HostInterface.tickCount = DriverTickCount;
   HostInterface.beep = [] {};
@@ -150,6 +181,7 @@ void HeadlessDriver::Stop() {
   running_ = false;
   if (Current == this) {
     ResetHostInterface();
+    OutputHistoryTap = nullptr;
     Current = nullptr;
   }
   if (!savedDirectory_.empty()) {
@@ -204,6 +236,7 @@ void HeadlessDriver::Dispatch() {
       case RequestMessageBox: {
         std::string text = SkipLeadingBreak(MessageText);
         messageBoxes.push_back(Cp932ToUtf8("KESTRAM ERROR: " + text));
+        NoteNotice("box", messageBoxes.back());
         if ((QuitFlag & 2) && boxAnswer == HostAnswerOk) {
           QuitFlag = 1;
           CoreWaitState = WaitForKey;
@@ -244,19 +277,128 @@ void HeadlessDriver::Dispatch() {
 }
 
 void HeadlessDriver::RunInterpreter() {
-  if (!running_ || exited_ || PendingMessageId || GuiRequest) return;
-  for (int guard = 0; guard < 1000000; ++guard) {
+  if (!running_ || exited_ || timedOut_ || PendingMessageId || GuiRequest) return;
+  const bool timed = realTimeClock || escapeAfterMs || giveUpAfterMs;
+  inputStartMs_ = lastBeatMs_ = NowMs();
+  lastEscapeMs_ = 0;
+  for (int guard = 0; timed || guard < 1000000; ++guard) {
     if (!EnterInterpreter()) break;
     RepaintDirty();
     Dispatch();
     if ((CoreWaitState & 1) || QuitFlag || exited_) break;
+    if (timed) {
+      BusyHeartbeat();
+      if (timedOut_) break;
+    }
   }
+}
+
+// While the core stays busy: the heartbeat's work every 55 ms, and the
+// time limits of the input.
+void HeadlessDriver::BusyHeartbeat() {
+  u64 now = NowMs();
+  if (realTimeClock && now - lastBeatMs_ >= kHeartbeatMs) {
+    lastBeatMs_ = now;
+    TakePendingMessage();
+    TakeStatus();
+  }
+  u64 busy = now - inputStartMs_;
+  if (giveUpAfterMs && busy >= giveUpAfterMs) {
+    timedOut_ = true;
+    NoteNotice("limit", "the core is still busy after " + std::to_string(busy) + " ms: the session ends");
+    return;
+  }
+  if (escapeAfterMs && busy >= escapeAfterMs && (lastEscapeMs_ == 0 || now - lastEscapeMs_ >= kEscapeRepeatMs) &&
+      !KeySlots.character && !KeySlots.keyCode) {
+    lastEscapeMs_ = now;
+    KeySlots.character = 27;
+    KeySlots.modifiers = 0;
+    NoteNotice("limit", "the core is still busy after " + std::to_string(busy) + " ms: Esc");
+  }
+}
+
+void HeadlessDriver::NoteNotice(const char* kind, const std::string& text) {
+  if (onNotice) onNotice(kind, text);
+}
+
+void HeadlessDriver::TapOutput(int c) {
+  if (!Current) return;
+  std::string& t = Current->transcript_;
+  if (c >= 0)
+    t += static_cast<char>(c);
+  else if (!t.empty())
+    t.pop_back();
+}
+
+void HeadlessDriver::AddTranscriptNote(const std::string& text) { notes_.emplace_back(transcript_.size(), text); }
+
+namespace {
+// The output history's bytes as the command area shows them, line by line:
+// CR returns to the line's start and what follows overwrites, a tab moves
+// to the next multiple of 8 writing blanks, colour bytes show nothing. ends
+// receives, for each line, the index just behind its line feed.
+std::vector<std::string> RenderOutputLines(const std::string& bytes, std::vector<size_t>* ends) {
+  std::vector<std::string> lines(1);
+  size_t column = 0;
+  auto put = [&](char c) {
+    std::string& line = lines.back();
+    if (column < line.size())
+      line[column] = c;
+    else
+      line.append(column - line.size(), ' ') += c;
+    ++column;
+  };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    u8 c = static_cast<u8>(bytes[i]);
+    if (c == '\n') {
+      ends->push_back(i + 1);
+      lines.emplace_back();
+      column = 0;
+    } else if (c == '\r') {
+      column = 0;
+    } else if (c == '\t') {
+      do put(' ');
+      while (column % 8 != 0);
+    } else if (c == 0xFE) {
+    } else if (c == 0xFF) {
+      if (i + 1 < bytes.size() && bytes[i + 1] >= '1' && bytes[i + 1] <= '7') ++i;
+    } else if (c >= 0x20 || c == 0x1B) {
+      put(static_cast<char>(c));
+    }
+  }
+  ends->push_back(bytes.size());
+  for (std::string& line : lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  return lines;
+}
+}  // namespace
+
+std::string HeadlessDriver::Transcript(bool withNotes) const {
+  std::vector<size_t> ends;
+  std::vector<std::string> lines = RenderOutputLines(transcript_, &ends);
+  // A note follows the line during which it came.
+  std::vector<std::vector<std::string>> after(lines.size());
+  if (withNotes) {
+    for (const auto& note : notes_) {
+      size_t line = std::lower_bound(ends.begin(), ends.end(), std::min(note.first, transcript_.size())) - ends.begin();
+      after[std::min(line, lines.size() - 1)].push_back(note.second);
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += Cp932ToUtf8(lines[i]);
+    if (i + 1 < lines.size() || !after[i].empty()) out += '\n';
+    for (const std::string& note : after[i]) out += note + '\n';
+  }
+  return out;
 }
 
 void HeadlessDriver::TakePendingMessage() {
   if (!PendingMessageId) return;
   const char* text = PendingMessageId == PendingEmulatorText ? EmulatorErrorText : ResString(PendingMessageId);
   pendingMessages.push_back(Cp932ToUtf8(SkipLeadingBreak(text)));
+  NoteNotice("message", pendingMessages.back());
   PendingMessageId = 0;
 }
 
@@ -275,12 +417,13 @@ void HeadlessDriver::TakeStatus() {
   else
     text = SkipLeadingBreak(ResString(w & 0x0FFF));
   statusTexts.push_back(Cp932ToUtf8(text));
+  NoteNotice("status", statusTexts.back());
   CoreStatusWord = 0;
 }
 
 void HeadlessDriver::Heartbeat(int ticks) {
   for (int i = 0; i < ticks; ++i) {
-    clock += 55;
+    if (!realTimeClock) clock += 55;
     TakePendingMessage();
     TakeStatus();
     RunInterpreter();

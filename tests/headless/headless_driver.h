@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/runtime/front_end_protocol.h"
@@ -107,6 +108,31 @@ class HeadlessDriver {
 
   std::vector<u16> RequestCodes() const;
 
+  // Batch running (kestram-headless and tests of long-running commands).
+  // With realTimeClock the tick count the core reads follows the host's
+  // monotonic clock, and while the core stays busy with an input the driver
+  // gives it the heartbeat every 55 ms of real time, as the front end's
+  // timer does: pending messages and status texts are taken as they come.
+  bool realTimeClock = false;
+  // Limits on the real time the core may stay busy with one input (a key, a
+  // line's Enter, a heartbeat), in milliseconds; 0: none. After escapeAfterMs
+  // the driver types Esc (and again every second while the core stays
+  // busy); after giveUpAfterMs it stops resuming the core, TimedOut() turns
+  // true and no further input reaches the core.
+  u32 escapeAfterMs = 0;
+  u32 giveUpAfterMs = 0;
+  bool TimedOut() const { return timedOut_; }
+  // Hears of each message box ("box"), status text ("status"), pending
+  // message ("message") and time-limit action ("limit") as it happens, with
+  // its UTF-8 text.
+  std::function<void(const std::string& kind, const std::string& text)> onNotice;
+  // The whole session's command-area output since Start (UTF-8), as the
+  // output history took it: every line, not only the last screen. With
+  // notes, the texts given to AddTranscriptNote follow the line during which
+  // they were added, each on a line of its own.
+  std::string Transcript(bool withNotes = false) const;
+  void AddTranscriptNote(const std::string& text);
+
  private:
   void RepaintDirty();
   void Dispatch();
@@ -114,7 +140,17 @@ class HeadlessDriver {
   void TakePendingMessage();
   void AwaitStatusTaken();
 
+  void BusyHeartbeat();
+  void NoteNotice(const char* kind, const std::string& text);
+  static void TapOutput(int c);
+
   std::function<void()> coreCall_;
+  bool timedOut_ = false;
+  u64 inputStartMs_ = 0;
+  u64 lastBeatMs_ = 0;
+  u64 lastEscapeMs_ = 0;
+  std::string transcript_;  // code page 932
+  std::vector<std::pair<size_t, std::string>> notes_;
   bool running_ = false;
   bool exited_ = false;
   std::string savedDirectory_;

@@ -206,6 +206,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 
 #define V850_FETCH()                                                              \
   do {                                                                           \
+    pc &= kPcMask; /* straight-line code wraps at the top of the 24-bit space */ \
     if constexpr (kSingle) {                                                     \
       if (!DecodeAt(pc, single, true)) goto bus_error;                           \
       in = &single;                                                              \
@@ -616,7 +617,7 @@ out:
 #undef V850_BEFORE_ACCESS
   done += chunk - budget;
   R[0] = 0;
-  regs.pc = pc;
+  regs.pc = pc & kPcMask;
   regs.sr[kPSW] = psw;
   insns.store(done, std::memory_order_relaxed);
   cycles.store(cyc, std::memory_order_relaxed);

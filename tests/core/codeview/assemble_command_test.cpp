@@ -12,7 +12,7 @@
 #include "core/codeview/listing_commands.h"
 #include "core/commands/parse.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/command_output.h"
 #include "tests/support/emulator_test_support.h"
 

@@ -12,7 +12,8 @@
 #include "core/commands/executor_hooks.h"
 #include "core/codeview/jump_history.h"
 #include "core/keys/key_command_seam.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/run_test_support.h"
 
 namespace {
@@ -77,7 +78,10 @@ TEST_F(CodeArea, RowsAroundThePcShowLabelsAndInstructions) {
   EXPECT_EQ("000004DC 1DB5        BR      512", rows[10]);
   EXPECT_EQ("000004DE 501D        MOV     r29,r10", rows[11]);
   EXPECT_EQ(kPcRowAttribute, RowAttribute(driver, 1));
-  for (int r : {0, 2, 11}) EXPECT_EQ(7, RowAttribute(driver, r)) << r;
+  for (int r : {2, 11}) EXPECT_EQ(7, RowAttribute(driver, r)) << r;
+  // The label's name is highlighted, the rest of its row is not.
+  EXPECT_NE(7, driver.Attribute(0, 0));
+  EXPECT_EQ(7, driver.Attribute(60, 0));
   EXPECT_EQ(main_, CodeViewAddress);
   EXPECT_EQ(1, CodeViewMode);
   EXPECT_EQ("_main", driver.titles.empty() ? "" : driver.titles.back());

@@ -13,7 +13,7 @@
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/command_output.h"
 #include "tests/support/emulator_test_support.h"
 #include "tests/platform/emulator/elf_image.h"
@@ -47,7 +47,10 @@ class Listing : public EmulatorCore {
     u32 mark = OutputMark();
     driver.SendKey(13);
     for (int i = 0; i < 100000 && driver.WaitState() == WaitBusy; ++i) driver.Heartbeat();
-    std::string out = Cp932ToUtf8(OutputSince(mark));
+    // The highlight markers around symbol names (0xFF, 0xFE) are not text.
+    std::string raw = OutputSince(mark);
+    std::erase_if(raw, [](char c) { return c == '\xFF' || c == '\xFE'; });
+    std::string out = Cp932ToUtf8(raw);
     if (out.size() >= 2 && out.compare(out.size() - 2, 2, "\n>") == 0) out.resize(out.size() - 2);
     return out;
   }
@@ -258,9 +261,10 @@ TEST_F(Listing, SymbolLabels) {
     }
   });
   ASSERT_EQ(3u, results.size());
-  EXPECT_EQ(std::make_pair(1, std::string("\n_main:")), results[0]);
+  // The console shows the name between the markers highlighted.
+  EXPECT_EQ(std::make_pair(1, std::string("\n\xFF_main\xFE:")), results[0]);
   EXPECT_EQ(std::make_pair(0, std::string("\n")), results[1]);
-  EXPECT_EQ(std::make_pair(1, std::string("\n_main+4:")), results[2]);
+  EXPECT_EQ(std::make_pair(1, std::string("\n\xFF_main\xFE+4:")), results[2]);
 }
 TEST_F(Listing, ARangeToTheTopOfTheAddressSpaceEndsThere) {
   ASSERT_TRUE(StartCore(""));  // no MAP lines: every address counts as mapped

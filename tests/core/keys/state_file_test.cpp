@@ -157,9 +157,47 @@ TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
     EXPECT_EQ(0u, HistoryLineCount()) << c.name;
     EXPECT_STREQ("", UserStrings[0]) << c.name;
     EXPECT_EQ(c.bytes, ReadFileBytes(dir.File("KSTDRUVO.DAT"))) << c.name;  // kept as it was
+    bool damaged = !c.bytes.empty();  // an empty file holds nothing to keep
+    EXPECT_EQ(damaged, driver.CommandAreaText().find("KSTDRUVO.DAT が壊れている") != std::string::npos)
+        << c.name << "\n" << driver.CommandAreaText();
     driver.TypeLine("zstill works");
     EXPECT_EQ(1u, HistoryLineCount()) << c.name;
+    Exit(driver);
+    // the new file takes the name, the damaged one is kept beside it
+    EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zstill works")) << c.name;
+    EXPECT_EQ(damaged, FileExists(dir.File("KSTDRUVO.BAD"))) << c.name;
+    if (damaged) {
+      EXPECT_EQ(c.bytes, ReadFileBytes(dir.File("KSTDRUVO.BAD"))) << c.name;
+    }
   }
+}
+
+// A damaged file is never overwritten: earlier kept files keep their names,
+// and when every name is taken the damaged file stays and nothing is written.
+TEST(StateFile, KeptDamagedFilesAreNeverOverwritten) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.bad"), "older");
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), "damaged 1");
+  {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    EXPECT_NE(std::string::npos, driver.CommandAreaText().find("KSTDRUVO.B01")) << driver.CommandAreaText();
+    Exit(driver);
+  }
+  EXPECT_EQ("older", ReadFileBytes(dir.File("kstdruvo.bad")));
+  EXPECT_EQ("damaged 1", ReadFileBytes(dir.File("KSTDRUVO.B01")));
+  for (int n = 2; n < 100; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "KSTDRUVO.B%02d", n);
+    WriteFileBytes(dir.File(name), "taken");
+  }
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), "damaged 2");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  driver.TypeLine("znew");
+  Exit(driver);
+  EXPECT_EQ("damaged 2", ReadFileBytes(dir.File("KSTDRUVO.DAT")));
+  EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT.tmp")));
 }
 
 TEST(StateFile, AnEmptyRingMayHaveAnyPositions) {
@@ -200,16 +238,38 @@ TEST(StateFile, SavedTextsAreCappedAtWhatLoadingReads) {
   EXPECT_STREQ("LAST 1", DefineSlots[31]);
 }
 
-TEST(StateFile, LongTextsInTheFileAreCutToTheirSlots) {
-  TemporaryDirectory dir;
-  std::vector<std::string> texts = TenUserStrings();
-  texts[1] = std::string(1500, 'v');
-  texts.push_back(std::string(400, 'w'));  // define 0
-  WriteFileBytes(dir.File("KSTDRUVO.DAT"), StateFile(0, 0, 0, "", texts));
-  HeadlessDriver driver;
-  ASSERT_TRUE(driver.Start("", dir.path()));
-  EXPECT_EQ(1023u, std::string(UserStrings[1]).size());
-  EXPECT_EQ(255u, std::string(DefineSlots[0]).size());
+TEST(StateFile, TextsLongerThanTheirSlotsMakeTheFileDamaged) {
+  struct Case {
+    const char* name;
+    int text;
+    size_t length;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"user string of 1023 bytes", 1, 1023, true},
+      {"user string of 1024 bytes", 1, 1024, false},
+      {"define of 255 bytes", 10, 255, true},
+      {"define of 256 bytes", 10, 256, false},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    std::vector<std::string> texts = TenUserStrings();
+    texts[0] = "first";
+    texts.resize(11);
+    texts[c.text] = std::string(c.length, 'v');
+    std::string bytes = StateFile(0, 0, 0, "", texts);
+    WriteFileBytes(dir.File("KSTDRUVO.DAT"), bytes);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path())) << c.name;
+    EXPECT_STREQ(c.taken ? "first" : "", UserStrings[0]) << c.name;
+    const char* slot = c.text < 10 ? UserStrings[c.text] : DefineSlots[c.text - 10];
+    EXPECT_EQ(c.taken ? c.length : 0u, std::string(slot).size()) << c.name;
+    Exit(driver);
+    if (!c.taken) {
+      EXPECT_EQ(bytes, ReadFileBytes(dir.File("KSTDRUVO.BAD"))) << c.name;
+    }
+    EXPECT_EQ(!c.taken, FileExists(dir.File("KSTDRUVO.BAD"))) << c.name;
+  }
 }
 
 // Every truncation and many corruptions of a sound file: the loader never

@@ -5,7 +5,7 @@
 
 #include "core/macros/macro_runner.h"
 #include "core/macros/macro_store.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/macro_test_support.h"
 
 namespace {

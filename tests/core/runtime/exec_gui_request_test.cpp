@@ -96,10 +96,13 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
     int mode;
     const char* text;
   } cases[] = {
-      {ServiceLoadProgram, "L demo.elf"},
       {ServiceDeleteWatch, "1"},
   };
   for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
+}
+
+TEST_F(Bridge, ProgramLoadOfAMissingFileFailsWithItsMessage) {
+  Check(ServiceLoadProgram, "LP /nonexistent/demo.elf", {1, "指定ファイルがありません"});
 }
 
 // The event dialogs' commands: a good text succeeds, a bad one comes back

@@ -13,7 +13,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/run_test_support.h"
 
 namespace {
@@ -30,11 +30,10 @@ class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterfac
   void TearDown() override {
     ObjectKind = savedKind;
     CpuFeatureFlags = kCpuFeaturesOfBuild;
-    for (const char* name : kFunctions) DeleteSymbol(name);
+    for (const auto& [symbol, value] : image.symbols) DeleteSymbol(symbol.c_str());
     runtest::RunCore::TearDown();
   }
-  // Loads the program and its functions' symbols (the debug-information
-  // store's part until its loader lands).
+  // Loads the program and its symbols.
   void LoadFrames(const std::string& name) {
     std::string error;
     ASSERT_TRUE(image.LoadFile(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/stack/" + name, &error)) << error;
@@ -42,7 +41,7 @@ class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterfac
       if (!segment.bytes.empty())
         EmuWriteBlock(segment.bytes.data(), segment.addr, static_cast<u32>(segment.bytes.size()));
     ProgramCounter = image.entry;
-    for (const char* function : kFunctions) AddSymbolSorted(function, Symbol(function), 0);
+    for (const auto& [symbol, value] : image.symbols) AddSymbolSorted(symbol.c_str(), value, 0);
   }
   // Runs to the address (a break point there, the go in the background).
   void RunTo(u32 address) {
@@ -61,13 +60,15 @@ class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterfac
     std::string line;
     while (std::getline(lines, line)) {
       if (line.empty()) continue;
-      const size_t end = line.find_first_of("+ (", 1);
-      names.push_back(line.substr(1, end - 1));
+      // " file:line : address name+offset()"
+      const size_t colon = line.find(" : ");
+      const size_t begin = colon == std::string::npos ? 1 : colon + 12;
+      const size_t end = line.find_first_of("+(", begin);
+      names.push_back(line.substr(begin, end - begin));
     }
     return names;
   }
 
-  static constexpr const char* kFunctions[] = {"_main", "_Recurse", "_Leaf"};
   i16 savedKind = 0;
 };
 
@@ -81,7 +82,7 @@ TEST_P(FrameWalker, BacktraceFromTheLeafsEntryAndBody) {
   // The innermost line: the leaf at its first instruction.
   const std::string k = Command("K");
   char innermost[64];
-  std::snprintf(innermost, sizeof innermost, "\n _Leaf (%08X)()", leaf);
+  std::snprintf(innermost, sizeof innermost, " : %08X _Leaf()", leaf);
   EXPECT_EQ(k.size() - std::strlen(innermost), k.rfind(innermost)) << k;
   // A few instructions into the body: the prologue has run.
   for (int i = 0; i < 6; ++i) Command("T");
@@ -109,7 +110,7 @@ TEST_P(FrameWalker, GoToTheCallerReturnsIntoRecurse) {
 TEST_P(FrameWalker, OuterFramesSavedRegistersComeFromTheirSlots) {
   LoadFrames(GetParam());
   RunTo(Symbol("_Leaf"));
-  ASSERT_TRUE(UnwindToAddress(Symbol("_main")));
+  ASSERT_TRUE(UnwindToFunction(Symbol("_main")));
   EXPECT_EQ(Symbol("_main"), FrameContext.functionStart);
   // Every register an inner frame saved reads back from its slot.
   int saved = 0;
@@ -122,7 +123,7 @@ TEST_P(FrameWalker, OuterFramesSavedRegistersComeFromTheirSlots) {
   // main's frame lies above every inner one, below the initial stack.
   EXPECT_GT(FrameContext.frameBase, RegisterFile.r[3]);
   EXPECT_LE(FrameContext.frameBase, 0xFFF000u);
-  EXPECT_FALSE(UnwindToAddress(0x30));  // no function there
+  EXPECT_FALSE(UnwindToFunction(0x30));  // no function there
 }
 
 // A return address overwritten with rubbish: the walker searches the stack
@@ -131,7 +132,7 @@ TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
   if (std::string(GetParam()) != "frames_v850_O0.elf") GTEST_SKIP() << "the slot's place is known for -O0";
   LoadFrames(GetParam());
   RunTo(Symbol("_Leaf"));
-  ASSERT_TRUE(UnwindToAddress(Symbol("_Recurse")));
+  ASSERT_TRUE(UnwindToFunction(Symbol("_Recurse")));
   EmuWriteWord(FrameContext.frameBase - 4, 0x00000003);  // the innermost Recurse's saved lp
   const std::vector<std::string> names = BacktraceFunctions();
   ASSERT_GE(names.size(), 2u);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/runtime/front_end_protocol.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "core/trace/trace_frames.h"
 #include "core/trace/trace_history_requests.h"
 #include "core/trace/trace_view.h"
@@ -143,8 +143,12 @@ TEST_F(TraceDisplay, JumpsRangesAndTheirErrors) {
       at = out.find(line, at);
       EXPECT_NE(std::string::npos, at) << c.lines[1] << ": " << line << "\n" << out;
     }
-    if (!c.message.empty()) EXPECT_NE(std::string::npos, out.find(c.message)) << c.lines[1] << "\n" << out;
-    if (c.lines[1] == "D 1,3") EXPECT_EQ(std::string::npos, out.find("     4 00FF800E")) << out;
+    if (!c.message.empty()) {
+      EXPECT_NE(std::string::npos, out.find(c.message)) << c.lines[1] << "\n" << out;
+    }
+    if (c.lines[1] == "D 1,3") {
+      EXPECT_EQ(std::string::npos, out.find("     4 00FF800E")) << out;
+    }
   }
 }
 

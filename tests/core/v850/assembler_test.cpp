@@ -11,7 +11,7 @@
 #include "core/v850/asm_operand_value.h"
 #include "core/v850/assembler.h"
 #include "core/commands/parse.h"
-#include "debuginfo/store/symbol_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "core/v850/assembly_line_scan.h"
 #include "core/target/cpu_features.h"
 #include "core/v850/decode_state.h"

@@ -380,4 +380,63 @@ TEST(CpuControl, RandomCodeRunsTheSameCachedAndFresh) {
   }
 }
 
+// Records every fetch, one at a time or in batches.
+struct FetchLog : v850sim::Observer {
+  bool batches;
+  std::vector<uint32_t> pcs;
+  explicit FetchLog(bool b) : batches(b) {}
+  void OnFetch(uint32_t pc, uint32_t) override { pcs.push_back(pc); }
+  bool OnAccess(uint32_t, uint32_t, unsigned, bool) override { return false; }
+  bool TakesFetchBatches() const override { return batches; }
+};
+
+TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
+  // NOPs (the I/O area reads zero) from 0xFFFFF0 up to a MOVEA at 0xFFFFFE
+  // whose immediate lies at 0; a HALT at 2 ends the run behind itself at 6.
+  struct WrapCase {
+    const char* name;
+    int observer;  // 0 none, 1 one fetch at a time, 2 batches
+    bool breakPoint;
+    bool stepping;
+  };
+  const WrapCase cases[] = {
+      {"run", 0, false, false},          {"run with a break on the way", 0, true, false},
+      {"trace one at a time", 1, false, false}, {"trace in batches", 2, true, false},
+      {"steps", 0, false, true},         {"steps while traced", 1, false, true},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chip chip;
+    chip.Write(0xFFFFFE, 2, 0x2E20);  // movea 0x1234, r0, r5
+    chip.LoadCode({0x1234, 0x07E0, 0x0120}, 0);
+    chip.cpu.Regs().pc = 0xFFFFF0;
+    FetchLog log(c.observer == 2);
+    if (c.observer) chip.cpu.SetObserver(&log);
+    if (c.breakPoint) chip.cpu.SetBreak(0xFFFFF8);
+    std::atomic<bool> flag{false};
+    Stop stop = Stop::None;
+    if (c.stepping) {
+      for (int i = 0; i < 20 && (stop = chip.cpu.Step()) == Stop::StepDone; ++i) {
+      }
+    } else {
+      stop = chip.cpu.Run(100, flag);
+      if (c.breakPoint) {
+        EXPECT_EQ(stop, Stop::Breakpoint);
+        EXPECT_EQ(chip.cpu.Regs().pc, 0xFFFFF8u);
+        stop = chip.cpu.Run(100, flag);
+      }
+    }
+    EXPECT_EQ(stop, Stop::Halt);
+    EXPECT_EQ(chip.cpu.Regs().pc, 6u);
+    EXPECT_EQ(chip.cpu.Regs().r[5], 0x1234u);
+    EXPECT_EQ(chip.cpu.Instructions(), 9u);
+    if (c.observer) {
+      ASSERT_EQ(log.pcs.size(), 9u);
+      EXPECT_EQ(log.pcs[7], 0xFFFFFEu);
+      EXPECT_EQ(log.pcs[8], 2u);
+    }
+    chip.cpu.SetObserver(nullptr);
+  }
+}
+
 }  // namespace

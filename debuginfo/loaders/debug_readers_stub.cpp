@@ -1,0 +1,13 @@
+// Stand-ins for the debug-section readers until they are built: the
+// program's debug information is not read (no error), so a load gives its
+// ELF symbols only.
+#include "debuginfo/loaders/debug_readers.h"
+
+i16 DwarfError = 0;
+
+int ReadDwarf2Info() { return 0; }
+void ReadDwarf2Lines() {}
+void ReadSourceInfo() {}
+int ReadDwarf1Info() { return 0; }
+int ReadVdebugInfo() { return 0; }
+int ReadVdebugLines() { return 0; }

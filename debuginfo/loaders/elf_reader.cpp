@@ -1,0 +1,390 @@
+// The ELF reader: checks the header and every table it walks against the
+// file, writes the program into target memory, finds the debug sections by
+// name, turns the symbol table into global symbols and sets the PC.
+#include "debuginfo/loaders/elf_reader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/codeview/code_view_state.h"
+#include "core/runtime/progress_state.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/register_file.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/loaders/debug_readers.h"
+#include "debuginfo/loaders/load_driver.h"
+#include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/preset_types.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
+#include "debuginfo/store/type_table.h"
+
+ElfSectionSlot DebugInfoSection, LineSection, DebugAbbrevSection, DebugLocSection, DebugStrSection,
+    DebugRangesSection, DebugSrcinfoSection, DebugSfnamesSection, ElfSymbolSection, StrtabSection, VdbstrtabSection;
+u32 ElfSymbolCount = 0;
+u16 DwarfSectionFlags = 0;
+u32 FirstTextAddress = 0xFFFFFFFFu;
+ElfSegmentEntry ElfSegmentTable[ElfSegmentLimit];
+u16 ElfSegmentCount = 0;
+i16 ElfDebugError = 0;
+
+namespace {
+constexpr u32 kHeaderSize = 52;
+constexpr u32 kProgramHeaderSize = 32;
+constexpr u32 kSectionHeaderSize = 40;
+constexpr u32 kSymbolSize = 16;
+constexpr u32 kWritePiece = 512;
+constexpr u32 kSymbolBatch = 128;
+
+struct ElfHeaderFields {
+  u32 phoff, shoff;
+  u16 phnum, shnum, shstrndx;
+} Header;
+
+// The PT_LOAD program headers: where sections' bytes are loaded.
+struct LoadSegment {
+  u32 type, offset, vaddr, paddr, filesz, memsz;
+};
+std::vector<LoadSegment> Segments;
+
+// The relocation window of the GX kind.
+u32 XferAddress = 0, ErdataAddress = 0, DataAddress = 0, EdataAddress = 0;
+bool DebugSectionSeen = false;
+bool TextWritten = false;
+
+u32 U32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
+u16 U16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+
+bool NameIs(const char* name, const char* a, const char* b = nullptr) {
+  return std::strcmp(name, a) == 0 || (b && std::strcmp(name, b) == 0);
+}
+
+// Writes size bytes of the file at offset to target memory at address, in
+// pieces, through the contents handle; false on a short read.
+bool WriteFileBytes(u32 offset, u32 size, u32 address) {
+  if (!InLoaderFile(offset, size)) return false;
+  u8 piece[kWritePiece];
+  LoaderSeek(LoaderContents, offset, 0);
+  for (u32 done = 0; done < size;) {
+    const u32 n = size - done < kWritePiece ? size - done : kWritePiece;
+    if (LoaderRead(LoaderContents, piece, n) != n) return false;
+    WriteTargetBlock(piece, address + done, n);
+    done += n;
+  }
+  return true;
+}
+
+// The load address of bytes that run at address: initialised data placed
+// "> RAM AT> ROM" is written where the program's start-up copies it from.
+u32 ProgramLoadAddress(u32 address) {
+  for (const LoadSegment& s : Segments)
+    if (s.type == 1 && s.vaddr != s.paddr && address >= s.vaddr && address - s.vaddr < s.filesz)
+      return address - s.vaddr + s.paddr;
+  return address;
+}
+
+int ReadProgramHeaders() {
+  Segments.clear();
+  if (Header.phoff == 0 || Header.phnum == 0) return 0;
+  const u32 bytes = static_cast<u32>(Header.phnum) * kProgramHeaderSize;
+  std::vector<u8> table(bytes);
+  if (!LoaderReadAt(LoaderHeaders, Header.phoff, table.data(), bytes)) return LoadBadFormat;
+  for (u32 i = 0; i < Header.phnum; ++i) {
+    const u8* p = table.data() + i * kProgramHeaderSize;
+    LoadSegment s{U32(p), U32(p + 4), U32(p + 8), U32(p + 12), U32(p + 16), U32(p + 20)};
+    if (s.type == 1 && s.filesz != 0 && !InLoaderFile(s.offset, s.filesz)) return LoadBadFormat;
+    Segments.push_back(s);
+  }
+  return 0;
+}
+
+void ClearSectionSlots() {
+  DebugInfoSection.size = 0;
+  DebugLocSection.size = 0;
+  DebugSrcinfoSection.offset = 0;
+  DebugSfnamesSection.offset = 0;
+  ElfSymbolSection.offset = 0;
+  StrtabSection.offset = 0;
+  // Slots that the original kept from load to load are cleared too: a
+  // program without such a section must not read the last program's.
+  LineSection = {0, 0};
+  DebugAbbrevSection = {0, 0};
+  DebugStrSection = {0, 0};
+  DebugRangesSection = {0, 0};
+  DebugSrcinfoSection.size = 0;
+  DebugSfnamesSection.size = 0;
+  ElfSymbolSection.size = 0;
+  StrtabSection.size = 0;
+  VdbstrtabSection = {0, 0};
+  ElfSymbolCount = 0;
+  DwarfSectionFlags = 0;
+  FirstTextAddress = 0xFFFFFFFFu;
+  DebugSectionSeen = false;
+  TextWritten = false;
+}
+
+// The debug sections by name; true when the name is one of them.
+bool TakeDebugSection(const char* name, u32 offset, u32 size) {
+  struct Slot {
+    const char* name;
+    ElfSectionSlot* slot;
+    u16 flag;
+  };
+  static const Slot kSlots[] = {
+      {".line", &LineSection, 0},          {".vline", &LineSection, 0},
+      {".debug", &DebugInfoSection, 0},    {".vdebug", &DebugInfoSection, 0},
+      {".debug_srcinfo", &DebugSrcinfoSection, 0}, {".debug_sfnames", &DebugSfnamesSection, 0},
+      {".debug_line", &LineSection, 1},    {".debug_info", &DebugInfoSection, 2},
+      {".debug_abbrev", &DebugAbbrevSection, 2}, {".debug_loc", &DebugLocSection, 2},
+      {".debug_str", &DebugStrSection, 0}, {".debug_ranges", &DebugRangesSection, 0},
+  };
+  for (const Slot& s : kSlots) {
+    if (std::strcmp(name, s.name) != 0) continue;
+    *s.slot = {offset, size};
+    DwarfSectionFlags |= s.flag;
+    if (NameIs(name, ".debug", ".vdebug")) DebugSectionSeen = true;
+    return true;
+  }
+  return false;
+}
+
+bool EndsWith(const char* text, const char* tail) {
+  const size_t a = std::strlen(text), b = std::strlen(tail);
+  return a >= b && std::strcmp(text + a - b, tail) == 0;
+}
+
+int WriteSection(const char* name, u32 address, u32 offset, u32 size) {
+  if (ObjectKind == 4) {
+    if (EndsWith(name, "_ram") || DebugSectionSeen) return 0;
+    if (ElfSegmentCount)
+      address = RunToLoadAddress(address);
+    else if (XferAddress && address >= DataAddress && address < EdataAddress)
+      address += ErdataAddress - DataAddress;
+  } else {
+    address = ProgramLoadAddress(address);
+  }
+  if (std::strcmp(name, ".text") == 0 && !TextWritten) {
+    TextWritten = true;
+    FirstTextAddress = address;
+    if (CodeRangeBase == 0) {
+      CodeRangeBase = address;
+      CodeRangeSize = address + size;
+    }
+  }
+  return WriteFileBytes(offset, size, address) ? 0 : LoadBadFormat;
+}
+}  // namespace
+
+int ReadElfHeader() {
+  u8 h[kHeaderSize];
+  if (!LoaderReadAt(LoaderHeaders, 0, h, sizeof h)) return LoadBadFormat;
+  if (h[1] != 'E' || h[2] != 'L' || h[3] != 'F') return LoadBadFormat;
+  Header = {U32(h + 28), U32(h + 32), U16(h + 44), U16(h + 48), U16(h + 50)};
+  // Every table the reader walks lies inside the file.
+  if (Header.phoff && !InLoaderFile(Header.phoff, static_cast<u32>(Header.phnum) * kProgramHeaderSize))
+    return LoadBadFormat;
+  if (Header.shoff) {
+    if (!InLoaderFile(Header.shoff, static_cast<u32>(Header.shnum) * kSectionHeaderSize)) return LoadBadFormat;
+    if (Header.shnum && Header.shstrndx >= Header.shnum) return LoadBadFormat;
+  }
+  return ReadProgramHeaders();
+}
+
+void WriteElfSegments() {
+  if (LoadFlags & LoadSymbolsOnly) return;
+  for (const LoadSegment& s : Segments) {
+    // Only loadable segments, and only the bytes the file holds, at their
+    // load address.
+    if (s.type != 1 || s.filesz == 0) continue;
+    WriteFileBytes(s.offset, s.filesz, s.paddr);
+  }
+}
+
+void BuildElfSegmentTable() {
+  ElfSegmentCount = 0;
+  for (const LoadSegment& s : Segments) {
+    if (ElfSegmentCount >= ElfSegmentLimit) break;
+    if (s.vaddr != s.paddr) ElfSegmentTable[ElfSegmentCount++] = {s.vaddr, s.paddr, s.memsz};
+  }
+}
+
+u32 RunToLoadAddress(u32 address) {
+  for (u32 i = 0; i < ElfSegmentCount; ++i) {
+    const ElfSegmentEntry& e = ElfSegmentTable[i];
+    if (address >= e.runAddress && address - e.runAddress < e.size) return address - e.runAddress + e.loadAddress;
+  }
+  return address;
+}
+
+int ReadElfSections(int download) {
+  if (Header.shoff == 0 || Header.shnum == 0) return 0;
+  const u32 bytes = static_cast<u32>(Header.shnum) * kSectionHeaderSize;
+  std::vector<u8> table(bytes);
+  if (!LoaderReadAt(LoaderHeaders, Header.shoff, table.data(), bytes)) return LoadBadFormat;
+  const u8* names = table.data() + Header.shstrndx * kSectionHeaderSize;
+  if (!InLoaderFile(U32(names + 16), U32(names + 20))) return LoadBadFormat;
+  SetLoaderStringTable(U32(names + 16), U32(names + 20));
+  for (u32 i = 0; i < Header.shnum; ++i) {
+    if (LoaderCancelled()) return LoadBadFormat;
+    const u8* p = table.data() + i * kSectionHeaderSize;
+    const u32 type = U32(p + 4), flags = U32(p + 8), address = U32(p + 12), offset = U32(p + 16), size = U32(p + 20);
+    const bool program = type == 1 || type == 0x70000005;
+    const bool vendorDebug = type == 0x7000001E;
+    if (!(program || vendorDebug || type == 2 || type == 3)) continue;
+    const char* found = ReadLoaderString(U32(p));
+    if (found == nullptr) return LoadBadFormat;
+    char name[64];
+    std::strncpy(name, found, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    if (!InLoaderFile(offset, size)) return LoadBadFormat;
+    if (program || vendorDebug) {
+      if (TakeDebugSection(name, offset, size) || vendorDebug) continue;
+      if (download && (flags & 2) && !(LoadFlags & LoadSymbolsOnly)) {
+        if (const int r = WriteSection(name, address, offset, size)) return r;
+        if (LoaderCancelled()) return LoadBadFormat;
+      }
+    } else if (type == 2) {
+      ElfSymbolSection = {offset, size};
+      ElfSymbolCount = size / kSymbolSize;
+    } else if (NameIs(name, ".strtab")) {
+      StrtabSection = {offset, size};
+    } else if (NameIs(name, ".vdbstrtab")) {
+      VdbstrtabSection = {offset, size};
+    }
+  }
+  return 0;
+}
+
+int ReadElfSymbols() {
+  if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
+  if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
+  SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
+  // After the debug information of a "-XC" program, symbols it gave are
+  // not added again.
+  const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > 0;
+  u8 batch[kSymbolBatch * kSymbolSize];
+  for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
+    const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
+    if (!LoaderReadAt(LoaderHeaders, ElfSymbolSection.offset + first * kSymbolSize, batch, n * kSymbolSize))
+      return LoadBadFormat;
+    for (u32 k = 0; k < n; ++k) {
+      const u8* s = batch + k * kSymbolSize;
+      const u32 binding = s[12] >> 4;
+      if (binding != 1 && binding != 2) continue;
+      if (U16(s + 14) == 0) continue;  // undefined: it has no address
+      const char* name = ReadLoaderString(U32(s));
+      if (name == nullptr) return LoadBadFormat;
+      const u32 value = U32(s + 4);
+      if (ObjectKind == 1) {
+        if (name[0] == '.' && name[1] == '.') continue;
+        if (DwarfSectionFlags && name[0] == '_') ++name;
+        // A symbol the debug information already gave (same name, same
+        // address) is not added twice.
+        if (covered) {
+          const u32 known = FindSymbol(name, 2);
+          if (known && SymbolAt(known - 1)->address == value) continue;
+        }
+      }
+      if (name[0] == 0) continue;
+      if (AddGlobalSymbol(name, value, 0)) return LoadStoreFull;
+    }
+  }
+  SortSymbols();
+  return 0;
+}
+
+namespace {
+// The debug information failed: what it added goes, the program's own
+// symbols stay (the program is already in memory).
+int KeepElfSymbolsOnly() {
+  if (!(LoadFlags & LoadAddSymbols)) {
+    const u32 base = CodeRangeBase, size = CodeRangeSize;
+    ReloadDebugInfoStore();
+    CodeRangeBase = base;
+    CodeRangeSize = size;
+  }
+  const int r = ReadElfSymbols();
+  return r;
+}
+
+void SetEntryPc() {
+  if (TextWritten) ProgramCounter = RunToLoadAddress(FirstTextAddress);
+  for (const char* name : {"___start", "__start", "_start"}) {
+    u32 address = 0;
+    if (!LookupCSymbolAddress(name, &address)) continue;
+    ProgramCounter = RunToLoadAddress(address);
+    if ((LoadFlags & LoadProgramOnly) && ModuleCount) SourceStepMode = 2;
+    break;
+  }
+}
+
+void DefaultDriveFrom(const char* path) {
+  DefaultDriveLetter = path[0] && path[1] == ':' ? static_cast<u8>(path[0]) : 0;
+}
+
+int ReadWithSymbols(const char* path) {
+  const int preset = LoadPresetTypes(path);
+  if (preset > 0) ElfDebugError = static_cast<i16>(preset);  // reported; the load goes on without it
+  const bool dwarf2 = (DwarfSectionFlags & 2) != 0;
+  int result = 0;
+  if (!(ObjectKind == 1 && dwarf2)) result = ReadElfSymbols();
+  if (result) return result;
+  if (ObjectKind == 4) {
+    u32 value = 0;
+    XferAddress = LookupCSymbolAddress("__xfer", &value) ? value : 0;
+    if (LookupCSymbolAddress("__erdata", &value)) ErdataAddress = value;
+    if (LookupCSymbolAddress("__data", &value)) DataAddress = value;
+    if (LookupCSymbolAddress("__edata", &value)) EdataAddress = value;
+    if (const int r = ReadElfSections(1)) return r;
+  }
+  DwarfError = 0;
+  int debug = 0;
+  if (ObjectKind == 3) {
+    TypeRecordStyle = 2;
+    debug = ReadVdebugInfo();
+  } else if (dwarf2) {
+    debug = ReadDwarf2Info();
+  } else if (DebugInfoSection.offset) {
+    debug = ReadDwarf1Info();
+  }
+  if (debug == 0 && ObjectKind == 3) debug = ReadVdebugLines();
+  if (debug != 0) {
+    ElfDebugError = static_cast<i16>(debug);
+    if (const int r = KeepElfSymbolsOnly()) return r;
+  } else if (ObjectKind == 1 && dwarf2) {
+    if (const int r = ReadElfSymbols()) return r;
+  }
+  if (LineSection.offset && (DwarfSectionFlags & 1)) {
+    ReadDwarf2Lines();
+    if (ObjectKind == 1) NoUnderscoreFlag = 1;
+  }
+  if (ObjectKind == 4 && DebugSrcinfoSection.offset && DebugSfnamesSection.offset) ReadSourceInfo();
+  return 0;
+}
+}  // namespace
+
+int LoadElfFile(const char* path, int flags) {
+  TypeRecordStyle = 1;
+  ElfDebugError = 0;
+  if (!(flags & 0x8000)) {
+    if (OpenLoaderFiles(path) != 0) return LoadCannotOpen;
+    ProgressTotal = LoaderFileSize;
+    ProgressDone = 0;
+  }
+  AllocSymbolReadBuffer();
+  ClearSectionSlots();
+  int result = ReadElfHeader();
+  if (result == 0) {
+    if (ObjectKind == 5) WriteElfSegments();
+    DefaultDriveFrom(path);
+    if (ObjectKind == 4) BuildElfSegmentTable();
+    result = ReadElfSections(!(ObjectKind == 4 && (flags & 1)));
+  }
+  if (result == 0 && (flags & 1)) result = ReadWithSymbols(path);
+  if (result == 0 && LoaderCancelled()) result = LoadBadFormat;
+  if (result == 0 && !(LoadFlags & LoadSymbolsOnly)) SetEntryPc();
+  CloseLoaderFiles();
+  return result;
+}

@@ -1,0 +1,46 @@
+// The ELF reader: header, program headers, sections (download and the
+// debug sections found by name), symbols and the initial PC.
+#pragma once
+#include "core/runtime/core_types.h"
+
+struct ElfSectionSlot {
+  u32 offset;
+  u32 size;
+};
+// Sections found by the last ELF load.
+extern ElfSectionSlot DebugInfoSection;   // ".debug", ".vdebug", ".debug_info"
+extern ElfSectionSlot LineSection;        // ".line", ".vline", ".debug_line"
+extern ElfSectionSlot DebugAbbrevSection;
+extern ElfSectionSlot DebugLocSection;
+extern ElfSectionSlot DebugStrSection;    // ".debug_str" (DW_FORM_strp names)
+extern ElfSectionSlot DebugRangesSection; // ".debug_ranges"
+extern ElfSectionSlot DebugSrcinfoSection;
+extern ElfSectionSlot DebugSfnamesSection;
+extern ElfSectionSlot ElfSymbolSection;   // the symbol table
+extern ElfSectionSlot StrtabSection;
+extern ElfSectionSlot VdbstrtabSection;
+extern u32 ElfSymbolCount;
+// Bit 0 ".debug_line", bit 1 ".debug_info"/".debug_abbrev"/".debug_loc".
+extern u16 DwarfSectionFlags;
+extern u32 FirstTextAddress;
+// A failure of the debug information or the preset types (2 or 3) that
+// cost only the debug information: the load reports it and goes on.
+extern i16 ElfDebugError;
+
+struct ElfSegmentEntry {
+  u32 runAddress;
+  u32 loadAddress;
+  u32 size;
+};
+constexpr u32 ElfSegmentLimit = 64;
+extern ElfSegmentEntry ElfSegmentTable[ElfSegmentLimit];
+extern u16 ElfSegmentCount;
+
+// Flags: bit 0 with symbols, bit 15 the handles are already open.
+int LoadElfFile(const char* path, int flags);
+int ReadElfHeader();
+void WriteElfSegments();
+void BuildElfSegmentTable();
+int ReadElfSections(int download);
+int ReadElfSymbols();
+u32 RunToLoadAddress(u32 address);

@@ -1,0 +1,30 @@
+// What every debug reader shares to build types: the offset-to-type map,
+// loader type ids and records, and the small record encoders.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/string_pool.h"
+
+// The loaders' next type index (id = index + 512).
+extern u32 NextLoaderTypeIndex;
+// Offsets of the current DWARF 2 unit (slots are relative to its start).
+extern u32 OffsetMapUnitStart;
+
+// Makes sure the map has zero-filled pages for slots 0 .. count - 1; 0, or
+// 3 when its limit is reached or no page is left.
+int AllocOffsetTypeMap(u32 slotCount);
+// Drops the map's pages from use (the pages stay with the store).
+void ClearOffsetTypeMap();
+// The slot for a debug-information offset, null beyond the map.
+u32* OffsetTypeSlot(u32 offset);
+// 0, or 3 when full: one more used type id.
+int NextLoaderTypeId();
+// Appends record bytes [start, end) to the entry handle (a new one when
+// 0) and stores the entry in the slot of type index + 512; 0, or 3.
+int StoreLoaderType(u32 typeIndex, const u8* end, const u8* start, PoolHandle handle);
+// Writes 0x88 u8, 0x89 u16 or 0x90 u32; the bytes written.
+u32 EncodeLengthOperand(u8* out, u32 value);
+// A length byte and the characters (at most 255, cut); the bytes written.
+u32 PutCountedName(u8* out, const char* text);
+// Gives a global symbol its type; the type id when a needed add failed,
+// else 0.
+u32 SetSymbolType(u32 type, u32 address, const char* name);

@@ -1,0 +1,22 @@
+// The debug-information store as a whole: start-up, reset for a new
+// program and the reload that keeps the user's context.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/string_pool.h"
+
+// The 1400 bytes reserved behind the handle-0 block for the line editor's
+// history ring (the ring itself is kept by the line editor).
+extern PoolHandle HistoryRingReservation;
+
+// Counts the resets: pages cut before a reset are gone with it.
+extern u32 StoreGeneration;
+
+// Once at start-up, after the options.
+void InitDebugInfoStore();
+// Frees every block and empties the store.
+void ResetDebugInfoStore();
+// Reset for a new program keeping the saved break list, the state file's
+// contents and the I/O database.
+void ReloadDebugInfoStore();
+// Makes sure the store exists (InitDebugInfoStore when it was never run).
+void EnsureDebugInfoStore();

@@ -1,0 +1,15 @@
+// What the local-variable search asks of the stack walker (core/stack) and
+// of the type language (local_search_seams_stub.cpp answers until it exists).
+#pragma once
+#include "core/runtime/core_types.h"
+
+// The 1-based block record to start with for the function whose frame
+// holds the address, 0 when the walk fails; sets FrameFlags (bit 0: the
+// frame is not built yet), FrameSize (then the parameter count) and
+// FrameBase.
+u32 UnwindToAddress(u32 address);
+extern u32 FrameFlags;
+extern u32 FrameSize;
+extern u32 FrameBase;
+// The size of a value of the type in bytes.
+u32 ScopeTypeSize(u32 type);

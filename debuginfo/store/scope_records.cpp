@@ -1,0 +1,402 @@
+// Scope records in pages, the unit and block chains that the searches
+// follow, address range lists and the local and static variable lookups.
+#include "debuginfo/store/scope_records.h"
+
+#include <cstring>
+
+#include "core/target/memory_map.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/page_memory.h"
+#include "debuginfo/store/string_pool.h"
+#include "debuginfo/store/type_table.h"
+
+u32 ScopeCount = 0;
+u16 ScopePageCount = 0;
+u32 LastUnitRecord = 0;
+u32 LastBlockRecord = 0;
+u16 FirstBlockFound = 0;
+u32 RememberedScopeAddress = 0;
+u32 LastScopeRangeStart = 0;
+u32 LastScopeRangeSize = 0;
+u32 ParameterLocation = 0;
+u32 CodeRangeBase = 0;
+u32 CodeRangeSize = 0;
+i16 DebugInfoOverflow = 0;
+
+namespace {
+ScopeRecord** ScopePages = nullptr;
+u32 ScopePagesAllocated = 0;
+
+// A range list entry: a 12-byte reservation in the pool.
+struct RangeEntry {
+  u32 start;
+  u32 end;
+  u32 next;
+};
+// Bounds every walk of a range list (a damaged chain ends).
+constexpr u32 kRangeWalkLimit = 1u << 20;
+
+RangeEntry* RangeAt(u32 handle) { return reinterpret_cast<RangeEntry*>(PoolPtr(handle)); }
+
+u32 NewRange(u32 start, u32 end) {
+  const u32 handle = PoolAdd(sizeof(RangeEntry), nullptr);
+  if (handle == 0) return 0;
+  *RangeAt(handle) = {start, end, 0};
+  return handle;
+}
+
+bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeParameter; }
+
+void RecordName(const ScopeRecord* r, char* buffer, u32 size) {
+  NameText(r->name, buffer, size);
+  ResolveSpecialName(buffer, size, r->type);
+}
+
+// The next record of a unit's function and block chain, 0 none.
+u32 NextInChain(u32 index, const ScopeRecord* r) {
+  if (r->link == 0 || r->link <= index) return 0;
+  return r->link;
+}
+}  // namespace
+
+ScopeRecord* ScopeAt(u32 index) { return &ScopePages[index / ScopesPerPage][index % ScopesPerPage]; }
+
+void ResetScopeRecords() {
+  ScopeCount = 0;
+  ScopePageCount = 0;
+  LastUnitRecord = 0;
+  LastBlockRecord = 0;
+  FirstBlockFound = 0;
+  if (ScopePagesAllocated != ScopePageLimit()) {
+    delete[] ScopePages;
+    ScopePagesAllocated = ScopePageLimit();
+    ScopePages = new ScopeRecord*[ScopePagesAllocated]();
+  }
+}
+
+int AddScopeRecord(const ScopeRecord* record) {
+  if (ScopePages == nullptr) return 1;
+  if (ScopeCount / ScopesPerPage >= ScopePageCount) {
+    if (ScopePageCount >= ScopePagesAllocated) return 1;
+    u8* page = AllocPage();
+    if (page == nullptr) return 1;
+    ScopePages[ScopePageCount++] = reinterpret_cast<ScopeRecord*>(page);
+  }
+  const u32 index = ScopeCount++;
+  *ScopeAt(index) = *record;
+  if (record->kind == ScopeUnit) {
+    if (LastUnitRecord) ScopeAt(LastUnitRecord - 1)->link = index + 1;
+    LastUnitRecord = index + 1;
+    LastBlockRecord = 0;
+  } else if (record->kind == ScopeBlock) {
+    if (LastBlockRecord) ScopeAt(LastBlockRecord - 1)->link = index;
+    LastBlockRecord = index + 1;
+  }
+  return 0;
+}
+
+int AddScope(i16 kind, u32 type, u32 location, const char* name) {
+  if (name == nullptr || name[0] == 0) return 0;
+  ScopeRecord r{};
+  r.kind = kind;
+  r.type = type;
+  r.location = location;
+  r.name = StoreName(name);
+  if (r.name == 0) return 1;
+  return AddScopeRecord(&r);
+}
+
+u32 FindScopeContaining(u32 start, i16 kind, u32 address) {
+  if (kind == ScopeBlock) FirstBlockFound = 0;
+  if (ScopeCount == 0 || DebugInfoOverflow) return 0;
+  u32 result = 0;
+  u32 i = start;
+  while (i < ScopeCount) {
+    const ScopeRecord* r = ScopeAt(i);
+    if (r->kind == kind) {
+      if (InAddressRange(address, r->location, r->size)) {
+        LastScopeRangeStart = r->location;
+        LastScopeRangeSize = r->size;
+        result = i + 1;
+        if (kind == ScopeBlock && FirstBlockFound == 0) {
+          FirstBlockFound = static_cast<u16>(i + 1);
+          RememberedScopeAddress = address;
+        }
+      }
+      if (r->link == 0) break;
+      const u32 next = kind == ScopeUnit ? r->link - 1 : r->link;
+      if (next <= i) break;  // links only lead forward
+      i = next;
+      continue;
+    }
+    if (kind == ScopeUnit || r->kind == ScopeUnit) break;
+    ++i;
+  }
+  return result;
+}
+
+u32 EnclosingScope(u32 block) {
+  if (FirstBlockFound == 0 || block == FirstBlockFound) return 0;
+  for (u32 guard = 0; guard < ScopeCount; ++guard) {
+    // The chain member whose link names the block.
+    u32 c = FirstBlockFound;
+    while (c != 0 && c <= ScopeCount && ScopeAt(c - 1)->link != block - 1) {
+      const u32 next = NextInChain(c - 1, ScopeAt(c - 1));
+      c = next ? next + 1 : 0;
+    }
+    if (c == 0 || c > ScopeCount) return 0;
+    const ScopeRecord* r = ScopeAt(c - 1);
+    if (InAddressRange(RememberedScopeAddress, r->location, r->size)) {
+      LastScopeRangeStart = r->location;
+      LastScopeRangeSize = r->size;
+      return c;
+    }
+    if (c == FirstBlockFound) return 0;
+    block = c;
+  }
+  return 0;
+}
+
+u32 FindInnermostScope(u32 address) {
+  if (!InAddressRange(address, CodeRangeBase, CodeRangeSize)) return 0;
+  const u32 unit = FindScopeContaining(0, ScopeUnit, address);
+  if (unit == 0) return 0;
+  u32 i = unit;
+  while (i < ScopeCount && ScopeAt(i)->kind == ScopeStatic) ++i;
+  return FindScopeContaining(i, ScopeBlock, address);
+}
+
+u32 FindScopeSymbol(u32 address, u32 value, int mode) {
+  u32 best = 0;
+  u32 bestDistance = 0xFFFF;
+  for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
+    for (u32 i = block; i < ScopeCount; ++i) {
+      const ScopeRecord* r = ScopeAt(i);
+      if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
+      if (!(mode & 0x80)) {
+        if (r->kind == ScopeRegister && r->location == static_cast<u32>(mode)) return i + 1;
+        continue;
+      }
+      if (mode == 0x81 && r->kind == ScopeStatic) {
+        if (r->location == value) return i + 1;
+        if (value > r->location && value - r->location < bestDistance) {
+          bestDistance = value - r->location;
+          best = i + 1;
+        }
+      } else if (mode == 0x80 && r->kind == ScopeFrame) {
+        const i32 offset = static_cast<i32>(r->location);
+        const i32 wanted = static_cast<i32>(value);
+        if (wanted == offset) return i + 1;
+        if (wanted > offset && static_cast<u32>(wanted - offset) < bestDistance) {
+          bestDistance = static_cast<u32>(wanted - offset);
+          best = i + 1;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+const char* LocalSymbolText(u32 address, u32 value, int mode) {
+  const u32 found = FindScopeSymbol(address, value, mode);
+  if (found == 0) return nullptr;
+  const ScopeRecord* r = ScopeAt(found - 1);
+  char name[256];
+  RecordName(r, name, sizeof name);
+  const u32 offset = r->kind == ScopeRegister ? 0 : value - r->location;
+  return FormatSymbolName(name, offset, 0, address);
+}
+
+void ResolveSpecialName(char* name, u32 size, u32 type) {
+  if (std::strcmp(name, "%%S") != 0) return;
+  u8* prefix = TypeRecordPtr(type);
+  if (prefix == nullptr) return;
+  u32 length = 0;
+  const u8* data = PoolEntry(prefix, &length);
+  if (length < 10 || data[0] != 0x83 || data[5] != 0xA0) return;
+  u32 handle;
+  std::memcpy(&handle, data + 6, 4);
+  NameText(handle, name, size);
+}
+
+namespace {
+// The unit-level statics after the unit that holds the address; visit
+// returns true to end the walk. Returns the index it ended on, or 0.
+template <class Visit>
+u32 WalkUnitStatics(u32 address, Visit visit) {
+  const u32 unit = FindScopeContaining(0, ScopeUnit, address);
+  if (unit == 0) return 0;
+  u32 i = unit;
+  while (i < ScopeCount) {
+    const ScopeRecord* r = ScopeAt(i);
+    if (r->kind == ScopeChainEnd) {
+      ++i;
+    } else if (r->kind == ScopeBlock) {
+      const u32 next = NextInChain(i, r);
+      if (next == 0) return 0;
+      i = next;
+    } else if (r->kind == ScopeStatic) {
+      if (visit(i, r)) return i;
+      ++i;
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+u32 FindNearestStatic(u32 address, u32 value) {
+  u32 best = 0, bestDistance = 0xFFFF;
+  const u32 exact = WalkUnitStatics(address, [&](u32 i, const ScopeRecord* r) {
+    if (r->location == value) return true;
+    if (value > r->location && value - r->location < bestDistance) {
+      bestDistance = value - r->location;
+      best = i;
+    }
+    return false;
+  });
+  return exact ? exact : best;
+}
+
+u32 FindStaticByName(const char* name, u32 address) {
+  return WalkUnitStatics(address, [&](u32, const ScopeRecord* r) {
+    char text[256];
+    RecordName(r, text, sizeof text);
+    return std::strcmp(text, name) == 0;
+  });
+}
+
+u32 FindLocalByName(const char* name, u32 address) {
+  char wanted[256];
+  u32 n = 0;
+  for (; name[n] && n + 1 < sizeof wanted; ++n) wanted[n] = name[n];
+  wanted[n] = 0;
+  const i16 savedFault = MemoryFault;
+  const u32 start = UnwindToAddress(address);
+  MemoryFault = savedFault;
+  if (start == 0 || start > ScopeCount) return 0;
+  const bool frameNotBuilt = (FrameFlags & 1) != 0;
+  FrameFlags &= 1;
+  for (u32 block = start; block != 0; block = EnclosingScope(block)) {
+    const ScopeRecord* blockRecord = ScopeAt(block - 1);
+    u32 end = frameNotBuilt ? block + FrameSize : (blockRecord->link > block ? blockRecord->link : ScopeCount);
+    if (end > ScopeCount) end = ScopeCount;
+    u32 stack = FrameBase;
+    u32 k = 0;
+    u32 found = 0;
+    for (u32 i = block; i < end; ++i) {
+      const ScopeRecord* r = ScopeAt(i);
+      if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) break;
+      if (!IsVariable(r->kind)) continue;
+      char text[256];
+      RecordName(r, text, sizeof text);
+      if (frameNotBuilt) {
+        const u32 size = ScopeTypeSize(r->type);
+        u32 location;
+        if (size > 4) {
+          location = stack;
+          stack += size;
+        } else if (k < 4) {
+          location = k + 6;
+        } else {
+          location = stack;
+          stack += 4;
+        }
+        ++k;
+        if (std::strcmp(text, wanted) == 0) {
+          ParameterLocation = location;
+          return i;
+        }
+      } else if (std::strcmp(text, wanted) == 0) {
+        found = i;
+      }
+    }
+    if (found) return found;
+  }
+  return 0;
+}
+
+int LookupLocalValue(const char* name, u32* value, u32 address) {
+  u32 index = FindLocalByName(name, address);
+  if (index == 0) index = FindStaticByName(name, address);
+  if (index == 0) return 0;
+  const ScopeRecord* r = ScopeAt(index);
+  switch (r->kind) {
+    case ScopeRegister:
+      return 0;
+    case ScopeFrame:
+      *value = FrameBase + r->location;
+      return 1;
+    case ScopeParameter:
+      *value = ParameterLocation;
+      return 1;
+    default:
+      *value = r->location;
+      return 1;
+  }
+}
+
+int InAddressRange(u32 address, u32 base, u32 size) {
+  if (base != 0xFFFFFFFFu) return address >= base && address - base < size;
+  u32 handle = size;
+  for (u32 guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
+    const RangeEntry* e = RangeAt(handle);
+    if (e == nullptr) return 0;
+    if (address >= e->start && address < e->end) return 1;
+    handle = e->next;
+  }
+  return 0;
+}
+
+int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
+  if (start >= end) return 0;
+  if (*base != 0xFFFFFFFFu) {
+    if (*size == 0) {
+      *base = start;
+      *size = end - start;
+      return 0;
+    }
+    if (*base + *size == start) {
+      *size = end - *base;
+      return 0;
+    }
+    if (*base == end) {
+      *size += end - start;
+      *base = start;
+      return 0;
+    }
+    const u32 first = NewRange(*base, *base + *size);
+    if (first == 0) return 3;
+    const u32 second = NewRange(start, end);
+    if (second == 0) return 3;
+    RangeAt(first)->next = second;
+    *base = 0xFFFFFFFFu;
+    *size = first;
+    return 0;
+  }
+  u32 handle = *size;
+  u32 last = 0;
+  for (u32 guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
+    RangeEntry* e = RangeAt(handle);
+    if (e == nullptr) break;
+    if (e->end == start) {
+      e->end = end;
+      return 0;
+    }
+    if (e->start == end) {
+      e->start = start;
+      return 0;
+    }
+    last = handle;
+    handle = e->next;
+  }
+  const u32 added = NewRange(start, end);
+  if (added == 0) return 3;
+  if (last)
+    RangeAt(last)->next = added;
+  else
+    *size = added;
+  return 0;
+}

@@ -1,0 +1,66 @@
+// Scope records: compilation units, functions and blocks, and their
+// static, frame, register and parameter variables, with the searches over
+// them; address ranges and the program's code range.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/name_handle.h"
+
+enum ScopeKind : i16 {
+  ScopeUnit = 1,
+  ScopeBlock = 2,
+  ScopeStatic = 3,
+  ScopeFrame = 4,
+  ScopeRegister = 5,
+  ScopeParameter = 6,
+  ScopeChainEnd = 255,
+};
+
+struct ScopeRecord {
+  i16 kind;
+  i16 pad;
+  u32 location;  // address; frame offset; register number
+  u32 type;
+  u32 size;      // code length (or range-list handle when location is ~0)
+  u32 link;
+  NameHandle name;
+  u32 baseRegister;
+};
+constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
+
+extern u32 ScopeCount;
+extern u16 ScopePageCount;
+extern u32 LastUnitRecord;   // 1-based
+extern u32 LastBlockRecord;  // 1-based
+extern u16 FirstBlockFound;
+extern u32 RememberedScopeAddress;
+extern u32 LastScopeRangeStart;
+extern u32 LastScopeRangeSize;
+extern u32 ParameterLocation;
+extern u32 CodeRangeBase;
+extern u32 CodeRangeSize;
+// 1 when the last load stopped with the store full.
+extern i16 DebugInfoOverflow;
+
+ScopeRecord* ScopeAt(u32 index);  // 0-based
+int AddScopeRecord(const ScopeRecord* record);
+int AddScope(i16 kind, u32 type, u32 location, const char* name);
+
+u32 FindScopeContaining(u32 start, i16 kind, u32 address);
+u32 EnclosingScope(u32 block);
+u32 FindInnermostScope(u32 address);
+u32 FindScopeSymbol(u32 address, u32 value, int mode);
+const char* LocalSymbolText(u32 address, u32 value, int mode);
+u32 FindNearestStatic(u32 address, u32 value);
+u32 FindStaticByName(const char* name, u32 address);
+u32 FindLocalByName(const char* name, u32 address);
+int LookupLocalValue(const char* name, u32* value, u32 address);
+// A "%%S" name takes the name its type record carries; name holds size
+// bytes.
+void ResolveSpecialName(char* name, u32 size, u32 type);
+
+// base 0xFFFFFFFF: size is the handle of a range list.
+int InAddressRange(u32 address, u32 base, u32 size);
+// 0, or 3 when the pool is full.
+int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
+
+void ResetScopeRecords();

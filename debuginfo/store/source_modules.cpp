@@ -1,0 +1,407 @@
+// Source modules and their line tables: one module open for appending at a
+// time, sorted by address at the end of a load, searched both ways.
+#include "debuginfo/store/source_modules.h"
+
+#include <cstring>
+
+#include "core/console/text_screen.h"
+#include "core/runtime/abort_with_error.h"
+#include "core/runtime/message_numbers.h"
+#include "core/runtime/startup_options.h"
+#include "debuginfo/store/page_memory.h"
+
+u16 ModuleCount = 0;
+u16 ModulePageCount = 0;
+u16 CurrentModule = 0;
+u16 ModulesPending = 0;
+char LineFileName[1024];
+u32 NearestLowerLine = NoNearestLine;
+u16 NearestFollowingModule = 0xFFFF;
+u32 NearestFollowingEntry = 0;
+u32 SameLineChainFirst = 0;
+u32 SameLineChainNext = 0;
+char CurrentSourceFile[CurrentSourceFileSize];
+u8 DefaultDriveLetter = 0;
+
+namespace {
+SourceModule** ModulePages = nullptr;
+u32 ModulePagesAllocated = 0;
+LineEntry** LinePages = nullptr;
+u32 LinePagesAllocated = 0;
+u32 LinePagesUsed = 0;
+
+// The open module's loading state.
+struct OpenModuleState {
+  u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
+} Open;
+
+static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
+
+const char* FileNamePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p) {
+    if (IsLeadByte(static_cast<u8>(*p)) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+  }
+  return name;
+}
+
+void UpperCaseName(char* text) {
+  for (char* p = text; *p; ++p) {
+    if (IsLeadByte(static_cast<u8>(*p)) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
+  }
+}
+
+// The module's name text (into buffer of size bytes).
+void ModuleName(const SourceModule* m, char* buffer, u32 size) { NameText(m->name, buffer, size); }
+
+void SaveOpenModule() {
+  SourceModule* m = ModuleAt(CurrentModule);
+  m->lastAddress = Open.lastAddress;
+  m->lastLine = Open.lastLine;
+  m->highestLine = Open.highestLine;
+  m->unsorted = static_cast<i16>(Open.unsorted);
+  m->lineCount = Open.lineCount;
+  m->linePageCount = static_cast<u16>(Open.linePageCount);
+  m->lowAddress = Open.low;
+  m->highAddress = Open.high;
+}
+
+LineEntry* OpenEntry(u32 index) {
+  return &LinePageAt(ModuleAt(CurrentModule)->linePages[index / LineEntriesPerPage])[index % LineEntriesPerPage];
+}
+
+// Compares the query with a stored name: lead bytes and their second
+// bytes as they are, every other query byte upper-cased. Returns the
+// stored text left over when the query ended first, null when they differ.
+const char* CompareModuleName(const char* query, const char* stored) {
+  while (*query) {
+    const u8 c = static_cast<u8>(*query);
+    if (IsLeadByte(c) && query[1]) {
+      if (stored[0] != query[0] || stored[1] != query[1]) return nullptr;
+      query += 2;
+      stored += 2;
+      continue;
+    }
+    char q = static_cast<char>(c);
+    if (q >= 'a' && q <= 'z') q = static_cast<char>(q - 32);
+    if (q != *stored) return nullptr;
+    ++query;
+    ++stored;
+  }
+  return stored;
+}
+
+bool ExtensionMatches(const char* rest) {
+  const char* ext = DefaultSourceExtension;
+  for (; *rest || *ext; ++rest, ++ext) {
+    char a = *rest, b = *ext;
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool ExtensionMatchOnly = false;
+}  // namespace
+
+LineEntry* LinePageAt(u32 number) { return number == 0 || number > LinePagesUsed ? nullptr : LinePages[number - 1]; }
+
+SourceModule* ModuleAt(u32 index) {
+  return &ModulePages[index / ModulesPerPage][index % ModulesPerPage];
+}
+
+LineEntry* LineEntryAt(u32 index) { return OpenEntry(index); }
+
+u32* LineIndexSlot(u32 n) {
+  SourceModule* m = ModuleAt(CurrentModule);
+  u8* base = PoolPtr(m->lineOffsetIndex);
+  if (base == nullptr || n >= (m->lineIndexCount ? m->lineIndexCount : 1u)) return nullptr;
+  return reinterpret_cast<u32*>(base) + n;
+}
+
+void ResetSourceModules() {
+  ModuleCount = 0;
+  ModulePageCount = 0;
+  CurrentModule = 0;
+  ModulesPending = 0;
+  NearestFollowingModule = 0xFFFF;
+  LinePagesUsed = 0;
+  if (ModulePagesAllocated != ModulePageLimit()) {
+    delete[] ModulePages;
+    ModulePagesAllocated = ModulePageLimit();
+    ModulePages = new SourceModule*[ModulePagesAllocated]();
+  }
+  // Every 4 KB page the blocks can give.
+  const u32 lineLimit = (StoreBudget() + 1) * (StoreBlockSize / StoreLinePageSize);
+  if (LinePagesAllocated != lineLimit) {
+    delete[] LinePages;
+    LinePagesAllocated = lineLimit;
+    LinePages = new LineEntry*[LinePagesAllocated]();
+  }
+}
+
+int BeginModule(const char* fileName, const char* directory) {
+  char name[CurrentSourceFileSize];
+  u32 n = 0;
+  if (DirectoryNamesFlag && directory && *directory) {
+    if (directory[1] != ':' && DefaultDriveLetter) {
+      name[n++] = static_cast<char>(DefaultDriveLetter);
+      name[n++] = ':';
+    }
+    for (const char* p = directory; *p && n + 1 < sizeof name; ++p) name[n++] = *p == '/' ? '\\' : *p;
+    if (n > 0 && name[n - 1] != '\\' && n + 1 < sizeof name) name[n++] = '\\';
+    for (const char* p = fileName; *p && n + 1 < sizeof name; ++p) name[n++] = *p;
+    name[n] = 0;
+  } else {
+    const char* part = FileNamePart(fileName);
+    for (; part[n] && n + 1 < sizeof name; ++n) name[n] = part[n];
+    name[n] = 0;
+  }
+  UpperCaseName(name);
+
+  SourceModule* found = FindModuleByName(name, 0);
+  if (found && !ExtensionMatchOnly) {
+    Open = {found->lastAddress, found->lastLine, found->highestLine, static_cast<u32>(found->unsorted),
+            found->lineCount, found->linePageCount, found->lowAddress, found->highAddress};
+    ModulesPending = 1;
+    return 0;
+  }
+  if (ModuleCount / ModulesPerPage >= ModulePageCount) {
+    if (ModulePageCount >= ModulePagesAllocated || ModuleCount == 0xFFFF) return 1;
+    u8* page = AllocZeroPage();
+    if (page == nullptr) return 1;
+    ModulePages[ModulePageCount++] = reinterpret_cast<SourceModule*>(page);
+  }
+  const NameHandle handle = StoreName(name);
+  if (handle == 0) return 1;
+  CurrentModule = ModuleCount++;
+  SourceModule* m = ModuleAt(CurrentModule);
+  std::memset(m, 0, sizeof *m);
+  m->name = handle;
+  m->viewFirstLine = 1;
+  m->viewCursorColumn = 5;
+  m->viewTextColumn = 5;
+  if (CurrentSourceFile[0] == 0) std::memcpy(CurrentSourceFile, name, std::strlen(name) + 1);
+  Open = {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  m->lastAddress = m->lastLine = 0xFFFFFFFFu;
+  m->lowAddress = m->highAddress = 0xFFFFFFFFu;
+  ModulesPending = 1;
+  return 0;
+}
+
+int AddLine(u32 line, u32 address) {
+  if (ModuleCount == 0) return 1;
+  if (line == Open.lastLine) return 0;
+  if (Open.lineCount / LineEntriesPerPage >= Open.linePageCount) {
+    if (Open.linePageCount >= LinePagesPerModule || LinePagesUsed >= LinePagesAllocated) return 1;
+    u8* page = AllocLinePage();
+    if (page == nullptr) return 1;
+    LinePages[LinePagesUsed++] = reinterpret_cast<LineEntry*>(page);
+    ModuleAt(CurrentModule)->linePages[Open.linePageCount++] = LinePagesUsed;
+  }
+  if (Open.lastAddress == 0xFFFFFFFFu && Open.lineCount == 0) {
+    Open.lastAddress = Open.low = Open.high = address;
+    ModuleAt(CurrentModule)->lowAddress = address;
+  } else if (address == Open.lastAddress && Open.lineCount > 0) {
+    OpenEntry(Open.lineCount - 1)->line = line;
+    Open.lastLine = line;
+    if (line > Open.highestLine) Open.highestLine = line;
+    return 0;
+  }
+  LineEntry* e = OpenEntry(Open.lineCount);
+  e->line = line;
+  e->address = address;
+  e->sameLineLink = 0;
+  if (address < Open.lastAddress) Open.unsorted = 1;
+  Open.lastAddress = address;
+  Open.lastLine = line;
+  if (address < Open.low) Open.low = address;
+  if (address > Open.high) Open.high = address;
+  if (line > Open.highestLine) Open.highestLine = line;
+  ++Open.lineCount;
+  return 0;
+}
+
+void EndModule() {
+  if (ModuleCount == 0) return;
+  SaveOpenModule();
+  SourceModule* m = ModuleAt(CurrentModule);
+  m->size = m->highAddress - m->lowAddress;
+  const u32 indexCount = m->highestLine / 20;
+  m->lineIndexCount = static_cast<u16>(indexCount > 0xFFFF ? 0xFFFF : indexCount);
+}
+
+void SortLineEntries() {
+  const u32 count = Open.lineCount;
+  u32 gap = count;
+  bool swapped = true;
+  while (count > 1 && (swapped || gap > 1)) {
+    gap = static_cast<u32>(static_cast<u64>(gap) * 10000 / 13000);
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 11) gap = 11;
+    swapped = false;
+    for (u32 i = 0; i + gap < count; ++i) {
+      LineEntry* a = OpenEntry(i);
+      LineEntry* b = OpenEntry(i + gap);
+      if (b->address < a->address) {
+        const LineEntry t = *a;
+        *a = *b;
+        *b = t;
+        swapped = true;
+      }
+    }
+  }
+}
+
+void FinishModules() {
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    CurrentModule = static_cast<u16>(i);
+    SourceModule* m = ModuleAt(i);
+    Open.unsorted = static_cast<u32>(m->unsorted);
+    Open.lineCount = m->lineCount;
+    m->unsorted = 0;
+    if (m->lineOffsetIndex == 0) {
+      const u32 bytes = 4u * m->lineIndexCount < 4 ? 4 : 4u * m->lineIndexCount;
+      const PoolHandle handle = PoolAdd(bytes, nullptr);
+      if (handle == 0) {
+        ModulesPending = 0;
+        AbortWithError(kMsgStoreFull);
+      }
+      std::memset(PoolPtr(handle), 0, bytes);
+      m->lineOffsetIndex = handle;
+    }
+    if (Open.unsorted) SortLineEntries();
+  }
+  ModulesPending = 0;
+}
+
+SourceModule* FindModuleByName(const char* name, u32 first) {
+  ExtensionMatchOnly = false;
+  if (ModuleCount == 0 || name == nullptr) return nullptr;
+  const bool fileOnly = DirectoryNamesFlag && name[0] && name[1] != ':';
+  i32 extensionMatch = -1;
+  bool extensionIsDefault = false;
+  for (u32 i = first; i < ModuleCount; ++i) {
+    char stored[CurrentSourceFileSize];
+    ModuleName(ModuleAt(i), stored, sizeof stored);
+    const char* text = fileOnly ? FileNamePart(stored) : stored;
+    const char* rest = CompareModuleName(name, text);
+    if (rest == nullptr) continue;
+    if (*rest == 0) {
+      CurrentModule = static_cast<u16>(i);
+      return ModuleAt(i);
+    }
+    if (*rest == '.') {
+      const bool isDefault = ExtensionMatches(rest);
+      if (extensionMatch < 0 || (isDefault && !extensionIsDefault)) {
+        extensionMatch = static_cast<i32>(i);
+        extensionIsDefault = isDefault;
+      }
+    }
+  }
+  if (extensionMatch < 0) return nullptr;
+  CurrentModule = static_cast<u16>(extensionMatch);
+  ExtensionMatchOnly = true;
+  return ModuleAt(static_cast<u32>(extensionMatch));
+}
+
+SourceModule* FindModuleName(char* name, u32 size, u32 first) {
+  SourceModule* m = FindModuleByName(name, first);
+  if (m && size) ModuleName(m, name, size);
+  return m;
+}
+
+i32 LineToAddress(const char* file, u32 line, u32* address) {
+  SameLineChainFirst = SameLineChainNext = 0;
+  SourceModule* m = FindModuleByName(file, 0);
+  if (m == nullptr) return -1;
+  if (m->lineCount == 0) return 0xFFFF;
+  Open.lineCount = m->lineCount;
+  u32 best = 0xFFFFFFFFu, bestIndex = 0;
+  for (u32 i = 0; i < m->lineCount; ++i) {
+    const LineEntry* e = OpenEntry(i);
+    if (e->line >= line && e->line < best) {
+      best = e->line;
+      bestIndex = i;
+      if (address) *address = e->address;
+      SameLineChainFirst = i + 1;
+      if (e->line == line) break;
+    }
+  }
+  if (best == 0xFFFFFFFFu) return 0;
+  LineEntry* found = OpenEntry(bestIndex);
+  if (found->sameLineLink == 0) {
+    LineEntry* previous = found;
+    for (u32 i = bestIndex + 1; i < m->lineCount; ++i) {
+      LineEntry* e = OpenEntry(i);
+      if (e->line != best) continue;
+      previous->sameLineLink = static_cast<i32>(i);
+      if (SameLineChainNext == 0) SameLineChainNext = i;
+      previous = e;
+    }
+    previous->sameLineLink = -1;
+  }
+  return static_cast<i32>(best);
+}
+
+const char* AddressToLine(u32 address, u32* line) {
+  NearestFollowingModule = 0xFFFF;
+  if (ModuleCount == 0) return nullptr;
+  u32 bestDistance = 0xFFFFFFFFu;
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    CurrentModule = static_cast<u16>(i);
+    const SourceModule* m = ModuleAt(i);
+    if (m->lineCount == 0 || address - m->lowAddress > m->size) continue;
+    Open.lineCount = m->lineCount;
+    u32 low = 0, high = m->lineCount, n = m->lineCount;
+    while (n > 1) {
+      const u32 h = n / 2;
+      if (OpenEntry(low + h)->address > address)
+        high -= h;
+      else
+        low += h;
+      n = high - low;
+    }
+    const LineEntry* e = OpenEntry(low);
+    if (e->address > address) {
+      // Only the first entry can lie above: it is the nearest following.
+      if (e->address - address < bestDistance) {
+        bestDistance = e->address - address;
+        NearestFollowingModule = static_cast<u16>(i);
+        NearestFollowingEntry = low;
+      }
+      continue;
+    }
+    NearestLowerLine = e->line;
+    ModuleName(m, LineFileName, sizeof LineFileName);
+    if (e->address == address) {
+      if (line) *line = e->line;
+      return LineFileName;
+    }
+    if (low + 1 < m->lineCount) {
+      const LineEntry* next = OpenEntry(low + 1);
+      if (next->address - address < bestDistance) {
+        bestDistance = next->address - address;
+        NearestFollowingModule = static_cast<u16>(i);
+        NearestFollowingEntry = low + 1;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const char* AddressToNearestLine(u32 address, u32* line) {
+  NearestLowerLine = NoNearestLine;
+  if (const char* file = AddressToLine(address, line)) return file;
+  if (NearestLowerLine == NoNearestLine) return nullptr;
+  if (line) *line = NearestLowerLine;
+  return LineFileName;
+}

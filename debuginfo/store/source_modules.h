@@ -1,0 +1,84 @@
+// Source modules and their line tables: built by the readers (BeginModule,
+// AddLine, EndModule), sorted at the end of a load, looked up by file and
+// line and by address.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/name_handle.h"
+#include "debuginfo/store/string_pool.h"
+
+constexpr u32 LinePagesPerModule = 400;
+constexpr u32 LineEntriesPerPage = 256;
+constexpr u32 ModulesPerPage = 19;
+
+struct LineEntry {
+  u32 line;
+  u32 address;
+  i32 sameLineLink;  // 0 unlinked; next index with the same line, -1 end
+};
+
+struct SourceModule {
+  u32 lineCount;
+  u32 lowAddress;
+  u32 highAddress;
+  u32 lastAddress;
+  u32 lastLine;
+  u32 highestLine;
+  i16 unsorted;
+  u32 size;
+  NameHandle name;
+  u32 viewFirstLine;
+  u16 viewCursorColumn;
+  u16 viewCursorRow;
+  u16 lineIndexCount;
+  PoolHandle lineOffsetIndex;
+  u16 viewTextColumn;
+  u16 viewHorizontalScroll;
+  u16 linePageCount;
+  u32 linePages[LinePagesPerModule];  // numbers in the line-page table
+};
+
+extern u16 ModuleCount;
+extern u16 ModulePageCount;
+extern u16 CurrentModule;
+extern u16 ModulesPending;
+extern char LineFileName[];  // the answering module's name (1 KB)
+// Line of the nearest entry at or below the address, NoNearestLine none.
+constexpr u32 NoNearestLine = 0xFFFFFFFFu;
+extern u32 NearestLowerLine;
+extern u16 NearestFollowingModule;
+extern u32 NearestFollowingEntry;
+// 1-based index of the entry LineToAddress found and of its first copy.
+extern u32 SameLineChainFirst;
+extern u32 SameLineChainNext;
+// The file shown first: the first module's name after a load.
+extern char CurrentSourceFile[];
+constexpr u32 CurrentSourceFileSize = 260;
+// The drive letter put before directory names (GX), 0 none.
+extern u8 DefaultDriveLetter;
+
+// The 4 KB line pages of all modules (what linePages numbers).
+LineEntry* LinePageAt(u32 number);
+
+// 0, or 1 when full.
+int BeginModule(const char* fileName, const char* directory);
+int AddLine(u32 line, u32 address);
+void EndModule();
+void FinishModules();
+void SortLineEntries();
+
+SourceModule* ModuleAt(u32 index);
+LineEntry* LineEntryAt(u32 index);  // of CurrentModule
+u32* LineIndexSlot(u32 n);          // line 20n of CurrentModule
+
+SourceModule* FindModuleByName(const char* name, u32 first);
+// The same; name (of size bytes) is replaced by the module's stored name.
+SourceModule* FindModuleName(char* name, u32 size, u32 first);
+// The line found (0 when none at or above), 0xFFFF without entries, -1
+// without such a module.
+i32 LineToAddress(const char* file, u32 line, u32* address);
+// The file name (LineFileName) and line of an exact address; null.
+const char* AddressToLine(u32 address, u32* line);
+const char* AddressToNearestLine(u32 address, u32* line);
+
+// Resets the module state (part of ResetDebugInfoStore).
+void ResetSourceModules();

@@ -1,0 +1,88 @@
+// Front-end options: "-D" and "@" on the command line, the option file and
+// the bounded start-up option text.
+#include "frontend/app/front_end_options.h"
+
+#include <cstring>
+
+#include "core/runtime/front_end_protocol.h"
+#include "frontend/app/project_file.h"
+
+namespace {
+// Finds the option at its first occurrence in upper, takes its name from
+// original, and blanks the option in upper. False for a missing closing quote.
+bool TakeOption(std::string& upper, const std::string& original, const char* option, std::string* name) {
+  size_t at = upper.find(option);
+  if (at == std::string::npos) return true;
+  size_t start = at + std::strlen(option);
+  size_t end;
+  if (start < upper.size() && upper[start] == '"') {
+    size_t close = upper.find('"', start + 1);
+    if (close == std::string::npos) return false;
+    *name = original.substr(start + 1, close - start - 1);
+    end = close + 1;
+  } else {
+    end = start;
+    while (end < upper.size() && static_cast<unsigned char>(upper[end]) >= '!') ++end;
+    *name = original.substr(start, end - start);
+  }
+  for (size_t i = at; i < end; ++i) upper[i] = ' ';
+  return true;
+}
+
+bool StoreShared(const std::string& text) {
+  if (text.size() >= SharedTextBufferSize) return false;
+  std::memcpy(SharedTextBuffer, text.data(), text.size());
+  SharedTextBuffer[text.size()] = 0;
+  return true;
+}
+}  // namespace
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& a : arguments) {
+    if (!line.empty()) line += ' ';
+    if (a.find(' ') != std::string::npos && a.find('"') == std::string::npos)
+      line += '"' + a + '"';
+    else
+      line += a;
+  }
+  return line;
+}
+
+FrontEndOptions ParseFrontEndOptions(const std::string& commandLine) {
+  FrontEndOptions o;
+  o.upperCased = commandLine;
+  for (char& c : o.upperCased)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (commandLine.empty()) return o;
+  std::string upper = o.upperCased;
+  if (!TakeOption(upper, commandLine, "-D", &o.directory) || !TakeOption(upper, commandLine, "@", &o.optionFile)) {
+    o.ok = false;
+    return o;
+  }
+  o.rest = " " + upper + " ";
+  return o;
+}
+
+bool ReadOptionFileText(const std::string& path, std::string* text) {
+  std::string raw;
+  if (!ReadWholeFile(path, &raw)) return false;
+  if (!raw.empty() && raw.back() == 0x1A) raw.pop_back();
+  text->clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      *text += "  ";
+      ++i;
+    } else {
+      *text += raw[i];
+    }
+  }
+  *text += ' ';
+  return true;
+}
+
+bool SetSharedOptionText(const std::string& text) { return StoreShared(text); }
+
+bool AppendSharedOptionText(const std::string& text) { return StoreShared(std::string(SharedTextBuffer) + text); }
+
+bool PrependSharedOptionText(const std::string& text) { return StoreShared(text + SharedTextBuffer); }

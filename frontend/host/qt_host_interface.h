@@ -1,0 +1,12 @@
+// The core's host services on Qt: boxes, beep, clocks, clipboard, help and
+// the setup program.
+#pragma once
+#include <QString>
+
+// Fills HostInterface with the Qt services.
+void InstallQtHostInterface();
+// Help: context 0 the contents, others a topic; key a keyword search.
+void ShowHelpTopic(unsigned context, const QString& keyword = QString());
+// Starts the setup program from the program's directory with arguments
+// (not waited for); false when it cannot be started.
+bool StartSetupProgram(const QString& arguments);
