@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the debugger on the simulated target with the demo program.
+# Sets up, builds and starts the windowed debugger on the simulated target
+# with the demo program; without a display it runs the headless demo instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 cd examples/demo
-exec ../../build/tests/kestram-headless "$@" < demo.cmd
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ../../build/frontend/kestram "$@"
+fi
+echo "start.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo instead" >&2
+exec ../../build/tests/kestram-headless -XC "$@" < demo.cmd

@@ -13,6 +13,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/codeview/jump_history.h"
 #include "core/codeview/listing_commands.h"
+#include "core/codeview/source_view.h"
 #include "core/console/output_history.h"
 #include "core/commands/parse.h"
 #include "core/target/register_file.h"
@@ -129,6 +130,8 @@ u32 DrawDisassemblyRow(int row) {
     ClearRowTail(ConsoleScreenState.cursorColumn, row);
   } else if (above != CodeRowSource && SourceLineAt(address, text, sizeof text)) {
     CodeRowKind[row] = CodeRowSource;
+    ScreenPutChar(0xFF);  // the source row in attribute 3 ('6' selects it)
+    ScreenPutChar('6');
     ScreenPutString(text);
     ScreenPutChar(0xFE);
     ClearRowTail(ConsoleScreenState.cursorColumn, row);
@@ -178,14 +181,17 @@ void DrawDisassembly(u8 startState) {
 
 void DrawCodeArea() {
   if (CodeViewMode == 2) {
-    RedrawCodeArea();
+    RedrawSourceView();
     return;
   }
   DrawDisassembly(CodeRowInstruction);
 }
 
 void RedrawCodeArea() {
-  if (CodeViewMode == 2) return;  // the source view redraws with the source reader
+  if (CodeViewMode == 2) {
+    RedrawSourceView();
+    return;
+  }
   CodeViewAddress = CodeRowValue[CodeAreaFirstRow()];
   DrawDisassembly(CodeRowStartState);
 }
@@ -230,8 +236,11 @@ void ScrollCodeArea(int direction) {
 
 void SetCodeViewMode(i16 mode) {
   if (mode == CodeViewMode) return;
-  // Leaving or entering the source view keeps its line with the source
-  // reader's view records.
+  // Leaving the source view remembers the line at the cursor row.
+  if (CodeViewMode == 2) {
+    const int row = std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), std::max(CodeAreaFirstRow(), CodeAreaLastRow()));
+    if (CodeRowValue[row] != 0) RememberedSourceLine = CodeRowValue[row];
+  }
   CodeViewMode = mode;
   CodeRowsDrawnLast = -1;  // the rows show the other mode's values
   SourceStepMode = mode == 2 ? 2 : 0;

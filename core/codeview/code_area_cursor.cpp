@@ -11,6 +11,9 @@
 #include "core/codeview/jump_history.h"
 #include "core/keys/key_command_seam.h"
 #include "core/codeview/listing_commands.h"
+#include "core/codeview/source_view.h"
+#include "core/target/target_run_state.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/console/screen_services.h"
 #include "debuginfo/store/global_symbols.h"
 
@@ -20,6 +23,8 @@ enum : int {
   SlotPageDown = 17,
   SlotLineUp = 18,
   SlotLineDown = 25,
+  SlotSourceAtCursor = 31,
+  SlotSourceAtPc = 40,
   SlotHistoryNewer = 68,
   SlotHistoryOlder = 69,
 };
@@ -130,6 +135,39 @@ void PageUp() {
   const u8 state = FindAddressRowsAbove(std::max(height - 1, 1));
   DrawDisassembly(state);
 }
+// The source view's cursor moves: the view scrolls at its edges.
+u8 SourceCursorKey(int slot) {
+  const int first = CodeAreaFirstRow();
+  const int last = CodeAreaLastRow();
+  const int row = ClampedCursorRow();
+  const int page = std::max(last - first, 1);
+  CodeViewCursorRow = row;
+  switch (slot) {
+    case SlotLineDown:
+      if (row < last) ++CodeViewCursorRow;
+      else SourceViewScroll(1);
+      break;
+    case SlotLineUp:
+      if (row > first) --CodeViewCursorRow;
+      else SourceViewScroll(-1);
+      break;
+    case SlotPageDown: SourceViewScroll(page); break;
+    case SlotPageUp: SourceViewScroll(-page); break;
+    default: return Refuse();
+  }
+  return 0;
+}
+
+// Source display on or off: at the cursor row (31) or at the PC (40).
+// Refused without source modules, while output goes straight to the
+// screen, and (switching off) while the target runs.
+u8 ToggleSourceDisplay(bool atCursor) {
+  if (ModuleCount == 0 || ScreenArea >= AreaWholeScreen) return Refuse();
+  const bool toSource = SourceStepMode != 2;
+  if (!toSource && (TargetRunState & 1)) return Refuse();
+  if (!ToggleCodeViewMode(toSource ? 2 : 1, atCursor)) return Refuse();
+  return 0;
+}
 }  // namespace
 
 u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
@@ -138,6 +176,8 @@ u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
     if (!MoveInJumpHistory(slot == SlotHistoryOlder ? 1 : -1)) return Refuse();
     return 0;
   }
+  if (slot == SlotSourceAtCursor || slot == SlotSourceAtPc) return ToggleSourceDisplay(slot == SlotSourceAtCursor);
+  if (CodeViewMode == 2 && !afterCtrlQ) return SourceCursorKey(slot);
   if (CodeViewMode != 1 || afterCtrlQ) return Refuse();
   switch (slot) {
     case SlotLineDown: LineDown(); break;
@@ -151,7 +191,19 @@ u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
 }
 
 void ScrollCodeWindow(u16 command) {
-  if (CodeViewMode != 1 || CodeAreaLastRow() < CodeAreaFirstRow()) return;
+  if (CodeAreaLastRow() < CodeAreaFirstRow()) return;
+  if (CodeViewMode == 2) {
+    const int page = std::max(CodeAreaLastRow() - CodeAreaFirstRow(), 1);
+    switch (command) {
+      case 0x8001: SourceViewScroll(page); break;
+      case 0x8002: SourceViewScroll(1); break;
+      case 0x8003: SourceViewScroll(-page); break;
+      case 0x8004: SourceViewScroll(-1); break;
+      default: break;
+    }
+    return;
+  }
+  if (CodeViewMode != 1) return;
   const int savedRow = CodeViewCursorRow;
   switch (command) {
     case 0x8001: PageDown(); break;

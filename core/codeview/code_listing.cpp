@@ -10,6 +10,10 @@
 #include "core/commands/executor_hooks.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/codeview/listing_commands.h"
+#include "core/codeview/source_view.h"
+#include "core/runtime/string_helpers.h"
+#include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
 #include "core/commands/parse.h"
 #include "core/console/user_break.h"
@@ -55,12 +59,43 @@ void ShowDisassembly() {
   DrawCodeArea();
 }
 
-// Source positions, modules and the source view come with the source
-// reader; until then there is no file to show.
+// "V": a source position of the file shown (a line number), or without
+// one the source of the PC (outside source mode) or the view as it is.
 void ShowSource() {
   const char* p = SkipBlanks();
   if (*p == '.') ParsePointer = p + 1;
-  AbortWithError(kMsgBadData);
+  p = SkipBlanks();
+  if (*p == 0) {
+    if (CodeViewMode == 2) {
+      RedrawSourceView();
+      return;
+    }
+    if (ModuleCount == 0 || !ToggleCodeViewMode(2, false)) AbortWithError(kMsgBadData);
+    SourceStepMode = 2;
+    return;
+  }
+  u32 line = 0;
+  while (*p >= '0' && *p <= '9') line = line * 10 + static_cast<u32>(*p++ - '0');
+  ParsePointer = p;
+  if (line == 0 || !AtOperandEnd() || CurrentSourceFile[0] == 0) AbortWithError(kMsgBadData);
+  if (!ShowSourceFileAt(CurrentSourceFile, line)) AbortWithError(kMsgBadData);
+}
+
+// The mixed listing's source row: the bare line that starts at the address.
+bool PrintSourceRow(u32 address) {
+  u32 line = 0;
+  const char* name = ModuleCount != 0 ? AddressToLine(address, &line) : nullptr;
+  if (name == nullptr) return false;
+  char file[CurrentSourceFileSize];
+  StrCopyBounded(file, sizeof file, name);
+  const i16 savedMode = SourceEchoMode;
+  SourceEchoMode = SourceEchoCopyAny;
+  const int shown = ShowSourceLine(file, line);
+  SourceEchoMode = savedMode;
+  if (!shown) return false;
+  ConPutString(SourceLineText);
+  ConPutChar('\n');
+  return true;
 }
 }  // namespace
 
@@ -98,8 +133,7 @@ void ListMixed() {
       if (!hasEnd && --rows < 1) break;
       ConPutChar('\n');
     }
-    // The source line that starts at the address comes here once the
-    // source reader exists.
+    if (PrintSourceRow(address) && !hasEnd && --rows < 1) break;
     FormatDisassemblyLine(true, nullptr, 0);
     --rows;
     const bool wrapped = CodeViewAddress <= address;

@@ -4,3 +4,4 @@
 u32 CodeViewAddress = 0;
 i16 CodeViewMode = 0;
 i16 SourceStepMode = 0;
+u16 SourceViewColumnOffset = 0;

@@ -8,3 +8,5 @@ extern u32 CodeViewAddress;
 extern i16 CodeViewMode;
 // 2 when T and P step by source line, 0 by instruction.
 extern i16 SourceStepMode;
+// The source view's horizontal scroll: the first text column shown.
+extern u16 SourceViewColumnOffset;

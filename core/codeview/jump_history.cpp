@@ -4,6 +4,9 @@
 
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
+#include "debuginfo/store/name_handle.h"
+#include "debuginfo/store/source_modules.h"
 
 JumpHistoryEntry JumpHistory[JumpHistorySize];
 u16 JumpHistoryPosition = 0;
@@ -15,8 +18,21 @@ bool Allocated = false;
 // "none".
 u16 EncodeFillRow(int row) { return row < 0 ? 0 : static_cast<u16>(row + 1); }
 
-// Source entries show their module's file with the source reader.
-void ShowSourceEntry(const JumpHistoryEntry&) {}
+// Source entries show their module's file from the saved line.
+void ShowSourceEntry(const JumpHistoryEntry& e) {
+  const SourceModule* m = ModuleAt(static_cast<u32>(e.module));
+  if (m == nullptr) return;
+  char file[CurrentSourceFileSize];
+  NameText(m->name, file, sizeof file);
+  ShowSourceFileAt(file, e.first);
+  SourceStepMode = 2;
+}
+
+// The module of the file the source view shows, -1 none.
+i16 ShownModule() {
+  if (FindModuleByName(CurrentSourceFile, 0) == nullptr) return JumpEndOfList;
+  return static_cast<i16>(CurrentModule);
+}
 }  // namespace
 
 void InitJumpHistory() {
@@ -30,11 +46,12 @@ void ClearJumpHistory() {
 }
 
 void PushJumpHistory() {
-  if (CodeViewMode == 2) return;  // source positions come with the source reader
+  const i16 module = CodeViewMode == 2 ? ShownModule() : JumpDisassemblyModule;
+  if (module == JumpEndOfList) return;
   for (int i = JumpHistorySize - 1; i > 0; --i) JumpHistory[i] = JumpHistory[i - 1];
   JumpHistoryEntry& e = JumpHistory[0];
   const int first = CodeAreaFirstRow();
-  e.module = JumpDisassemblyModule;
+  e.module = module;
   e.first = CodeRowValue[first];
   e.startState = CodeRowStartState;
   e.pcFillRow = EncodeFillRow(PcFillRow());

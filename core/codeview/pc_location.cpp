@@ -8,6 +8,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/run/go_step.h"
 #include "core/codeview/jump_history.h"
+#include "core/codeview/source_view.h"
 #include "core/commands/parse.h"
 #include "core/console/screen_services.h"
 
@@ -35,8 +36,6 @@ bool MovedToOtherCodeWindow(u32 pc) {
   return true;
 }
 
-// The source view of the stop comes with the source reader.
-void ShowPcInSource() {}
 
 void ShowPcInDisassembly(u32 pc, u32 firstAddress) {
   const bool otherWindow = MovedToOtherCodeWindow(pc);
@@ -60,11 +59,17 @@ void ShowPcLocation() {
   // Callers set CodeViewAddress to the PC; the shown view starts at the
   // first row.
   const u32 firstAddress = CodeViewMode == 1 ? CodeRowValue[CodeAreaFirstRow()] : pc;
-  if (CodeViewMode == 0) SetCodeViewMode(1);  // source first once the program has lines
-  if (CodeViewMode == 2)
-    ShowPcInSource();
-  else
+  // Stepping by source line shows the PC's line; a PC without one (or
+  // stepping by instruction) shows the disassembly, the step mode kept.
+  const bool shown = SourceStepMode == 2 && ShowPcInSource(pc);
+  if (!shown) {
+    if (CodeViewMode != 1) {
+      const i16 stepMode = SourceStepMode;
+      SetCodeViewMode(1);
+      SourceStepMode = stepMode;
+    }
     ShowPcInDisassembly(pc, firstAddress);
+  }
   ErrorWord = savedError;
   RequestRefresh();
 }

@@ -6,9 +6,7 @@
 #include "core/commands/not_available.h"
 
 void CmdOption() { CommandNotBuilt(); }
-void CmdEvaluate() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
-void CmdDefine() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }

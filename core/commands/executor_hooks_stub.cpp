@@ -8,4 +8,3 @@
 #include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
-u32 SourceViewScrollPermille() { return 0; }

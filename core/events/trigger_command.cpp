@@ -46,6 +46,24 @@ u16 ParseComparison() {
   return 0;
 }
 
+// An address expression that ends at '~', ',' or the end of the text (the
+// evaluator takes a whole operand, '~' included, as its expression).
+u32 ParseAddressPart() {
+  char text[CommandLineSize];
+  u32 n = 0;
+  const char* p = SkipBlanks();
+  while (p[n] && p[n] != '~' && p[n] != ',' && n + 1 < sizeof text) {
+    text[n] = p[n];
+    ++n;
+  }
+  text[n] = 0;
+  ParsePointer = text;
+  const u32 value = ParseExpression();
+  if (!ErrorWord && *SkipBlanks() != 0) ErrorWord = 1;
+  ParsePointer = p + n;
+  return value;
+}
+
 bool HasComparisonOrRange(const EventRecord& e) {
   return EventComparison(e) != CompareNone || (e.kind & EventRangeGiven);
 }
@@ -59,12 +77,12 @@ bool ParseTrigger(EventRecord* e) {
   if (*SkipBlanks() == ',') {
     SetEventComparison(*e, CompareNoAddress);
   } else {
-    e->address = ParseExpression();
+    e->address = ParseAddressPart();
     if (ErrorWord) return false;
     e->kind |= EventAddressGiven;
     if (*SkipBlanks() == '~') {
       ++ParsePointer;
-      e->endAddress = ParseExpression();
+      e->endAddress = ParseAddressPart();
       if (ErrorWord) return false;
       e->kind |= EventRangeGiven;
       SetEventComparison(*e, CompareIn);

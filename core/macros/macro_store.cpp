@@ -21,7 +21,6 @@ void AllocMacroStore() {
   StoreBlock = nullptr;
   MacroStore = {};
   u64 total = static_cast<u64>(MacroStoreSize) * 16;
-  if (total < 4096) total = 4096;
   if (total > GlobalMemoryLimit / 2) total = GlobalMemoryLimit / 2;
   u32 capacity = static_cast<u32>(total / 64 + 100);
   u32 textSize = static_cast<u32>(total - static_cast<u64>(capacity) * 4);

@@ -20,7 +20,8 @@ struct MacroStoreRecord {
 extern MacroStoreRecord MacroStore;
 
 // Allocates the store (MacroStoreSize x 16 bytes: total / 64 + 100 entries
-// of 4 bytes, the text area the rest) and resets it.
+// of 4 bytes, the text area the rest; no floor: the smallest size "-B"
+// gives, 192 x 16, still holds the built-ins) and resets it.
 void AllocMacroStore();
 // Empties the store and points the definition reader at the first built-in
 // definition: the next lines ReadNextLine delivers are the built-ins, read

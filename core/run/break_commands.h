@@ -22,7 +22,8 @@ void SetSavedBreakListText(const char* text);
 // returns the saved text ("" when there is none).
 const char* TransferBreakListText(const char* text);
 // The symbolic form of an address: mode 0 the Break window's 15 columns,
-// 1 the saved list, 2 with " (%lx)" appended.
+// 1 the saved list, 2 with " (%lx)" appended, 3 the listing's symbol
+// column (the name, or name+offset inside a symbol; empty when none).
 void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode);
 // The Break window's rows.
 u32 BreakListRowCount();

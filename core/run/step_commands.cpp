@@ -16,6 +16,9 @@
 #include "core/run/run_control.h"
 #include "core/target/target_memory.h"
 #include "core/console/user_break.h"
+#include "core/codeview/listing_commands.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/runtime/message_numbers.h"
 
 namespace {
@@ -100,14 +103,81 @@ int StepInstruction(int over) {
   return CommandBreakCode == static_cast<i16>(0xFF) || CommandBreakCode == static_cast<i16>(0xFC);
 }
 
+namespace {
+// The code of the function that holds the address: from its symbol to the
+// next symbol.
+struct CodeSpan {
+  u32 low, high;
+};
+CodeSpan FunctionSpan(u32 address) {
+  const u32 position = FindSymbolByAddress(address);
+  if (position == 0) return {0, 0xFFFFFFFFu};
+  const u32 low = SymbolByAddressIndex(position - 1)->address;
+  for (u32 p = position; p < SymbolCount; ++p) {
+    const u32 next = SymbolByAddressIndex(p)->address;
+    if (next > low && next != 0xFFFFFFFFu) return {low, next};
+  }
+  return {low, 0xFFFFFFFFu};
+}
+
+// The line that starts exactly at the address, 0 none.
+u32 LineStartingAt(u32 address) {
+  u32 line = 0;
+  return AddressToLine(address, &line) != nullptr ? line : 0;
+}
+}  // namespace
+
 int SourceLineStep(int over) {
-  // No line table is loaded yet, so every PC is a line start: a source
-  // line is one instruction.
   StepCallDepth = 0;
+  // The first source step after a load runs to main.
+  if (MainSymbolIndex != 0 && MainSymbolIndex != 0xFFFFFFFFu) {
+    const GlobalSymbol* main = MainSymbolIndex <= SymbolCount ? SymbolAt(MainSymbolIndex - 1) : nullptr;
+    MainSymbolIndex = 0xFFFFFFFFu;
+    if (main != nullptr && main->address != 0xFFFFFFFFu) {
+      RunToAddress(main->address);
+      if (HitBreakNumber == BreakCount + 1) HitBreakNumber = 0;
+      if (LineStartingAt(ProgramCounter) != 0) {
+        ReadAllRegisters();
+        return 0;
+      }
+    }
+  }
+  const u32 noted = LineStartingAt(ProgramCounter);
+  if (noted == 0) over = 0;  // inside a line: finish it instruction by instruction
+  const CodeSpan span = FunctionSpan(ProgramCounter);
   LineStepMode = 1;
-  int stop = StepInstruction(over);
+  int stop = 0;
+  for (;;) {
+    if (StepInstruction(over)) {
+      stop = 1;
+      break;
+    }
+    // A call the instruction step cannot see as one (V850 code calls far
+    // functions with "jarl .+4, lp; add 4, lp; jmp [reg]"): stepping over,
+    // a jump out of the function with a link back into it runs to the
+    // return.
+    const bool left = over && (ProgramCounter < span.low || ProgramCounter >= span.high);
+    if (left) ReadAllRegisters();  // a single step reads the PC alone
+    const u32 link = RegisterFile.r[31];
+    if (left && link >= span.low && link < span.high) {
+      RunToAddress(link);
+      ReadAllRegisters();
+      if (HitBreakNumber != 0 || CommandBreakCode == static_cast<i16>(0xFC)) {
+        stop = 1;
+        break;
+      }
+    }
+    if (LineStartingAt(ProgramCounter) != 0 || LineStepMode == 0x10) break;
+    if (CheckUserBreak() || StepStopRequest) {
+      stop = 1;
+      break;
+    }
+    LineStepMode = 2;
+  }
   LineStepMode = 0;
   ReadAllRegisters();
+  const u32 reached = LineStartingAt(ProgramCounter);
+  if (noted == 0 || reached == noted + 1) StepCallDepth = 0;
   return stop;
 }
 
@@ -125,8 +195,13 @@ void StepLoop(u32 count, int mode, int keyFlag) {
       ShowStopPosition(keyFlag * 0x80 + 1);
     } else {
       stop = SourceLineStep(mode & 1);
-      CodeViewAddress = ProgramCounter;
-      ShowPcLocation();
+      CodeViewAddress = AssembleAddress = ProgramCounter;
+      if (LineStartingAt(ProgramCounter) != 0) {
+        ShowPcLocation();
+      } else {
+        ShowStopPosition(keyFlag * 0x80);
+        break;
+      }
     }
     if (CheckUserBreak() || stop || StepStopRequest || HitBreakNumber) break;
     if (--count == 0) break;

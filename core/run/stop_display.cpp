@@ -3,6 +3,7 @@
 // core's status.
 #include "core/run/break_table.h"
 #include "core/codeview/code_view_state.h"
+#include "core/codeview/listing_commands.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
@@ -18,6 +19,7 @@
 #include "core/run/run_control.h"
 #include "core/console/screen_services.h"
 #include "core/runtime/string_helpers.h"
+#include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
 #include "core/runtime/message_numbers.h"
 
@@ -31,13 +33,12 @@ void PrintInstructionAtPc() {
     ConPutChar(':');
   }
   ConPutChar('\t');
-  DecodeState.address = pc;
-  DecodeState.first = static_cast<u16>(ReadTargetHalf(pc));
-  DecodeState.second = static_cast<u16>(ReadTargetHalf(pc + 2));
-  DecodeState.extra[0] = static_cast<u16>(ReadTargetHalf(pc + 4));
-  DecodeState.extra[1] = static_cast<u16>(ReadTargetHalf(pc + 6));
+  // Memory that cannot be read shows "???" as in the listings: the
+  // instruction shown at a stop is never made up from a failed read.
   char text[kDisassemblyTextSize];
-  DisassembleInstruction(pc, text, sizeof text);
+  const i16 savedFault = MemoryFault;
+  DisassembleAt(pc, text, sizeof text);
+  MemoryFault = savedFault;
   ConPutString(text);
 }
 }  // namespace

@@ -1,9 +1,11 @@
 // Addresses as the break list and the Break window show them: a symbol's
-// name where one starts at the address, else the number.
+// name where one starts at the address, else the number; the listing's
+// symbol column also names an address inside a symbol as name+offset.
 #include "core/run/break_commands.h"
 #include "core/v850/disasm_symbols.h"
 #include "core/console/format_text.h"
 #include "core/runtime/string_helpers.h"
+#include "debuginfo/store/global_symbols.h"
 
 namespace {
 // The symbol exactly at the address, marker bytes dropped; false none.
@@ -15,6 +17,16 @@ bool ExactSymbol(u32 address, char* name, u32 size) {
     if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) name[n++] = *p;
   name[n] = 0;
   return n > 0;
+}
+
+// The store's text of the nearest symbol at or below the address ("name" or
+// "name+offset"), its marker bytes dropped; empty when there is none.
+void NearestSymbolText(u32 address, char* text, u32 size) {
+  const char* raw = AddressToSymbolText(address, 1);
+  u32 n = 0;
+  for (const char* p = raw ? raw : ""; *p && n + 1 < size; ++p)
+    if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) text[n++] = *p;
+  text[n] = 0;
 }
 }  // namespace
 
@@ -31,8 +43,9 @@ void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode) {
     buffer[n] = 0;
     return;
   }
-  if (mode == 3) {  // the listing's symbol text: empty when none
-    StrCopyBounded(buffer, size, named ? name : "");
+  if (mode == 3) {  // the listing's symbol text: the name or name+offset, empty when none
+    if (!named) NearestSymbolText(address, name, sizeof name);
+    StrCopyBounded(buffer, size, name);
     return;
   }
   if (!named) {

@@ -11,7 +11,6 @@
 #include "core/syscall/system_call_service.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/progress_state.h"
-#include "core/target/emulator_interface.h"
 #include "debuginfo/store/global_symbols.h"
 
 u16 ProgressPercent = 0;

@@ -1,5 +1,4 @@
-// Start-up and command-loop steps that other parts of the core provide. The
-// versions in startup_hooks_stub.cpp do nothing until those parts exist.
+// Start-up and command-loop steps that other parts of the core provide.
 #pragma once
 
 void InitEmulator(int again);

@@ -50,13 +50,15 @@ bool ReadBlockUnchecked(void* buffer, u32 address, u32 count) {
   return true;
 }
 
-// The start of a write of count bytes: the read cache emptied, then true
-// with the target stopped (ResumeTarget follows the write) when the bytes
-// are mapped and the target may be stopped; a front end's write to a
-// running target is refused.
-bool BeginMappedWrite(u32 address, u32 count) {
+// The start of a write: the read cache emptied, then true with the target
+// stopped (ResumeTarget follows the write) when the target may be stopped;
+// a front end's write to a running target is refused. Only the first
+// address of a typed access is tested against the map (testAddress); an
+// access that runs past the end of its range, and a block, go to the
+// emulator, which refuses what it cannot do with its own text.
+bool BeginWrite(u32 address, bool testAddress) {
   InvalidateReadCache();
-  if (!IsMappedRange(address, count)) return false;
+  if (testAddress && !IsMappedAddress(address)) return false;
   if (TargetRunning() && !MayStopTarget()) {
     RefuseFrontEndWrite();
     return false;
@@ -68,14 +70,14 @@ bool BeginMappedWrite(u32 address, u32 count) {
 // A write of width bytes as one emulator access, with one stop of a running
 // target around it.
 void WriteUnitMapped(u32 address, u32 value, u32 width) {
-  if (!BeginMappedWrite(address, width)) return;
+  if (!BeginWrite(address, true)) return;
   WriteTargetValue(address, value, static_cast<int>(width));
   ResumeTarget();
 }
 
 u32 ReadUnitMapped(u32 address, u32 width) {
   u32 ones = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-  if (!IsMappedRange(address, width)) return ones;
+  if (!IsMappedAddress(address)) return ones;
   if (!TargetRunning()) return ReadTargetValue(address, static_cast<int>(width));
   u32 value = 0;
   for (u32 i = width; i-- > 0;) value = (value << 8) | ReadTargetByte(address + i);
@@ -156,17 +158,15 @@ void WriteTargetWordRaw(u32 address, u32 value) {
   EmuWriteWord(address, value);
 }
 
+// Blocks are not tested against the map: the emulator refuses what it
+// cannot read or write.
 void ReadTargetBlock(void* buffer, u32 address, u32 count) {
   if (count == 0) return;
-  if (!IsMappedRange(address, count)) {
-    FillBytes(buffer, count, 0xFF);
-    return;
-  }
   ReadBlockUnchecked(buffer, address, count);
 }
 
 void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
-  if (count == 0 || !BeginMappedWrite(address, count)) return;
+  if (count == 0 || !BeginWrite(address, false)) return;
   if (!ProgressCancelled) EmuWriteBlock(buffer, address, count);
   ResumeTarget();
 }

@@ -19,7 +19,9 @@ void InvalidateReadCache();
 void BeginCommandTargetAccess();
 
 // Unmapped reads give all ones of their width; unmapped writes are dropped.
-// Multi-byte accesses must have every byte mapped.
+// Only the first address of a multi-byte access is tested against the map:
+// one that runs past the end of its range goes to the emulator, which
+// refuses what it cannot do (MemoryFault -1 and its text as the status).
 u32 ReadTargetByte(u32 address);
 u32 ReadTargetHalf(u32 address);
 u32 ReadTargetWord(u32 address);
@@ -37,8 +39,8 @@ u32 ReadTargetWordRaw(u32 address);
 void WriteTargetByteRaw(u32 address, u32 value);
 void WriteTargetHalfRaw(u32 address, u32 value);
 void WriteTargetWordRaw(u32 address, u32 value);
-// count bytes; every byte must be mapped (else MemoryFault 3: a read gives
-// 0xFF bytes, a write does nothing). While the target runs a read inside the
+// count bytes, not tested against the map: the emulator refuses what it
+// cannot do (a read fills the rest with 0xFF). While the target runs a read inside the
 // real-time RAM window does not stop it; from the front end's stack a read
 // outside gives 0xFF bytes and a write is refused with the "target running"
 // status.

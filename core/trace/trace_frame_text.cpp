@@ -9,7 +9,10 @@
 #include "core/trace/trace_frames.h"
 #include "core/trace/trace_view.h"
 #include "core/v850/disassembler.h"
+#include "core/runtime/string_helpers.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
 
 TraceViewState TraceView;
 u16 TraceMoreFlag = 0;
@@ -61,7 +64,24 @@ void PrintDataView(const TraceFrameRecord& f) {
     ConsolePrintf("%5ld", static_cast<u32>(f.time_stamp) + 1);
 }
 
-// The instruction of a fetch, its symbol line when one starts there.
+// The source line that begins at the address, with its file and line.
+void PrintSourceLine(u32 address) {
+  u32 line = 0;
+  const char* file = AddressToLine(address, &line);
+  if (!file || !*file) return;
+  char name[260];
+  StrCopyBounded(name, sizeof name, file);  // the store's text is shared
+  const i16 savedMode = SourceEchoMode;
+  SourceEchoMode = SourceEchoPrefixed;
+  const int shown = ShowSourceLine(name, line);
+  SourceEchoMode = savedMode;
+  if (!shown) return;
+  ConPutChar('\n');
+  ++TraceView.addedLines;
+}
+
+// The instruction of a fetch, its symbol and source lines when they start
+// there.
 void PrintInstruction(const TraceFrameRecord& f) {
   char text[kDisassemblyTextSize];
   text[0] = 0;
@@ -77,6 +97,7 @@ void PrintInstruction(const TraceFrameRecord& f) {
       ConPutString(":\n");
       ++TraceView.addedLines;
     }
+    PrintSourceLine(f.fetch_address);
   }
   PrintFetchColumns(f);
   ConPutChar('\t');

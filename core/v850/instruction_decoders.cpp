@@ -63,13 +63,16 @@ void ShowAsWordForm() {
   S.mnemonic = S.mnemonicBuffer;
 }
 
-// Short loads from ep: displacement, ep, reg2.
+// Short loads from ep: displacement, ep, reg2. SLD.BU and SLD.HU into r0
+// are other V850E instructions; SLD.B, SLD.H and SLD.W into r0 are loads
+// whose value is dropped, as the CPU runs them.
 DecoderResult TakeShortLoad() {
+  const bool unsignedForm = (S.first & 0x07E0) == 0x0060;  // SLD.BU, SLD.HU
   S.operand[0] = S.first & 0x7F;
-  if ((S.first & 0x07E0) == 0x0060) S.operand[0] &= 0xF;  // SLD.BU, SLD.HU
+  if (unsignedForm) S.operand[0] &= 0xF;
   S.operand[1] = 30;
   S.operand[2] = static_cast<i32>(Reg2Field(S.first));
-  return S.operand[2] == 0 ? kDecoderRejects : kDecoded;
+  return S.operand[2] == 0 && unsignedForm ? kDecoderRejects : kDecoded;
 }
 
 // Short stores to ep: reg2, displacement, ep.

@@ -115,10 +115,12 @@ EncoderResult EncodeStore(const OpcodeRow& row, bool halfwordOrWord) {
 // Short loads from ep: displacement, ep, reg2 (already scaled).
 EncoderResult EncodeShortLoad(i32 displacement) {
   const i32* o = S.operand;
-  const i32 limit = (S.first & 0x07E0) == 0x0060 ? 16 : 128;  // SLD.BU, SLD.HU
+  const bool unsignedForm = (S.first & 0x07E0) == 0x0060;  // SLD.BU, SLD.HU
+  const i32 limit = unsignedForm ? 16 : 128;
   if (o[1] != 30 || !InRange(displacement, 0, limit - 1)) return kEncodeTryNextRow;
-  // r0 as destination is another instruction (SLD.BU/SLD.HU r0 is JMP).
-  if (o[2] == 0) {
+  // r0 as destination of SLD.BU/SLD.HU is another instruction (JMP); the
+  // signed and word forms load into r0 like any register.
+  if (o[2] == 0 && unsignedForm) {
     AssemblerError = kAsmOtherInstruction;
     return kEncodeTryNextRow;
   }

@@ -1,7 +1,49 @@
-// The expression evaluator's entry for command operands.
+// The expression evaluator: the command language's operands and the typed C
+// expressions of "?", "VAL", watches and conditions.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "debuginfo/evaluator/value_record.h"
 
-// Evaluates one operand in the command language; advances *text to where
-// parsing stopped and returns the value. Failures set ErrorWord.
+// 0 the command language (also idle); 2 typed C; 3 typed C that may assign.
+extern i16 EvaluatorMode;
+// The parse position.
+extern const char* EvalCursor;
+// The code address whose scopes are searched for names.
+extern u32 EvalScopeAddress;
+// The address range over which every variable the expression used is in
+// scope; callers clear both words first. high 0: no variable and no cast.
+struct ScopeRange {
+  u32 low;
+  u32 high;
+};
+extern ScopeRange ExpressionScopeRange;
+// What the value formatting's fetch mode left: the word and 0 nothing,
+// 1 a scalar value, 2 an address.
+extern u32 FetchResultValue;
+extern i16 FetchResultFlag;
+
+// Error words besides 1 (syntax or type error).
+constexpr i16 EvalTableFull = -1;
+constexpr i16 EvalSideEffect = -2;
+constexpr i16 EvalFunctionName = -3;
+
+// How deep expressions may nest (brackets, unary operators, right operands)
+// before the parse stops with error 1.
+constexpr int EvalNestingLimit = 200;
+
+// Evaluates text as a typed C expression at the scope address: mode 0
+// without assignment ("?"), 1 with ("VAL"). Returns the error word.
+i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode);
+// Evaluates one operand in the command language with the PC as the scope;
+// advances *text to where parsing stopped and returns the value. Failures
+// set ErrorWord.
 u32 EvaluateAtCursor(const char** text);
+// One precedence level at EvalCursor into value; returns the error word.
+i16 ParseExpressionLevel(ValueRecord* value, u32 minimum);
+// Loads a located value (bit 15 a scalar, bit 14 an address; neither for a
+// structure, union or floating-point value).
+void FetchValue(ValueRecord* value);
+// The number at *cursor in the radix; error 1 without a digit.
+u32 ParseNumber(const char** cursor, int radix);
+// The end of the name or number that starts at text.
+const char* TokenEnd(const char* text);

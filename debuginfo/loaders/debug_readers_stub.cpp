@@ -3,10 +3,6 @@
 // ELF symbols only.
 #include "debuginfo/loaders/debug_readers.h"
 
-i16 DwarfError = 0;
-
-int ReadDwarf2Info() { return 0; }
-void ReadDwarf2Lines() {}
 void ReadSourceInfo() {}
 int ReadDwarf1Info() { return 0; }
 int ReadVdebugInfo() { return 0; }

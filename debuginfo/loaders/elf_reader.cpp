@@ -52,6 +52,8 @@ std::vector<LoadSegment> Segments;
 // The relocation window of the GX kind.
 u32 XferAddress = 0, ErdataAddress = 0, DataAddress = 0, EdataAddress = 0;
 bool DebugSectionSeen = false;
+// Symbols in the store before this load (an added load keeps them).
+u32 SymbolsBeforeLoad = 0;
 bool TextWritten = false;
 
 u32 U32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
@@ -220,6 +222,7 @@ u32 RunToLoadAddress(u32 address) {
 
 int ReadElfSections(int download) {
   if (Header.shoff == 0 || Header.shnum == 0) return 0;
+  DebugSectionSeen = false;  // each walk writes up to the debug section
   const u32 bytes = static_cast<u32>(Header.shnum) * kSectionHeaderSize;
   std::vector<u8> table(bytes);
   if (!LoaderReadAt(LoaderHeaders, Header.shoff, table.data(), bytes)) return LoadBadFormat;
@@ -261,9 +264,9 @@ int ReadElfSymbols() {
   if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
   if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
   SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
-  // After the debug information of a "-XC" program, symbols it gave are
-  // not added again.
-  const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > 0;
+  // After the debug information of a "-XC" program, symbols it gave in this
+  // load are not added again.
+  const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > SymbolsBeforeLoad;
   u8 batch[kSymbolBatch * kSymbolSize];
   for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
     const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
@@ -284,7 +287,7 @@ int ReadElfSymbols() {
         // address) is not added twice.
         if (covered) {
           const u32 known = FindSymbol(name, 2);
-          if (known && SymbolAt(known - 1)->address == value) continue;
+          if (known > SymbolsBeforeLoad && SymbolAt(known - 1)->address == value) continue;
         }
       }
       if (name[0] == 0) continue;
@@ -368,6 +371,7 @@ int ReadWithSymbols(const char* path) {
 int LoadElfFile(const char* path, int flags) {
   TypeRecordStyle = 1;
   ElfDebugError = 0;
+  SymbolsBeforeLoad = SymbolCount;
   if (!(flags & 0x8000)) {
     if (OpenLoaderFiles(path) != 0) return LoadCannotOpen;
     ProgressTotal = LoaderFileSize;

@@ -5,6 +5,7 @@
 
 #include "core/codeview/code_view_state.h"
 #include "core/codeview/listing_commands.h"
+#include "core/codeview/source_view.h"
 #include "core/commands/executor_hooks.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
@@ -118,10 +119,8 @@ bool ConfirmReload() {
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
   ClearBreakTable();
-  if (SystemCallEntry) {
-    EmuRemoveBreakpoint(SystemCallEntry);
-    SystemCallEntry = 0;
-  }
+  SetSystemCallEntry(0);  // as "SYSC OFF"
+  ExecutionMode = 0;
   SetCoreStatus(0, StatusRaw);
 }
 }  // namespace
@@ -171,11 +170,15 @@ void LoadProgram(const char* path, int) {
   SortSymbols();
   MainSymbolIndex = FindSymbol("main", 0);
   if (MainSymbolIndex == 0) MainSymbolIndex = FindSymbol("_main", 0);
-  // Source mode needs the source view; until then the code area shows
-  // the PC.
-  SourceStepMode = 0;
+  // With source lines the code area shows the source: the PC's line, or
+  // the first file of the program when the PC has none; otherwise the PC.
   CodeViewAddress = ProgramCounter;
-  if (InsideInterpreter) ShowPcLocation();
+  if (SourceStepMode == 2 && ModuleCount != 0) {
+    if (InsideInterpreter) ShowLoadedSource();
+  } else {
+    SourceStepMode = 0;
+    if (InsideInterpreter) ShowPcLocation();
+  }
   RaiseGuiRequest(RequestRefreshAll);
 }
 
@@ -218,7 +221,9 @@ void LoadCommandCore() {
   ErrorWord = static_cast<i16>(LoadResult);
   if (LoadResult) {
     AssembleAddress = CodeViewAddress = ProgramCounter;
+    const i16 overflow = DebugInfoOverflow;
     ReloadDebugInfoStore();
+    DebugInfoOverflow = overflow;  // the emptied store still tells why
     LoadFileName[0] = 0;
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();

@@ -1,6 +1,7 @@
 // "X": the global symbols by address, optionally filtered by a wildcard
 // pattern, and the dumps of the store's tables ("%%GLOBAL%%", "%%LOCAL%%",
 // "%%CHAIN%%", "%%LINE%%").
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -17,9 +18,12 @@
 #include "debuginfo/store/type_table.h"
 
 namespace {
-void Print(const char* format, auto... values) {
+[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
   char line[600];
-  std::snprintf(line, sizeof line, format, values...);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
   ConPutString(line);
 }
 

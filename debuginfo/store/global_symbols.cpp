@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/runtime/coroutine.h"
 #include "core/runtime/exec_gui_request.h"
@@ -80,7 +82,14 @@ bool Matches(const char* s, const char* name, int mode, int u) {
 u32 AddressAt(u32 position) { return SymbolByAddressIndex(position)->address; }
 
 void CombSortIndex() {
+  // The same passes and swaps as over the index itself, on a copy of the
+  // (address, insertion index) pairs: no page lookups in the inner loop.
   const u32 count = SymbolCount;
+  std::vector<std::pair<u32, u32>> keys(count);
+  for (u32 i = 0; i < count; ++i) {
+    const u32 index = *SymbolIndexSlot(i);
+    keys[i] = {SymbolAt(index)->address, index};
+  }
   u32 gap = count;
   bool swapped = true;
   while (swapped || gap > 1) {
@@ -89,17 +98,14 @@ void CombSortIndex() {
     if (gap == 9 || gap == 11) gap = 11;
     swapped = false;
     for (u32 i = 0; i + gap < count; ++i) {
-      u32* a = SymbolIndexSlot(i);
-      u32* b = SymbolIndexSlot(i + gap);
-      if (SymbolAt(*b)->address < SymbolAt(*a)->address) {
-        const u32 t = *a;
-        *a = *b;
-        *b = t;
+      if (keys[i + gap].first < keys[i].first) {
+        std::swap(keys[i], keys[i + gap]);
         swapped = true;
       }
     }
     if (count <= 1) break;
   }
+  for (u32 i = 0; i < count; ++i) *SymbolIndexSlot(i) = keys[i].second;
 }
 
 void ComputeBounds() {

@@ -96,7 +96,7 @@ void BuiltInRequest(u16 code, RequestParams& p) {
       CycleWindow(p.windowStep.previous);
       break;
     case RequestCopyMessage:
-      QApplication::clipboard()->setText(FromCp932(MessageText));
+      SetHostClipboardText(MessageText);
       break;
     case RequestMaximise:
       ToggleMaximize();

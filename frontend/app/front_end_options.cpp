@@ -9,8 +9,8 @@
 
 namespace {
 // Finds the option at its first occurrence in upper, takes its name from
-// original, and blanks the option in upper. False for a missing closing quote.
-bool TakeOption(std::string& upper, const std::string& original, const char* option, std::string* name) {
+// original, and blanks the option in both. False for a missing closing quote.
+bool TakeOption(std::string& upper, std::string& original, const char* option, std::string* name) {
   size_t at = upper.find(option);
   if (at == std::string::npos) return true;
   size_t start = at + std::strlen(option);
@@ -25,7 +25,7 @@ bool TakeOption(std::string& upper, const std::string& original, const char* opt
     while (end < upper.size() && static_cast<unsigned char>(upper[end]) >= '!') ++end;
     *name = original.substr(start, end - start);
   }
-  for (size_t i = at; i < end; ++i) upper[i] = ' ';
+  for (size_t i = at; i < end; ++i) upper[i] = original[i] = ' ';
   return true;
 }
 
@@ -56,11 +56,14 @@ FrontEndOptions ParseFrontEndOptions(const std::string& commandLine) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (commandLine.empty()) return o;
   std::string upper = o.upperCased;
-  if (!TakeOption(upper, commandLine, "-D", &o.directory) || !TakeOption(upper, commandLine, "@", &o.optionFile)) {
+  std::string original = commandLine;
+  if (!TakeOption(upper, original, "-D", &o.directory) || !TakeOption(upper, original, "@", &o.optionFile)) {
     o.ok = false;
     return o;
   }
-  o.rest = " " + upper + " ";
+  // The core's options take any letter case; the program's file name keeps
+  // its own, which a case-sensitive file system needs.
+  o.rest = " " + original + " ";
   return o;
 }
 

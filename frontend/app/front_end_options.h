@@ -9,14 +9,14 @@ struct FrontEndOptions {
   std::string upperCased;   // the whole command line, upper-cased (the error box shows it)
   std::string directory;    // "-D": from the original text, quotes removed
   std::string optionFile;   // "@": from the original text, quotes removed
-  std::string rest;         // " " + what is left (upper-cased, options blanked) + " "
+  std::string rest;         // " " + what is left (options blanked, letter case kept) + " "
 };
 
 // The command line as one text: the arguments joined by blanks, an argument
 // with a blank in double quotes.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
-// Parses on an upper-cased copy; names are taken from the original text at
-// the same offsets, since file names here are case-sensitive.
+// Parses on an upper-cased copy; names and the rest are taken from the
+// original text at the same offsets, since file names here are case-sensitive.
 FrontEndOptions ParseFrontEndOptions(const std::string& commandLine);
 
 // An option file's text as the core takes it: a final Ctrl-Z dropped, every

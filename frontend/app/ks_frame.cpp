@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 #include "core/commands/execute_line.h"
 #include "core/console/text_screen.h"
+#include "core/host/work_directory.h"
 #include "core/keys/key_reader.h"
 #include "core/commands/parse.h"
 #include "core/run/break_commands.h"
@@ -111,6 +113,8 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
 }
 
 KS_Frame::~KS_Frame() {
+  // the children go after this body: no activation may reach a frame half gone
+  client_->disconnect(this);
   if (!destroyed_) EvDestroy();
   if (MainFrame == this) MainFrame = nullptr;
   ClearWindowTable();
@@ -138,7 +142,8 @@ void KS_Frame::TakePlacement() {
       w = std::min(right - left, W);
     }
   }
-  setGeometry(x, y, w, h);
+  move(x, y);
+  resize(w, h);
   if (r.state == LayoutMinimised)
     setWindowState(Qt::WindowMinimized);
   else if (r.state == LayoutMaximised)
@@ -217,12 +222,19 @@ void KS_Frame::FirstPaint() {
     Project.ReadSection(path, SectionBreak);
     if (Project.breakListRead && !Project.breakListRead->empty())
       TransferBreakListText(Project.breakListRead->c_str());
+    Project.currentDirectory = CurrentDirectory().toStdString();
+    Project.workDirectory = Project.currentDirectory;  // an absent "%DIR" means the current one
     Project.ReadSection(path, SectionDirectory);
+    SetWorkDirectory(Project.workDirectory.c_str());
     Project.ReadSection(path, SectionProject);
     if (s.savedDecimalRadix & 1) DisplayRadix = 10;
     app_->SetHintMode(s.savedPressHints ? 2 : 1);
     app_->ToggleHintMode();
-    if (LoadFileGiven) app_->LoadProgramCommand(QString(), false);
+    if (LoadFileGiven) {
+      // the option text's blank behind the name is no part of the file's name
+      for (size_t n = std::strlen(LoadFileName); n > 0 && LoadFileName[n - 1] == ' '; --n) LoadFileName[n - 1] = 0;
+      app_->LoadProgramCommand(QString(), false);
+    }
     UpdateCommandEnablers();
   }
   if (QuitFlag & 1) QTimer::singleShot(0, this, [this] { close(); });
@@ -328,7 +340,7 @@ void KS_Frame::FitWindowsToClient() {
     }
   } else {
     f.state = LayoutNormal;
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     f.left = g.x();
     f.top = g.y();
     f.right = g.x() + g.width();
@@ -374,7 +386,7 @@ void KS_Frame::RefreshDataWindows() {
 
 void KS_Frame::OpenInspectWindow() {
   if (static_cast<int>(InspectWindowChain.size()) >= InspectWindowLimit) {
-    QApplication::beep();
+    HostBeep();
     return;
   }
   InspectOpening = 1;
@@ -389,7 +401,7 @@ void KS_Frame::OpenInspectWindow() {
   InspectOpening = 0;
 }
 
-void KS_Frame::ShowHelpContext(int index) { ShowHelpTopic(static_cast<unsigned>(HelpContextOf(index))); }
+void KS_Frame::ShowHelpContext(int index) { ShowHostHelp(static_cast<u32>(HelpContextOf(index))); }
 
 void KS_Frame::ShowStatusText(const QString& text) { statusBar()->showMessage(text); }
 
@@ -412,7 +424,7 @@ bool KS_Frame::CanClose() {
     return false;
   }
   if (LayoutRecord(LayoutFrame).state == LayoutNormal) {
-    QRect g = frameGeometry();
+    QRect g(pos(), size());  // as move() and resize() take them back at the next start
     WindowLayoutRecord& f = LayoutRecord(LayoutFrame);
     f.left = g.x();
     f.top = g.y();

@@ -16,8 +16,10 @@
 
 #include <climits>
 
+#include "core/codeview/code_view_state.h"
 #include "core/commands/parse.h"
 #include "core/host/host_interface.h"
+#include "core/host/work_directory.h"
 #include "core/run/break_commands.h"
 #include "core/runtime/banner.h"
 #include "core/runtime/core_messages.h"
@@ -27,6 +29,7 @@
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_window_lines.h"
+#include "frontend/app/app_icon.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -82,6 +85,7 @@ TMDIApp::TMDIApp() = default;
 TMDIApp::~TMDIApp() { delete frame_; }
 
 void TMDIApp::InitMainWindow() {
+  QApplication::setWindowIcon(KestramIcon());
   client_ = new TMDICltNEW;
   client_->setObjectName("TMDICltNEW");
   frame_ = new KS_Frame(this, "KESTRAM", client_);
@@ -217,6 +221,9 @@ void TMDIApp::ToggleHintMode() {
 
 void TMDIApp::UpdateEnablers() {
   KMDIChild* current = WindowOfKind(CurrentWindowKind);
+  // the code windows' switch names the view it goes to
+  if (QAction* a = actions_.value(CmSourceSwitch); a && (CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1))
+    a->setText(ResText(CodeViewMode == 2 ? 1001 : 1002));
   for (auto it = actions_.begin(); it != actions_.end(); ++it) {
     const CommandEntry* c = FindCommand(it.key());
     bool enabled;
@@ -312,10 +319,10 @@ void TMDIApp::Command(int id) {
       EnvironmentSetupCommand();
       break;
     case CmHelpContents:
-      ShowHelpTopic(1002);
+      ShowHostHelp(1002);
       break;
     case CmHelpSearch:
-      ShowHelpTopic(0, "");
+      ShowHostHelp(0);
       break;
     case CmAbout:
       AboutCommand();
@@ -352,7 +359,7 @@ void TMDIApp::LoadCommand() {
   if (ProgressState == 2) return;
   CloseInspectWindow();
   QString filter = QtFilterOf(ResText(ObjectKind == 5 ? 901 : 900));
-  QString directory = Project.workDirectory.empty() ? QString() : QString::fromStdString(Project.workDirectory);
+  QString directory = WorkDirectory[0] ? QString::fromLocal8Bit(WorkDirectory) : QString();
   QString saved = QDir::currentPath();
   QString file = ChooseLoadFile(frame_, filter, directory);
   QDir::setCurrent(saved);
@@ -429,6 +436,7 @@ void TMDIApp::SaveProjectAtExit() {
   s.savedDecimalRadix = DisplayRadix == 10 ? 1 : 0;
   s.registerViewFlags = RegisterViewFlags;
   Project.breakListToWrite = TransferBreakListText(nullptr);
+  Project.workDirectory = WorkDirectory;  // the loader moves it to each program's directory
   std::string path = ProjectFilePath();
   for (int n : {SectionSys, SectionBreak, SectionOption, SectionDirectory, SectionProject, SectionEnd}) {
     if (Project.WriteSection(path, n) != ProjectFile::Status::Done) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
@@ -146,6 +147,7 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
   transcript_.clear();
   notes_.clear();
   timedOut_ = false;
+  inputStartMs_ = NowMs();
   RealTimeStarted = false;
   Current = this;
   OutputHistoryTap = TapOutput;
@@ -279,8 +281,7 @@ void HeadlessDriver::Dispatch() {
 void HeadlessDriver::RunInterpreter() {
   if (!running_ || exited_ || timedOut_ || PendingMessageId || GuiRequest) return;
   const bool timed = realTimeClock || escapeAfterMs || giveUpAfterMs;
-  inputStartMs_ = lastBeatMs_ = NowMs();
-  lastEscapeMs_ = 0;
+  lastBeatMs_ = NowMs();
   for (int guard = 0; timed || guard < 1000000; ++guard) {
     if (!EnterInterpreter()) break;
     RepaintDirty();
@@ -290,6 +291,17 @@ void HeadlessDriver::RunInterpreter() {
       BusyHeartbeat();
       if (timedOut_) break;
     }
+  }
+}
+
+void HeadlessDriver::AwaitIdle() {
+  while (running_ && !exited_ && !timedOut_ && !QuitFlag && !PendingMessageId && CoreWaitState == WaitBusy) {
+    u64 now = NowMs();
+    if (now - lastBeatMs_ < kHeartbeatMs)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kHeartbeatMs - (now - lastBeatMs_)));
+    lastBeatMs_ = NowMs();
+    Heartbeat();
+    BusyHeartbeat();
   }
 }
 
@@ -424,6 +436,12 @@ void HeadlessDriver::TakeStatus() {
 void HeadlessDriver::Heartbeat(int ticks) {
   for (int i = 0; i < ticks; ++i) {
     if (!realTimeClock) clock += 55;
+    // a beat that finds the core waiting for a key may start new work
+    // (init.mcr, a background run's stop): the time limits count from it
+    if (CoreWaitState != WaitBusy) {
+      inputStartMs_ = NowMs();
+      lastEscapeMs_ = 0;
+    }
     TakePendingMessage();
     TakeStatus();
     RunInterpreter();
@@ -440,6 +458,8 @@ void HeadlessDriver::AwaitStatusTaken() {
 
 void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
   AwaitStatusTaken();
+  inputStartMs_ = NowMs();
+  lastEscapeMs_ = 0;
   if (PendingMessageId) TakePendingMessage();
   KeySlots.character = character;
   KeySlots.keyCode = keyCode;
@@ -464,6 +484,8 @@ void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {
 
 void HeadlessDriver::RunInCore(std::function<void()> fn, bool bracketed) {
   AwaitStatusTaken();
+  inputStartMs_ = NowMs();
+  lastEscapeMs_ = 0;
   coreCall_ = std::move(fn);  // kept alive while the core may still run it
   PostCoreCall(RunStdFunction, &coreCall_, bracketed);
   RunInterpreter();

@@ -114,14 +114,20 @@ class HeadlessDriver {
   // gives it the heartbeat every 55 ms of real time, as the front end's
   // timer does: pending messages and status texts are taken as they come.
   bool realTimeClock = false;
-  // Limits on the real time the core may stay busy with one input (a key, a
-  // line's Enter, a heartbeat), in milliseconds; 0: none. After escapeAfterMs
+  // Limits on the real time the core may stay busy with one input (a key,
+  // a line's Enter, a call run in the core), in milliseconds; 0: none. After escapeAfterMs
   // the driver types Esc (and again every second while the core stays
   // busy); after giveUpAfterMs it stops resuming the core, TimedOut() turns
   // true and no further input reaches the core.
   u32 escapeAfterMs = 0;
   u32 giveUpAfterMs = 0;
   bool TimedOut() const { return timedOut_; }
+  // Lets heartbeats pass every 55 ms of real time while the core is busy
+  // (it checks for keys between its work), with the time limits above
+  // counted from the last input; returns when the core waits for a key,
+  // has exited or the session timed out. Keys typed while the core is busy
+  // would go to its break check, not to the command line.
+  void AwaitIdle();
   // Hears of each message box ("box"), status text ("status"), pending
   // message ("message") and time-limit action ("limit") as it happens, with
   // its UTF-8 text.

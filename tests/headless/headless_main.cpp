@@ -55,7 +55,8 @@ bool ParseSeconds(const std::string& text, u32* ms) {
 }
 
 // "--time-limit=ESC[,EXIT]": Esc after ESC seconds of one busy input, the
-// session ends after EXIT seconds (ESC + 10 when not given).
+// session ends after EXIT seconds (ESC + 10 when not given; an EXIT not
+// above ESC ends it without an Esc).
 bool ParseTimeLimit(const std::string& value, u32* escapeMs, u32* giveUpMs) {
   size_t comma = value.find(',');
   if (!ParseSeconds(value.substr(0, comma), escapeMs)) return false;
@@ -63,7 +64,7 @@ bool ParseTimeLimit(const std::string& value, u32* escapeMs, u32* giveUpMs) {
     *giveUpMs = *escapeMs + 10000;
     return true;
   }
-  return ParseSeconds(value.substr(comma + 1), giveUpMs) && *giveUpMs > *escapeMs;
+  return ParseSeconds(value.substr(comma + 1), giveUpMs);
 }
 
 void PrintUsage() {
@@ -126,11 +127,16 @@ int main(int argc, char** argv) {
   auto going = [&] { return !ExitRequested && !driver.Exited() && !driver.TimedOut(); };
   // The first heartbeat, before any key: "init.mcr" runs now, as in the
   // front end, and not in the middle of the first typed line.
-  if (going()) driver.Heartbeat();
+  if (going()) {
+    driver.Heartbeat();
+    driver.AwaitIdle();
+  }
   std::string line;
   while (going() && std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     driver.TypeLine(Utf8ToCp932(line));
+    // the next line waits until the core is ready for it
+    driver.AwaitIdle();
     if (going()) driver.Heartbeat();
   }
   // A program left running in the background gets up to two seconds to stop

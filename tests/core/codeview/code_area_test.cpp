@@ -95,11 +95,29 @@ TEST_F(CodeArea, RowsAroundThePcShowLabelsAndInstructions) {
   EXPECT_EQ(0xFFFFu, GetCodeViewLineText(text, -1));
 }
 
+// Start-up puts the area into disassembly mode and draws it from the PC,
+// so the code-view commands work before the first stop.
+class StartupCodeArea : public runtest::RunCore {};
+
+TEST_F(StartupCodeArea, IsDrawnFromThePcInDisassemblyMode) {
+  EXPECT_EQ(1, CodeViewMode);
+  EXPECT_EQ("00000000", driver.Row(0).substr(0, 8)) << driver.Row(0);
+  EXPECT_EQ("00000002", driver.Row(1).substr(0, 8)) << driver.Row(1);
+  EXPECT_EQ(kPcRowAttribute, driver.Attribute(0, 0));
+  EXPECT_EQ("", Command("UPUSH 100"));
+  EXPECT_EQ("00000100", driver.Row(0).substr(0, 8));
+  EXPECT_EQ("", Command("UPOP"));
+  EXPECT_EQ("00000000", driver.Row(0).substr(0, 8));
+}
+
 TEST_F(CodeArea, TheFirstStopDrawsTheAreaEvenWithThePcAtZero) {
-  // Nothing was drawn yet: the empty row records must not pass for rows
-  // showing address 0.
+  // Nothing was drawn yet (start-up drew the area, a restart forgets it):
+  // the empty row records must not pass for rows showing address 0.
   ProgramCounter = 0;
   driver.RunInCore([] {
+    CodeRowsDrawnLast = -1;
+    for (u32& value : CodeRowValue) value = 0;
+    for (u8& kind : CodeRowKind) kind = CodeRowInstruction;
     CodeViewAddress = 0;
     ShowPcLocation();
   });

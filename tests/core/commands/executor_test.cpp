@@ -257,7 +257,7 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
       {",", true, 1, kCommandError, ","},
       {"!", true, 1, kCommandError, "!"},  // a slot without a command
       {"FS", true, 1, kCommandError, "FS"},
-      {"VAL=3", true, 1, kCommandError, "VAL=3"},  // not an assignment
+      {"VAL=3", true, 1, "\n Ｃの変数が見つかりません", "VAL=3"},  // not an assignment: "=3" is no expression
       {"}", true, 1, "", nullptr},  // no block open: error word, no message
       {"&reset", true, 1, "\nEmulator is not open (invalid handle)", nullptr},  // no emulator connected here
       {"{", true, 1, "", nullptr},  // a definition without a name

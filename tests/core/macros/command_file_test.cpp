@@ -156,3 +156,62 @@ TEST_F(CommandFile, EdgeFilesTable) {
 }
 
 }  // namespace
+
+// A command file that reads itself, directly or through another, runs until
+// Esc: "<" closes the open file and goes on with the named one, so the
+// chain is a loop, and Esc must close it. Esc or Ctrl+C that stops a busy
+// command inside a file closes the file too.
+TEST_F(CommandFile, EscStopsFilesThatReadThemselves) {
+  WriteFileBytes(dir.File("self.mcr"), "PF 'again'\r\n<self.mcr\r\n");
+  WriteFileBytes(dir.File("a.mcr"), "PF 'a'\r\n<b.mcr\r\n");
+  WriteFileBytes(dir.File("b.mcr"), "PF 'b'\r\n<A.MCR\r\n");
+  WriteFileBytes(dir.File("wait.mcr"), "H 1\r\nWAIT\r\nPF 'not after the wait'\r\n");
+  struct Case {
+    const char* line;
+    u8 key;
+    const char* notAfter;
+  };
+  const Case cases[] = {
+      {"<self.mcr", 27, nullptr},
+      {"<a.mcr", 27, nullptr},
+      {"<self.mcr", 3, nullptr},
+      {"<wait.mcr", 27, "not after the wait"},
+  };
+  driver.realTimeClock = true;
+  driver.giveUpAfterMs = 10000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    driver.escapeAfterMs = 0;
+    driver.TypeLine(c.line);
+    // the file keeps the core busy until the key comes
+    for (int i = 0; i < 4; ++i) driver.Heartbeat();
+    EXPECT_TRUE(CommandFileIsOpen() || c.notAfter);
+    driver.SendKey(c.key);
+    driver.escapeAfterMs = 3000;  // a stuck file would get more keys and time out
+    driver.AwaitIdle();
+    ASSERT_FALSE(driver.TimedOut());
+    EXPECT_FALSE(CommandFileIsOpen());
+    driver.SendKey(13);
+    EXPECT_EQ("ok", Run("PF 'ok'"));
+    if (c.notAfter) {
+      EXPECT_EQ(std::string::npos, driver.Transcript().find(std::string("'") + c.notAfter + "'")) << driver.Transcript();
+    }
+  }
+}
+
+TEST_F(CommandFile, EscInABusyCommandClosesTheFile) {
+  // a loop that runs until Esc stops it
+  WriteFileBytes(dir.File("busy.mcr"), "WHILE{ 1\r\n*spin\r\n}\r\nPF 'went on'\r\n");
+  driver.realTimeClock = true;
+  driver.giveUpAfterMs = 10000;
+  for (int round = 0; round < 2; ++round) {
+    const u8 key = 27;
+    driver.TypeLine("<busy.mcr");
+    driver.SendKey(key);
+    driver.AwaitIdle();
+    ASSERT_FALSE(driver.TimedOut()) << int(key) << driver.Transcript();
+    EXPECT_FALSE(CommandFileIsOpen()) << int(key);
+    driver.SendKey(13);
+    EXPECT_EQ(std::string::npos, driver.Transcript().find("went on'went on")) << driver.Transcript();
+  }
+}

@@ -172,4 +172,25 @@ TEST_F(MacroDefinitions, TheStoreFillsUpWithTheBufferFullMessage) {
   EXPECT_EQ(-1, FindMacroIndex("M0"));
 }
 
+// The store's size follows "-B": with the smallest, 192 × 16 bytes, the
+// built-ins leave room for 27 one-line macros; the 28th does not fit.
+TEST(MacroStoreSize, TheSmallestStoreHoldsWhatItsSizeGives) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("-B1,1", dir.path()));
+  EXPECT_EQ(192u * 16, MacroStore.capacity * 4 + MacroStore.textSize);
+  int defined = 0;
+  for (int i = 0; i < 40; ++i) {
+    u32 mark = OutputMark();
+    char name[8];
+    std::snprintf(name, sizeof name, "{M%02d", i);
+    driver.TypeLine(name);
+    driver.TypeLine("PF 'x'");
+    driver.TypeLine("}");
+    if (Cp932ToUtf8(OutputSince(mark)).find("マクロ バッファがいっぱいです") != std::string::npos) break;
+    ++defined;
+  }
+  EXPECT_EQ(27, defined);
+}
+
 }  // namespace

@@ -64,29 +64,34 @@ TEST_F(MemoryBlock, OperandErrors) {
 
 class MemoryBlockWithHole : public memtest::MemoryCommands {};
 
-TEST_F(MemoryBlockWithHole, AForwardMoveStopsAtTheFirstFailedWrite) {
+// The map is tested at the start and the end of a range only: a hole in
+// the map between them is no error, the bytes go to the emulator.
+TEST_F(MemoryBlockWithHole, OnlyTheStartAndTheEndAreTestedAgainstTheMap) {
   // The chip has RAM at FF8100..FF81FF too, but the map leaves it out.
   ASSERT_TRUE(StartCore("MAP 0,3FFFF\r\nMAP FF8000,FF80FF\r\nMAP FF8200,FFFFFF\r\n"));
   Load(0xFF8000, std::vector<u8>(0x300, 0xEE));
   std::vector<u8> source;
   for (int i = 0; i < 0x300; ++i) source.push_back(static_cast<u8>(i));
   Load(0xFF9000, source);
-  EXPECT_EQ(kMapError, Run("M FF9000,FF92FF,FF8000"));
-  EXPECT_EQ(std::vector<u8>(source.begin(), source.begin() + 0x100), Bytes(0xFF8000, 0x100));
-  // Nothing behind the failed piece was written.
-  EXPECT_EQ(std::vector<u8>(0x100, 0xEE), Bytes(0xFF8200, 0x100));
-  // Search and compare stop where the map has a hole instead of taking
-  // its bytes for 0xFF.
-  Load(0xFF8000, std::vector<u8>(0x300, 0xEE));
-  EXPECT_EQ(kMapError, Run("S FF8000,FF82FF,FF"));
-  EXPECT_EQ(std::string(" Ｃｏｍｐａｒｅ 開始\n") + kMapError, Run("C FF8000,FF80FF,FF8100"));
-  EXPECT_EQ(std::string(" Ｃｏｍｐａｒｅ 開始\n") + kMapError, Run("C FF8000,FF82FF,FF8000"));
-  // A move upwards runs from the top down and stops the same way.
-  Load(0xFF8000, std::vector<u8>(0x300, 0xEE));
-  Load(0x1000, source);
-  EXPECT_EQ(kMapError, Run("M 1000,12FF,FF8000"));
-  EXPECT_EQ(std::vector<u8>(source.begin() + 0x200, source.end()), Bytes(0xFF8200, 0x100));
-  EXPECT_EQ(std::vector<u8>(0x100, 0xEE), Bytes(0xFF8000, 0x100));
+  EXPECT_EQ("", Run("M FF9000,FF92FF,FF8000"));
+  EXPECT_EQ(source, Bytes(0xFF8000, 0x300));
+  EXPECT_EQ("00FF80EE\n00FF81EE\n00FF82EE", Run("S FF8000,FF82FF,EE,EF"));  // also inside the hole
+  EXPECT_EQ(std::string(" Ｃｏｍｐａｒｅ 開始\n Ｃｏｍｐａｒｅ ＯＫ"), Run("C FF8000,FF82FF,FF9000"));
+  // A start or an end outside the map is refused.
+  EXPECT_EQ(kMapError, Run("M FF8100,FF8110,FF9000"));
+  EXPECT_EQ(kMapError, Run("S FF8000,FF8110,EE"));
+}
+
+// Where the chip has no memory behind the map, the emulator refuses the
+// access with its own text and the move goes no further.
+TEST_F(MemoryBlockWithHole, TheEmulatorRefusesWhatItCannotDo) {
+  ASSERT_TRUE(StartCore("MAP 0,4FFFF\r\nMAP FF8000,FFFFFF\r\n"));  // the ROM ends at 3FFFF
+  Load(0xFF8000, std::vector<u8>(0x200, 0xEE));
+  driver.statusTexts.clear();
+  Run("M 3FF00,400FF,FF8000");
+  driver.Heartbeat();
+  ASSERT_FALSE(driver.statusTexts.empty());
+  EXPECT_NE(std::string::npos, driver.statusTexts.back().find("Bus error")) << driver.statusTexts.back();
 }
 
 TEST_F(MemoryBlock, FillRepeatsThePatternInItsSize) {

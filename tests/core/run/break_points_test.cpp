@@ -10,6 +10,8 @@
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/syscall/system_call_service.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
 #include "tests/support/run_test_support.h"
 
 namespace {
@@ -229,6 +231,21 @@ TEST_F(BreakPoints, SymbolsNameTheAddresses) {
   FormatSymbolicAddress(text, sizeof text, 0x100, 2);
   EXPECT_STREQ("a_rather_long_function_name (100)", text);
   DisasmLookups = saved;
+}
+
+// The listing's symbol column gives the symbol text: the name at its start,
+// name+offset inside it, nothing before the first symbol.
+TEST_F(BreakPoints, TheListNamesAddressesInsideSymbolsWithTheirOffset) {
+  AddSymbolSorted("lab", 0x100, 0);
+  AddSymbolSorted("next", 0x200, 0);
+  Command("BP 100");
+  Command("BP 102");
+  Command("BP 80");
+  std::string list = Command("BP");
+  EXPECT_NE(std::string::npos, list.find(" 1  E  00000100          1 lab             :")) << list;
+  EXPECT_NE(std::string::npos, list.find(" 2  E  00000102          1 lab+2           :")) << list;
+  EXPECT_NE(std::string::npos, list.find(" 3  E  00000080          1                 :")) << list;
+  ResetDebugInfoStore();
 }
 
 TEST_F(BreakPoints, TheEmulatorsRefusalKeepsTheOldRow) {

@@ -58,6 +58,32 @@ TEST_F(GoStep, EachStepShowsTheRegistersAndTheInstruction) {
   EXPECT_NE(0, std::count(codes.begin(), codes.end(), RequestRefreshAll));
 }
 
+// A stop where memory cannot be read shows "???" as the listings do, never
+// an instruction made up from the failed read.
+class GoStepSmallRom : public RunCore {
+  std::map<std::string, std::string> Settings() override { return {{"ZYN4W32_ROM_KB", "128"}}; }
+};
+
+TEST_F(GoStepSmallRom, AStopOnUnreadableMemoryShowsNoInstruction) {
+  struct Case {
+    u32 pc;
+    const char* why;
+  } cases[] = {
+      {0x20000, "in the map, but no memory behind it"},
+      {0x40000, "outside the map"},
+  };
+  for (const Case& c : cases) {
+    ProgramCounter = c.pc;
+    std::string out = Command("T");
+    size_t pc = out.find("PC    :000");
+    ASSERT_NE(std::string::npos, pc) << c.why << "\n" << out;
+    std::string shown = out.substr(out.find('\n', pc) + 1);
+    shown = shown.substr(0, shown.find('\n'));
+    shown.erase(0, shown.find_first_not_of(" \t"));
+    EXPECT_EQ("???", shown) << c.why << "\n" << out;
+  }
+}
+
 TEST_F(GoStep, StepOverStopsAtAnEnabledBreakAlreadyAtTheReturnPoint) {
   LoadHandProgram(B + 2);
   Command("BP FF8006");

@@ -195,7 +195,7 @@ TEST_F(Bridge, GoToInSourceMode) {
   Check(ServiceGoTo, "12x", {1, kDataError});
   Check(ServiceGoTo, "", {1, kDataError});
   Check(ServiceGoTo, "-3", {1, kDataError});
-  Check(ServiceGoTo, "12", {1, kNotAvailable});  // the source view comes later
+  Check(ServiceGoTo, "12", {1, kDataError});  // no file is shown
 }
 
 TEST_F(Bridge, ModesThatNeedNothingMore) {

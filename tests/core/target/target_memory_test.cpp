@@ -78,35 +78,40 @@ TEST_F(TargetMemory, TwentyRangesAndAZeroRangeHideNothing) {
   EXPECT_EQ(0u, IsMappedAddress(1));
 }
 
-TEST_F(TargetMemory, MultiByteAndBlockAccessesTestEveryByte) {
-  ASSERT_TRUE(StartCore("MAP FF8000,FF80FF\r\nMAP FF8100,FF81FF\r\n"));
-  WriteTargetWord(kRamBase + 0x1F0, 0x11223344);
-  EXPECT_EQ(0x11223344u, ReadTargetWord(kRamBase + 0x1F0));
-  // A word whose last bytes leave the map is refused, not passed on.
+// Only the first address of a typed access is tested against the map, and
+// blocks not at all: what runs past the end of a range goes to the
+// emulator, which refuses what it cannot do with its own text.
+TEST_F(TargetMemory, MultiByteAccessesTestTheirFirstAddressAndBlocksGoToTheEmulator) {
+  ASSERT_TRUE(StartCore("MAP FF8000,FF80FF\r\nMAP FF8100,FF81FD\r\n"));
+  // A word at the last mapped bytes of a range is passed on, not refused.
   MemoryFault = 0;
-  EXPECT_EQ(0xFFFFFFFFu, ReadTargetWord(kRamBase + 0x1FE));
+  WriteTargetWord(kRamBase + 0x1FC, 0x11223344);
+  EXPECT_EQ(0x11223344u, ReadTargetWord(kRamBase + 0x1FC));
+  EXPECT_EQ(0xFFFFu, ReadTargetHalf(kRamBase + 0x1FE));  // its first byte lies outside the map
+  MemoryFault = 0;
+  EXPECT_EQ(0x3344u, ReadTargetHalf(kRamBase + 0x1FC));
+  EXPECT_EQ(0, MemoryFault);
+  // A first address outside the map is refused by the map test.
+  EXPECT_EQ(0xFFFFFFFFu, ReadTargetWord(kRamBase + 0x200));
   EXPECT_EQ(MemoryFaultUnmapped, MemoryFault);
   MemoryFault = 0;
-  WriteTargetHalf(kRamBase + 0x1FF, 0x5555);
+  WriteTargetHalf(kRamBase + 0x1FE, 0x5555);
   EXPECT_EQ(MemoryFaultUnmapped, MemoryFault);
-  // Blocks: across two adjacent ranges fine; past the end refused.
+  // Blocks: across ranges and past the map's end they reach the emulator.
   u8 data[0x20];
   for (u32 i = 0; i < sizeof data; ++i) data[i] = static_cast<u8>(i + 1);
   MemoryFault = 0;
-  WriteTargetBlock(data, kRamBase + 0xF0, sizeof data);
+  WriteTargetBlock(data, kRamBase + 0x1F0, sizeof data);
   EXPECT_EQ(0, MemoryFault);
   u8 back[0x20] = {};
-  ReadTargetBlock(back, kRamBase + 0xF0, sizeof back);
-  EXPECT_EQ(0, memcmp(data, back, sizeof data));
-  WriteTargetBlock(data, kRamBase + 0x1F0, sizeof data);
-  EXPECT_EQ(MemoryFaultUnmapped, MemoryFault);
-  EXPECT_EQ(0x11223344u, ReadTargetWord(kRamBase + 0x1F0));  // nothing of it was written
   ReadTargetBlock(back, kRamBase + 0x1F0, sizeof back);
-  for (u8 b : back) EXPECT_EQ(0xFF, b);
-  // A block that wraps past the top of the address space.
-  MemoryFault = 0;
-  ReadTargetBlock(back, 0xFFFFFFF0u, sizeof back);
-  EXPECT_EQ(MemoryFaultUnmapped, MemoryFault);
+  EXPECT_EQ(0, memcmp(data, back, sizeof data));
+  // Where the emulator has no memory it refuses, with its own text.
+  EmulatorErrorText[0] = 0;
+  ReadTargetBlock(back, emutest::kNoMemory - 0x10, sizeof back);
+  EXPECT_EQ(-1, MemoryFault);
+  EXPECT_NE(0, EmulatorErrorText[0]);
+  for (u32 i = 0x10; i < sizeof back; ++i) EXPECT_EQ(0xFF, back[i]) << i;
 }
 
 TEST_F(TargetMemory, ValuesAreLittleEndianAtEveryWidth) {

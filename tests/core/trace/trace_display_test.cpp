@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "core/runtime/front_end_protocol.h"
 #include "debuginfo/store/global_symbols.h"
@@ -116,6 +118,38 @@ TEST_F(TraceDisplay, InstructionViewShowsSymbolsInstructionsAndAccessLines) {
   EXPECT_NE(std::string::npos, out.find("012007E0        HALT")) << out;
   EXPECT_NE(std::string::npos, out.find(" flam  F-Addr.    DATA   ST     INSTRUCTION")) << out;
   DeleteSymbol("start");
+}
+
+// A program with its line table: the instruction view shows the source line
+// that begins at an instruction, with its file and line.
+TEST_F(TraceDisplay, InstructionViewShowsSourceLines) {
+  const std::string demo = std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/";
+  for (const char* name : {"demo.elf", "demo.c"}) {
+    std::ifstream in(demo + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    WriteFile(name, bytes.str());
+  }
+  Command("L demo.elf");
+  Command("G");
+  ASSERT_TRUE(WaitUntilStopped());
+  // The frame that fetched main's first instruction.
+  u32 main = 0;
+  ASSERT_TRUE(LookupSymbolAddress("main", &main) || LookupSymbolAddress("_main", &main));
+  u32 first = 0, last = 0;
+  ASSERT_TRUE(GetTraceRange(&first, &last));
+  InvalidateTraceCache();
+  int frame = -1;
+  for (u32 n = 0; n <= last && frame < 0; ++n) {
+    TraceFrameRecord f;
+    if (ReadTraceFrame(n, &f) == 0 && f.fetch_address == main) frame = static_cast<int>(n);
+  }
+  ASSERT_GE(frame, 0);
+  const u32 mark = OutputMark();
+  Session({"TD L", "L " + std::to_string(frame), "Q"});
+  const std::string out = Cp932ToUtf8(OutputSince(mark));
+  EXPECT_NE(std::string::npos, out.find("DEMO.C:0033:int main(void) {")) << out;
+  EXPECT_NE(std::string::npos, out.find("DEMO.C:0035:  Fill(COUNT);")) << out;
 }
 
 TEST_F(TraceDisplay, JumpsRangesAndTheirErrors) {

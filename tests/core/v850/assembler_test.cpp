@@ -356,8 +356,17 @@ TEST_F(Assembler, EncodingsThatWouldBeOtherInstructionsAreRefused) {
       {"sld.bu 3[ep], r0", kAsmOtherInstruction},   // JMP [r3]
       {"ld.bu 4[r1], r0", kAsmOtherInstruction},
       {"ld.hu 4[r1], r0", kAsmOtherInstruction},
-      {"sld.b 3[ep], r0", kAsmOtherInstruction},
+      {"sld.hu 4[ep], r0", kAsmOtherInstruction},   // JMP [r18]
   });
+  // The signed and word short loads into r0 are what they say on both.
+  for (u16 flags : {u16(0xC0), u16(0x80)}) {
+    CpuFeatureFlags = flags;
+    Check({
+        {0, "sld.b 3[ep], r0", {0x0303}},
+        {0, "sld.h 4[ep], r0", {0x0402}},
+        {0, "sld.w 8[ep], r0", {0x0504}},
+    });
+  }
   // On the base V850 they are what they say.
   CpuFeatureFlags = 0x80;
   Check({

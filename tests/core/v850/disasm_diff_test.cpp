@@ -146,13 +146,6 @@ const std::vector<KnownDifference>& KnownDifferences() {
          return e.theirs == "????" && IsOneOf(MnemonicOf(e.ours), {"JR", "JARL"}) &&
                 (e.halfwords[1] & 1) != 0;
        }},
-      // Our table refuses short loads into r0 (SLD.BU/SLD.HU r0 are other V850E instructions); binutils shows them.
-      {"short load into r0",
-       [](const Encoding& e) {
-         return e.ours == "????" && IsOneOf(MnemonicOf(e.theirs), {"SLD.B", "SLD.H", "SLD.W"}) &&
-                Reg2Of(e) == 0 && e.theirs.size() > 3 &&
-                e.theirs.compare(e.theirs.size() - 3, 3, ",r0") == 0;
-       }},
       // Our LDSR/STSR rows compare all of the second halfword; binutils ignores its reserved bits 11-15.
       {"LDSR/STSR reserved bits",
        [](const Encoding& e) {
@@ -310,7 +303,7 @@ TEST(DisassemblerDifferential, KnownDifferencesDoNotOverreach) {
       {0x80, 0x0A01, 0, "MOV 1,r1", "????", nullptr},     // reg2 is not r0
       {0x80, 0x0780, 0x0011, "JR 10", "????", "JR/JARL odd second halfword"},
       {0x80, 0x0780, 0x0010, "JR 10", "????", nullptr},
-      {0x80, 0x0300, 0, "????", "SLD.B 0[r30],r0", "short load into r0"},
+      {0x80, 0x0300, 0, "????", "SLD.B 0[r30],r0", nullptr},  // we show short loads into r0 too
       {0x80, 0x0B00, 0, "????", "SLD.B 0[r30],r1", nullptr},
       {0xC0, 0x0640, 0x0000, "DISPOSE 0,0", "DISPOSE 0,0,r0", "DISPOSE without jump register"},
       {0xC0, 0x0640, 0x0001, "DISPOSE 0,0,r1", "DISPOSE 0,0,r0", nullptr},

@@ -172,12 +172,13 @@ TEST_F(Disassembler, MendedBaseDecodings) {
   Check({
       // 0x0200 is MOV 0,r0 by the base rows (CALLT only on the V850E).
       {0, {0x0200}, "MOV\t0,r0", 1},
-      // SLD.H/SLD.W with r0 followed by 0x0100 were taken for TRAP.
-      {0, {0x0400, 0x0100}, "????", 1},
-      {0, {0x0405, 0x0100}, "????", 1},
-      {0, {0x0500, 0x0100}, "????", 1},
-      // Short loads into r0 are refused.
-      {0, {0x0305}, "????", 1},
+      // SLD.H/SLD.W with r0 followed by 0x0100 were taken for TRAP: they
+      // are short loads into r0 (the CPU runs them, the value is dropped).
+      {0, {0x0400, 0x0100}, "SLD.H\t0[r30],r0", 1},
+      {0, {0x0405, 0x0100}, "SLD.H\tA[r30],r0", 1},
+      {0, {0x0500, 0x0100}, "SLD.W\t0[r30],r0", 1},
+      {0, {0x0305}, "SLD.B\t5[r30],r0", 1},
+      {0, {0x057E}, "SLD.W\tFC[r30],r0", 1},
       // LD.H and ST.H with bit 0 of the displacement set are LD.W and ST.W.
       {0, {0x0F21, 0x0005}, "LD.W\t4[r1],r1", 2},
       {0, {0x0F21, 0xFFFD}, "LD.W\t-4[r1],r1", 2},

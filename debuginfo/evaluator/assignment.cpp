@@ -1,0 +1,147 @@
+// '=' and the compound assignments, with the floating-point destinations.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/commands/parse.h"
+#include "core/memory/float_text.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+bool IsFloatingType(TypeId t, bool* isDouble) {
+  t = ResolveType(t);
+  if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
+  *isDouble = (t & 0x0F) == NibbleDouble;
+  return (t & 0x0F) == NibbleFloat || *isDouble;
+}
+
+// A floating-point literal that ends at the end of the text, ')' or ','.
+bool ReadFloatLiteral(const char** cursor, double* out) {
+  const char* p = *cursor;
+  char text[64];
+  u32 n = 0;
+  while ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-') {
+    if (n + 1 >= sizeof text) return false;
+    text[n++] = *p++;
+  }
+  text[n] = 0;
+  const char* q = p;
+  while (*q == ' ' || *q == '\t') ++q;
+  if (n == 0 || (*q != 0 && *q != ')' && *q != ',')) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end != text + n) return false;
+  *out = value;
+  *cursor = p;
+  return true;
+}
+
+// The value of a float or double variable, widened.
+bool ReadFloatingValue(const ValueRecord& source, double* out) {
+  bool isDouble = false;
+  if (!IsFloatingType(source.type, &isDouble) || LocationOf(source) == LocNone) return false;
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(&source, &registerValue, &isRegister);
+  if (isRegister) {
+    *out = isDouble ? WordsToDouble(registerValue, ReadFrameRegister(source.location + 1))
+                    : FloatToDouble(registerValue);
+  } else {
+    *out = isDouble ? ReadTargetDouble(address) : FloatToDouble(ReadTargetWord(address));
+  }
+  return true;
+}
+
+void FloatAssignment(ValueRecord* v) {
+  bool isDouble = false;
+  if (!IsFloatingType(v->type, &isDouble)) {
+    SyntaxError();
+    return;
+  }
+  SkipEvalBlanks();
+  double value = 0;
+  const char c = *EvalCursor;
+  const char* p = EvalCursor;
+  if ((c == '+' || c == '-' || (c >= '0' && c <= '9')) && ReadFloatLiteral(&p, &value)) {
+    EvalCursor = p;
+  } else {
+    ValueRecord source{};
+    ParseExpressionLevel(&source, LevelAssign);
+    if (ErrorWord) return;
+    if (!ReadFloatingValue(source, &value)) {
+      SyntaxError();
+      return;
+    }
+  }
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(v, &registerValue, &isRegister);
+  if (isDouble) {
+    u32 low = 0, high = 0;
+    DoubleToWords(value, &low, &high);
+    if (isRegister) {
+      WriteFrameRegister(v->location, low);
+      WriteFrameRegister(v->location + 1, high);
+    } else {
+      WriteTargetDouble(address, low, high);
+    }
+  } else {
+    const u32 bits = DoubleToFloat(value);
+    if (isRegister) {
+      WriteFrameRegister(v->location, bits);
+    } else {
+      WriteTargetWordVerify(address, bits);
+    }
+  }
+}
+
+bool BeginAssignment() {
+  if (!TypedMode()) {
+    SyntaxError();
+    return false;
+  }
+  if (EvaluatorMode != ModeAssign) {
+    ErrorWord = EvalSideEffect;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool AssignOperator(ValueRecord* v) {
+  if (v->precedence > LevelAssign) return false;
+  if (!BeginAssignment()) return !TypedMode() ? false : true;
+  if (LocationOf(*v) == LocNone) {
+    SyntaxError();
+    return true;
+  }
+  ++EvalCursor;
+  if (!HasValueOrAddress(*v)) {
+    FloatAssignment(v);
+    return true;
+  }
+  ValueRecord right{};
+  ParseExpressionLevel(&right, LevelAssign);
+  if (ErrorWord) return true;
+  if (!HasValueOrAddress(right) || AssignValue(v, &right)) SyntaxError();
+  return true;
+}
+
+bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength) {
+  if (v->precedence > LevelAssign) return false;
+  if (!BeginAssignment()) return !TypedMode() ? false : true;
+  EvalCursor += operatorLength + 1;
+  ValueRecord right{};
+  ParseExpressionLevel(&right, LevelAssign);
+  if (ErrorWord) return true;
+  if (!HasValue(*v) || !HasValue(right)) {
+    SyntaxError();
+    return true;
+  }
+  ValueRecord source = right;
+  source.value = ApplyArithmetic(op, v->value, right.value);
+  if (AssignValue(v, &source)) SyntaxError();
+  return true;
+}

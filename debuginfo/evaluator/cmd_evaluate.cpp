@@ -1,0 +1,81 @@
+// The "?" and "VAL" commands: a C expression's type and value.
+#include <cstring>
+
+#include "core/commands/command_handlers.h"
+#include "core/commands/parse.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
+#include "core/target/register_file.h"
+#include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/types/type_name.h"
+#include "debuginfo/values/value_print.h"
+
+namespace {
+constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
+constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
+
+// The ',' that separates the scope address: outside quotes and brackets;
+// null when there is none.
+char* FindScopeComma(char* p) {
+  int depth = 0;
+  char quote = 0;
+  for (; *p; ++p) {
+    if (quote) {
+      if (*p == '\\' && p[1]) {
+        ++p;
+      } else if (*p == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    if (*p == '\'' || *p == '"') quote = *p;
+    if (*p == '(' || *p == '[') ++depth;
+    if ((*p == ')' || *p == ']') && depth > 0) --depth;
+    if (*p == ',' && depth == 0) return p;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void CmdEvaluate() {
+  const bool assigning = (CommandLine[0] | 0x20) == 'v';
+  char text[CommandLineSize];
+  std::strncpy(text, SkipBlanks(), sizeof text - 1);
+  text[sizeof text - 1] = 0;
+  u32 scope = ProgramCounter;
+  if (char* comma = FindScopeComma(text)) {
+    *comma = 0;
+    ParsePointer = comma + 1;
+    ErrorWord = 0;
+    const char* saved = ParsePointer;
+    scope = ParseExpression();
+    if (ErrorWord || saved == ParsePointer) {
+      ReportError(kMsgBadAddress);
+      return;
+    }
+  }
+  ExpressionScopeRange = {0, 0};
+  ValueRecord value{};
+  const i16 error = EvaluateExpression(&value, scope, text, assigning ? 1 : 0);
+  if (error == EvalTableFull) {
+    ReportError(kMsgStoreFull);
+    return;
+  }
+  if (error == EvalSideEffect) {
+    ReportError(kMsgSideEffect);
+    return;
+  }
+  if (error != 0) {
+    ErrorWord = 0;
+    ReportError(kMsgNoCVariable);
+    return;
+  }
+  if (value.type == UntypedNumber) value.type = IntType;
+  ConPutChar('\n');
+  PrintValueType(&value);
+  ConPutChar(' ');
+  PrintValue(&value);
+  RaiseGuiRequest(RequestRefreshAll);
+}

@@ -1,0 +1,47 @@
+// The evaluator's entries: EvaluateExpression for typed C expressions and
+// EvaluateAtCursor for the command language's operands.
+#include "core/commands/parse.h"
+#include "core/target/register_file.h"
+#include "debuginfo/evaluator/define_expansion.h"
+#include "debuginfo/evaluator/expression_parser.h"
+
+namespace {
+// Puts the mode, cursor and scope back however the evaluation ends (an
+// abort included), so that a nested or abandoned evaluation leaves the
+// evaluator as it found it.
+struct EvaluatorStateGuard {
+  i16 mode = EvaluatorMode;
+  const char* cursor = EvalCursor;
+  u32 scope = EvalScopeAddress;
+  ~EvaluatorStateGuard() {
+    EvaluatorMode = mode;
+    EvalCursor = cursor;
+    EvalScopeAddress = scope;
+  }
+};
+}  // namespace
+
+i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode) {
+  EvaluatorStateGuard guard;
+  EvaluatorMode = static_cast<i16>(mode + ModeTyped);
+  EvalScopeAddress = scopeAddress;
+  EvalCursor = ExpandDefines(text);
+  *value = ValueRecord{};
+  ParseExpressionLevel(value, LevelWhole);
+  SkipEvalBlanks();
+  // Text left over (an unmatched ')' or ']') is an error, not ignored.
+  if (!ErrorWord && *EvalCursor != 0) SyntaxError();
+  guard.mode = ModeCommand;
+  return ErrorWord;
+}
+
+u32 EvaluateAtCursor(const char** text) {
+  EvaluatorStateGuard guard;
+  EvaluatorMode = ModeCommand;
+  EvalScopeAddress = ProgramCounter;
+  EvalCursor = *text;
+  ValueRecord value{};
+  ParseExpressionLevel(&value, LevelWhole);
+  *text = EvalCursor;
+  return value.value;
+}

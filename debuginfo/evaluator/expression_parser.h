@@ -1,0 +1,71 @@
+// The routines of the expression parser that its files share.
+#pragma once
+#include "debuginfo/evaluator/evaluate.h"
+
+// Binding precedences.
+enum : u32 {
+  LevelWhole = 0, LevelBracket = 5, LevelParen = 10, LevelComma = 12, LevelAssign = 15,
+  LevelConditional = 17, LevelLogicalOr = 20, LevelLogicalAnd = 30, LevelBitOr = 40, LevelBitXor = 50,
+  LevelBitAnd = 60, LevelEquality = 70, LevelCompare = 80, LevelShift = 90, LevelAdd = 100,
+  LevelMultiply = 110, LevelCast = 115, LevelUnary = 120, LevelMember = 130,
+};
+// The modes of EvaluatorMode.
+enum : i16 { ModeCommand = 0, ModeTyped = 2, ModeAssign = 3 };
+
+inline bool TypedMode() { return EvaluatorMode >= ModeTyped; }
+// ErrorWord 1 unless an error is already set.
+void SyntaxError();
+void SkipEvalBlanks();
+// True when the last level ended by consuming its own ')' or ']'.
+extern bool LevelClosed;
+// Marks the current level as closed by its bracket.
+void CloseLevel();
+
+// A computed value: kind 0x8000, no location.
+void SetConstant(ValueRecord* v, u32 value, TypeId type);
+// The result type of a binary operator from the two operand types.
+TypeId BinaryResultType(TypeId left, TypeId right);
+// Typed modes: the left record becomes the computed result with the result
+// type; the command language takes only the value.
+void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result);
+// The value of op ('*', '/', '%', '&', '^', '|', '<' shift left, '>' shift
+// right, '+', '-') with the legacy rules: unsigned divide, 0 for a divisor
+// of 0, shift counts taken AND 31.
+u32 ApplyArithmetic(char op, u32 a, u32 b);
+
+// Operator routines: called with EvalCursor at the operator; true when the
+// operator was taken (the level goes on), false when it ends the level.
+bool BinaryOperator(ValueRecord* v, char c);
+void UnaryOperator(ValueRecord* v, char c);
+void ComplementOperator(ValueRecord* v);
+bool AddSubtractOperator(ValueRecord* v, char op);
+// Prefix (postfix false) or postfix increment and decrement of v.
+void IncrementDecrement(ValueRecord* v, char op, bool postfix);
+bool AssignOperator(ValueRecord* v);
+bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength);
+bool ConditionalOperator(ValueRecord* v);
+bool MemberOperator(ValueRecord* v, bool throughPointer);
+bool IndexOperator(ValueRecord* v);
+// Moves a located structure value to its member of that name and loads
+// it; false (no error) when the structure has no such member.
+bool SelectMember(ValueRecord* v, const char* name, u32 length);
+
+// Dereferences a pointer or an array with an index; false when v is
+// neither.
+bool DereferenceValue(ValueRecord* v, u32 index);
+// Reads a cast type at *cursor up to and including its ')'; false (cursor
+// unchanged) when the text is no type.
+bool ParseTypeName(const char** cursor, TypeId* type, u16* kind);
+void ApplyCast(ValueRecord* v, TypeId type, u16 kind);
+void SizeofOperator(ValueRecord* v);
+void ValBracket(ValueRecord* v);
+void ParsePrimary(ValueRecord* v);
+// A character constant at EvalCursor (on its opening quote).
+u32 ParseCharacterConstant();
+
+// Names: the typed lookup fills v and returns true when found.
+bool LookupTypedName(ValueRecord* v, const char* name);
+// The command language: the address of a local, static or global name.
+bool LookupCommandName(const char* name, u32* address);
+// Narrows ExpressionScopeRange to [low, high].
+void NarrowScopeRange(u32 low, u32 high);

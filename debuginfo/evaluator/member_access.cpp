@@ -1,0 +1,163 @@
+// Member access '.' and "->", indexing '[' and the dereference that '*',
+// '[' and "->" share.
+#include <cstring>
+
+#include "core/commands/parse.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/types/member_list.h"
+#include "debuginfo/types/struct_tags.h"
+#include "debuginfo/types/type_records.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+struct FoundMember {
+  MemberEntry entry;
+  u32 offset;  // from the start of the outermost record
+};
+
+// The member order: this record's data members first, then those of each
+// base class in list order (a virtual base only at the outermost level).
+bool FindMember(TypeId type, const char* name, u32 length, int depth, u32 baseOffset, FoundMember* found) {
+  if (depth > TypeNestingLimit) {
+    SyntaxError();
+    return false;
+  }
+  TypeRecordView record{};
+  if (!GetTypeRecord(ResolveType(type), &record)) return false;
+  MemberWalk walk{};
+  if (!BeginMemberWalk(record, &walk)) return false;
+  MemberEntry entry{};
+  bool hasBases = false;
+  MemberWalk again = walk;
+  for (u32 i = 0; i < walk.count && NextMemberOf(&walk, &entry); ++i) {
+    if (entry.code != OpType) {
+      hasBases = true;
+      continue;
+    }
+    if (entry.nameLength == length && std::memcmp(entry.name, name, length) == 0) {
+      found->entry = entry;
+      found->offset = baseOffset + entry.offset;
+      return true;
+    }
+  }
+  if (!hasBases) return false;
+  for (u32 i = 0; i < again.count && NextMemberOf(&again, &entry); ++i) {
+    if (entry.code == OpBaseClass || (entry.code == OpVirtualBase && depth == 0)) {
+      if (FindMember(entry.type, name, length, depth + 1, baseOffset + entry.offset, found)) return true;
+      if (ErrorWord) return false;
+    }
+  }
+  return false;
+}
+
+bool IsStructure(TypeId type) {
+  TypeRecordView record{};
+  return GetTypeRecord(ResolveType(type), &record) && (record.data[0] == TagStruct || record.data[0] == TagClass);
+}
+
+// The value of a pointer: its value field, its register or its word.
+u32 PointerValue(const ValueRecord& v) {
+  if (HasAddress(v)) return v.value;
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(&v, &registerValue, &isRegister);
+  if (isRegister) return registerValue;
+  return ReadTargetWord(address);
+}
+
+void PointTo(ValueRecord* v, u32 address, TypeId target) {
+  v->kind = LocAbsolute;
+  v->location = address;
+  v->type = target;
+  v->auxiliary = 0;
+  v->baseRegister = 0;
+}
+}  // namespace
+
+bool DereferenceValue(ValueRecord* v, u32 index) {
+  const TypeId t = ResolveType(v->type);
+  if (ErrorWord) return false;
+  if (IsBasicPointer(t)) {
+    const TypeId target = t & BasicTargetMask;
+    PointTo(v, PointerValue(*v) + index * TypeSize(target), target);
+    return true;
+  }
+  TypeRecordView record{};
+  if (!GetTypeRecord(t, &record)) return false;
+  if (record.data[0] == TagArray) {
+    const TypeId element = RecordElementType(record);
+    const u32 step = index * TypeSize(element);
+    if (LocationOf(*v) == LocNone) {
+      if (!HasAddress(*v)) return false;
+      PointTo(v, v->value + step, element);
+      return true;
+    }
+    v->location += step;
+    v->type = element;
+    v->auxiliary = 0;
+    v->kind &= KindLocationMask;
+    return true;
+  }
+  if (record.data[0] == TagPointer && record.length > 1 && record.data[1] != QualReference) {
+    const TypeId target = RecordElementType(record);
+    PointTo(v, PointerValue(*v) + index * TypeSize(target), target);
+    return true;
+  }
+  return false;
+}
+
+bool SelectMember(ValueRecord* v, const char* name, u32 length) {
+  if (length == 0 || LocationOf(*v) == LocNone || !IsStructure(v->type)) return false;
+  FoundMember found{};
+  if (!FindMember(v->type, name, length, 0, 0, &found)) return false;
+  const MemberEntry& m = found.entry;
+  if (m.placement == PlaceStatic) {
+    const u32 address = LookupStaticMember(m.className, m.classNameLength, m.name, m.nameLength);
+    if (address == 0) return false;
+    v->kind = LocStatic;
+    v->location = address;
+    v->baseRegister = 0;
+  } else {
+    v->kind &= KindLocationMask;
+    v->location += found.offset;
+  }
+  v->type = m.type;
+  v->auxiliary = m.placement == PlaceBitField ? m.bitField : 0;
+  FetchValue(v);
+  return true;
+}
+
+bool MemberOperator(ValueRecord* v, bool throughPointer) {
+  if (throughPointer) {
+    if (!DereferenceValue(v, 0)) {
+      SyntaxError();
+      return true;
+    }
+    FetchValue(v);
+    if (ErrorWord) return true;
+  }
+  SkipEvalBlanks();
+  const char* name = EvalCursor;
+  const char* end = TokenEnd(name);
+  if (!SelectMember(v, name, static_cast<u32>(end - name))) {
+    SyntaxError();
+    return true;
+  }
+  EvalCursor = end;
+  return true;
+}
+
+bool IndexOperator(ValueRecord* v) {
+  ++EvalCursor;
+  ValueRecord index{};
+  ParseExpressionLevel(&index, LevelBracket);
+  if (ErrorWord) return true;
+  if (!LevelClosed || !HasValue(index) || !DereferenceValue(v, index.value)) {
+    SyntaxError();
+    return true;
+  }
+  FetchValue(v);
+  return true;
+}

@@ -1,0 +1,135 @@
+// Names: the typed lookup (locals, "this" members, statics, globals, then
+// again at the PC) and the command language's addresses.
+#include <cstring>
+
+#include "core/commands/parse.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/register_file.h"
+#include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+constexpr u32 FirstArgumentRegister = 6;
+constexpr u32 LastArgumentRegister = 9;
+
+void NarrowByLastScope() {
+  const u32 high = LastScopeRangeSize ? LastScopeRangeStart + LastScopeRangeSize - 1 : LastScopeRangeStart;
+  NarrowScopeRange(LastScopeRangeStart, high);
+}
+
+// The scope record becomes the value (its precedence field is kept).
+void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
+  v->kind = static_cast<u16>(r.kind);
+  v->location = r.location;
+  v->type = r.type;
+  v->auxiliary = r.size;
+  v->value = 0;
+  v->baseRegister = r.baseRegister;
+}
+
+bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
+  const u32 index = FindLocalByName(name, scope);
+  if (index == 0) return false;
+  const ScopeRecord* r = ScopeAt(index);
+  if (r == nullptr) return false;
+  CopyScopeRecord(v, *r);
+  if (r->kind == ScopeParameter || (FrameFlags & 1)) {
+    // The frame is not built yet: the parameters are where the call left
+    // them, the first four small ones in r6 to r9.
+    const bool inRegister = ParameterLocation >= FirstArgumentRegister && ParameterLocation <= LastArgumentRegister;
+    if (r->kind == ScopeParameter) {
+      v->kind = inRegister ? LocRegister : LocAbsolute;
+      v->location = ParameterLocation;
+    } else if (ObjectKind == 3 && inRegister) {
+      v->kind = LocRegister;
+    }
+    if (v->kind == LocRegister) v->location = ParameterLocation;
+  }
+  NarrowByLastScope();
+  return true;
+}
+
+bool FindThisMember(ValueRecord* v, const char* name, u32 scope) {
+  const u32 index = FindLocalByName("this", scope);
+  if (index == 0) return false;
+  const ScopeRecord* r = ScopeAt(index);
+  if (r == nullptr) return false;
+  ValueRecord self{};
+  CopyScopeRecord(&self, *r);
+  self.precedence = v->precedence;
+  FetchValue(&self);
+  if (ErrorWord || !DereferenceValue(&self, 0)) return false;
+  FetchValue(&self);
+  if (ErrorWord || !SelectMember(&self, name, static_cast<u32>(std::strlen(name)))) return false;
+  *v = self;
+  NarrowByLastScope();
+  return true;
+}
+
+bool FindStatic(ValueRecord* v, const char* name, u32 scope) {
+  const u32 index = FindStaticByName(name, scope);
+  if (index == 0) return false;
+  const ScopeRecord* r = ScopeAt(index);
+  if (r == nullptr) return false;
+  CopyScopeRecord(v, *r);
+  if (ObjectKind == 3 && r->baseRegister != 0) v->location += ReadFrameRegister(r->baseRegister);
+  NarrowByLastScope();
+  return true;
+}
+
+bool FindGlobal(ValueRecord* v, const char* name) {
+  const u32 index = FindSymbol(name, 0);
+  if (index == 0) return false;
+  const GlobalSymbol* s = SymbolAt(index - 1);
+  if (s == nullptr || s->address == 0xFFFFFFFFu) return false;
+  v->kind = LocAbsolute;
+  v->location = s->address;
+  v->type = s->aux;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->baseRegister = 0;
+  NarrowScopeRange(0, 0xFFFFFFFFu);
+  return true;
+}
+
+bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
+  return FindLocal(v, name, scope) || FindThisMember(v, name, scope) || FindStatic(v, name, scope) ||
+         FindGlobal(v, name);
+}
+}  // namespace
+
+void NarrowScopeRange(u32 low, u32 high) {
+  ScopeRange& r = ExpressionScopeRange;
+  if (r.high == 0) {
+    r.low = low;
+    r.high = high;
+    return;
+  }
+  if (low > r.low) r.low = low;
+  if (high != 0 && high < r.high) r.high = high;
+}
+
+bool LookupTypedName(ValueRecord* v, const char* name) {
+  const u32 saved = EvalScopeAddress;
+  bool found = FindInScope(v, name, EvalScopeAddress);
+  if (!found && !ErrorWord && EvalScopeAddress != ProgramCounter) {
+    EvalScopeAddress = ProgramCounter;
+    found = FindInScope(v, name, ProgramCounter);
+  }
+  EvalScopeAddress = saved;
+  if (!found || ErrorWord) return found;
+  if (TypeSize(v->type) == 0) {
+    if (!ErrorWord) ErrorWord = EvalFunctionName;
+    return true;
+  }
+  FetchValue(v);
+  return true;
+}
+
+bool LookupCommandName(const char* name, u32* address) {
+  return LookupLocalValue(name, address, EvalScopeAddress) || LookupSymbolAddress(name, address);
+}

@@ -1,0 +1,180 @@
+// Primary expressions: registers, "__ERR__" and "__RUN__", literals of both
+// languages, source locations, stack words and names.
+#include <cstring>
+
+#include "core/commands/execute_line.h"
+#include "core/commands/parse.h"
+#include "core/target/register_file.h"
+#include "core/v850/register_alias.h"
+#include "core/target/target_run_state.h"
+#include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/evaluator/source_location.h"
+#include "debuginfo/store/source_modules.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+constexpr u32 ProgramCounterRegister = 32;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int CommandRadix() { return DisplayRadix >= 2 && DisplayRadix <= 36 ? DisplayRadix : 16; }
+
+bool SameLetters(const char* text, u32 length, const char* name) {
+  if (std::strlen(name) != length) return false;
+  for (u32 i = 0; i < length; ++i) {
+    char a = text[i], b = name[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// '_' and a register name or alias at EvalCursor.
+bool RegisterPrimary(ValueRecord* v) {
+  const char* name = EvalCursor + 1;
+  const char* end = TokenEnd(name);
+  const u32 length = static_cast<u32>(end - name);
+  int number = -1;
+  for (u32 i = 0; i <= ProgramCounterRegister && number < 0; ++i) {
+    if (SameLetters(name, length, RegisterName(i))) number = static_cast<int>(i);
+  }
+  if (number < 0 && length == 2) number = LookupRegisterAlias(name);
+  if (number < 0) return false;
+  EvalCursor = end;
+  v->kind = KindValue | LocRegister;
+  v->location = static_cast<u32>(number);
+  v->type = UnsignedIntType;
+  v->value = number == static_cast<int>(ProgramCounterRegister) ? ProgramCounter : RegisterFile.r[number];
+  return true;
+}
+
+bool SpecialWord(ValueRecord* v) {
+  const char* p = EvalCursor;
+  if (p[0] != '_' || p[1] != '_') return false;
+  if (std::strncmp(p, "__ERR__", 7) != 0 && std::strncmp(p, "__RUN__", 7) != 0) return false;
+  if (TokenEnd(p) != p + 7) return false;
+  v->value = p[2] == 'E' ? static_cast<u32>(static_cast<i32>(LastCommandError)) : TargetRunState;
+  v->type = UntypedNumber;
+  EvalCursor = p + 7;
+  return true;
+}
+
+void LongSuffix(ValueRecord* v) {
+  if (*EvalCursor == 'L' || *EvalCursor == 'l') {
+    ++EvalCursor;
+    v->type = IntType;
+  }
+}
+
+void NumberIn(ValueRecord* v, int radix) {
+  v->value = ParseNumber(&EvalCursor, radix);
+  LongSuffix(v);
+}
+
+void SourceLocationPrimary(ValueRecord* v) {
+  ++EvalCursor;
+  u32 line = 0;
+  if (ParseSourceLocation(&EvalCursor, &line)) {
+    SyntaxError();
+    return;
+  }
+  u32 address = 0;
+  const i32 found = LineToAddress(ListFileName, line == 0 ? 1 : line, &address);
+  if (found <= 0 || found == 0xFFFF) {
+    SyntaxError();
+    return;
+  }
+  v->value = address;
+}
+
+void StackWordPrimary(ValueRecord* v) {
+  const char d = EvalCursor[1];
+  if (!IsDigit(d) || !ReadStackWord(static_cast<u32>(d - '0'), &v->value)) {
+    SyntaxError();
+    return;
+  }
+  EvalCursor += 2;
+}
+
+// Command-language literals with a prefix; false when the text has none.
+bool PrefixedLiteral(ValueRecord* v) {
+  switch (*EvalCursor) {
+    case '$':
+      ++EvalCursor;
+      NumberIn(v, 16);
+      return true;
+    case '@':
+      ++EvalCursor;
+      NumberIn(v, 2);
+      return true;
+    case '\\':
+      ++EvalCursor;
+      NumberIn(v, 8);
+      return true;
+    case '_':
+      if (!IsDigit(EvalCursor[1])) return false;
+      ++EvalCursor;
+      NumberIn(v, 10);
+      return true;
+    case '.':
+      SourceLocationPrimary(v);
+      return true;
+    case '?':
+      StackWordPrimary(v);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A name at EvalCursor: true when it was found (or set an error).
+bool NamePrimary(ValueRecord* v) {
+  const char* start = EvalCursor;
+  const char* end = TokenEnd(start);
+  const size_t length = static_cast<size_t>(end - start);
+  char name[256];
+  if (length == 0 || length >= sizeof name) return false;
+  std::memcpy(name, start, length);
+  name[length] = 0;
+  if (TypedMode()) {
+    if (!LookupTypedName(v, name)) return false;
+    EvalCursor = end;
+    return true;
+  }
+  u32 address = 0;
+  if (!LookupCommandName(name, &address)) return false;
+  EvalCursor = end;
+  v->value = address;
+  return true;
+}
+}  // namespace
+
+void ParsePrimary(ValueRecord* v) {
+  v->kind = KindValue;
+  v->location = 0;
+  v->auxiliary = 0;
+  v->baseRegister = 0;
+  v->value = 0;
+  if (*EvalCursor == '_' && RegisterPrimary(v)) return;
+  if (!TypedMode() && SpecialWord(v)) return;
+  v->type = UntypedNumber;
+  if (*EvalCursor == '\'') {
+    v->value = ParseCharacterConstant();
+    return;
+  }
+  if (!TypedMode() && PrefixedLiteral(v)) return;
+  const char* p = EvalCursor;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    EvalCursor += 2;
+    NumberIn(v, 16);
+    return;
+  }
+  if (TypedMode() && p[0] == '0') {
+    NumberIn(v, 8);
+    return;
+  }
+  if (!IsDigit(*p) && NamePrimary(v)) return;
+  if (ErrorWord) return;
+  NumberIn(v, TypedMode() ? 10 : CommandRadix());
+}

@@ -1,0 +1,35 @@
+// ValueRecord: the evaluator's typed value of one sub-expression, laid out
+// field for field like a scope record so that a variable's record becomes a
+// value directly.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/types/basic_types.h"
+
+// Bits of the kind word; its low byte is the location kind.
+constexpr u16 KindValue = 0x8000;    // the value field holds the value
+constexpr u16 KindAddress = 0x4000;  // the value field holds an address
+constexpr u16 KindLocationMask = 0x00FF;
+
+// Location kinds.
+enum LocationKind : u8 {
+  LocNone = 0,
+  LocStatic = 3,    // static variable at an address
+  LocFrame = 4,     // offset from the selected frame's base
+  LocRegister = 5,  // register variable
+  LocAbsolute = 6,  // object at an absolute address
+};
+
+struct ValueRecord {
+  u16 kind;
+  u32 location;      // address, frame offset or register number
+  TypeId type;       // 0xFFFFFFFF for an untyped number
+  u32 auxiliary;     // bit field: (width << 8) | bit position
+  u32 precedence;    // the minimum precedence of the owning parse level
+  u32 value;
+  u32 baseRegister;  // frame base register + 1, or a static's base register
+};
+
+inline bool HasValue(const ValueRecord& v) { return (v.kind & KindValue) != 0; }
+inline bool HasAddress(const ValueRecord& v) { return (v.kind & KindAddress) != 0; }
+inline bool HasValueOrAddress(const ValueRecord& v) { return (v.kind & (KindValue | KindAddress)) != 0; }
+inline u8 LocationOf(const ValueRecord& v) { return static_cast<u8>(v.kind & KindLocationMask); }

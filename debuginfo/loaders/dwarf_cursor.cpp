@@ -1,0 +1,104 @@
+// The bounded DWARF section reader: fixed-size values, LEB128 and strings.
+#include "debuginfo/loaders/dwarf_cursor.h"
+
+#include <cstring>
+
+DwarfCursor MakeDwarfCursor(const u8* base, u32 size, u32 pos) {
+  DwarfCursor c{base, size, pos, false};
+  if (pos > size) c.bad = true;
+  return c;
+}
+
+u32 DwarfBytesLeft(const DwarfCursor& c) { return c.bad || c.pos > c.size ? 0 : c.size - c.pos; }
+
+const u8* TakeDwarfBytes(DwarfCursor& c, u32 n) {
+  if (DwarfBytesLeft(c) < n) {
+    c.bad = true;
+    return nullptr;
+  }
+  const u8* p = c.base + c.pos;
+  c.pos += n;
+  return p;
+}
+
+void SkipDwarfBytes(DwarfCursor& c, u32 n) { TakeDwarfBytes(c, n); }
+
+u8 ReadDwarfU8(DwarfCursor& c) {
+  const u8* p = TakeDwarfBytes(c, 1);
+  return p ? p[0] : 0;
+}
+
+u16 ReadDwarfU16(DwarfCursor& c) {
+  const u8* p = TakeDwarfBytes(c, 2);
+  return p ? static_cast<u16>(p[0] | p[1] << 8) : 0;
+}
+
+u32 ReadDwarfU32(DwarfCursor& c) {
+  const u8* p = TakeDwarfBytes(c, 4);
+  return p ? static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+                 static_cast<u32>(p[3]) << 24
+           : 0;
+}
+
+u64 ReadDwarfU64(DwarfCursor& c) {
+  const u64 low = ReadDwarfU32(c);
+  const u64 high = ReadDwarfU32(c);
+  return low | high << 32;
+}
+
+namespace {
+constexpr int kLeb128MaxBytes = 10;
+
+// Reads the raw 64-bit value and the shift reached; bad on an over-long
+// encoding or the section's end.
+u64 ReadLeb128Bits(DwarfCursor& c, int* shift, u8* last) {
+  u64 value = 0;
+  *shift = 0;
+  for (int n = 0; n < kLeb128MaxBytes; ++n) {
+    const u8* p = TakeDwarfBytes(c, 1);
+    if (p == nullptr) return 0;
+    const u8 byte = *p;
+    *last = byte;
+    const u64 bits = byte & 0x7F;
+    if (*shift == 63 && bits > 1) {
+      c.bad = true;
+      return 0;
+    }
+    value |= bits << *shift;
+    *shift += 7;
+    if ((byte & 0x80) == 0) return value;
+  }
+  c.bad = true;
+  return 0;
+}
+}  // namespace
+
+u32 ReadUleb128(DwarfCursor& c) {
+  int shift;
+  u8 last = 0;
+  return static_cast<u32>(ReadLeb128Bits(c, &shift, &last));
+}
+
+i32 ReadSleb128(DwarfCursor& c) {
+  int shift;
+  u8 last = 0;
+  u64 value = ReadLeb128Bits(c, &shift, &last);
+  if (shift < 64 && (last & 0x40)) value |= ~u64{0} << shift;
+  return static_cast<i32>(static_cast<u32>(value));
+}
+
+const char* ReadDwarfString(DwarfCursor& c) {
+  const u32 left = DwarfBytesLeft(c);
+  if (left == 0) {
+    c.bad = true;
+    return nullptr;
+  }
+  const char* start = reinterpret_cast<const char*>(c.base + c.pos);
+  const void* nul = std::memchr(start, 0, left);
+  if (nul == nullptr) {
+    c.bad = true;
+    return nullptr;
+  }
+  c.pos += static_cast<u32>(static_cast<const char*>(nul) - start) + 1;
+  return start;
+}

@@ -1,0 +1,62 @@
+// One debugging information entry as the DWARF 2 reader uses it: its
+// attributes read into fixed fields, with the absent ones marked.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/loaders/dwarf_abbrevs.h"
+#include "debuginfo/loaders/dwarf_cursor.h"
+
+constexpr u32 kDwarfAbsent = 0xFFFFFFFF;
+
+// Where a location expression or list put the entry.
+enum DwarfLocationKind : i16 {
+  DwarfLocationNone = 0,
+  DwarfLocationStatic = 3,    // an address
+  DwarfLocationFrame = 4,     // an offset from the frame base or a base register
+  DwarfLocationRegister = 5,  // a register
+  DwarfLocationList = 6,      // a ".debug_loc" list, chosen by the PC
+};
+
+struct DwarfLocation {
+  i16 kind;
+  u32 value;         // address, offset, register or list offset
+  u32 baseRegister;  // frame locations: base register + 1, 0 the frame base
+};
+
+struct DwarfDie {
+  u32 offset;  // in ".debug_info"
+  u32 tag;
+  bool children;
+  const char* name;
+  const char* compDir;
+  u32 lowPc, highPc;  // kDwarfAbsent when not given
+  bool highPcIsLength;
+  u32 byteSize, upperBound, lowerBound, count;
+  u32 bitOffset, bitSize, encoding;
+  bool hasConst;
+  int64_t constValue;
+  u32 typeRef;    // ".debug_info" offset of the type entry, kDwarfAbsent none
+  u32 originRef;  // abstract_origin or specification
+  bool external, declaration;
+  u32 inlineValue;  // DW_AT_inline + 1, 0 absent
+  u32 stmtList;
+  DwarfLocation location;     // DW_AT_location
+  bool locationUnusable;      // an operation or form this reader cannot use
+  bool hasMemberLocation;
+  u32 memberLocation;
+  DwarfLocation frameBase;
+};
+
+// Reads the entry's attributes at the cursor as the abbreviation lists
+// them. unitOffset is the unit's start (references are relative to it
+// unless DW_FORM_ref_addr). false on a form this reader does not know or a
+// read past the unit: the rest of the unit cannot be read.
+bool ReadDieAttributes(DwarfCursor& c, const DwarfAbbrev& abbrev, u32 unitOffset, DwarfDie* die);
+// The string of DW_FORM_strp: null when the offset lies outside
+// ".debug_str" or the string is not terminated.
+const char* Dwarf2StringAt(u32 offset);
+
+// Nesting and dimension capacities of the reader; deeper input is a format
+// error. A record stops taking members past kMaxRecordBytes.
+constexpr u32 kMaxDieDepth = 128;
+constexpr u32 kMaxArrayDimensions = 32;
+constexpr u32 kMaxRecordBytes = 32640;

@@ -1,0 +1,247 @@
+// Walking ".debug_info": units, the entry tree and what each tag makes.
+#include "debuginfo/loaders/debug_readers.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/dwarf_abbrevs.h"
+#include "debuginfo/loaders/dwarf_die.h"
+#include "debuginfo/loaders/dwarf_info_section.h"
+#include "debuginfo/loaders/dwarf_location.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/loaders/dwarf_store_calls.h"
+#include "debuginfo/loaders/dwarf_scopes.h"
+#include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/store/type_table.h"
+
+i16 DwarfError = 0;
+
+namespace {
+enum : u32 {
+  TagArray = 0x01, TagClass = 0x02, TagEnumeration = 0x04, TagFormalParameter = 0x05, TagLexicalBlock = 0x0B,
+  TagMember = 0x0D, TagPointer = 0x0F, TagReference = 0x10, TagCompileUnit = 0x11, TagStructure = 0x13,
+  TagSubroutineType = 0x15, TagTypedef = 0x16, TagUnion = 0x17, TagInheritance = 0x1C,
+  TagInlinedSubroutine = 0x1D, TagSubrange = 0x21, TagBaseType = 0x24, TagConst = 0x26, TagEnumerator = 0x28,
+  TagSubprogram = 0x2E, TagVariable = 0x34, TagVolatile = 0x35,
+};
+
+DwarfDie DefaultDie(u32 offset) {
+  DwarfDie d{};
+  d.offset = offset;
+  d.lowPc = d.highPc = kDwarfAbsent;
+  d.byteSize = d.upperBound = d.lowerBound = d.count = kDwarfAbsent;
+  d.bitOffset = d.bitSize = d.encoding = kDwarfAbsent;
+  d.typeRef = d.originRef = kDwarfAbsent;
+  d.stmtList = kDwarfAbsent;
+  return d;
+}
+
+// One open entry with children.
+struct OpenEntry {
+  u32 tag;
+  u32 offset;
+  bool skipping;        // a skipped subtree starts here
+  u32 elementTypeRef;   // arrays
+  u32 dimensions[kMaxArrayDimensions];
+  u32 dimensionCount;
+  u32 parameterCount;   // subprograms
+  std::vector<u8> record;  // struct, union, class, enumeration, function
+  u32 memberCount;
+  bool openRecord;
+};
+
+struct UnitWalk {
+  u32 unitOffset;
+  u32 unitEnd;
+  std::vector<OpenEntry> stack;
+  u32 skipDepth;  // 0 none, else the depth whose end ends the skip
+};
+
+void SetError(int e) {
+  if (e > DwarfError) DwarfError = static_cast<i16>(e);
+}
+
+// Ends the children of the innermost open entry.
+int CloseEntry(UnitWalk& w) {
+  OpenEntry& e = w.stack.back();
+  int r = 0;
+  if (w.skipDepth == w.stack.size()) w.skipDepth = 0;
+  if (!e.skipping) {
+    DwarfOpenRecord open{e.tag, e.offset, e.elementTypeRef, e.dimensions, e.dimensionCount, e.parameterCount,
+                         &e.record, e.memberCount, e.openRecord};
+    r = FinishDwarfEntry(open);
+  }
+  const u32 tag = e.tag;
+  const bool skipped = e.skipping;
+  w.stack.pop_back();
+  if (r == 0 && !skipped && (tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock))
+    r = CloseDwarfScopeOwner(static_cast<u32>(w.stack.size()));
+  return r;
+}
+
+// The entry's effect on the open parent and the store.
+int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
+  OpenEntry* parent = w.stack.empty() ? nullptr : &w.stack.back();
+  const u32 parentTag = parent ? parent->tag : 0;
+  switch (die.tag) {
+    case TagSubrange:
+      if (parent && parentTag == TagArray) {
+        if (parent->dimensionCount >= kMaxArrayDimensions) return 2;
+        u32 dimension = 0;
+        if (die.count != kDwarfAbsent) dimension = die.count;
+        else if (die.upperBound != kDwarfAbsent) dimension = die.upperBound + 1 - (die.lowerBound != kDwarfAbsent ? die.lowerBound : 0);
+        parent->dimensions[parent->dimensionCount++] = dimension;
+      }
+      return 0;
+    case TagMember:
+    case TagInheritance:
+      if (parent && parent->openRecord) return AppendDwarfMember(die, parent->record, &parent->memberCount);
+      return 0;
+    case TagEnumerator:
+      if (parent && parentTag == TagEnumeration && parent->openRecord)
+        return AppendDwarfEnumerator(die, parent->record, &parent->memberCount);
+      return 0;
+    case TagFormalParameter:
+      if (parent && (parentTag == TagSubprogram || parentTag == TagInlinedSubroutine ||
+                     parentTag == TagSubroutineType))
+        ++parent->parameterCount;
+      return AddDwarfVariable(die, w.stack.size());
+    case TagVariable:
+      return AddDwarfVariable(die, w.stack.size());
+    case TagCompileUnit:
+      return BeginDwarfUnitScopes(die);
+    case TagSubprogram:
+    case TagInlinedSubroutine: {
+      int r = AddDwarfFunction(die, die.tag == TagInlinedSubroutine, skipChildren);
+      if (r == 0 && !die.children && !*skipChildren) r = StoreDwarfSimpleType(die);
+      return r;
+    }
+    case TagLexicalBlock:
+      if (parent) return AddDwarfBlock(die);
+      return 0;
+    default:
+      return StoreDwarfSimpleType(die);
+  }
+}
+
+void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
+  w.stack.emplace_back();
+  OpenEntry& e = w.stack.back();
+  e.tag = die.tag;
+  e.offset = die.offset;
+  e.skipping = skip;
+  e.elementTypeRef = die.typeRef;
+  e.dimensionCount = 0;
+  e.parameterCount = 0;
+  e.memberCount = 0;
+  e.openRecord = false;
+  if (skip) return;
+  e.openRecord = BeginDwarfRecord(die, e.record);
+}
+
+// Reads one unit's entries; 0, 2 or 3. A form this reader cannot step
+// over ends the unit quietly (its later entries are lost, not the load).
+int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
+  while (c.pos < w.unitEnd) {
+    const u32 offset = c.pos;
+    const u32 code = ReadUleb128(c);
+    if (c.bad) return 2;
+    if (code == 0) {
+      if (w.stack.empty()) continue;  // padding after the unit's entry
+      const int r = CloseEntry(w);
+      if (r) return r;
+      continue;
+    }
+    const DwarfAbbrev* abbrev = FindDwarf2Abbrev(code);
+    if (abbrev == nullptr) return 2;
+    DwarfDie die = DefaultDie(offset);
+    die.tag = abbrev->tag;
+    die.children = abbrev->children;
+    if (!ReadDieAttributes(c, *abbrev, w.unitOffset, &die)) return c.bad ? 2 : 0;
+    const bool inSkip = w.skipDepth != 0;
+    bool skipChildren = false;
+    if (!inSkip) {
+      const int r = ApplyEntry(w, die, &skipChildren);
+      if (r != 0) return r;
+    }
+    if (die.children) {
+      if (w.stack.size() >= kMaxDieDepth) return 2;
+      OpenChildren(w, die, inSkip || skipChildren);
+      if (!inSkip && skipChildren) w.skipDepth = static_cast<u32>(w.stack.size());
+    }
+  }
+  while (!w.stack.empty()) {  // a unit that ends with entries still open
+    const int r = CloseEntry(w);
+    if (r) return r;
+  }
+  return 0;
+}
+}  // namespace
+
+int ReadDwarf2Info() {
+  DwarfError = 0;
+  ResetDwarf2Sections();
+  if (LoadDwarf2InfoSections() != 0) {
+    ReleaseDwarf2InfoSections();
+    return DwarfError = 2;
+  }
+  ReadDwarf2InfoSections();
+  ReleaseDwarf2InfoSections();
+  return DwarfError;
+}
+
+int ReadDwarf2InfoSections() {
+  DwarfError = 0;
+  TypeRecordStyle = 1;
+  const std::vector<u8>& info = Dwarf2Sections.info;
+  const std::vector<u8>& abbrevs = Dwarf2Sections.abbrev;
+  if (info.empty()) return 0;
+  const u32 size = static_cast<u32>(info.size());
+  DwarfCursor c = MakeDwarfCursor(info.data(), size);
+  ClearDwarfTypeMaps();
+  ClearDwarf2FrameBases();
+  BeginDwarfScopes();
+  UnitWalk w;
+  while (DwarfBytesLeft(c) > 0) {
+    const u32 unitOffset = c.pos;
+    const u32 unitLength = ReadDwarfU32(c);
+    if (c.bad || unitLength == 0 || unitLength > DwarfBytesLeft(c) || unitLength < 7) {
+      SetError(2);
+      break;
+    }
+    const u32 unitEnd = c.pos + unitLength;
+    const u16 version = ReadDwarfU16(c);
+    const u32 abbrevOffset = ReadDwarfU32(c);
+    const u8 addressSize = ReadDwarfU8(c);
+    if (version < 2 || version > 4 || addressSize != 4) {
+      c.pos = unitEnd;  // a unit this reader does not know is passed over
+      continue;
+    }
+    if (abbrevOffset >= abbrevs.size() ||
+        IndexDwarf2Abbrevs(abbrevs.data(), static_cast<u32>(abbrevs.size()), abbrevOffset, ObjectKind != 1) != 0) {
+      SetError(2);
+      break;
+    }
+    BeginDwarfTypeUnit(unitOffset, unitEnd);
+    w.unitOffset = unitOffset;
+    w.unitEnd = unitEnd;
+    w.stack.clear();
+    w.skipDepth = 0;
+    DwarfCursor u = MakeDwarfCursor(info.data(), unitEnd, c.pos);
+    int r = ReadUnitEntries(w, u);
+    const int end = EndDwarfUnitScopes();
+    if (r == 0) r = end;
+    if (r != 0) {
+      SetError(r);
+      break;
+    }
+    c.pos = unitEnd;
+  }
+  EndDwarfScopes();
+  SortDwarf2FrameBases();
+  ReleaseDwarf2Abbrevs();
+  ClearDwarfTypeMaps();
+  return DwarfError;
+}

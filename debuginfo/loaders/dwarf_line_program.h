@@ -1,0 +1,40 @@
+// One ".debug_line" line-number program: its header and the state machine
+// that turns its opcodes into rows (file, line, address) for a sink.
+#pragma once
+#include "core/runtime/core_types.h"
+
+// Capacities of one program's tables; a program beyond them is a format
+// error (it loses its own lines only).
+constexpr u32 kMaxLineProgramFiles = 1024;
+constexpr u32 kMaxLineProgramDirectories = 256;
+
+// Outcome of one program: 0 read, 2 bad format (its own rows stop there),
+// 3 the sink is full (line reading stops).
+enum LineProgramResult : int { LineProgramOk = 0, LineProgramBadFormat = 2, LineProgramFull = 3 };
+
+// Where the rows go. A row whose file differs from the previous row's
+// closes the previous file (endFile) and opens its own (beginFile); the end
+// of the program closes the last one.
+struct LineRowSink {
+  void* context;
+  // directory: the file's include directory, or the compilation directory
+  // for index 0 (null when unknown). 0, or 1 when full.
+  int (*beginFile)(void* context, const char* directory, const char* name);
+  // 0, or 1 when full. Rows of line 0 are not passed on.
+  int (*addLine)(void* context, u32 line, u32 address);
+  void (*endFile)(void* context);
+};
+
+struct LineProgramOptions {
+  // The compilation directory that file entries of directory 0 belong to.
+  const char* compilationDirectory;
+  // A sequence whose first set_address is 0 gives no rows up to its end
+  // (code the linker dropped).
+  bool skipZeroSequences;
+};
+
+// Runs the program at offset of the section. *next receives the offset of
+// the following program whenever the unit's length lies inside the section
+// (so one bad program does not lose the later ones), else size.
+LineProgramResult RunLineProgram(const u8* section, u32 size, u32 offset, const LineProgramOptions& options,
+                                 const LineRowSink& sink, u32* next);

@@ -1,0 +1,74 @@
+// ".debug_line" into source modules: every line program in turn, each
+// file of a program a module, each row a line entry.
+#include <cstring>
+
+#include "core/codeview/code_view_state.h"
+#include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/debug_readers.h"
+#include "debuginfo/loaders/dwarf_line_program.h"
+#include "debuginfo/loaders/dwarf_line_section.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/source/source_path.h"
+#include "debuginfo/store/source_modules.h"
+
+namespace {
+int BeginFile(void*, const char* directory, const char* name) {
+  // With directory names, an absolute name keeps its own directory and a
+  // relative one goes behind the unit's directory.
+  char path[512];
+  const char* file = name;
+  const char* dir = directory;
+  char dirPart[512];
+  if (DirectoryNamesFlag) {
+    const bool absolute = name[0] == '/' || name[0] == '\\' || (name[0] != 0 && name[1] == ':');
+    if (!absolute && JoinSourcePath(directory, name, path, sizeof path)) name = path;
+    file = PathFileName(name);
+    const size_t n = static_cast<size_t>(file - name);
+    if (n > 0 && n < sizeof dirPart) {
+      std::memcpy(dirPart, name, n);
+      dirPart[n] = 0;
+      dir = dirPart;
+    } else {
+      dir = nullptr;
+    }
+  }
+  if (BeginModule(file, dir) != 0) return 1;
+  SourceStepMode = 2;
+  return 0;
+}
+
+int AddRow(void*, u32 line, u32 address) { return AddLine(line, address) != 0 ? 1 : 0; }
+
+void EndFile(void*) { EndModule(); }
+}  // namespace
+
+void ReadDwarf2Lines() {
+  DwarfError = 0;
+  if (LoadDwarf2LineSection() != 0) {
+    DwarfError = 2;
+    ReleaseDwarf2LineSection();
+    return;
+  }
+  ReadDwarf2LineSection();
+  ReleaseDwarf2LineSection();
+}
+
+void ReadDwarf2LineSection() {
+  const std::vector<u8>& line = Dwarf2Sections.line;
+  const u32 size = static_cast<u32>(line.size());
+  LineProgramOptions options{nullptr, ObjectKind == 4};
+  const LineRowSink sink{nullptr, BeginFile, AddRow, EndFile};
+  u32 offset = 0;
+  while (offset < size) {
+    u32 next = size;
+    options.compilationDirectory = Dwarf2CompilationDirectory(offset);
+    const LineProgramResult r = RunLineProgram(line.data(), size, offset, options, sink, &next);
+    if (r == LineProgramFull) {
+      DwarfError = 3;
+      return;
+    }
+    if (r == LineProgramBadFormat) DwarfError = 2;
+    if (next <= offset) break;
+    offset = next;
+  }
+}

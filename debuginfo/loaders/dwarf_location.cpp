@@ -1,0 +1,142 @@
+// Location expressions, location lists and frame bases of DWARF 2.
+#include "debuginfo/loaders/dwarf_location.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "debuginfo/loaders/dwarf_cursor.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+
+namespace {
+enum : u8 {
+  OpAddr = 0x03, OpConst1u = 0x08, OpConst1s = 0x09, OpConst2u = 0x0A, OpConst2s = 0x0B,
+  OpConst4u = 0x0C, OpConst4s = 0x0D, OpConstu = 0x10, OpConsts = 0x11, OpPlusUconst = 0x23,
+  OpReg0 = 0x50, OpReg31 = 0x6F, OpBreg0 = 0x70, OpBreg31 = 0x8F, OpRegx = 0x90, OpFbreg = 0x91,
+  OpBregx = 0x92, OpPiece = 0x93, OpNop = 0x96,
+};
+constexpr u32 kRegisterCount = 32;
+
+struct FrameBaseEntry {
+  u32 lowPc, highPc, unitBase;
+  DwarfLocation frameBase;
+};
+std::vector<FrameBaseEntry> FrameBases;
+}  // namespace
+
+int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
+  DwarfCursor c = MakeDwarfCursor(expression, length);
+  DwarfLocation l{DwarfLocationNone, 0, 0};
+  while (DwarfBytesLeft(c) > 0) {
+    const u8 op = ReadDwarfU8(c);
+    if (op >= OpReg0 && op <= OpReg31) {
+      l = DwarfLocation{DwarfLocationRegister, static_cast<u32>(op - OpReg0), 0};
+    } else if (op >= OpBreg0 && op <= OpBreg31) {
+      l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), static_cast<u32>(op - OpBreg0) + 1};
+    } else {
+      switch (op) {
+        case OpAddr: l = DwarfLocation{DwarfLocationStatic, ReadDwarfU32(c), 0}; break;
+        case OpConst1u: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU8(c), 0}; break;
+        case OpConst1s: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(static_cast<i8>(ReadDwarfU8(c))), 0}; break;
+        case OpConst2u: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU16(c), 0}; break;
+        case OpConst2s: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(static_cast<i16>(ReadDwarfU16(c))), 0}; break;
+        case OpConst4u:
+        case OpConst4s: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU32(c), 0}; break;
+        case OpConstu:
+        case OpPlusUconst: l = DwarfLocation{DwarfLocationFrame, ReadUleb128(c), 0}; break;
+        case OpConsts: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
+        case OpRegx: {
+          const u32 reg = ReadUleb128(c);
+          if (reg >= kRegisterCount) return 1;
+          l = DwarfLocation{DwarfLocationRegister, reg, 0};
+          break;
+        }
+        case OpBregx: {
+          const u32 reg = ReadUleb128(c);
+          const i32 offset = ReadSleb128(c);
+          if (reg >= kRegisterCount) return 1;
+          l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(offset), reg + 1};
+          break;
+        }
+        case OpFbreg: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
+        case OpPiece: c.pos = c.size; break;  // the first piece names the place
+        case OpNop: break;
+        default: return 1;  // an operation this reader does not evaluate
+      }
+    }
+    if (c.bad) return 1;
+  }
+  if (l.kind == DwarfLocationNone) return 1;
+  *out = l;
+  return 0;
+}
+
+int Dwarf2LocationAt(u32 listOffset, u32 unitBase, u32 pc, DwarfLocation* out) {
+  const std::vector<u8>& loc = Dwarf2Sections.loc;
+  DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), listOffset);
+  u32 base = unitBase;
+  while (!c.bad) {
+    const u32 begin = ReadDwarfU32(c);
+    const u32 end = ReadDwarfU32(c);
+    if (c.bad) return 1;
+    if (begin == 0 && end == 0) return 1;  // the end of the list
+    if (begin == 0xFFFFFFFF) {             // a base address selection
+      base = end;
+      continue;
+    }
+    const u16 length = ReadDwarfU16(c);
+    const u8* expression = TakeDwarfBytes(c, length);
+    if (expression == nullptr) return 1;
+    if (pc >= base + begin && pc < base + end) return DecodeDwarf2Location(expression, length, out);
+  }
+  return 1;
+}
+
+void AddDwarf2FrameBase(u32 lowPc, u32 highPc, u32 unitBase, const DwarfLocation& frameBase) {
+  if (frameBase.kind == DwarfLocationNone || highPc <= lowPc) return;
+  FrameBases.push_back(FrameBaseEntry{lowPc, highPc, unitBase, frameBase});
+}
+
+void ClearDwarf2FrameBases() { std::vector<FrameBaseEntry>().swap(FrameBases); }
+
+void SortDwarf2FrameBases() {
+  std::sort(FrameBases.begin(), FrameBases.end(),
+            [](const FrameBaseEntry& a, const FrameBaseEntry& b) { return a.lowPc < b.lowPc; });
+}
+
+namespace {
+// Resolves a list to its entry at pc; places that are not lists pass.
+int ChooseEntry(const DwarfLocation& location, u32 unitBase, u32 pc, DwarfLocation* out) {
+  if (location.kind != DwarfLocationList) {
+    *out = location;
+    return 0;
+  }
+  return Dwarf2LocationAt(location.value, unitBase, pc, out);
+}
+}  // namespace
+
+int Dwarf2FrameBaseAt(u32 pc, const u32* registers, u32* value) {
+  // The innermost function: the last one starting at or below the PC that
+  // still covers it (nested entries follow their parents).
+  auto it = std::upper_bound(FrameBases.begin(), FrameBases.end(), pc,
+                             [](u32 a, const FrameBaseEntry& e) { return a < e.lowPc; });
+  while (it != FrameBases.begin()) {
+    --it;
+    if (pc >= it->highPc) continue;
+    DwarfLocation l;
+    if (ChooseEntry(it->frameBase, it->unitBase, pc, &l) != 0) return 1;
+    if (l.kind == DwarfLocationRegister) {
+      *value = registers[l.value];
+      return 0;
+    }
+    if (l.kind == DwarfLocationFrame && l.baseRegister != 0) {
+      *value = registers[l.baseRegister - 1] + l.value;
+      return 0;
+    }
+    return 1;
+  }
+  return 1;
+}
+
+int Dwarf2PlaceAt(const DwarfLocation& location, u32 unitBase, u32 pc, DwarfLocation* out) {
+  return ChooseEntry(location, unitBase, pc, out);
+}

@@ -1,0 +1,265 @@
+// Units, functions, blocks and variables of DWARF 2 into scope records.
+#include "debuginfo/loaders/dwarf_scopes.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/dwarf_cursor.h"
+#include "debuginfo/loaders/dwarf_location.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/loaders/dwarf_store_calls.h"
+#include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/loaders/loader_types.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/name_handle.h"
+#include "debuginfo/store/scope_records.h"
+
+namespace {
+constexpr const char* kSpecialName = "%%S";
+
+u32 UnitRecord = 0;         // 1-based index of the current unit's record, 0 none
+u32 UnitBase = 0;           // base address of the unit's location lists
+bool FunctionSeen = false;  // a function came before, at unit level
+// Names of entries that others refer to (declarations, abstract origins).
+std::unordered_map<u32, const char*> EntryNames;
+
+// A variable whose place a location list gives: its ranges become blocks
+// of their own when its function or block ends.
+struct ListVariable {
+  u32 depth;
+  const char* name;
+  u32 type;
+  u32 listOffset;
+  u32 unitBase;
+};
+std::vector<ListVariable> ListVariables;
+
+void WidenCodeRange(u32 low, u32 high) {
+  if (high <= low) return;
+  if (CodeRangeBase == 0 && CodeRangeSize == 0) {
+    CodeRangeBase = low;
+    CodeRangeSize = high;
+    return;
+  }
+  if (low < CodeRangeBase) CodeRangeBase = low;
+  if (high > CodeRangeSize) CodeRangeSize = high;
+}
+
+u32 HighPc(const DwarfDie& die) {
+  if (die.highPc == kDwarfAbsent) return die.lowPc;
+  return die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
+}
+
+// A unit's range takes in every function of the unit, even one the linker
+// placed outside the unit's own low_pc/high_pc (main in .text.startup).
+int MergeIntoUnit(u32 low, u32 high) {
+  if (UnitRecord == 0 || high <= low) return 0;
+  ScopeRecord* unit = ScopeAt(UnitRecord - 1);
+  if (unit->location != 0xFFFFFFFFu && low >= unit->location && high - unit->location <= unit->size) return 0;
+  return MergeAddressRange(&unit->location, &unit->size, low, high) == 0 ? 0 : 3;
+}
+
+int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name, u32 baseRegister) {
+  ScopeRecord r{};
+  r.kind = kind;
+  r.location = location;
+  r.type = type;
+  r.size = size;
+  r.link = 0;
+  r.name = 1;  // functions and blocks have no name of their own
+  if (name != nullptr) {
+    r.name = StoreName(name);
+    if (r.name == 0 && *name != 0) return 3;
+  }
+  r.baseRegister = baseRegister;
+  return AddScopeRecord(&r) == 0 ? 0 : 3;
+}
+
+// A record that follows a function at unit level ends the function's
+// block chain: a kind-255 copy goes first and takes the chain's end.
+int EndFunctionChain(u32 location, u32 type, const char* name) {
+  if (!FunctionSeen || LastBlockRecord == 0) return 0;
+  const u32 last = LastBlockRecord;
+  if (AddRecord(ScopeChainEnd, location, type, 0, name, 0) != 0) return 3;
+  ScopeAt(last - 1)->link = ScopeCount - 1;
+  LastBlockRecord = 0;
+  return 0;
+}
+
+const char* StripUnderscore(const char* name) {
+  if (name != nullptr && name[0] == '_' && !NoUnderscoreFlag) return name + 1;
+  return name;
+}
+
+bool SymbolStandsAt(u32 address) {
+  const u32 position = FindSymbolByAddress(address);
+  return position != 0 && SymbolByAddressIndex(position - 1)->address == address;
+}
+
+// Every entry of the variable's list: a block for its range, the variable
+// in it with the place the entry gives.
+int AddListRanges(const ListVariable& v) {
+  const std::vector<u8>& loc = Dwarf2Sections.loc;
+  DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), v.listOffset);
+  u32 base = v.unitBase;
+  while (!c.bad) {
+    const u32 begin = ReadDwarfU32(c);
+    const u32 end = ReadDwarfU32(c);
+    if (c.bad || (begin == 0 && end == 0)) break;
+    if (begin == 0xFFFFFFFFu) {
+      base = end;
+      continue;
+    }
+    const u16 length = ReadDwarfU16(c);
+    const u8* expression = TakeDwarfBytes(c, length);
+    if (expression == nullptr) break;
+    DwarfLocation l{};
+    if (end <= begin || DecodeDwarf2Location(expression, length, &l) != 0) continue;
+    if (AddRecord(ScopeBlock, base + begin, 0, end - begin, nullptr, 0) != 0) return 3;
+    if (AddRecord(l.kind, l.value, v.type, 0, v.name, l.baseRegister) != 0) return 3;
+  }
+  return 0;
+}
+}  // namespace
+
+const char* DwarfEntryName(const DwarfDie& die) {
+  if (die.name != nullptr) return die.name;
+  if (die.originRef != kDwarfAbsent) {
+    auto it = EntryNames.find(die.originRef);
+    if (it != EntryNames.end()) return it->second;
+    return kSpecialName;
+  }
+  return nullptr;
+}
+
+void BeginDwarfScopes() {
+  UnitRecord = 0;
+  EntryNames.clear();
+  ListVariables.clear();
+}
+
+void EndDwarfScopes() {
+  std::unordered_map<u32, const char*>().swap(EntryNames);
+  std::vector<ListVariable>().swap(ListVariables);
+}
+
+int BeginDwarfUnitScopes(const DwarfDie& die) {
+  FunctionSeen = false;
+  ListVariables.clear();
+  const bool hasLow = die.lowPc != kDwarfAbsent;
+  const u32 low = hasLow ? die.lowPc : 0;
+  const u32 high = hasLow ? HighPc(die) : 0;
+  UnitBase = low;
+  if (die.stmtList != kDwarfAbsent) NoteDwarf2CompilationDirectory(die.stmtList, die.compDir);
+  if (AddRecord(ScopeUnit, low, 0, high > low ? high - low : 0, die.name ? die.name : "", 0) != 0) return 3;
+  UnitRecord = ScopeCount;
+  if (hasLow) WidenCodeRange(low, high);
+  return 0;
+}
+
+int EndDwarfUnitScopes() {
+  const int r = CloseDwarfScopeOwner(0);
+  UnitRecord = 0;
+  FunctionSeen = false;
+  return r;
+}
+
+int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
+  const char* name = StripUnderscore(DwarfEntryName(die));
+  if (die.name != nullptr) EntryNames[die.offset] = name;
+  const u32 type = DwarfTypeIdAt(die.offset);
+  if (type == 0) return 3;
+  if (die.lowPc == kDwarfAbsent) return 0;
+  const u32 low = die.lowPc;
+  const u32 high = HighPc(die);
+  if (ObjectKind == 4 && low == 0) {
+    *skipChildren = die.children;
+    return 0;
+  }
+  // An inlined body has the name of its origin; it makes no symbol.
+  if (!inlined && name != nullptr && *name != 0 && name != kSpecialName) {
+    if (ObjectKind == 1) {
+      if (AddGlobalSymbol(name, low, type) != 0) return 3;
+    } else {
+      SetSymbolType(type, low, nullptr);
+      if (!SymbolStandsAt(low)) {
+        if (LastBlockRecord != 0) {
+          const u32 last = LastBlockRecord;
+          if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) return 3;
+          ScopeAt(last - 1)->link = ScopeCount - 1;
+          LastBlockRecord = 0;
+        } else if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) {
+          return 3;
+        }
+      }
+    }
+  }
+  if (AddRecord(ScopeBlock, low, type, high > low ? high - low : 0, nullptr, 0) != 0) return 3;
+  if (!inlined) FunctionSeen = true;
+  if (MergeIntoUnit(low, high) != 0) return 3;
+  WidenCodeRange(low, high);
+  AddDwarf2FrameBase(low, high, UnitBase, die.frameBase);
+  return 0;
+}
+
+int AddDwarfBlock(const DwarfDie& die) {
+  if (die.lowPc == kDwarfAbsent) return 0;
+  const u32 high = HighPc(die);
+  return AddRecord(ScopeBlock, die.lowPc, 0, high > die.lowPc ? high - die.lowPc : 0, nullptr, 0);
+}
+
+int CloseDwarfScopeOwner(u32 depth) {
+  int r = 0;
+  while (!ListVariables.empty() && ListVariables.back().depth > depth) {
+    // Variables of the owner that ends (and of owners inside it, which
+    // ended without any).
+    std::vector<ListVariable> mine;
+    while (!ListVariables.empty() && ListVariables.back().depth > depth) {
+      mine.push_back(ListVariables.back());
+      ListVariables.pop_back();
+    }
+    for (auto it = mine.rbegin(); it != mine.rend() && r == 0; ++it) r = AddListRanges(*it);
+  }
+  return r;
+}
+
+int AddDwarfVariable(const DwarfDie& die, u32 depth) {
+  const char* name = DwarfEntryName(die);
+  if (die.name != nullptr) EntryNames[die.offset] = die.name;
+  u32 type;
+  if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) {
+    type = DwarfTypeIdAt(die.originRef);  // the declaration's record carries the type
+  } else {
+    if (die.typeRef == kDwarfAbsent) return 0;
+    type = DwarfReferencedType(die.typeRef);
+  }
+  if (type == 0) return 3;
+  const DwarfLocation& l = die.location;
+  if (l.kind == DwarfLocationNone || die.locationUnusable) {
+    // A declaration (or a place this reader cannot use): its own record
+    // carries the type and the name for the definitions that refer to it.
+    std::vector<u8> r{0x83};
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<u8>(type >> (8 * i)));
+    if (name != nullptr && *name != 0) {
+      const u32 handle = StoreName(name);
+      if (handle == 0) return 3;
+      r.push_back(0xA0);
+      for (int i = 0; i < 4; ++i) r.push_back(static_cast<u8>(handle >> (8 * i)));
+    }
+    return StoreDwarfTypeRecord(die.offset, r.data(), static_cast<u32>(r.size()));
+  }
+  if (name == nullptr || *name == 0) return 0;
+  if (ObjectKind == 1 && name[0] == '_' && name[1] == '_' && name[2] == 'T') return 0;
+  if (l.kind == DwarfLocationStatic && die.external) {
+    if (ObjectKind == 1) return AddGlobalSymbol(name, l.value, type) == 0 ? 0 : 3;
+    SetSymbolType(type, l.value, nullptr);
+    return 0;
+  }
+  if (l.kind == DwarfLocationList) {
+    ListVariables.push_back(ListVariable{depth, name, type, l.value, UnitBase});
+    return 0;
+  }
+  if (depth <= 1 && EndFunctionChain(l.value, type, name) != 0) return 3;
+  return AddRecord(l.kind, l.value, type, 0, name, l.baseRegister);
+}

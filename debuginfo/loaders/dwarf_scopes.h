@@ -1,0 +1,25 @@
+// Scope records from DWARF 2 entries: compilation units, functions,
+// lexical blocks, variables and parameters, and the symbols' types.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/loaders/dwarf_die.h"
+
+void BeginDwarfScopes();
+void EndDwarfScopes();
+// A compilation unit's record; 0 or 3.
+int BeginDwarfUnitScopes(const DwarfDie& die);
+// The unit ends: 0 or 3.
+int EndDwarfUnitScopes();
+// A function (or an inlined body): its symbol's type, its block record and
+// its frame base. *skipChildren asks to pass over its children (a function
+// the linker dropped). 0, 2 or 3.
+int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren);
+// A lexical block with an address range; 0 or 3.
+int AddDwarfBlock(const DwarfDie& die);
+// The children of a function or block at depth ended: its variables whose
+// place depends on the PC get their ranges now. 0 or 3.
+int CloseDwarfScopeOwner(u32 depth);
+// A variable or parameter at nesting depth (1 = unit level); 0 or 3.
+int AddDwarfVariable(const DwarfDie& die, u32 depth);
+// The name an entry carries or takes from the declaration it refers to.
+const char* DwarfEntryName(const DwarfDie& die);

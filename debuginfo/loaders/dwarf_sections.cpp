@@ -1,0 +1,56 @@
+// The DWARF 2 sections of one load and the units' compilation directories.
+#include "debuginfo/loaders/dwarf_sections.h"
+
+#include <map>
+#include <string>
+
+#include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/loader_files.h"
+
+Dwarf2SectionData Dwarf2Sections;
+
+namespace {
+std::map<u32, std::string> CompilationDirectories;
+
+bool Fetch(const ElfSectionSlot& slot, std::vector<u8>& out) {
+  out.clear();
+  if (slot.size == 0) return true;
+  if (!InLoaderFile(slot.offset, slot.size)) return false;
+  out.resize(slot.size);
+  return LoaderReadAt(LoaderContents, slot.offset, out.data(), slot.size);
+}
+}  // namespace
+
+int LoadDwarf2InfoSections() {
+  CompilationDirectories.clear();
+  const bool ok = Fetch(DebugInfoSection, Dwarf2Sections.info) && Fetch(DebugAbbrevSection, Dwarf2Sections.abbrev) &&
+                  Fetch(DebugLocSection, Dwarf2Sections.loc) && Fetch(DebugStrSection, Dwarf2Sections.str);
+  return ok ? 0 : 2;
+}
+
+void ReleaseDwarf2InfoSections() {
+  std::vector<u8>().swap(Dwarf2Sections.info);
+  std::vector<u8>().swap(Dwarf2Sections.abbrev);
+  std::vector<u8>().swap(Dwarf2Sections.str);
+}
+
+int LoadDwarf2LineSection() { return Fetch(LineSection, Dwarf2Sections.line) ? 0 : 2; }
+
+void ReleaseDwarf2LineSection() {
+  std::vector<u8>().swap(Dwarf2Sections.line);
+  CompilationDirectories.clear();
+}
+
+void ResetDwarf2Sections() {
+  Dwarf2Sections = Dwarf2SectionData{};
+  CompilationDirectories.clear();
+}
+
+const char* Dwarf2CompilationDirectory(u32 lineOffset) {
+  auto it = CompilationDirectories.find(lineOffset);
+  return it == CompilationDirectories.end() ? nullptr : it->second.c_str();
+}
+
+void NoteDwarf2CompilationDirectory(u32 lineOffset, const char* directory) {
+  if (directory != nullptr) CompilationDirectories[lineOffset] = directory;
+}

@@ -1,0 +1,263 @@
+// Building type-language records from DWARF 2 type entries.
+#include "debuginfo/loaders/dwarf_type_records.h"
+
+#include <cstring>
+
+#include "debuginfo/loaders/dwarf_die.h"
+#include "debuginfo/loaders/dwarf_store_calls.h"
+
+namespace {
+enum : u32 {
+  TagArray = 0x01, TagClass = 0x02, TagEnumeration = 0x04, TagMember = 0x0D, TagPointer = 0x0F,
+  TagReference = 0x10, TagStructure = 0x13, TagSubroutineType = 0x15, TagTypedef = 0x16, TagUnion = 0x17,
+  TagInheritance = 0x1C, TagInlinedSubroutine = 0x1D, TagBaseType = 0x24, TagConst = 0x26, TagSubprogram = 0x2E,
+  TagVolatile = 0x35,
+};
+enum : u8 {
+  RecAlias = 0x83, RecArray = 0x78, RecStruct = 0x79, RecPointer = 0x7A, RecEnum = 0x7B, RecClass = 0x7C,
+  RecFunction = 0x75, OpName = 0x82, OpBaseClass = 0xA1, OpU8 = 0x88, OpU16 = 0x89, OpU32 = 0x90,
+  OpCount16 = 0x85, OpBitField = 0x5C, QualPointer = 0x73, QualReference = 0x75,
+};
+
+void Put8(std::vector<u8>& r, u32 v) { r.push_back(static_cast<u8>(v)); }
+void Put16(std::vector<u8>& r, u32 v) {
+  Put8(r, v);
+  Put8(r, v >> 8);
+}
+void Put32(std::vector<u8>& r, u32 v) {
+  Put16(r, v);
+  Put16(r, v >> 16);
+}
+void PutTypeRef(std::vector<u8>& r, u8 code, u32 id) {
+  Put8(r, code);
+  Put32(r, id);
+}
+// A length field: below 32 one byte (length << 3), then 0x85 u16 up to
+// 8191, else 0x86 u32, each holding length << 3.
+void PutLengthField(std::vector<u8>& r, u32 length) {
+  if (length < 32) {
+    Put8(r, length << 3);
+  } else if (length <= 8191) {
+    Put8(r, 0x85);
+    Put16(r, length << 3);
+  } else {
+    Put8(r, 0x86);
+    Put32(r, length << 3);
+  }
+}
+void PutLengthOperand(std::vector<u8>& r, u32 value) {
+  if (value < 256) {
+    Put8(r, OpU8);
+    Put8(r, value);
+  } else if (value < 65536) {
+    Put8(r, OpU16);
+    Put16(r, value);
+  } else {
+    Put8(r, OpU32);
+    Put32(r, value);
+  }
+}
+void PutName(std::vector<u8>& r, const char* name) {
+  Put8(r, OpName);
+  const size_t n = name ? std::strlen(name) : 0;
+  const u32 length = n > 255 ? 255 : static_cast<u32>(n);
+  Put8(r, length);
+  for (u32 i = 0; i < length; ++i) Put8(r, static_cast<u8>(name[i]));
+}
+
+bool IsAggregate(u32 tag) { return tag == TagStructure || tag == TagUnion || tag == TagClass; }
+
+int Store(u32 offset, const std::vector<u8>& r) {
+  return StoreDwarfTypeRecord(offset, r.data(), static_cast<u32>(r.size()));
+}
+
+// The member count goes into the u16 behind the length field and its 0x85.
+void WriteMemberCount(std::vector<u8>& r, u32 count) {
+  if (r.size() < 2) return;
+  const u32 fieldLength = r[1] == 0x85 ? 3 : r[1] == 0x86 ? 5 : 1;
+  const u32 at = 1 + fieldLength + 1;
+  if (at + 1 < r.size()) {
+    r[at] = static_cast<u8>(count);
+    r[at + 1] = static_cast<u8>(count >> 8);
+  }
+}
+}  // namespace
+
+u8 DwarfBasicType(u32 encoding, u32 byteSize) {
+  switch (encoding) {
+    case 0: return kBasicVoid;
+    case 2: return kBasicBool;                                          // boolean
+    case 4: return byteSize == 4 ? kBasicFloat : kBasicDouble;          // float
+    case 6: return kBasicChar;                                          // signed_char
+    case 8: return kBasicUchar;                                         // unsigned_char
+    case 5:                                                             // signed
+      switch (byteSize) {
+        case 1: return kBasicChar;
+        case 2: return kBasicShort;
+        case 4: return kBasicInt;
+        case 8: return kBasicLongLong;
+        default: return 0;
+      }
+    case 7:                                                             // unsigned
+      switch (byteSize) {
+        case 1: return kBasicUchar;
+        case 2: return kBasicUshort;
+        case 4: return kBasicUint;
+        case 8: return kBasicUlongLong;
+        default: return 0;
+      }
+    default: return 0;
+  }
+}
+
+u32 DwarfReferencedType(u32 typeRef) { return typeRef == kDwarfAbsent ? kBasicVoid : DwarfTypeIdAt(typeRef); }
+
+void BuildDwarfFunctionType(const DwarfDie& die, std::vector<u8>& r) {
+  r.clear();
+  Put8(r, RecFunction);
+  Put8(r, 0x80);
+  PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+  Put8(r, 'd');
+  Put8(r, 0);  // parameter count, written when the children end
+}
+
+bool BeginDwarfRecord(const DwarfDie& die, std::vector<u8>& r) {
+  r.clear();
+  if (IsAggregate(die.tag)) {
+    if (die.byteSize == kDwarfAbsent) return false;
+    Put8(r, die.tag == TagClass ? RecClass : RecStruct);
+    PutLengthField(r, die.byteSize);
+    Put8(r, OpCount16);
+    Put16(r, 0);
+    PutName(r, die.name);
+    return true;
+  }
+  if (die.tag == TagEnumeration) {
+    Put8(r, RecEnum);
+    const u32 size = die.byteSize;
+    PutTypeRef(r, RecAlias, size == 1 ? kBasicChar : size == 2 ? kBasicShort : kBasicInt);
+    PutName(r, die.name);
+    return true;
+  }
+  if (die.tag == TagSubprogram || die.tag == TagInlinedSubroutine || die.tag == TagSubroutineType) {
+    BuildDwarfFunctionType(die, r);
+    return true;
+  }
+  return false;
+}
+
+int AppendDwarfMember(const DwarfDie& die, std::vector<u8>& r, u32* count) {
+  if (r.size() > kMaxRecordBytes) return 0;  // a record past its capacity keeps what it has
+  if (die.tag == TagInheritance) {
+    PutTypeRef(r, OpBaseClass, DwarfReferencedType(die.typeRef));
+    PutName(r, "");
+    PutLengthOperand(r, die.hasMemberLocation ? die.memberLocation : 0);
+  } else {
+    PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+    PutName(r, die.name);
+    const u32 offset = die.hasMemberLocation ? die.memberLocation : 0;
+    const bool bitField = die.bitSize != kDwarfAbsent &&
+                          !(die.bitOffset == 0 && die.bitSize % 8 == 0 && die.bitSize >= 32);
+    if (!bitField) {
+      PutLengthOperand(r, offset);
+    } else {
+      // GCC counts DW_AT_bit_offset from the most significant bit of the
+      // declared type (its DW_AT_byte_size); the record counts from bit 0
+      // of that container.
+      const u32 containerBits = (die.byteSize != kDwarfAbsent && die.byteSize != 0 ? die.byteSize : 4) * 8;
+      const u32 bitOffset = die.bitOffset == kDwarfAbsent ? 0 : die.bitOffset;
+      const u32 position = bitOffset + die.bitSize <= containerBits ? containerBits - bitOffset - die.bitSize : 0;
+      Put8(r, OpBitField);
+      if (offset != 0) {
+        Put8(r, OpU32);
+        Put32(r, offset);
+      }
+      Put8(r, die.bitSize > 255 ? 255 : die.bitSize);
+      Put8(r, position);
+    }
+  }
+  ++*count;
+  return 0;
+}
+
+int AppendDwarfEnumerator(const DwarfDie& die, std::vector<u8>& r, u32* count) {
+  if (r.size() > kMaxRecordBytes) return 0;
+  PutName(r, die.name);
+  PutLengthOperand(r, die.hasConst ? static_cast<u32>(die.constValue) : 0);
+  ++*count;
+  return 0;
+}
+
+int FinishDwarfEntry(const DwarfOpenRecord& e) {
+  std::vector<u8>& r = *e.record;
+  if (IsAggregate(e.tag)) {
+    if (!e.open) {  // no byte size: an incomplete type
+      const std::vector<u8> alias{RecAlias, kBasicUint, 0, 0, 0};
+      return Store(e.offset, alias);
+    }
+    WriteMemberCount(r, e.memberCount);
+    return Store(e.offset, r);
+  }
+  if (e.tag == TagEnumeration) return e.open ? Store(e.offset, r) : 0;
+  if (e.tag == TagSubprogram || e.tag == TagInlinedSubroutine || e.tag == TagSubroutineType) {
+    if (!e.open) return 0;
+    r.back() = static_cast<u8>(e.parameterCount > 255 ? 255 : e.parameterCount);
+    return Store(e.offset, r);
+  }
+  if (e.tag == TagArray) {
+    const u32 element = DwarfReferencedType(e.elementTypeRef);
+    u32 inner = element;
+    const u32 n = e.dimensionCount == 0 ? 1 : e.dimensionCount;
+    // From the innermost dimension outwards; the outermost is the entry's.
+    for (u32 i = n; i-- > 0;) {
+      std::vector<u8> a;
+      Put8(a, RecArray);
+      PutLengthField(a, e.dimensionCount == 0 ? 0 : e.dimensions[i]);
+      PutTypeRef(a, RecAlias, inner);
+      if (i == 0) return Store(e.offset, a);
+      inner = StoreDwarfTypeRecordNew(a.data(), static_cast<u32>(a.size()));
+      if (inner == 0) return 3;
+    }
+  }
+  return 0;
+}
+
+int StoreDwarfSimpleType(const DwarfDie& die) {
+  std::vector<u8> r;
+  switch (die.tag) {
+    case TagBaseType: {
+      const u8 basic = DwarfBasicType(die.encoding, die.byteSize);
+      PutTypeRef(r, RecAlias, basic);
+      break;
+    }
+    case TagPointer:
+    case TagReference:
+      Put8(r, RecPointer);
+      Put8(r, die.tag == TagPointer ? QualPointer : QualReference);
+      PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+      break;
+    case TagTypedef:
+    case TagConst:
+    case TagVolatile:
+      PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+      break;
+    case TagStructure:
+    case TagUnion:
+    case TagClass:
+    case TagEnumeration:
+    case TagArray:
+    case TagSubroutineType:
+    case TagSubprogram:
+    case TagInlinedSubroutine: {
+      if (die.children && die.tag != TagSubprogram && die.tag != TagInlinedSubroutine) return 0;
+      std::vector<u8> record;
+      const bool open = BeginDwarfRecord(die, record);
+      const u32 none = 0;
+      DwarfOpenRecord e{die.tag, die.offset, die.typeRef, &none, 0, 0, &record, 0, open};
+      return FinishDwarfEntry(e);
+    }
+    default:
+      return 0;
+  }
+  return Store(die.offset, r);
+}

@@ -1,0 +1,25 @@
+// Where a typed value lives and how it is read and written: the address of
+// a located value, the selected frame's registers, the write-back of
+// assignments.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/evaluator/value_record.h"
+
+// The address of a located value; for a register variable 0, with the
+// register's value and *isRegister set.
+u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister);
+// Writes the source's value to the destination's location: 0 written,
+// 1 not assignable (no location, an aggregate, an enumeration, a function,
+// a floating-point or 8-byte type). The destination's value field takes
+// the value as stored. A memory write that does not read back abandons the
+// command with message 8.
+int AssignValue(ValueRecord* destination, const ValueRecord* source);
+
+// Registers of the selected frame (32 is the PC).
+u32 ReadFrameRegister(u32 number);
+void WriteFrameRegister(u32 number, u32 value);
+// The base address that frame-relative variables count from.
+u32 SelectedFrameBase();
+// Stack word n above the current function's stack pointer; false when the
+// frame has no such word.
+bool ReadStackWord(u32 n, u32* value);

@@ -1,0 +1,111 @@
+// AssignValue: writing an evaluated value back to target memory, a
+// register or a bit field, verified by reading back.
+#include "core/runtime/message_numbers.h"
+#include "core/commands/parse.h"
+#include "core/runtime/abort_with_error.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/types/value_class.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+u32 BitFieldMask(u32 width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+
+void WriteVerified(u32 address, u32 value, u32 size) {
+  const i16 saved = ErrorWord;
+  ErrorWord = 0;
+  switch (size) {
+    case 1:
+      WriteTargetByteVerify(address, value);
+      break;
+    case 2:
+      WriteTargetHalfVerify(address, value);
+      break;
+    default:
+      WriteTargetWordVerify(address, value);
+      break;
+  }
+  if (ErrorWord) AbortWithError(kMsgVerify);
+  ErrorWord = saved;
+}
+
+// Replaces the low size bytes of a register.
+u32 MergeRegister(u32 old, u32 value, u32 size) {
+  if (size == 1) return (old & ~0xFFu) | (value & 0xFF);
+  if (size == 2) return (old & ~0xFFFFu) | (value & 0xFFFF);
+  return value;
+}
+
+int AssignBitField(ValueRecord* destination, u32 sourceValue) {
+  const u32 width = destination->auxiliary >> 8 & 0xFF;
+  const u32 position = destination->auxiliary & 31;
+  const u32 mask = BitFieldMask(width);
+  u32 value = sourceValue & mask;
+  ValueRecord probe = *destination;
+  const i32 typeClass = ValueClassCode(&probe);
+  const bool isShort = typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
+                       BasicTypeClass(static_cast<u32>(typeClass)) == ClassShort;
+  if (isShort && width > 0 && width < 32 && (value & (1u << (width - 1)))) value |= ~mask;
+  destination->value = value;
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(destination, &registerValue, &isRegister);
+  if (isRegister) {
+    const u32 merged = (registerValue & ~(mask << position)) | ((value & mask) << position);
+    WriteFrameRegister(destination->location, merged);
+    return 0;
+  }
+  // The field counts from the word that holds its address, as it is read.
+  const u32 word = address & ~3u;
+  const u32 shift = (position + 8 * (address & 3)) & 31;
+  const u32 old = ReadTargetWord(word);
+  WriteVerified(word, (old & ~(mask << shift)) | ((value & mask) << shift), 4);
+  return 0;
+}
+}  // namespace
+
+int AssignValue(ValueRecord* destination, const ValueRecord* source) {
+  if (LocationOf(*destination) == LocNone) return 1;
+  if (destination->auxiliary != 0) return AssignBitField(destination, source->value);
+  ValueRecord probe = *destination;
+  const i32 typeClass = ValueClassCode(&probe);
+  u32 size = 4;
+  u32 value = source->value;
+  if (typeClass < 0 || (typeClass & 0x80 && typeClass & 0x40)) return 1;  // enum, function, aggregate
+  if (!(typeClass & 0x60)) {
+    switch (typeClass == ClassCodeBitField ? static_cast<u32>(ClassUInt) : BasicTypeClass(static_cast<u32>(typeClass))) {
+      case ClassChar:
+        size = 1;
+        value = static_cast<u32>(static_cast<i32>(static_cast<i8>(value)));
+        break;
+      case ClassBool:
+      case ClassUChar:
+        size = 1;
+        value &= 0xFF;
+        break;
+      case ClassShort:
+        size = 2;
+        value = static_cast<u32>(static_cast<i32>(static_cast<i16>(value)));
+        break;
+      case ClassUShort:
+        size = 2;
+        value &= 0xFFFF;
+        break;
+      case ClassInt:
+      case ClassUInt:
+        break;
+      default:
+        return 1;
+    }
+  }
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(destination, &registerValue, &isRegister);
+  if (isRegister) {
+    WriteFrameRegister(destination->location, MergeRegister(registerValue, value, size));
+  } else {
+    WriteVerified(address, value, size);
+  }
+  destination->value = value;
+  return 0;
+}

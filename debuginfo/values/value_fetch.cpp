@@ -1,0 +1,146 @@
+// Loading a located value for the evaluator (the value formatting's fetch
+// mode) and the address of a located value.
+#include "core/commands/parse.h"
+#include "core/target/memory_map.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/store/type_table.h"
+#include "debuginfo/types/type_records.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/types/value_class.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+u32 BitFieldMask(u32 width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+
+// The raw bits of a bit field: from the value field, the register or the
+// word that holds it.
+u32 ExtractBitField(const ValueRecord& v, u32 address, bool isRegister, u32 registerValue, bool signedInt) {
+  u32 word = 0;
+  if (HasValue(v)) {
+    word = v.value;
+  } else if (isRegister) {
+    word = registerValue;
+  } else {
+    word = ReadTargetWord(address & ~3u) >> (8 * (address & 3));
+  }
+  const u32 width = v.auxiliary >> 8 & 0xFF;
+  const u32 position = v.auxiliary & 31;
+  const u32 mask = BitFieldMask(width);
+  u32 bits = word >> position & mask;
+  if (signedInt && width > 0 && width < 32 && (bits & (1u << (width - 1)))) bits |= ~mask;
+  return bits;
+}
+
+u32 ReadSized(u32 address, u32 size, bool isSigned) {
+  switch (size) {
+    case 1: {
+      const u32 b = ReadTargetByte(address);
+      return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i8>(b))) : b & 0xFF;
+    }
+    case 2: {
+      const u32 h = ReadTargetHalf(address);
+      return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i16>(h))) : h & 0xFFFF;
+    }
+    default:
+      return ReadTargetWord(address);
+  }
+}
+
+u32 Narrow(u32 value, u32 size, bool isSigned) {
+  if (size == 1) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i8>(value))) : value & 0xFF;
+  if (size == 2) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i16>(value))) : value & 0xFFFF;
+  return value;
+}
+
+// A scalar of a basic class: flag 1 and the value, or 0 (void, floating
+// point, 8-byte integers).
+i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegister, u32 registerValue, u32* out) {
+  u32 size = 4;
+  bool isSigned = false;
+  switch (typeClass) {
+    case ClassChar: size = 1; isSigned = true; break;
+    case ClassUChar: case ClassBool: size = 1; break;
+    case ClassShort: size = 2; isSigned = true; break;
+    case ClassUShort: size = 2; break;
+    case ClassInt: case ClassUInt: break;
+    default: return 0;
+  }
+  u32 raw = 0;
+  if (v.auxiliary != 0) {
+    raw = ExtractBitField(v, address, isRegister, registerValue, typeClass == ClassInt);
+  } else if (HasValue(v)) {
+    raw = v.value;
+  } else if (isRegister) {
+    raw = Narrow(registerValue, size, isSigned);
+  } else {
+    raw = ReadSized(address, size, isSigned);
+  }
+  if (typeClass == ClassBool) raw = raw ? 1 : 0;
+  *out = raw;
+  return 1;
+}
+}  // namespace
+
+u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister) {
+  *isRegister = 0;
+  switch (LocationOf(*value)) {
+    case LocFrame:
+      if ((TypeRecordStyle & 1) && value->baseRegister != 0)
+        return ReadFrameRegister(value->baseRegister - 1) + value->location;
+      return SelectedFrameBase() + value->location;
+    case LocRegister:
+      *isRegister = 1;
+      *registerValue = ReadFrameRegister(value->location);
+      return 0;
+    default:
+      return value->location;
+  }
+}
+
+void FetchValue(ValueRecord* v) {
+  const i16 savedFault = MemoryFault;
+  MemoryFault = 0;
+  FetchResultFlag = 0;
+  FetchResultValue = 0;
+  ValueIsReference = false;
+  const i32 typeClass = ValueClassCode(v);
+  u32 registerValue = 0;
+  int isRegister = 0;
+  u32 address = ValueAddress(v, &registerValue, &isRegister);
+  if (ValueIsReference) {
+    address = isRegister ? registerValue : ReadTargetWord(address);
+    v->location = address;
+    v->kind = static_cast<u16>((v->kind & 0xFF00) | LocAbsolute);
+    isRegister = 0;
+  }
+  u32 fetched = 0;
+  if (typeClass == ClassCodeFunction) {
+    // a function has no value to load
+  } else if (typeClass == ClassCodeEnum) {
+    const TypeId base = EnumBaseType;
+    const u32 baseClass = (base != 0 && IsBasicType(base) && !(base & BasicPointerBits)) ? BasicTypeClass(base) : static_cast<u32>(ClassInt);
+    FetchResultFlag = FetchScalar(*v, baseClass, address, isRegister, registerValue, &fetched);
+  } else if (typeClass & 0x60) {
+    if (typeClass & 0x80) {
+      // An array keeps its address; a structure loads nothing.
+      TypeRecordView record{};
+      if (GetTypeRecord(ResolveType(v->type), &record) && record.data[0] == TagArray) {
+        fetched = address;
+        FetchResultFlag = 2;
+      }
+    } else {
+      fetched = HasAddress(*v) ? v->value : isRegister ? registerValue : ReadTargetWord(address);
+      FetchResultFlag = 2;
+    }
+  } else {
+    const u32 typeClassNumber = typeClass == 0 ? static_cast<u32>(ClassVoid) : BasicTypeClass(static_cast<u32>(typeClass));
+    FetchResultFlag = FetchScalar(*v, typeClassNumber, address, isRegister, registerValue, &fetched);
+  }
+  FetchResultValue = fetched;
+  v->kind &= static_cast<u16>(~(KindValue | KindAddress));
+  if (FetchResultFlag == 1) v->kind |= KindValue;
+  if (FetchResultFlag == 2) v->kind |= KindAddress;
+  if (FetchResultFlag != 0) v->value = fetched;
+  MemoryFault = savedFault;
+}

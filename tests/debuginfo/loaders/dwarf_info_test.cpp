@@ -1,0 +1,359 @@
+// The DWARF 2 ".debug_info" reader on GCC's output: units, functions,
+// blocks and variables as scope records, types in the type language
+// (bit-fields in char and short containers, 64-bit integers, void,
+// arrays, unions, enumerations), and damaged sections that end in a format
+// error or lose only the entry, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/debug_readers.h"
+#include "debuginfo/loaders/dwarf_info_section.h"
+#include "debuginfo/loaders/dwarf_line_section.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/name_handle.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
+#include "debuginfo/store/type_table.h"
+#include "tests/support/elf_sections.h"
+
+namespace {
+Dwarf2SectionData SectionsOf(const std::string& elf) {
+  const std::string path = FixturePath(elf);
+  Dwarf2SectionData s;
+  s.info = ReadElfSection(path, ".debug_info");
+  s.abbrev = ReadElfSection(path, ".debug_abbrev");
+  s.loc = ReadElfSection(path, ".debug_loc");
+  s.str = ReadElfSection(path, ".debug_str");
+  s.line = ReadElfSection(path, ".debug_line");
+  return s;
+}
+
+class DwarfInfo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureDebugInfoStore();
+    ResetDebugInfoStore();
+    ObjectKind = 1;
+  }
+  void TearDown() override {
+    ResetDwarf2Sections();
+    ResetDebugInfoStore();
+    ObjectKind = 16;
+  }
+  int Read(const Dwarf2SectionData& sections) {
+    Dwarf2Sections = sections;
+    const int r = ReadDwarf2InfoSections();
+    SortSymbols();
+    return r;
+  }
+  // The record of a type id, following aliases (0x83) to the first other
+  // record; empty for a basic id.
+  std::vector<u8> Record(u32 id) {
+    for (int guard = 0; guard < 16 && id >= FirstTableTypeId; ++guard) {
+      u8* prefix = TypeRecordPtr(id);
+      if (prefix == nullptr) return {};
+      u32 length = 0;
+      const u8* data = PoolEntry(prefix, &length);
+      std::vector<u8> r(data, data + length);
+      if (r.size() == 5 && r[0] == 0x83) {
+        id = r[1] | r[2] << 8 | r[3] << 16 | static_cast<u32>(r[4]) << 24;
+        continue;
+      }
+      return r;
+    }
+    return {};
+  }
+  // The basic id an alias chain ends in, 0 for a record.
+  u32 Basic(u32 id) {
+    for (int guard = 0; guard < 16; ++guard) {
+      if (id < FirstTableTypeId) return id;
+      const std::vector<u8> r = RawRecord(id);
+      if (r.size() < 5 || r[0] != 0x83) return 0;
+      id = r[1] | r[2] << 8 | r[3] << 16 | static_cast<u32>(r[4]) << 24;
+    }
+    return 0;
+  }
+  std::vector<u8> RawRecord(u32 id) {
+    u8* prefix = TypeRecordPtr(id);
+    if (prefix == nullptr) return {};
+    u32 length = 0;
+    const u8* data = PoolEntry(prefix, &length);
+    return std::vector<u8>(data, data + length);
+  }
+  u32 SymbolType(const char* name) {
+    const u32 index = FindSymbol(name, 2);
+    EXPECT_NE(0u, index) << name;
+    return index ? SymbolAt(index - 1)->aux : 0;
+  }
+  std::string Name(const ScopeRecord* r) {
+    char text[256];
+    NameText(r->name, text, sizeof text);
+    return text;
+  }
+  const ScopeRecord* Variable(const char* name) {
+    for (u32 i = 0; i < ScopeCount; ++i) {
+      const ScopeRecord* r = ScopeAt(i);
+      if (r->kind >= ScopeStatic && r->kind <= ScopeRegister && Name(r) == name) return r;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(DwarfInfo, GlobalsGetTheirTypesInTheTypeLanguage) {
+  ASSERT_EQ(0, Read(SectionsOf("dwarf/probe_v850_O0.elf")));
+  EXPECT_EQ(0x83u, Basic(SymbolType("big")));    // long long: the 8-byte types
+  EXPECT_EQ(0x87u, Basic(SymbolType("ubig")));
+  EXPECT_EQ(0x82u, Basic(SymbolType("counter")));  // volatile int: the qualifier dropped
+  // const void *: a 4-byte pointer to void.
+  const std::vector<u8> opaque = Record(SymbolType("opaque"));
+  ASSERT_EQ(7u, opaque.size());
+  EXPECT_EQ(0x7A, opaque[0]);
+  EXPECT_EQ(0x73, opaque[1]);
+  const u32 target = opaque[3] | opaque[4] << 8 | opaque[5] << 16 | static_cast<u32>(opaque[6]) << 24;
+  EXPECT_EQ(0x8Fu, Basic(target));
+  // int grid[3][4]: {x, 3, elements {x, 4, int}}.
+  const std::vector<u8> grid = Record(SymbolType("grid"));
+  ASSERT_EQ(7u, grid.size());
+  EXPECT_EQ((std::vector<u8>{0x78, 3 << 3}), std::vector<u8>(grid.begin(), grid.begin() + 2));
+  const u32 inner = grid[3] | grid[4] << 8 | grid[5] << 16 | static_cast<u32>(grid[6]) << 24;
+  const std::vector<u8> row = Record(inner);
+  ASSERT_EQ(7u, row.size());
+  EXPECT_EQ(4 << 3, row[1]);
+  // Functions: {u, 0x80, 0x83 return type, 'd', parameter count}.
+  const std::vector<u8> accumulate = Record(SymbolType("Accumulate"));
+  ASSERT_EQ(9u, accumulate.size());
+  EXPECT_EQ(0x75, accumulate[0]);
+  EXPECT_EQ(2, accumulate[8]);
+  EXPECT_EQ(0, Record(SymbolType("main"))[8]);
+}
+
+TEST_F(DwarfInfo, StructuresUnionsEnumerationsAndBitFields) {
+  ASSERT_EQ(0, Read(SectionsOf("dwarf/probe_v850_O0.elf")));
+  // struct Flags, 12 bytes, 5 members: the bit positions count from bit 0 of
+  // each member's own container (char, short, int).
+  const std::vector<u8> flags = Record(SymbolType("flags"));
+  ASSERT_GT(flags.size(), 12u);
+  EXPECT_EQ((std::vector<u8>{0x79, 12 << 3, 0x85, 5, 0, 0x82, 5, 'F', 'l', 'a', 'g', 's'}),
+            std::vector<u8>(flags.begin(), flags.begin() + 12));
+  struct Member {
+    const char* name;
+    std::vector<u8> placement;
+  } members[] = {
+      {"low", {0x5C, 3, 0}},
+      {"high", {0x5C, 5, 3}},
+      {"mid", {0x5C, 7, 8}},
+      {"wide", {0x5C, 0x90, 4, 0, 0, 0, 20, 0}},
+      {"plain", {0x88, 8}},
+  };
+  size_t at = 12;
+  for (const Member& m : members) {
+    ASSERT_LT(at + 5, flags.size()) << m.name;
+    EXPECT_EQ(0x83, flags[at]) << m.name;
+    at += 5;
+    ASSERT_EQ(0x82, flags[at]) << m.name;
+    const size_t length = flags[at + 1];
+    EXPECT_EQ(std::string(m.name), std::string(flags.begin() + at + 2, flags.begin() + at + 2 + length));
+    at += 2 + length;
+    EXPECT_EQ(m.placement, std::vector<u8>(flags.begin() + at, flags.begin() + at + m.placement.size())) << m.name;
+    at += m.placement.size();
+  }
+  EXPECT_EQ(flags.size(), at);
+  // union Word: two members at offset 0, counted.
+  const std::vector<u8> word = Record(SymbolType("word"));
+  ASSERT_GT(word.size(), 6u);
+  EXPECT_EQ((std::vector<u8>{0x79, 4 << 3, 0x85, 2, 0}), std::vector<u8>(word.begin(), word.begin() + 5));
+  // enum Colour through struct Shape's member: Red 0, Green 5, Blue -2.
+  const std::vector<u8> shape = Record(SymbolType("shape"));
+  ASSERT_GT(shape.size(), 30u);
+  const std::string text(shape.begin(), shape.end());
+  EXPECT_NE(std::string::npos, text.find(std::string("\x82\x06" "colour")));
+  bool enumFound = false;
+  for (u32 id = FirstTableTypeId; id < FirstTableTypeId + TypeIdsUsed; ++id) {
+    const std::vector<u8> r = RawRecord(id);
+    if (r.empty() || r[0] != 0x7B) continue;
+    enumFound = true;
+    const std::vector<u8> expected = {0x7B, 0x83, 0x82, 0, 0, 0, 0x82, 6, 'C', 'o', 'l', 'o', 'u', 'r', 0x82, 3, 'R', 'e',
+                                      'd', 0x88, 0, 0x82, 5, 'G', 'r', 'e', 'e', 'n', 0x88, 5, 0x82, 4, 'B', 'l', 'u', 'e',
+                                      0x90, 0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(expected, r);
+  }
+  EXPECT_TRUE(enumFound);
+}
+
+TEST_F(DwarfInfo, ScopesHoldUnitsFunctionsBlocksAndTheirVariables) {
+  ASSERT_EQ(0, Read(SectionsOf("dwarf/probe_v850_O0.elf")));
+  ASSERT_GT(ScopeCount, 0u);
+  EXPECT_EQ(ScopeUnit, ScopeAt(0)->kind);
+  EXPECT_EQ("probe.c", Name(ScopeAt(0)));
+  const u32 accumulate = SymbolAt(FindSymbol("Accumulate", 2) - 1)->address;
+  const u32 block = FindInnermostScope(accumulate);
+  ASSERT_NE(0u, block);
+  EXPECT_EQ(accumulate, ScopeAt(block - 1)->location);
+  const ScopeRecord* a = Variable("a");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(ScopeFrame, a->kind);
+  EXPECT_EQ(0u, a->baseRegister);  // relative to the frame base
+  const ScopeRecord* hidden = Variable("hidden");
+  ASSERT_NE(nullptr, hidden);
+  EXPECT_EQ(ScopeStatic, hidden->kind);  // a file static: an address
+  // Accumulate's nested block, with "inner" behind its record.
+  const ScopeRecord* inner = Variable("inner");
+  ASSERT_NE(nullptr, inner);
+  const u32 nested = FindInnermostScope(inner->kind == ScopeFrame ? 0x15C : 0);
+  ASSERT_NE(0u, nested);
+  EXPECT_EQ(0x15Cu, ScopeAt(nested - 1)->location);
+  EXPECT_EQ(inner, ScopeAt(nested));
+}
+
+TEST_F(DwarfInfo, OptimisedProgramsFindFunctionsOutsideTheUnitRangeAndListPlaces) {
+  for (const char* elf : {"dwarf/probe_v850_O2.elf", "dwarf/probe_v850e_O2.elf"}) {
+    ResetDebugInfoStore();
+    ASSERT_EQ(0, Read(SectionsOf(elf))) << elf;
+    const u32 main = SymbolAt(FindSymbol("main", 2) - 1)->address;
+    // The unit has no range of its own; its functions give it one.
+    EXPECT_NE(0u, FindScopeContaining(0, ScopeUnit, main)) << elf;
+    EXPECT_NE(0u, FindInnermostScope(main)) << elf;
+  }
+}
+
+TEST_F(DwarfInfo, EveryFixtureReadsWithoutError) {
+  const char* programs[] = {"dwarf/probe_v850_O0.elf", "dwarf/probe_v850_O2.elf", "dwarf/probe_v850e_O0.elf",
+                            "dwarf/probe_v850e_O2.elf", "dwarf/lines_v850.elf", "debuginfo/dbg_v850_O0.elf",
+                            "debuginfo/dbg_v850_O2.elf", "debuginfo/dbg_v850e_O0.elf", "debuginfo/dbg_v850e_O2.elf",
+                            "v850/crc32_v850_O2.elf", "v850/sort_v850e_O0.elf", "v850/mathmix_v850_O2.elf"};
+  for (const char* elf : programs) {
+    ResetDebugInfoStore();
+    const Dwarf2SectionData s = SectionsOf(elf);
+    ASSERT_FALSE(s.info.empty()) << elf;
+    EXPECT_EQ(0, Read(s)) << elf;
+    EXPECT_GT(ScopeCount, 0u) << elf;
+    Dwarf2Sections.line = s.line;
+    ReadDwarf2LineSection();
+    EXPECT_GT(ModuleCount, 0) << elf;
+    // mathmix links libgcc's DWARF 5 line programs: those units are
+    // refused, the others read.
+    EXPECT_EQ(std::strstr(elf, "mathmix") ? 2 : 0, DwarfError) << elf;
+  }
+}
+
+// Damaged sections: truncated, with bytes changed at random and with
+// fields set to extreme values. Every read ends (the sanitizers check the
+// bounds); a unit that cannot be read is a format error.
+TEST_F(DwarfInfo, DamagedSectionsEndInAFormatErrorOrLoseEntriesNeverReadOutOfBounds) {
+  const Dwarf2SectionData good = SectionsOf("dwarf/probe_v850_O2.elf");
+  std::mt19937 random(1234);
+  int errors = 0;
+  for (int round = 0; round < 300; ++round) {
+    Dwarf2SectionData s = good;
+    std::vector<u8>* targets[] = {&s.info, &s.abbrev, &s.loc, &s.str};
+    std::vector<u8>& t = *targets[round % 4];
+    switch (round % 3) {
+      case 0: t.resize(random() % (t.size() + 1)); break;  // truncated
+      case 1:
+        for (int n = 0; n < 8; ++n) t[random() % t.size()] = static_cast<u8>(random());
+        break;
+      default: {
+        // A field at a random place becomes 0xFF.. (lengths, LEB128 runs).
+        const size_t at = random() % t.size();
+        for (size_t i = at; i < t.size() && i < at + 12; ++i) t[i] = 0xFF;
+        break;
+      }
+    }
+    // Copies of exactly the damaged size, so that a read past the end is
+    // caught by the sanitizers.
+    for (std::vector<u8>* v : targets) v->shrink_to_fit();
+    ResetDebugInfoStore();
+    const int r = Read(s);
+    EXPECT_TRUE(r == 0 || r == 2 || r == 3) << round;
+    errors += r != 0;
+  }
+  EXPECT_GT(errors, 0);
+  // Fixed cases: unit length 0 and past the section, an abbreviation
+  // offset past its section, an abbreviation code that is not defined,
+  // nesting deeper than the reader's stack.
+  auto patch32 = [](std::vector<u8>& v, size_t at, u32 value) {
+    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<u8>(value >> (8 * i));
+  };
+  {
+    Dwarf2SectionData s = good;
+    patch32(s.info, 0, 0);
+    ResetDebugInfoStore();
+    EXPECT_EQ(2, Read(s));
+  }
+  {
+    Dwarf2SectionData s = good;
+    patch32(s.info, 0, 0x7FFFFFFF);
+    ResetDebugInfoStore();
+    EXPECT_EQ(2, Read(s));
+  }
+  {
+    Dwarf2SectionData s = good;
+    patch32(s.info, 6, static_cast<u32>(s.abbrev.size()) + 10);
+    ResetDebugInfoStore();
+    EXPECT_EQ(2, Read(s));
+  }
+  {
+    Dwarf2SectionData s = good;
+    s.info[11] = 0x7F;  // the unit's first entry uses an undefined code
+    ResetDebugInfoStore();
+    EXPECT_EQ(2, Read(s));
+  }
+  {
+    // A unit of nothing but nested entries with children: abbreviation 1
+    // is a lexical block with children and no attributes.
+    Dwarf2SectionData s;
+    s.abbrev = {1, 0x0B, 1, 0, 0, 0};
+    std::vector<u8> entries(1000, 1);
+    const u32 length = 7 + static_cast<u32>(entries.size());
+    s.info = {0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4};
+    patch32(s.info, 0, length);
+    s.info.insert(s.info.end(), entries.begin(), entries.end());
+    ResetDebugInfoStore();
+    EXPECT_EQ(2, Read(s));
+  }
+}
+
+TEST_F(DwarfInfo, UnknownFormsAndOperationsCostTheEntryNotTheLoad) {
+  // One unit: a compile unit (children) with a variable whose location uses
+  // an operation the reader does not evaluate (DW_OP_deref after an
+  // address), and a second variable with a plain address.
+  Dwarf2SectionData s;
+  // 1: compile_unit, children, name string.
+  // 2: variable, name string, type ref4, location block1.
+  // 3: base_type, encoding data1, byte_size data1.
+  s.abbrev = {1, 0x11, 1, 0x03, 0x08, 0, 0,
+              2, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x02, 0x0A, 0x3F, 0x0C, 0, 0,
+              3, 0x24, 0, 0x3E, 0x0B, 0x0B, 0x0B, 0, 0,
+              0};
+  std::vector<u8> e = {1, 'u', '.', 'c', 0};
+  const u32 typeOffset = 11 + static_cast<u32>(e.size());
+  for (const u8 b : {3, 5, 4}) e.push_back(b);  // int
+  auto variable = [&](const char* name, std::vector<u8> location) {
+    e.push_back(2);
+    for (const char* p = name; *p; ++p) e.push_back(static_cast<u8>(*p));
+    e.push_back(0);
+    for (int i = 0; i < 4; ++i) e.push_back(static_cast<u8>(typeOffset >> (8 * i)));
+    e.push_back(static_cast<u8>(location.size()));
+    e.insert(e.end(), location.begin(), location.end());
+    e.push_back(1);  // external
+  };
+  variable("kept", {0x03, 0x00, 0x80, 0xFF, 0x00});
+  variable("lost", {0x03, 0x04, 0x80, 0xFF, 0x00, 0x06});
+  e.push_back(0);
+  const u32 length = 7 + static_cast<u32>(e.size());
+  s.info = {static_cast<u8>(length), static_cast<u8>(length >> 8), 0, 0, 2, 0, 0, 0, 0, 0, 4};
+  s.info.insert(s.info.end(), e.begin(), e.end());
+  ASSERT_EQ(0, Read(s));
+  u32 address = 0;
+  EXPECT_TRUE(LookupSymbolAddress("kept", &address));
+  EXPECT_EQ(0xFF8000u, address);
+  EXPECT_FALSE(LookupSymbolAddress("lost", &address));  // no location, no symbol
+}
+}  // namespace

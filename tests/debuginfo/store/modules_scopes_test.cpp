@@ -1,0 +1,183 @@
+// Source modules with their line tables (both lookup directions, the sort,
+// the name rules) and scope records (chains, searches, address ranges).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/runtime/startup_options.h"
+#include "core/runtime/string_helpers.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
+
+namespace {
+
+class Modules : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetDebugInfoStore(); }
+  void TearDown() override {
+    DirectoryNamesFlag = 0;
+    StrCopyBounded(DefaultSourceExtension, DefaultSourceExtensionSize, ".C");
+    ResetDebugInfoStore();
+  }
+  void Module(const char* name, std::initializer_list<std::pair<u32, u32>> lines, const char* dir = nullptr) {
+    ASSERT_EQ(0, BeginModule(name, dir));
+    for (auto [line, address] : lines) ASSERT_EQ(0, AddLine(line, address));
+    EndModule();
+  }
+  std::string Lines(u32 module) {
+    std::string s;
+    CurrentModule = static_cast<u16>(module);
+    for (u32 i = 0; i < ModuleAt(module)->lineCount; ++i) {
+      const LineEntry* e = LineEntryAt(i);
+      s += std::to_string(e->line) + "@" + std::to_string(e->address) + " ";
+    }
+    return s;
+  }
+};
+
+TEST_F(Modules, AddLineRules) {
+  Module("a.c", {{10, 0x100}, {10, 0x104}, {11, 0x100}, {12, 0x108}});
+  // The repeated line is ignored; a new line at the same address renumbers.
+  EXPECT_EQ("11@256 12@264 ", Lines(0));
+  EXPECT_EQ(0x100u, ModuleAt(0)->lowAddress);
+  EXPECT_EQ(0x108u, ModuleAt(0)->highAddress);
+}
+
+TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
+  Module("b.c", {{1, 0x200}, {2, 0x100}, {3, 0x180}});
+  SortSymbols();  // finishes the pending modules
+  EXPECT_EQ("2@256 3@384 1@512 ", Lines(0));
+  u32 line = 0;
+  ASSERT_NE(nullptr, AddressToLine(0x100, &line));
+  EXPECT_EQ(2u, line);
+  EXPECT_STREQ("B.C", LineFileName);
+  // Between two entries: no exact line, the lower one and the next one.
+  EXPECT_EQ(nullptr, AddressToLine(0x190, &line));
+  EXPECT_EQ(3u, NearestLowerLine);
+  EXPECT_EQ(0u, NearestFollowingModule);
+  EXPECT_EQ(2u, NearestFollowingEntry);
+  ASSERT_NE(nullptr, AddressToNearestLine(0x190, &line));
+  EXPECT_EQ(3u, line);
+  EXPECT_EQ(nullptr, AddressToNearestLine(0x50, &line));
+}
+
+TEST_F(Modules, LineToAddressAndSameLineLinks) {
+  Module("c.c", {{10, 0x10}, {14, 0x20}, {15, 0x24}, {14, 0x30}});
+  SortSymbols();
+  u32 address = 0;
+  EXPECT_EQ(14, LineToAddress("c.c", 12, &address));
+  EXPECT_EQ(0x20u, address);
+  EXPECT_EQ(2u, SameLineChainFirst);
+  EXPECT_EQ(3u, SameLineChainNext);
+  CurrentModule = 0;
+  EXPECT_EQ(3, LineEntryAt(1)->sameLineLink);
+  EXPECT_EQ(-1, LineEntryAt(3)->sameLineLink);
+  EXPECT_EQ(0, LineToAddress("c.c", 99, &address));
+  EXPECT_EQ(-1, LineToAddress("none.c", 1, &address));
+}
+
+TEST_F(Modules, NamesExtensionsAndDirectories) {
+  Module("src/main.s", {{1, 0}});
+  EXPECT_EQ(ModuleAt(0), FindModuleByName("MAIN", 0));  // through the extension
+  Module("main.c", {{1, 4}});
+  EXPECT_EQ(ModuleAt(1), FindModuleByName("main", 0));  // the default extension wins
+  EXPECT_EQ(ModuleAt(0), FindModuleByName("main.s", 0));
+  EXPECT_EQ(2u, ModuleCount);
+  ResetDebugInfoStore();
+  DirectoryNamesFlag = 1;
+  DefaultDriveLetter = 'D';
+  Module("main.c", {{1, 0}}, "/src");
+  char name[64];
+  NameText(ModuleAt(0)->name, name, sizeof name);
+  EXPECT_STREQ("D:\\SRC\\MAIN.C", name);
+  EXPECT_EQ(ModuleAt(0), FindModuleByName("main.c", 0));
+  DefaultDriveLetter = 0;
+}
+
+TEST_F(Modules, LargeLineNumbersAndFullTables) {
+  // Line numbers above 32767 and 65535 keep their value.
+  Module("big.c", {{40000, 0x10}, {70000, 0x20}});
+  SortSymbols();
+  u32 line = 0;
+  ASSERT_NE(nullptr, AddressToLine(0x20, &line));
+  EXPECT_EQ(70000u, line);
+  // A module holds 400 line pages of 256 entries; the next add is refused.
+  ASSERT_EQ(0, BeginModule("many.c", nullptr));
+  u32 added = 0;
+  while (AddLine(added + 1, added * 2) == 0) ++added;
+  EndModule();
+  EXPECT_EQ(400u * 256u, added);
+  SortSymbols();
+  ASSERT_NE(nullptr, AddressToLine(2 * 100000, &line));
+  EXPECT_EQ(100001u, line);
+}
+
+class Scopes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDebugInfoStore();
+    CodeRangeBase = 0x1000;
+    CodeRangeSize = 0x1000;
+  }
+  void TearDown() override { ResetDebugInfoStore(); }
+  void Add(i16 kind, u32 location, u32 size, const char* name = nullptr) {
+    ScopeRecord r{};
+    r.kind = kind;
+    r.location = location;
+    r.size = size;
+    r.name = name ? StoreName(name) : 1;
+    ASSERT_EQ(0, AddScopeRecord(&r));
+  }
+};
+
+TEST_F(Scopes, ChainsAndSearches) {
+  Add(ScopeUnit, 0x1000, 0x800, "one.c");     // 0
+  Add(ScopeStatic, 0x8000, 0, "s_one");       // 1
+  Add(ScopeBlock, 0x1000, 0x100);             // 2 function
+  Add(ScopeFrame, static_cast<u32>(-16), 0, "near");  // 3
+  Add(ScopeFrame, static_cast<u32>(-32), 0, "far");   // 4
+  Add(ScopeBlock, 0x1040, 0x20);              // 5 nested block
+  Add(ScopeFrame, static_cast<u32>(-8), 0, "inner");  // 6
+  Add(ScopeBlock, 0x1100, 0x100);             // 7 second function
+  Add(ScopeUnit, 0x1800, 0x800, "two.c");     // 8
+  Add(ScopeBlock, 0x1800, 0x40);              // 9
+  EXPECT_EQ(9u, ScopeAt(0)->link);  // units: 1-based
+  EXPECT_EQ(5u, ScopeAt(2)->link);  // blocks: 0-based
+  EXPECT_EQ(7u, ScopeAt(5)->link);
+  EXPECT_EQ(0u, ScopeAt(7)->link);
+  EXPECT_EQ(6u, FindInnermostScope(0x1044));
+  EXPECT_EQ(3u, FindInnermostScope(0x1010));
+  EXPECT_EQ(10u, FindInnermostScope(0x1810));
+  EXPECT_EQ(0u, FindInnermostScope(0x3000));  // outside the code range
+  FindInnermostScope(0x1044);
+  EXPECT_EQ(3u, EnclosingScope(6));
+  // Frame offsets: 8 above -16 is nearer than 24 above -32.
+  EXPECT_EQ(4u, FindScopeSymbol(0x1010, static_cast<u32>(-8), 0x80));
+  // The unit's statics: nearest below a value, and by name.
+  EXPECT_EQ(1u, FindNearestStatic(0x1044, 0x8004));
+  EXPECT_EQ(1u, FindStaticByName("s_one", 0x1044));
+  EXPECT_EQ(0u, FindStaticByName("s_one", 0x1810));
+}
+
+TEST_F(Scopes, AddressRangeLists) {
+  u32 base = 0, size = 0;
+  ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x100, 0x200));
+  EXPECT_EQ(0x100u, base);
+  EXPECT_EQ(0x100u, size);
+  ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x200, 0x280));  // grows
+  EXPECT_EQ(0x180u, size);
+  ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x300, 0x400));  // becomes a list
+  EXPECT_EQ(0xFFFFFFFFu, base);
+  EXPECT_TRUE(InAddressRange(0x150, base, size));
+  EXPECT_TRUE(InAddressRange(0x3FF, base, size));
+  EXPECT_FALSE(InAddressRange(0x290, base, size));
+  ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x280, 0x300));  // joins an entry
+  EXPECT_TRUE(InAddressRange(0x290, base, size));
+  ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x500, 0x500));  // empty: nothing
+  EXPECT_FALSE(InAddressRange(0x500, base, size));
+}
+
+}  // namespace

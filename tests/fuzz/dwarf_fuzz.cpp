@@ -1,0 +1,66 @@
+// libFuzzer target over the DWARF 2 readers: one input holds the lengths of
+// ".debug_info", ".debug_abbrev", ".debug_loc" and ".debug_str" (four
+// little-endian u32), then those sections, then ".debug_line". The corpus
+// comes from the test programs (make_dwarf_corpus.py).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/runtime/abort_point.h"
+#include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/debug_readers.h"
+#include "debuginfo/loaders/dwarf_info_section.h"
+#include "debuginfo/loaders/dwarf_line_section.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+
+namespace {
+u32 Take32(const uint8_t*& p, size_t& left) {
+  if (left < 4) {
+    left = 0;
+    return 0;
+  }
+  const u32 v = p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+  p += 4;
+  left -= 4;
+  return v;
+}
+
+// Exactly n bytes (fewer at the end), so that reading past a section is
+// reading past its own allocation.
+std::vector<u8> TakeBytes(const uint8_t*& p, size_t& left, u32 n) {
+  if (n > left) n = static_cast<u32>(left);
+  std::vector<u8> v(p, p + n);
+  p += n;
+  left -= n;
+  return v;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = false;
+  if (!started) {
+    EnsureDebugInfoStore();
+    started = true;
+  }
+  ObjectKind = static_cast<i16>(size % 2 ? 1 : 16);
+  const uint8_t* p = data;
+  size_t left = size;
+  u32 lengths[4];
+  for (u32& n : lengths) n = Take32(p, left);
+  ResetDwarf2Sections();
+  Dwarf2Sections.info = TakeBytes(p, left, lengths[0]);
+  Dwarf2Sections.abbrev = TakeBytes(p, left, lengths[1]);
+  Dwarf2Sections.loc = TakeBytes(p, left, lengths[2]);
+  Dwarf2Sections.str = TakeBytes(p, left, lengths[3]);
+  Dwarf2Sections.line = TakeBytes(p, left, static_cast<u32>(left));
+  ResetDebugInfoStore();
+  RunAbortBracket([] {
+    ReadDwarf2InfoSections();
+    ReadDwarf2LineSection();
+    SortSymbols();
+  });
+  ResetDwarf2Sections();
+  return 0;
+}
