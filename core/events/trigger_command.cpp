@@ -1,5 +1,7 @@
 // TRG: the trace events that start the trace delay (at most five: two
 // execution events, two access events and one with a comparison or range).
+#include <cstring>
+
 #include "core/commands/command_handlers.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
@@ -46,26 +48,30 @@ u16 ParseComparison() {
   return 0;
 }
 
-// An address expression that ends at '~', ',' or the end of the text (the
-// evaluator takes a whole operand, '~' included, as its expression).
-u32 ParseAddressPart() {
-  char text[CommandLineSize];
-  u32 n = 0;
-  const char* p = SkipBlanks();
-  while (p[n] && p[n] != '~' && p[n] != ',' && n + 1 < sizeof text) {
-    text[n] = p[n];
-    ++n;
-  }
-  text[n] = 0;
-  ParsePointer = text;
-  const u32 value = ParseExpression();
-  if (!ErrorWord && *SkipBlanks() != 0) ErrorWord = 1;
-  ParsePointer = p + n;
-  return value;
-}
-
 bool HasComparisonOrRange(const EventRecord& e) {
   return EventComparison(e) != CompareNone || (e.kind & EventRangeGiven);
+}
+
+// The first address of a range: its operand ends at the '~' (the evaluator
+// would take a '~' behind a value for a misplaced complement).
+u32 ParseRangeStart() {
+  const char* start = SkipBlanks();
+  const char* tilde = start;
+  while (*tilde && *tilde != '~' && *tilde != ',') ++tilde;
+  if (*tilde != '~') return ParseExpression();
+  char copy[CommandLineSize];
+  const size_t length = static_cast<size_t>(tilde - start);
+  if (length >= sizeof copy) {
+    ErrorWord = 1;
+    return 0;
+  }
+  std::memcpy(copy, start, length);
+  copy[length] = 0;
+  ParsePointer = copy;
+  const u32 value = ParseExpression();
+  const char* stop = SkipBlanks();
+  ParsePointer = *stop ? start + (stop - copy) : tilde;
+  return value;
 }
 
 // [address[~end]][,access][,item]...; false after a format error.
@@ -77,12 +83,12 @@ bool ParseTrigger(EventRecord* e) {
   if (*SkipBlanks() == ',') {
     SetEventComparison(*e, CompareNoAddress);
   } else {
-    e->address = ParseAddressPart();
+    e->address = ParseRangeStart();
     if (ErrorWord) return false;
     e->kind |= EventAddressGiven;
     if (*SkipBlanks() == '~') {
       ++ParsePointer;
-      e->endAddress = ParseAddressPart();
+      e->endAddress = ParseExpression();
       if (ErrorWord) return false;
       e->kind |= EventRangeGiven;
       SetEventComparison(*e, CompareIn);

@@ -1,6 +1,6 @@
-// Stand-ins for the debug-section readers until they are built: the
-// program's debug information is not read (no error), so a load gives its
-// ELF symbols only.
+// Stand-ins for the DWARF 1 and vendor debug readers and the source
+// information reader until they are built: such sections are not read (no
+// error), so a load gives the ELF symbols only.
 #include "debuginfo/loaders/debug_readers.h"
 
 void ReadSourceInfo() {}

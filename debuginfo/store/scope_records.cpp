@@ -37,12 +37,19 @@ struct RangeEntry {
 // Bounds every walk of a range list (a damaged chain ends).
 constexpr u32 kRangeWalkLimit = 1u << 20;
 
-RangeEntry* RangeAt(u32 handle) { return reinterpret_cast<RangeEntry*>(PoolPtr(handle)); }
+// Pool entries are not aligned: entries are copied in and out.
+bool LoadRange(u32 handle, RangeEntry* e) {
+  const u8* p = PoolPtr(handle);
+  if (p == nullptr) return false;
+  std::memcpy(e, p, sizeof *e);
+  return true;
+}
+void StoreRange(u32 handle, const RangeEntry& e) { std::memcpy(PoolPtr(handle), &e, sizeof e); }
 
 u32 NewRange(u32 start, u32 end) {
   const u32 handle = PoolAdd(sizeof(RangeEntry), nullptr);
   if (handle == 0) return 0;
-  *RangeAt(handle) = {start, end, 0};
+  StoreRange(handle, {start, end, 0});
   return handle;
 }
 
@@ -342,10 +349,10 @@ int InAddressRange(u32 address, u32 base, u32 size) {
   if (base != 0xFFFFFFFFu) return address >= base && address - base < size;
   u32 handle = size;
   for (u32 guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
-    const RangeEntry* e = RangeAt(handle);
-    if (e == nullptr) return 0;
-    if (address >= e->start && address < e->end) return 1;
-    handle = e->next;
+    RangeEntry e;
+    if (!LoadRange(handle, &e)) return 0;
+    if (address >= e.start && address < e.end) return 1;
+    handle = e.next;
   }
   return 0;
 }
@@ -371,32 +378,38 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
     if (first == 0) return 3;
     const u32 second = NewRange(start, end);
     if (second == 0) return 3;
-    RangeAt(first)->next = second;
+    StoreRange(first, {*base, *base + *size, second});
     *base = 0xFFFFFFFFu;
     *size = first;
     return 0;
   }
   u32 handle = *size;
   u32 last = 0;
+  RangeEntry lastEntry{};
   for (u32 guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
-    RangeEntry* e = RangeAt(handle);
-    if (e == nullptr) break;
-    if (e->end == start) {
-      e->end = end;
+    RangeEntry e;
+    if (!LoadRange(handle, &e)) break;
+    if (e.end == start) {
+      e.end = end;
+      StoreRange(handle, e);
       return 0;
     }
-    if (e->start == end) {
-      e->start = start;
+    if (e.start == end) {
+      e.start = start;
+      StoreRange(handle, e);
       return 0;
     }
     last = handle;
-    handle = e->next;
+    lastEntry = e;
+    handle = e.next;
   }
   const u32 added = NewRange(start, end);
   if (added == 0) return 3;
-  if (last)
-    RangeAt(last)->next = added;
-  else
+  if (last) {
+    lastEntry.next = added;
+    StoreRange(last, lastEntry);
+  } else {
     *size = added;
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "debuginfo/store/source_modules.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/console/text_screen.h"
 #include "core/runtime/abort_with_error.h"
@@ -24,9 +25,12 @@ char CurrentSourceFile[CurrentSourceFileSize];
 u8 DefaultDriveLetter = 0;
 
 namespace {
-SourceModule** ModulePages = nullptr;
+// Page tables grow with the pages taken; the "Allocated" counts are the
+// limits the "-B" budget gives (a table of the whole budget would cost
+// 128 MB of zeroed pointers at every reset).
+std::vector<SourceModule*> ModulePages;
 u32 ModulePagesAllocated = 0;
-LineEntry** LinePages = nullptr;
+std::vector<LineEntry*> LinePages;
 u32 LinePagesAllocated = 0;
 u32 LinePagesUsed = 0;
 
@@ -134,18 +138,11 @@ void ResetSourceModules() {
   ModulesPending = 0;
   NearestFollowingModule = 0xFFFF;
   LinePagesUsed = 0;
-  if (ModulePagesAllocated != ModulePageLimit()) {
-    delete[] ModulePages;
-    ModulePagesAllocated = ModulePageLimit();
-    ModulePages = new SourceModule*[ModulePagesAllocated]();
-  }
+  ModulePages.clear();
+  ModulePagesAllocated = ModulePageLimit();
   // Every 4 KB page the blocks can give.
-  const u32 lineLimit = (StoreBudget() + 1) * (StoreBlockSize / StoreLinePageSize);
-  if (LinePagesAllocated != lineLimit) {
-    delete[] LinePages;
-    LinePagesAllocated = lineLimit;
-    LinePages = new LineEntry*[LinePagesAllocated]();
-  }
+  LinePages.clear();
+  LinePagesAllocated = (StoreBudget() + 1) * (StoreBlockSize / StoreLinePageSize);
 }
 
 int BeginModule(const char* fileName, const char* directory) {
@@ -178,7 +175,8 @@ int BeginModule(const char* fileName, const char* directory) {
     if (ModulePageCount >= ModulePagesAllocated || ModuleCount == 0xFFFF) return 1;
     u8* page = AllocZeroPage();
     if (page == nullptr) return 1;
-    ModulePages[ModulePageCount++] = reinterpret_cast<SourceModule*>(page);
+    ModulePages.push_back(reinterpret_cast<SourceModule*>(page));
+    ++ModulePageCount;
   }
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 1;
@@ -204,7 +202,8 @@ int AddLine(u32 line, u32 address) {
     if (Open.linePageCount >= LinePagesPerModule || LinePagesUsed >= LinePagesAllocated) return 1;
     u8* page = AllocLinePage();
     if (page == nullptr) return 1;
-    LinePages[LinePagesUsed++] = reinterpret_cast<LineEntry*>(page);
+    LinePages.push_back(reinterpret_cast<LineEntry*>(page));
+    ++LinePagesUsed;
     ModuleAt(CurrentModule)->linePages[Open.linePageCount++] = LinePagesUsed;
   }
   if (Open.lastAddress == 0xFFFFFFFFu && Open.lineCount == 0) {

@@ -49,6 +49,9 @@ PoolHandle PoolAdd(u32 length, const void* data) {
   // An entry never crosses its page: a new page when it does not fit in
   // the newest one, and refused when it would not fit in an empty page.
   if (length + 2 >= StorePageSize) return 0;
+  // Reservations hold words (line-offset indexes, range lists): they start
+  // on a 4-byte boundary.
+  if (!data && PoolPageUsed < StorePageSize) PoolPageUsed = static_cast<u16>((PoolPageUsed + 3u) & ~3u);
   if (PoolPageUsed >= StorePageSize || PoolPageUsed + length + 2 >= StorePageSize) {
     if (!OpenPoolPage()) return 0;
   }

@@ -129,6 +129,8 @@ TEST_F(TypedProgram, OperandCursorAndTheErrorOfTheLastCommand) {
   std::string rest;
   EXPECT_EQ(3u, Operand("1+2)x", &error, &rest));
   EXPECT_EQ(")x", rest);
+  Operand("100~1FF", &error);  // a '~' behind a value is no operator
+  EXPECT_EQ(1, error);
   LastCommandError = -3;
   EXPECT_EQ(0xFFFFFFFDu, Operand("__ERR__", &error));
   LastCommandError = 0;

@@ -24,7 +24,7 @@ using namespace typetest;
 constexpr char kConfig[] = "MAP 0,3FFFF\r\nMAP FF8000,FFFFFF\r\nINIT_PC 0\r\nINIT_SP FFEF00\r\n";
 const std::string kFixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/debuginfo/";
 
-class GccProgram : public emutest::EmulatorCore {
+class LoadedGccProgram : public emutest::EmulatorCore {
  protected:
   void SetUp() override {
     ASSERT_TRUE(StartCore(kConfig));
@@ -33,6 +33,26 @@ class GccProgram : public emutest::EmulatorCore {
     Run("L dbg_v850_O0.elf");
     ASSERT_EQ(0u, LoadResult);
     Run("G main");
+  }
+  void TearDown() override {
+    ObjectKind = 16;
+    TypeRecordStyle = 0;
+    LoadFileName[0] = 0;
+    LoadFileGiven = 0;
+    ClearBreakTable();
+    emutest::EmulatorCore::TearDown();
+    ResetDebugInfoStore();
+  }
+  std::string Run(const std::string& line) { return RunCommand(driver, line); }
+};
+
+// The same program with the types of its globals replaced by records built
+// here, so that the evaluator is checked against a known encoding.
+class GccProgram : public LoadedGccProgram {
+ protected:
+  void SetUp() override {
+    LoadedGccProgram::SetUp();
+    if (HasFatalFailure()) return;
     TypeRecordStyle = 1;
     const TypeId point = AddStruct("point", 4, {{"x", 0x81, 0}, {"y", 0x81, 2}}, true);
     const TypeId recordId = TypeIdsUsed + 512;
@@ -71,23 +91,14 @@ class GccProgram : public emutest::EmulatorCore {
       SymbolAt(index - 1)->aux = g.type;
     }
   }
-  void TearDown() override {
-    ObjectKind = 16;
-    TypeRecordStyle = 0;
-    LoadFileName[0] = 0;
-    LoadFileGiven = 0;
-    ClearBreakTable();
-    emutest::EmulatorCore::TearDown();
-    ResetDebugInfoStore();
-  }
-  std::string Run(const std::string& line) { return RunCommand(driver, line); }
 };
 
-TEST_F(GccProgram, GlobalsMembersArraysPointersEnumsAndBitFields) {
-  const struct {
-    const char* command;
-    const char* output;
-  } cases[] = {
+struct CommandCase {
+  const char* command;
+  const char* output;
+};
+
+const CommandCase kGlobals[] = {
       {"? counter", "\n(int ) 7 (0x7)"},
       {"? g_short", "\n(short ) -1234 (0xfb2e)"},
       {"? g_uchar", "\n(uchar ) 'ﾈ'    200 (0xc8)"},  // 0xC8 is a half-width kana
@@ -114,10 +125,19 @@ TEST_F(GccProgram, GlobalsMembersArraysPointersEnumsAndBitFields) {
       {"? *g_int_ptr", "\n(int ) 7 (0x7)"},
       {"? g_text[1]", "\n(char ) 'e'    101 (0x65)"},
       {"? ((struct record *)&g_record)->value", "\n(int ) 42 (0x2a)"},
-      {"? g_record.where.x * 10 + g_record.tag", "\n(short ) 124 (0x7c)"},
       {"? add", "\n Ｃの変数が見つかりません"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.output, Run(c.command)) << c.command;
+};
+
+TEST_F(GccProgram, GlobalsMembersArraysPointersEnumsAndBitFields) {
+  for (const auto& c : kGlobals) EXPECT_EQ(c.output, Run(c.command)) << c.command;
+  // The result type follows the operands' type ids (short 0x81 above char
+  // 0x80 here).
+  EXPECT_EQ("\n(short ) 124 (0x7c)", Run("? g_record.where.x * 10 + g_record.tag"));
+}
+
+// The types as the DWARF reader stored them give the same values.
+TEST_F(LoadedGccProgram, TheReadersTypesGiveTheSameValues) {
+  for (const auto& c : kGlobals) EXPECT_EQ(c.output, Run(c.command)) << c.command;
 }
 
 TEST_F(GccProgram, ValWritesFieldsAndConditionsSeeThem) {

@@ -22,7 +22,9 @@ namespace {
 class Store : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A budget of its own: tests that start a core leave the option's.
     savedScale_ = DebugAreaScale;
+    DebugAreaScale = 64;
     ResetDebugInfoStore();
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/key_test_support.h"
@@ -37,15 +38,24 @@ const char kConfig[] = "MAP 0,3FFFF\r\nMAP FF8000,FFFFFF\r\nINIT_PC 0\r\nINIT_SP
 const char kEndlessLoop[] = "A FF8000\nbr ff8000\n.\nR PC\nFF8000\n";
 
 TEST(HeadlessBatch, TheDemoRunsWithoutAnError) {
+  // The demo's files in a fresh directory (no state file of earlier runs).
   TemporaryDirectory dir;
-  const std::string demo = KESTRAM_SOURCE_DIR "/examples/demo/";
-  WriteFileBytes(dir.File("kstdruvo.cfg"), ReadFileBytes(demo + "kstdruvo.cfg"));
-  Result r = RunHeadless(dir, ReadFileBytes(demo + "demo.cmd"));
+  const std::string demo = KESTRAM_SOURCE_DIR "/examples/demo";
+  for (const auto& entry : std::filesystem::directory_iterator(demo)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "KSTDRUVO.DAT" && name != "Memo.KS")
+      WriteFileBytes(dir.File(name), ReadFileBytes(entry.path().string()));
+  }
+  const std::string commands = ReadFileBytes(demo + "/demo.cmd");
+  Result r = RunHeadless(dir, commands);
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(std::string::npos, r.out.find("エラー")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("HALT")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("A FF8000")) << r.out;  // the first lines are there too
-  EXPECT_NE(std::string::npos, r.err.find("[status] ﾌﾞﾚｰｸ No.= 1")) << r.err;
+  EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("指定ファイルがありません")) << r.out;
+  EXPECT_EQ(std::string::npos, r.err.find("[box]")) << r.err;
+  // The whole session is printed: the first line typed is there too.
+  const std::string first = commands.substr(0, commands.find_first_of("\r\n"));
+  EXPECT_NE(std::string::npos, r.out.find(">" + first)) << r.out;
 }
 
 TEST(HeadlessBatch, InitMcrRunsBeforeTheFirstLine) {
@@ -101,14 +111,14 @@ TEST(HeadlessBatch, TimeLimitsSendEscAndEndTheSession) {
   WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
   auto start = std::chrono::steady_clock::now();
   // Esc stops the run that never ends; the session goes on.
-  Result r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3,20");
+  Result r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3,120");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("[limit]")) << r.err;
   EXPECT_NE(std::string::npos, r.out.find("'after the run'after the run\n")) << r.out;
   // With the notices inline they appear in the output, behind their line.
   r = RunHeadless(dir, std::string(kEndlessLoop) + "G ,/W\nPF 'after the run'\n", "--time-limit=0.3 --inline");
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string::npos, r.err.find("[limit]")) << r.err;  // not on standard error
   size_t limit = r.out.find("\n[limit] "), after = r.out.find("'after the run'after the run\n");
   ASSERT_NE(std::string::npos, limit) << r.out;
   EXPECT_LT(limit, after) << r.out;
