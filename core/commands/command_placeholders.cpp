@@ -5,10 +5,8 @@
 #include "core/commands/command_handlers.h"
 #include "core/commands/not_available.h"
 
-void CmdBackTrace() { CommandNotBuilt(); }
 void CmdOption() { CommandNotBuilt(); }
 void CmdInspect() { CommandNotBuilt(); }
-void CmdTraceDisplay() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
 void CmdWatch() { CommandNotBuilt(); }

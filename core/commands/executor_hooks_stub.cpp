@@ -5,6 +5,6 @@
 #include "core/commands/executor_hooks.h"
 #include "core/commands/not_available.h"
 #include "core/commands/parse.h"
+#include "core/target/target_run_state.h"
 
 void ResetLineScopedState() {}
-void SetTraceDisplayStart(u32) { CommandNotBuilt(); }

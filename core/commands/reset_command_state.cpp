@@ -6,6 +6,7 @@
 #include "core/events/trace_mode.h"
 #include "core/syscall/system_call_files.h"
 #include "core/syscall/system_call_service.h"
+#include "core/trace/trace_view.h"
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/runtime/exec_gui_request.h"
@@ -55,4 +56,5 @@ void ResetCommandState() {
   SystemCallEntry = 0;
   CloseSystemCallFiles();
   SystemDebugMode = 0;
+  ResetTraceView();
 }

@@ -64,7 +64,3 @@ void TraceTextSink(u8 c) {
 u32 TraceTextLines() { return T.lines; }
 u32 TraceTextColumn() { return T.column; }
 
-int IsTargetOrTraceStopped() {
-  if (!(TargetRunState & 1)) return 1;
-  return CheckTraceStopped() == 0x80 ? 1 : 0;
-}

@@ -16,12 +16,13 @@
 #include "core/run/run_control.h"
 #include "core/runtime/startup_hooks.h"
 #include "core/runtime/string_helpers.h"
+#include "core/stack/frame_walker.h"
 #include "core/syscall/system_call_service.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
 
 i16 StepCallDepth = 0;
-bool (*CallerReturnAddress)(u32* address) = nullptr;
+bool (*CallerReturnAddress)(u32* address) = WalkCallerReturnAddress;
 int BackgroundGoFlags = 0;
 
 namespace {
@@ -238,11 +239,11 @@ void RunUntilBreak(int flags) {
     WaitForBreak();
     TargetRunState &= static_cast<u16>(~RunPlainGoBit);
     if (plainGo && ProgramCounter != SystemCallEntry && CommandBreakCode != static_cast<i16>(0xFC)) {
-      // Stopped elsewhere: the go goes on in the background.
+      // Stopped elsewhere: the stop is finished as a background go's is.
+      // The target is not started again: that would run over the break
+      // point or the program's end that stopped it.
       TargetRunState = RunRunning;
       BackgroundGoFlags = flags;
-      BackgroundRunRequest = 2;
-      ContinueBackgroundGo();
       PollBackgroundStart();
       return;
     }

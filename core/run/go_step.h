@@ -7,7 +7,7 @@
 // not a single step. Handed to the front end with the code-window request.
 extern i16 StepCallDepth;
 // The caller's return address for "G @" and the Return key (the stack
-// walker fills it in); null or false: no caller frame.
+// walker's); null or false: no caller frame.
 extern bool (*CallerReturnAddress)(u32* address);
 
 // flags: 0 the command, 0x80 the Go key, 0x81 the Return key.

@@ -62,7 +62,7 @@ void FinishLoad(int error) {
     // The system-call entry break follows the program's service routine.
     u32 entry = 0;
     if (LookupSymbolAddress("kelvo_syscall", &entry) && entry != SystemCallEntry) {
-      SetSystemCallEntry(entry);
+      SetSystemCallEntry(entry);  // a break point of the user's at the old entry stays
       SetCoreStatus(14, StatusStringText);
     }
     ErrorWord = 0;

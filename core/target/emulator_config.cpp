@@ -217,6 +217,12 @@ int ReadEmulatorConfig(int first) {
 
   const char* savedParse = ParsePointer;
   i16 savedError = ErrorWord;
+  // The file's numbers are hexadecimal whatever radix the console uses.
+  struct HexRadix {
+    i16 saved = DisplayRadix;
+    HexRadix() { DisplayRadix = 16; }
+    ~HexRadix() { DisplayRadix = saved; }
+  } hexRadix;
   int result = 0;
   char line[ConfigLineLimit + 1];
   bool tooLong = false, atEnd = false;

@@ -13,6 +13,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
+#include "debuginfo/evaluator/evaluate.h"
 
 void CmdInit() {
   if (TargetRunning()) {
@@ -29,6 +30,7 @@ void CmdInit() {
   ClearEventTables();
   PendingMessageId = 0;
   DisplayRadix = 16;
+  EvaluatorMode = 0;  // the evaluator idle
   RestoreCommandArea();
   RaiseGuiRequest(RequestRefreshAll);
 }

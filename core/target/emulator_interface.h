@@ -91,7 +91,7 @@ u32 EmuTrace(int on);
 // ZynOpenTrace: 0, 95 and 229 are not errors; 46 is returned unreported.
 u32 OpenTraceAt(u32 frame);
 // ZynReadTrace: 229 (no more data) is returned unreported.
-u32 ReadTraceFrame(ZynTraceFrame* frame);
+u32 EmuReadTrace(ZynTraceFrame* frame);
 
 // ---- Environment and emulation memory --------------------------------------
 u32 EmuGetEnv(ZynChipRec* chip, ZynEnvRec* env);

@@ -124,7 +124,7 @@ u32 OpenTraceAt(u32 frame) {
   return ReportEmulatorError(code);
 }
 
-u32 ReadTraceFrame(ZynTraceFrame* frame) {
+u32 EmuReadTrace(ZynTraceFrame* frame) {
   u32 code = RunOutsideCall([&] { return ZynReadTrace(EmulatorHandle, frame); });
   if (code == 0 || code == EmuCodeTraceNoData) return code;
   return ReportEmulatorError(code);

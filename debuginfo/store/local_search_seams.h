@@ -1,5 +1,5 @@
-// What the local-variable search asks of the stack walker and of the type
-// language. local_search_seams_stub.cpp answers until those exist.
+// What the local-variable search asks of the stack walker (core/stack) and
+// of the type language (local_search_seams_stub.cpp answers until it exists).
 #pragma once
 #include "core/runtime/core_types.h"
 

@@ -249,9 +249,9 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
   } cases[] = {
       {"", true, 0, "", nullptr},
       {"* just a comment, really", true, 0, "", nullptr},
-      {"td 100,20", true, 1, kCommandError, "TD 100,20"},  // not built yet: the command error
-      {"TD100", true, 1, kCommandError, "TD100"},
-      {"td  1000 ,  20", true, 1, kCommandError, "TD  1000,20"},
+      {"wr 100,20", true, 1, kCommandError, "WR 100,20"},  // not built yet: the command error
+      {"WR100", true, 1, kCommandError, "WR100"},
+      {"wr  1000 ,  20", true, 1, kCommandError, "WR  1000,20"},
       {"zzz 1,2", true, 1, kCommandError, "zzz 1,2"},  // not found: opcode 0xFF
       {".", true, 1, kCommandError, nullptr},
       {",", true, 1, kCommandError, ","},

@@ -182,6 +182,7 @@ TEST_F(GoStep, ReturnToTheCallerThroughTheStackWalker) {
   driver.Heartbeat();
   EXPECT_EQ("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません", LastStatus());
   EXPECT_EQ(B + 0x20, ProgramCounter);
+  const auto walker = CallerReturnAddress;
   CallerReturnAddress = [](u32* address) {
     *address = RegisterFile.r[31];
     return true;
@@ -194,7 +195,7 @@ TEST_F(GoStep, ReturnToTheCallerThroughTheStackWalker) {
   RegisterFile.r[31] = B + 6;
   driver.SendKey(0, 0x66, 0x10);  // the Return key
   EXPECT_EQ(B + 6, ProgramCounter);
-  CallerReturnAddress = nullptr;
+  CallerReturnAddress = walker;
 }
 
 TEST_F(GoStep, TheRunKeysStepAndGo) {

@@ -16,6 +16,7 @@
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/commands/parse.h"
+#include "core/trace/trace_view.h"
 #include "resources/string_table.h"
 #include "tests/support/command_output.h"
 #include "tests/headless/headless_driver.h"
@@ -96,7 +97,6 @@ TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
     const char* text;
   } cases[] = {
       {ServiceDeleteWatch, "1"},
-      {ServiceTraceStartFrame, "5"},      {ServiceTraceStartFrame, ",5"},
   };
   for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
 }
@@ -121,8 +121,12 @@ TEST_F(Bridge, EventCommandModes) {
       {ServiceRealtimeRam, "1000", {1, kFormatError}},
       {ServiceRealtimeRam, "BASE=FF8001", {1, kAddressError}},
       {ServiceTraceMode, "ALL", {1, kFormatError}},
+      {ServiceTraceStartFrame, "5", {0, ""}},
+      {ServiceTraceStartFrame, ",7", {0, ""}},
+      {ServiceTraceStartFrame, "5 5", {1, kDataError}},
   };
   for (const auto& c : cases) Check(c.mode, c.text, c.expect);
+  EXPECT_EQ(7u, TraceOffset);  // the history offset dialog's start frame
 }
 
 TEST_F(Bridge, AddressMode) {

@@ -1,0 +1,177 @@
+// Walking the call stack frame by frame: the prologue of each frame's
+// function tells how far the frame reaches and where the caller's
+// registers were saved.
+#include "core/stack/frame_walker.h"
+
+#include <cstring>
+
+#include "core/runtime/startup_options.h"
+#include "core/stack/prologue_decoder.h"
+#include "core/runtime/string_helpers.h"
+#include "core/target/memory_map.h"
+#include "core/target/register_file.h"
+#include "core/target/run_state.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/scope_records.h"
+
+FrameContextRecord FrameContext;
+u32 FrameFlags = 0;
+u32 FrameSize = 0;
+u32 FrameBase = 0;
+u32 WalkPC = 0;
+u32 WalkSP = 0;
+i32 WalkFrameBase = 0;
+i16 WalkStop = 0;
+
+namespace {
+constexpr u32 kStackSearchWords = 32;
+constexpr int kUnwindFrameLimit = 100;
+
+// The registers of the frame being looked at, and the stack slots that
+// hold the ones an inner frame saved (0: in the register itself).
+u32 WalkRegs[32];
+u32 WalkRegAddrs[32];
+
+// "main", "_main" (a marker byte before either ignored), any letter case.
+bool IsMainFunction(const char* name) {
+  const u8* p = reinterpret_cast<const u8*>(name);
+  if (*p == 0xFF || *p == 0xFE) ++p;
+  if (*p == '_') ++p;
+  static const char kMain[] = "MAIN";
+  for (int i = 0; i < 4; ++i)
+    if (UpperAscii(static_cast<char>(p[i])) != kMain[i]) return false;
+  const u8 next = p[4];
+  return next == 0 || next == '+' || next == 0xFE;
+}
+
+// A word of the stack; false when it cannot be read.
+bool ReadStackWord(u32 address, u32* value) {
+  const i16 saved = MemoryFault;
+  MemoryFault = 0;
+  *value = ReadTargetWord(address);
+  const bool ok = MemoryFault == 0 && IsMappedRange(address, 4);
+  MemoryFault = saved;
+  return ok;
+}
+}  // namespace
+
+void BeginWalk() {
+  for (int r = 0; r < 32; ++r) {
+    WalkRegs[r] = RegisterFile.r[r];
+    WalkRegAddrs[r] = 0;
+  }
+  WalkPC = ProgramCounter;
+  WalkSP = RegisterFile.r[3];
+  WalkFrameBase = 0;
+  WalkStop = 0;
+  std::memset(&FrameContext, 0, sizeof FrameContext);
+  std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
+}
+
+bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
+  const u32 position = FindSymbolByAddress(address);
+  if (position == 0 || nameSize == 0) return false;
+  const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
+  if (symbol->address == 0xFFFFFFFFu || symbol->address > address) return false;
+  *start = symbol->address;
+  StrCopyBounded(name, nameSize, SymbolName(symbol));
+  return name[0] != 0;
+}
+
+namespace {
+// The current frame's function, the decoded prologue and the stack pointer
+// at the function's entry; false when no function holds WalkPC.
+bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout, u32* entrySp) {
+  if (!FindFrameFunction(WalkPC, start, name, nameSize)) return false;
+  DecodePrologue(*start, WalkPC, layout);
+  // From the frame pointer when the prologue set one up (the body may move
+  // sp), else from sp.
+  *entrySp = WalkSP - static_cast<u32>(layout->spDelta);
+  if (layout->framePointerSet)
+    *entrySp = WalkRegs[layout->framePointer] - static_cast<u32>(layout->framePointerOffset);
+  FrameContext.functionStart = *start;
+  FrameContext.flags = WalkPC == *start ? 1 : 0;
+  FrameContext.frameBase = *entrySp;
+  std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
+  std::memcpy(FrameContext.savedRegAddrs, WalkRegAddrs, sizeof WalkRegAddrs);
+  WalkFrameBase = static_cast<i32>(*entrySp);
+  return true;
+}
+}  // namespace
+
+int WalkFrame(int mode) {
+  (void)mode;
+  u32 start = 0, entrySp = 0;
+  char name[128];
+  PrologueLayout layout;
+  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
+  // The caller's registers: those this frame saved come back from their slots.
+  for (int r = 1; r < 32; ++r) {
+    if (!layout.saved[r]) continue;
+    const u32 slot = entrySp + static_cast<u32>(layout.savedOffset[r]);
+    u32 value = 0;
+    if (!ReadStackWord(slot, &value)) continue;
+    WalkRegAddrs[r] = slot;
+    WalkRegs[r] = value;
+  }
+  if (IsMainFunction(name)) WalkStop = 1;
+  WalkPC = WalkRegs[31];
+  WalkSP = entrySp;
+  WalkRegs[3] = entrySp;
+  WalkRegAddrs[3] = 0;
+  // A return address in no function: search the stack upwards for one.
+  u32 ignored = 0;
+  char callerName[8];
+  if (!WalkStop && !FindFrameFunction(WalkPC, &ignored, callerName, sizeof callerName)) {
+    u32 tried = 0;
+    for (;;) {
+      u32 word = 0;
+      if (tried++ >= kStackSearchWords || !ReadStackWord(WalkSP, &word)) {
+        WalkStop = 1;
+        break;
+      }
+      WalkPC = (word & 3) ? 0xFFFFFFFCu : word;
+      WalkSP += 4;
+      if (FindFrameFunction(WalkPC, &ignored, callerName, sizeof callerName)) break;
+    }
+    WalkRegs[3] = WalkSP;
+  }
+  return 1;
+}
+
+bool WalkCallerReturnAddress(u32* address) {
+  if (TargetRunning() || ObjectKind == 16) return false;
+  BeginWalk();
+  if (!WalkFrame(2)) return false;
+  *address = WalkPC;
+  return true;
+}
+
+bool UnwindToFunction(u32 address) {
+  if (TargetRunning() || ObjectKind == 16) return false;
+  u32 wanted = 0;
+  char name[128];
+  if (!FindFrameFunction(address, &wanted, name, sizeof name)) return false;
+  BeginWalk();
+  for (int frames = 0; frames < kUnwindFrameLimit; ++frames) {
+    const u32 pc = WalkPC, sp = WalkSP;
+    u32 start = 0, entrySp = 0;
+    PrologueLayout layout;
+    if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return false;
+    if (start == wanted) {
+      FrameFlags = FrameContext.flags;
+      FrameSize = FrameContext.size;
+      FrameBase = FrameContext.frameBase;
+      return true;
+    }
+    if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
+  }
+  return false;
+}
+
+u32 UnwindToAddress(u32 address) {
+  if (!UnwindToFunction(address)) return 0;
+  return FindInnermostScope(WalkPC);
+}

@@ -1,0 +1,198 @@
+// The stack walker on compiled programs (V850 and V850E, -O0 and -O2): a
+// recursion with six arguments per call, stopped in its leaf. K lists the
+// chain, "G @" runs to the caller, the frames' saved registers read back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/stack/frame_walker.h"
+#include "core/stack/prologue_decoder.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/cpu_features.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/store/global_symbols.h"
+#include "tests/support/run_test_support.h"
+
+namespace {
+
+class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    runtest::RunCore::SetUp();
+    savedKind = ObjectKind;
+    ObjectKind = 1;  // "-XC"
+    // A V850E program: the debugger built with the V850E extensions.
+    if (std::string(GetParam()).find("v850e") != std::string::npos) CpuFeatureFlags = 0xC0;
+  }
+  void TearDown() override {
+    ObjectKind = savedKind;
+    CpuFeatureFlags = kCpuFeaturesOfBuild;
+    for (const auto& [symbol, value] : image.symbols) DeleteSymbol(symbol.c_str());
+    runtest::RunCore::TearDown();
+  }
+  // Loads the program and its symbols.
+  void LoadFrames(const std::string& name) {
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/stack/" + name, &error)) << error;
+    for (const ElfSegment& segment : image.segments)
+      if (!segment.bytes.empty())
+        EmuWriteBlock(segment.bytes.data(), segment.addr, static_cast<u32>(segment.bytes.size()));
+    ProgramCounter = image.entry;
+    for (const auto& [symbol, value] : image.symbols) AddSymbolSorted(symbol.c_str(), value, 0);
+  }
+  // Runs to the address (a break point there, the go in the background).
+  void RunTo(u32 address) {
+    char line[32];
+    std::snprintf(line, sizeof line, "BP %X", address);
+    Command(line);
+    Command("G");
+    ASSERT_TRUE(WaitUntilStopped());
+    Command("BC*");
+    ASSERT_EQ(address, ProgramCounter);
+  }
+  // The functions of K's lines, outermost first.
+  std::vector<std::string> BacktraceFunctions() {
+    std::vector<std::string> names;
+    std::stringstream lines(Command("K"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.empty()) continue;
+      // " file:line : address name+offset()"
+      const size_t colon = line.find(" : ");
+      const size_t begin = colon == std::string::npos ? 1 : colon + 12;
+      const size_t end = line.find_first_of("+(", begin);
+      names.push_back(line.substr(begin, end - begin));
+    }
+    return names;
+  }
+
+  i16 savedKind = 0;
+};
+
+const std::vector<std::string> kChain = {"_main", "_Recurse", "_Recurse", "_Recurse", "_Recurse", "_Leaf"};
+
+TEST_P(FrameWalker, BacktraceFromTheLeafsEntryAndBody) {
+  LoadFrames(GetParam());
+  const u32 leaf = Symbol("_Leaf");
+  RunTo(leaf);
+  EXPECT_EQ(kChain, BacktraceFunctions());
+  // The innermost line: the leaf at its first instruction.
+  const std::string k = Command("K");
+  char innermost[64];
+  std::snprintf(innermost, sizeof innermost, " : %08X _Leaf()", leaf);
+  EXPECT_EQ(k.size() - std::strlen(innermost), k.rfind(innermost)) << k;
+  // A few instructions into the body: the prologue has run.
+  for (int i = 0; i < 6; ++i) Command("T");
+  ASSERT_NE(leaf, ProgramCounter);
+  EXPECT_EQ(kChain, BacktraceFunctions()) << std::hex << ProgramCounter;
+}
+
+TEST_P(FrameWalker, GoToTheCallerReturnsIntoRecurse) {
+  LoadFrames(GetParam());
+  RunTo(Symbol("_Leaf"));
+  for (int i = 0; i < 4; ++i) Command("T");
+  u32 caller = 0;
+  ASSERT_TRUE(WalkCallerReturnAddress(&caller));
+  Command("G @");
+  EXPECT_EQ(caller, ProgramCounter);
+  u32 start = 0;
+  char name[32];
+  ASSERT_TRUE(FindFrameFunction(ProgramCounter, &start, name, sizeof name));
+  EXPECT_STREQ("_Recurse", name);
+  // The leaf returned its sum: the program's own result register holds it.
+  const u32 keep = 0 * 100 + 4;  // depth 0, a = 4
+  EXPECT_EQ(4 + 2 * 2 + 3 * 3 + 4 * 4 + 5 * 5 + 6 * keep, RegisterFile.r[10]);
+}
+
+TEST_P(FrameWalker, OuterFramesSavedRegistersComeFromTheirSlots) {
+  LoadFrames(GetParam());
+  RunTo(Symbol("_Leaf"));
+  ASSERT_TRUE(UnwindToFunction(Symbol("_main")));
+  EXPECT_EQ(Symbol("_main"), FrameContext.functionStart);
+  // Every register an inner frame saved reads back from its slot.
+  int saved = 0;
+  for (int r = 1; r < 32; ++r) {
+    if (!FrameContext.savedRegAddrs[r]) continue;
+    ++saved;
+    EXPECT_EQ(FrameContext.savedRegs[r], ReadTargetWord(FrameContext.savedRegAddrs[r])) << "r" << r;
+  }
+  EXPECT_GT(saved, 0);
+  // main's frame lies above every inner one, below the initial stack.
+  EXPECT_GT(FrameContext.frameBase, RegisterFile.r[3]);
+  EXPECT_LE(FrameContext.frameBase, 0xFFF000u);
+  EXPECT_FALSE(UnwindToFunction(0x30));  // no function there
+}
+
+// A return address overwritten with rubbish: the walker searches the stack
+// above for a code address (at most 32 words) and the listing still ends.
+TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
+  if (std::string(GetParam()) != "frames_v850_O0.elf") GTEST_SKIP() << "the slot's place is known for -O0";
+  LoadFrames(GetParam());
+  RunTo(Symbol("_Leaf"));
+  ASSERT_TRUE(UnwindToFunction(Symbol("_Recurse")));
+  EmuWriteWord(FrameContext.frameBase - 4, 0x00000003);  // the innermost Recurse's saved lp
+  const std::vector<std::string> names = BacktraceFunctions();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_LT(names.size(), kChain.size());
+  EXPECT_EQ("_Leaf", names.back());
+  EXPECT_EQ("_Recurse", names[names.size() - 2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FrameWalker,
+                         ::testing::Values("frames_v850_O0.elf", "frames_v850_O2.elf", "frames_v850e_O0.elf",
+                                           "frames_v850e_O2.elf"));
+
+// Hand-made code: jarl/jr displacements from both halfwords, and branches
+// that loop never hang the decoder.
+TEST(PrologueDecoder, DisplacementsUseBothHalfwords) {
+  EXPECT_EQ(0x20, Displacement22(0xFF80 & 0xFFC0, 0x0020));
+  EXPECT_EQ(0x10020, Displacement22(0x0781, 0x0020));
+  EXPECT_EQ(-2, Displacement22(0x07BF, 0xFFFE));
+  EXPECT_EQ(-0x200000, Displacement22(0x07A0, 0x0000));
+}
+
+class PrologueOnTarget : public runtest::RunCore {};
+
+TEST_F(PrologueOnTarget, PatternsAndBranchLoops) {
+  using runtest::B;
+  const i16 savedKind = ObjectKind;
+  struct Case {
+    i16 kind;
+    std::vector<u16> code;
+    i32 spDelta;
+    std::vector<std::pair<int, i32>> saves;
+  } cases[] = {
+      // GCC -O0: add -8, sp; st.w lp, 4[sp]; st.w r29, 0[sp]; addi -24, sp, sp; mov sp, r29
+      {1, {0x1A58, 0xFF63, 0x0005, 0xEF63, 0x0001, 0x1E03, 0xFFE8, 0xE803, 0x0000}, -32, {{31, -4}, {29, -8}}},
+      // movea 0x100, r0, r1; sub r1, sp; st.w r20, 0[sp]
+      {1, {0x0E20, 0x0100, 0x19A1, 0xA763, 0x0001, 0x0000}, -0x100, {{20, -0x100}}},
+      // prepare {r29, lp}, 2 (V850E): lp at -4, r29 at -8, then 8 bytes more
+      {1, {0x0784, 0x0061, 0x0000}, -16, {{31, -4}, {29, -8}}},
+      // mov sp, ep; sst.w r28, 4[ep] (after add -16, sp)
+      {1, {0x1A50, 0xF003, 0xE503, 0x0000}, -16, {{28, -12}}},
+      // object kind 3: br . never ends the decoder's steps
+      {3, {0x0585}, 0, {}},
+      // object kind 3: jr to itself
+      {3, {0x0780, 0x0000}, 0, {}},
+      // object kind 3: br +4 over a halfword, then add -4, sp
+      {3, {0x05A5, 0xFFFF, 0x1A5C, 0x0000}, -4, {}},
+  };
+  for (const Case& c : cases) {
+    ObjectKind = c.kind;
+    for (size_t i = 0; i < c.code.size(); ++i) EmuWriteHalf(B + 2 * static_cast<u32>(i), c.code[i]);
+    PrologueLayout layout;
+    DecodePrologue(B, B + 0x100, &layout);
+    EXPECT_EQ(c.spDelta, layout.spDelta) << std::hex << c.code[0];
+    EXPECT_LE(layout.steps, PrologueStepLimit);
+    for (const auto& [reg, offset] : c.saves) {
+      EXPECT_TRUE(layout.saved[reg]) << "r" << reg;
+      EXPECT_EQ(offset, layout.savedOffset[reg]) << "r" << reg;
+    }
+  }
+  ObjectKind = savedKind;
+}
+
+}  // namespace
