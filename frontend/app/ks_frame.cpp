@@ -233,7 +233,7 @@ void KS_Frame::FirstPaint() {
     if (LoadFileGiven) {
       // the option text's blank behind the name is no part of the file's name
       for (size_t n = std::strlen(LoadFileName); n > 0 && LoadFileName[n - 1] == ' '; --n) LoadFileName[n - 1] = 0;
-      app_->LoadProgramCommand(QString(), false);
+      app_->LoadProgramCommand(FromCp932(LoadFileName), false);
     }
     UpdateCommandEnablers();
   }
