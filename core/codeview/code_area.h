@@ -79,6 +79,9 @@ void SetCodeViewMode(i16 mode);
 
 // Source rows in disassembly mode and the source view come with the source
 // reader: whether a source line starts at the address (its text into text).
+// The source line that starts at the address, read into SourceLineText;
+// its file name and line number come back too. False when there is none.
+bool ReadSourceLineAt(u32 address, char* file, size_t fileSize, u32* line);
 bool SourceLineAt(u32 address, char* text, size_t size);
 
 // A restart of the core: empty row records, no fills, no history.

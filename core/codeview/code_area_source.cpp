@@ -7,19 +7,23 @@
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/source_modules.h"
 
-bool SourceLineAt(u32 address, char* text, size_t size) {
-  if (text != nullptr && size > 0) text[0] = 0;
-  if (ModuleCount == 0) return false;
-  u32 line = 0;
-  const char* name = AddressToLine(address, &line);
+bool ReadSourceLineAt(u32 address, char* file, size_t fileSize, u32* line) {
+  *line = 0;
+  const char* name = ModuleCount != 0 ? AddressToLine(address, line) : nullptr;
   if (name == nullptr) return false;
-  char file[CurrentSourceFileSize];
-  StrCopyBounded(file, sizeof file, name);
+  StrCopyBounded(file, fileSize, name);
   const i16 savedMode = SourceEchoMode;
   SourceEchoMode = SourceEchoCopyAny;
-  const int shown = ShowSourceLine(file, line);
+  const int shown = ShowSourceLine(file, *line);
   SourceEchoMode = savedMode;
-  if (!shown) return false;
+  return shown != 0;
+}
+
+bool SourceLineAt(u32 address, char* text, size_t size) {
+  if (text != nullptr && size > 0) text[0] = 0;
+  char file[CurrentSourceFileSize];
+  u32 line = 0;
+  if (!ReadSourceLineAt(address, file, sizeof file, &line)) return false;
   if (text != nullptr && size > 0) std::snprintf(text, size, "%s:%04u:%s", file, line % 10000, SourceLineText);
   return true;
 }

@@ -83,16 +83,9 @@ void ShowSource() {
 
 // The mixed listing's source row: the bare line that starts at the address.
 bool PrintSourceRow(u32 address) {
-  u32 line = 0;
-  const char* name = ModuleCount != 0 ? AddressToLine(address, &line) : nullptr;
-  if (name == nullptr) return false;
   char file[CurrentSourceFileSize];
-  StrCopyBounded(file, sizeof file, name);
-  const i16 savedMode = SourceEchoMode;
-  SourceEchoMode = SourceEchoCopyAny;
-  const int shown = ShowSourceLine(file, line);
-  SourceEchoMode = savedMode;
-  if (!shown) return false;
+  u32 line = 0;
+  if (!ReadSourceLineAt(address, file, sizeof file, &line)) return false;
   ConPutString(SourceLineText);
   ConPutChar('\n');
   return true;

@@ -10,6 +10,21 @@ using UnaryRoutine = void (*)(ValueRecord* v);
 
 void Refuse(ValueRecord*) { SyntaxError(); }
 
+// The operand of unary '+', '-' and '~': it must carry a value.
+bool ParseValueOperand(ValueRecord* v) {
+  ParseExpressionLevel(v, LevelUnary);
+  if (ErrorWord) return false;
+  if (HasValue(*v)) return true;
+  SyntaxError();
+  return false;
+}
+
+// Prefix "++" and "--" (the second sign already taken).
+void PrefixStep(ValueRecord* v, char op) {
+  ParseExpressionLevel(v, LevelUnary);
+  if (!ErrorWord) IncrementDecrement(v, op, false);
+}
+
 void LogicalNot(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return;
@@ -70,36 +85,24 @@ void Indirection(ValueRecord* v) {
 void UnaryPlus(ValueRecord* v) {
   if (*EvalCursor == '+' && TypedMode()) {
     ++EvalCursor;
-    ParseExpressionLevel(v, LevelUnary);
-    if (!ErrorWord) IncrementDecrement(v, '+', false);
+    PrefixStep(v, '+');
     return;
   }
   if (v->precedence > LevelAssign) {
     SyntaxError();
     return;
   }
-  ParseExpressionLevel(v, LevelUnary);
-  if (ErrorWord) return;
-  if (!HasValue(*v)) {
-    SyntaxError();
-    return;
-  }
+  if (!ParseValueOperand(v)) return;
   v->kind = KindValue;
 }
 
 void UnaryMinus(ValueRecord* v) {
   if (*EvalCursor == '-' && TypedMode()) {
     ++EvalCursor;
-    ParseExpressionLevel(v, LevelUnary);
-    if (!ErrorWord) IncrementDecrement(v, '-', false);
+    PrefixStep(v, '-');
     return;
   }
-  ParseExpressionLevel(v, LevelUnary);
-  if (ErrorWord) return;
-  if (!HasValue(*v)) {
-    SyntaxError();
-    return;
-  }
+  if (!ParseValueOperand(v)) return;
   v->value = 0u - v->value;
   v->kind = KindValue;
   v->auxiliary = 0;
@@ -131,12 +134,7 @@ void ComplementOperator(ValueRecord* v) {
     SyntaxError();
     return;
   }
-  ParseExpressionLevel(v, LevelUnary);
-  if (ErrorWord) return;
-  if (!HasValue(*v)) {
-    SyntaxError();
-    return;
-  }
+  if (!ParseValueOperand(v)) return;
   v->value = ~v->value;
   v->kind = KindValue;
   v->auxiliary = 0;

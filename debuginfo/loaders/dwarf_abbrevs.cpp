@@ -52,7 +52,7 @@ const DwarfAbbrev* FindDwarf2Abbrev(u32 code) {
   return &Abbrevs[code];
 }
 
-const DwarfAttributeSpec* Dwarf2AbbrevSpecs(const DwarfAbbrev& abbrev) { return Specs.data() + abbrev.firstSpec; }
+const DwarfAttributeSpec* Dwarf2AbbrevSpecs(const DwarfAbbrev& abbrev) { return Specs.data() + abbrev.firstPair; }
 
 void ReleaseDwarf2Abbrevs() {
   std::vector<DwarfAbbrev>().swap(Abbrevs);

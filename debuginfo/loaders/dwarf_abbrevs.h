@@ -11,7 +11,7 @@ struct DwarfAttributeSpec {
 struct DwarfAbbrev {
   u32 tag;         // 0: the code is not defined
   bool children;
-  u32 firstSpec;   // index into the spec array
+  u32 firstPair;   // index of its first (attribute, form) pair
   u32 specCount;
 };
 
