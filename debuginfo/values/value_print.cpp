@@ -1,4 +1,4 @@
-// PrintValue: the full form of a value for the "?" command.
+// PrintValue and FormatValue: a value as text for the "?" command.
 #include "debuginfo/values/value_print.h"
 
 #include <cstdio>
@@ -126,4 +126,9 @@ void PrintValue(ValueRecord* value) {
     default:
       break;
   }
+}
+
+u32 FormatValue(ValueRecord* value, i16 mode) {
+  if (mode != PrintFetch) PrintValue(value);
+  return 0;
 }
