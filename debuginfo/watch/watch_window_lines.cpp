@@ -96,7 +96,7 @@ int RefreshWatchLines() {
   LineBlock* b = &DisplayLineBlocks.watch;
   if (TargetRunning() && RealtimeRefreshTicks == 0) {
     const char* message = MessageString(kMsgTargetRunning);
-    while (*message == '\n') ++message;
+    while (*message == '\n' || *message == ' ') ++message;
     StrCopyBounded(b->text[0], DisplayLineWidth, message);
     WatchLineCount = 1;
     return 1;
