@@ -33,7 +33,7 @@ TEST_F(Inspect, InsRaisesRequest1WithTheLineAndTheExpression) {
   EXPECT_EQ("", Run("INS g_pair"));
   const HeadlessDriver::Request* r = LastInspect();
   ASSERT_NE(nullptr, r);
-  EXPECT_EQ(" (struct pair )g_pair = @00FF8014", Cp932ToUtf8(r->params.inspect.typeAndName));
+  EXPECT_EQ(" (struct pair )g_pair = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}}", Cp932ToUtf8(r->params.inspect.typeAndName));
   EXPECT_STREQ("g_pair", r->params.inspect.expression);
   EXPECT_EQ(5u, r->params.inspect.column);
   EXPECT_EQ(3u, r->params.inspect.row);

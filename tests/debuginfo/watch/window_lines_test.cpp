@@ -39,19 +39,19 @@ TEST_F(WindowLines, AStructureExpandsIntoItsMembersAndCollapsesAgain) {
   Run("W ?g_ptr");
   Toggle(1);  // the pointer below first
   EXPECT_EQ((std::vector<std::string>{
-                " 1|+(struct pair )g_pair = @00FF8014 | g_pair",
+                " 1|+(struct pair )g_pair = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | g_pair",
                 " 2|-(struct pair *)g_ptr = *00FF8014 | g_ptr",
-                "     +[0] = @00FF8014 | *g_ptr",
+                "     +[0] = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | *g_ptr",
             }),
             WatchLines());
   Toggle(0);
   EXPECT_EQ((std::vector<std::string>{
-                " 1|-(struct pair )g_pair = @00FF8014 | g_pair",
-                "     +a = @00FF8014 | g_pair.a",
+                " 1|-(struct pair )g_pair = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | g_pair",
+                "     +a = @00FF8014 {a,b,c,d} | g_pair.a",
                 "      b = 5 (0x5) | g_pair.b",
-                "     +in = @00FF8028 | g_pair.in",
+                "     +in = @00FF8028 {x=6,y=7} | g_pair.in",
                 " 2|-(struct pair *)g_ptr = *00FF8014 | g_ptr",
-                "     +[0] = @00FF8014 | *g_ptr",
+                "     +[0] = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | *g_ptr",
             }),
             WatchLines());
   EXPECT_EQ(LineExpandable | LineExpanded, Flags(0));
@@ -59,9 +59,9 @@ TEST_F(WindowLines, AStructureExpandsIntoItsMembersAndCollapsesAgain) {
   EXPECT_EQ(0, SetWatchLineExpanded(1, 2));  // a scalar does not expand
   Toggle(0);
   EXPECT_EQ((std::vector<std::string>{
-                " 1|+(struct pair )g_pair = @00FF8014 | g_pair",
+                " 1|+(struct pair )g_pair = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | g_pair",
                 " 2|-(struct pair *)g_ptr = *00FF8014 | g_ptr",
-                "     +[0] = @00FF8014 | *g_ptr",
+                "     +[0] = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | *g_ptr",
             }),
             WatchLines());
 }
@@ -83,8 +83,8 @@ TEST_F(WindowLines, ChildExpressionsFollowArraysPointersAndMembers) {
   lines = WatchLines();
   ASSERT_GE(lines.size(), static_cast<size_t>(pp + 5));
   EXPECT_EQ("     -[0] = *00FF8014 | *g_pptr", lines[pp + 1]);
-  EXPECT_EQ("       -[0] = @00FF8014 | *(*g_pptr)", lines[pp + 2]);
-  EXPECT_EQ("         +a = @00FF8014 | (*g_pptr)->a", lines[pp + 3]);
+  EXPECT_EQ("       -[0] = @00FF8014 {a= {a,b,c,d},b=5,in= {x=6,y=7}} | *(*g_pptr)", lines[pp + 2]);
+  EXPECT_EQ("         +a = @00FF8014 {a,b,c,d} | (*g_pptr)->a", lines[pp + 3]);
   EXPECT_EQ("          b = 5 (0x5) | (*g_pptr)->b", lines[pp + 4]);
 }
 
@@ -157,7 +157,7 @@ TEST_F(WindowLines, AnEntryOutOfScopeKeepsItsChildrenAsStaleLines) {
   Run("W ?spot");
   Toggle(0);
   EXPECT_EQ((std::vector<std::string>{
-                " 1|-(struct inner )spot = @00FFEFC8 | spot",
+                " 1|-(struct inner )spot = @00FFEFC8 {x=1c,y=e} | spot",
                 "      x = 28 (0x1c) | spot.x",
                 "      y = 14 (0xe) | spot.y",
             }),
@@ -192,7 +192,7 @@ TEST_F(WindowLines, TheLocalWindowKeepsEachFunctionsViewAndExpansion) {
   RunToLine(40);
   u16 top = 0, selected = 2;
   ASSERT_EQ(5, RefreshLocalLines(&top, &selected));
-  EXPECT_EQ((std::vector<std::string>{"  nested = 28 (0x1c)", " +spot = @00FFEFC8", "  a = 12 (0xc)",
+  EXPECT_EQ((std::vector<std::string>{"  nested = 28 (0x1c)", " +spot = @00FFEFC8 {x=1c,y=e}", "  a = 12 (0xc)",
                                       "  b = 2 (0x2)", "  local = 14 (0xe)"}),
             (std::vector<std::string>{LocalLine(0), LocalLine(1), LocalLine(2), LocalLine(3), LocalLine(4)}));
   ASSERT_EQ(1, SetLocalLineExpanded(1, 1));
@@ -211,7 +211,7 @@ TEST_F(WindowLines, TheLocalWindowKeepsEachFunctionsViewAndExpansion) {
   EXPECT_EQ(7, RefreshLocalLines(&top, &selected));
   EXPECT_EQ(1, top);
   EXPECT_EQ(3, selected);
-  EXPECT_EQ(" -spot = @00FFEFC8", LocalLine(1));
+  EXPECT_EQ(" -spot = @00FFEFC8 {x=1c,y=e}", LocalLine(1));
 }
 
 TEST_F(WindowLines, TheLocalWindowShowsLocationsOnRequest) {
