@@ -67,6 +67,12 @@ TEST_F(VariableListing, GlobalsMatchingAPatternInTheConsoleForm) {
   CaseSensitiveNames = 1;
 }
 
+// "?" with a text that is no expression lists the matching variables.
+TEST_F(VariableListing, TheEvaluateCommandFallsBackToTheListing) {
+  EXPECT_EQ("\n(int )count_a = 1 (0x1)\n(int )count_b = 2 (0x2)", Run("? count_*"));
+  EXPECT_EQ("\n Ｃの変数が見つかりません", Run("? nosuch*"));
+}
+
 TEST_F(VariableListing, ScopesFromTheInnermostBlockOutwardsThenStaticsAndGlobals) {
   RunToLine(40);
   const std::string all = List("*", ProgramCounter);
