@@ -61,6 +61,27 @@ TEST_P(ValueLimits, BodiesAndStringsStopAtTheLineEnd) {
   EXPECT_EQ("\n(int [400]) @" + Hex("a_many") + " {0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,1", row);
 }
 
+TEST_P(ValueLimits, OutputThatGoesNowhereStillEndsAfterALine) {
+  // 16 M ints and a 16 MB string over the ROM, printed with the console
+  // output off and no capture: the value's own text limit ends them after
+  // a screen line's worth instead of reading the whole ROM.
+  ValueRecord huge = At("0", typetest::AddArray(0x82, 0x1000000));
+  ValueRecord text = At("0", typetest::AddArray(0x84, 0x1000000));
+  u32 faultBefore = 0;
+  driver.RunInCore([&] {
+    const u8 savedOutput = ConsoleOutputOn;
+    ConsoleOutputOn = 0;
+    ResetInspectSource();
+    FormatValue(&huge, PrintFull);
+    FormatValue(&text, PrintCompact);
+    faultBefore = FormatValue(&huge, PrintCompact);
+    ConsoleOutputOn = savedOutput;
+  });
+  EXPECT_EQ(0u, faultBefore);
+  EXPECT_EQ(InspectArray, InspectSource.kind);
+  EXPECT_EQ(0x4000000u, InspectSource.totalSize);
+}
+
 TEST_P(ValueLimits, StringsStopAtUnreadableMemory) {
   EXPECT_EQ("*00800000 \"", Format("p_unmapped", PrintCompact));
   EXPECT_EQ("\n(char *) *00800000 \"", Run("? p_unmapped"));
