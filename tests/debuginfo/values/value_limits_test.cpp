@@ -170,6 +170,30 @@ TEST_P(ValueLimits, MembersOfBaseClassesFollowTheOwnOnes) {
   });
 }
 
+TEST_P(ValueLimits, StaticMembersLiveAtTheirQualifiedSymbol) {
+  using namespace typetest;
+  // struct holder { int a; static int count; static int gone; }: count is
+  // the global "holder::count" (laid on i_number); gone has no symbol and
+  // prints nothing, and the walk does not count it.
+  const u32 number = static_cast<u32>(std::stoul(Hex("&i_number"), nullptr, 16));
+  driver.RunInCore([&] { AddSymbolSorted("holder::count", number, 0x82); });
+  const TypeId holder = AddStruct("holder", 4,
+                                  {{"a", 0x82, 0},
+                                   {"gone", 0x82, 0, 0, 0, OpType, "holder"},
+                                   {"count", 0x82, 0, 0, 0, OpType, "holder"}},
+                                  true);
+  EXPECT_EQ(" {a=1,count=12345}", Captured(At("&s_pair", holder), PrintCompact));
+  EXPECT_EQ(2, InspectSource.count);
+  const ValueRecord v = At("&s_pair", holder);
+  driver.RunInCore([&] {
+    ValueRecord owner{};
+    MemberEntry entry{};
+    ASSERT_EQ(1, WalkMembers(v, 1, &owner, &entry, nullptr, 0));
+    EXPECT_EQ("count", std::string(entry.name, entry.nameLength));
+    EXPECT_EQ(0, WalkMembers(v, 2, &owner, &entry, nullptr, 0));
+  });
+}
+
 TEST_P(ValueLimits, FunctionsEmptyStructuresAndTheBackTracesCompactForm) {
   using namespace typetest;
   const u32 probe = std::stoul(Hex("p_function"), nullptr, 16);
