@@ -9,6 +9,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/values/member_print.h"
+#include "debuginfo/values/value_access.h"
 #include "debuginfo/watch/variable_listing.h"
 #include "tests/debuginfo/values/values_program.h"
 #include "tests/support/type_builder.h"
@@ -223,6 +224,58 @@ TEST_P(ValueLimits, FunctionsEmptyStructuresAndTheBackTracesCompactForm) {
     text = buffer;
   });
   EXPECT_EQ(" {a=1,b=2}@" + Hex("&s_pair") + " {a=1,b=2}", text);
+}
+
+TEST_P(ValueLimits, RegisterValuesOfEveryWidth) {
+  // Register variables as a reader describes them: narrow values in the
+  // register's low bits, 8-byte ones in a pair (the low word first).
+  const struct {
+    TypeId type;
+    u32 low, high;
+    const char* full;
+  } cases[] = {
+      {0x80, 0x12345641, 0, "'A'     65 (0x41)"},
+      {0x80, 0xFF, 0, "'\\xff'  -1 (0xff)"},
+      {0x81, 0x1FFFE, 0, "-2 (0xfffe)"},
+      {0x85, 0x1FFFE, 0, "65534 (0xfffe)"},
+      {0x83, 5, 1, "4294967301 (0x100000005)"},
+      {0x87, 0, 0x80000000u, "9223372036854775808 (0x8000000000000000)"},
+      {0x89, 0, 0x40240000u, "1.000000000000000e+001"},
+      {0x88, 0x3F000000u, 0, "5.000000e-01"},
+  };
+  for (const auto& c : cases) {
+    ValueRecord v{};
+    v.kind = LocRegister;
+    v.location = 12;
+    v.type = c.type;
+    driver.RunInCore([&] {
+      RegisterFile.r[12] = c.low;
+      RegisterFile.r[13] = c.high;
+    });
+    EXPECT_EQ(c.full, Captured(v, PrintFull)) << c.full;
+    EXPECT_EQ(1, ValueLocation.isRegister);
+    EXPECT_EQ(12, ValueLocation.registerNumber);
+  }
+  // Narrow writes keep the register's other bits.
+  driver.RunInCore([&] {
+    RegisterFile.r[12] = 0x12345678;
+    ValueRecord destination{};
+    destination.kind = LocRegister;
+    destination.location = 12;
+    destination.type = 0x80;
+    ValueRecord source{};
+    source.kind = KindValue;
+    source.value = 0x1FF;
+    EXPECT_EQ(0, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123456FFu, RegisterFile.r[12]);
+    EXPECT_EQ(0xFFFFFFFFu, destination.value);
+    destination.type = 0x85;
+    EXPECT_EQ(0, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+    destination.type = 0x83;
+    EXPECT_EQ(1, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+  });
 }
 
 TEST(FormatUnsigned16, DecimalWithoutLeadingZeros) {
