@@ -18,8 +18,13 @@
 #include "core/commands/parse.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
+#include "core/host/host_files.h"
+#include "debuginfo/evaluator/source_location.h"
+#include "debuginfo/source/source_file_search.h"
 
 namespace {
+constexpr int kMsgSourceNotOpened = 12;  // "指定ファイルがオープンできません"
+
 bool AtOperandEnd() { return *SkipBlanks() == 0; }
 
 // "." alone: the operand stands for the PC.
@@ -59,8 +64,23 @@ void ShowDisassembly() {
   DrawCodeArea();
 }
 
-// "V": a source position of the file shown (a line number), or without
-// one the source of the PC (outside source mode) or the view as it is.
+// A source file that is no module yet: opened once to check that it is
+// there (message 12 when not) and registered as a module without lines, so
+// that the view can show it. The name becomes the module's stored name.
+void RegisterSourceFile(char* name, u32 size) {
+  if (FindModuleName(name, size, 0) != nullptr) return;
+  const i32 handle = OpenSourceFile(name);
+  if (handle < 0) AbortWithError(kMsgSourceNotOpened);
+  CloseFile(handle);
+  if (BeginModule(name, nullptr) != 0) AbortWithError(kMsgStoreFull);
+  EndModule();
+  FinishModules();
+  FindModuleName(name, size, 0);
+}
+
+// "V": a source position (a line of the file shown, file:line or a
+// symbol, each with an optional +n or -n), or without one the source of
+// the PC (outside source mode) or the view as it is.
 void ShowSource() {
   const char* p = SkipBlanks();
   if (*p == '.') ParsePointer = p + 1;
@@ -74,11 +94,16 @@ void ShowSource() {
     SourceStepMode = 2;
     return;
   }
+  // A bare line number counts in the file the view shows.
+  if (CurrentSourceFile[0] != 0) StrCopyBounded(ListFileName, ListFileNameSize, CurrentSourceFile);
   u32 line = 0;
-  while (*p >= '0' && *p <= '9') line = line * 10 + static_cast<u32>(*p++ - '0');
+  if (ParseSourceLocation(&p, &line) != 0) AbortWithError(kMsgBadData);
   ParsePointer = p;
-  if (line == 0 || !AtOperandEnd() || CurrentSourceFile[0] == 0) AbortWithError(kMsgBadData);
-  if (!ShowSourceFileAt(CurrentSourceFile, line)) AbortWithError(kMsgBadData);
+  if (!AtOperandEnd() || ListFileName[0] == 0) AbortWithError(kMsgBadData);
+  char file[CurrentSourceFileSize];
+  StrCopyBounded(file, sizeof file, ListFileName);
+  RegisterSourceFile(file, sizeof file);
+  if (!ShowSourceFileAt(file, line == 0 ? 1 : line)) AbortWithError(kMsgBadData);
 }
 
 // The mixed listing's source row: the bare line that starts at the address.
