@@ -13,6 +13,7 @@
 #include "core/codeview/source_view.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
 #include "core/commands/parse.h"
@@ -21,6 +22,7 @@
 #include "core/host/host_files.h"
 #include "debuginfo/evaluator/source_location.h"
 #include "debuginfo/source/source_file_search.h"
+#include "debuginfo/source/source_path.h"
 
 namespace {
 constexpr int kMsgSourceNotOpened = 12;  // "指定ファイルがオープンできません"
@@ -66,16 +68,27 @@ void ShowDisassembly() {
 
 // A source file that is no module yet: opened once to check that it is
 // there (message 12 when not) and registered as a module without lines, so
-// that the view can show it. The name becomes the module's stored name.
+// that the view can show it. A name with a directory of its own becomes a
+// module of its file name, whose path the source search remembers. The
+// name becomes the module's stored name.
 void RegisterSourceFile(char* name, u32 size) {
   if (FindModuleName(name, size, 0) != nullptr) return;
-  const i32 handle = OpenSourceFile(name);
-  if (handle < 0) AbortWithError(kMsgSourceNotOpened);
-  CloseFile(handle);
+  char part[CurrentSourceFileSize];
+  StrCopyBounded(part, sizeof part, PathFileName(name));
+  if (FindModuleName(part, sizeof part, 0) != nullptr) {  // a module of that file name
+    StrCopyBounded(name, size, part);
+    return;
+  }
+  if (!RememberSourceFile(name)) {
+    const i32 handle = OpenSourceFile(name);
+    if (handle < 0) AbortWithError(kMsgSourceNotOpened);
+    CloseFile(handle);
+  }
   if (BeginModule(name, nullptr) != 0) AbortWithError(kMsgStoreFull);
+  const u16 module = CurrentModule;
   EndModule();
   FinishModules();
-  FindModuleName(name, size, 0);
+  NameText(ModuleAt(module)->name, name, size);
 }
 
 // "V": a source position (a line of the file shown, file:line or a

@@ -212,6 +212,20 @@ TEST_F(SourceView, ViewOpensASourceThatIsNoModuleYet) {
   EXPECT_EQ("", Command("V lines_main.c:2"));
   EXPECT_EQ(modules + 1, ModuleCount);
   EXPECT_EQ("0002|", driver.Row(0).substr(0, 5));
+  // A name with a directory ('/' ends a word of the command language, '\'
+  // does not; the "." before it is the optional '.' of a position): the
+  // module is the file name's, and its file is found there from then on.
+  EXPECT_EQ("", Command("V . ..\\stack\\frames.c:2"));
+  EXPECT_EQ(modules + 2, ModuleCount);
+  EXPECT_EQ("FRAMES.C", std::string(CurrentSourceFile));
+  EXPECT_EQ("0002|", driver.Row(0).substr(0, 5));
+  EXPECT_NE("0002|", driver.Row(0));  // the text of the file's second line
+  EXPECT_EQ("", Command("V frames.c:1"));
+  EXPECT_EQ(modules + 2, ModuleCount);
+  // A directory before a module's own file name names that module.
+  EXPECT_EQ("", Command("V elsewhere\\probe.c:66"));
+  EXPECT_EQ("0066|int main(void) {", driver.Row(0));
+  EXPECT_EQ(modules + 2, ModuleCount);
 }
 
 TEST_F(SourceView, ViewRefusesBadPositionsAndMissingFiles) {
