@@ -170,8 +170,12 @@ TEST_P(FrameWalker, WithoutVariablesTheArgumentsAreRawStackWords) {
       const size_t open = text.find('(');
       ASSERT_NE(std::string::npos, open) << text;
       const std::string words = text.substr(open + 1, text.size() - open - 2);
-      if (!words.empty()) EXPECT_EQ(0u, (words.size() + 1) % 9) << text;  // "%08lx" words joined by ','
-      if (columns == 60 && n >= 1 && n <= 4) EXPECT_EQ("00000004", words) << text;  // one word fits
+      if (!words.empty()) {
+        EXPECT_EQ(0u, (words.size() + 1) % 9) << text;  // "%08lx" words joined by ','
+      }
+      if (columns == 60 && n >= 1 && n <= 4) {
+        EXPECT_EQ("00000004", words) << text;  // one word fits
+      }
     }
   }
   ScreenColumns = savedColumns;
@@ -246,4 +250,43 @@ TEST_F(PrologueOnTarget, PatternsAndBranchLoops) {
   ObjectKind = savedKind;
 }
 
+}  // namespace
+
+namespace {
+// A V850E prologue routine reached through CALLT: the routine's body
+// (add -8, sp; st.w r29, 4[sp]; st.w r28, 0[sp]; ctret) counts as prologue,
+// decoding goes on behind the callt.
+TEST_F(PrologueOnTarget, CalltPrologueRoutines) {
+  using runtest::B;
+  const u32 table = B + 0x80;
+  const std::vector<std::pair<u32, u16>> code = {
+      {B + 0x00, 0x0201},  // callt 1
+      {B + 0x02, 0x1A50},  // add -16, sp
+      {B + 0x04, 0x0040},  // jmp [r0]: no prologue
+      {table + 2, 0x0040},  // entry 1: the routine at table + 0x40
+      {table + 0x40, 0x1A58}, {table + 0x42, 0xEF63}, {table + 0x44, 0x0005},
+      {table + 0x46, 0xE763}, {table + 0x48, 0x0001}, {table + 0x4A, 0x07E0}, {table + 0x4C, 0x0144},
+      {B + 0x200, 0xA7E6}, {B + 0x202, 0x0020},  // ldsr r6, ctbp
+  };
+  for (const auto& [address, half] : code) EmuWriteHalf(address, half);
+  // The program loads CTBP itself.
+  RegisterFile.r[6] = table;
+  ProgramCounter = B + 0x200;
+  Command("T");
+  ASSERT_EQ(B + 0x204, ProgramCounter);
+  CpuFeatureFlags = 0xC0;
+  PrologueLayout layout;
+  DecodePrologue(B, B + 0x100, &layout);
+  EXPECT_EQ(-24, layout.spDelta);
+  EXPECT_TRUE(layout.saved[29]);
+  EXPECT_EQ(-4, layout.savedOffset[29]);
+  EXPECT_TRUE(layout.saved[28]);
+  EXPECT_EQ(-8, layout.savedOffset[28]);
+  // The V850 has no callt: its "mov 1, r0" calls no routine.
+  CpuFeatureFlags = kCpuFeaturesOfBuild & ~kCpuFeatureV850E;
+  DecodePrologue(B, B + 0x100, &layout);
+  EXPECT_EQ(-16, layout.spDelta);
+  EXPECT_FALSE(layout.saved[29]);
+  CpuFeatureFlags = kCpuFeaturesOfBuild;
+}
 }  // namespace
