@@ -49,6 +49,8 @@ u32 EndCaptureBuffer() {
 
 bool CaptureActive() { return CaptureText != nullptr && CaptureSize > 0; }
 
+u32 CaptureLength() { return CaptureCount; }
+
 void WriteOutputLogChar(u8 c) {
   if (LogLeadPending) {
     u8 pair[2] = {LogLead, c};

@@ -18,6 +18,8 @@ void BeginCaptureBuffer(char* buffer, u32 size);
 // Terminates the captured text; returns its length.
 u32 EndCaptureBuffer();
 bool CaptureActive();
+// Characters held by the capture buffer so far.
+u32 CaptureLength();
 
 void ConPutChar(u8 c);
 void ConPutString(const char* text);

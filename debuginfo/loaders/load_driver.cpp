@@ -7,6 +7,8 @@
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/commands/executor_hooks.h"
+#include "debuginfo/watch/local_window_lines.h"
+#include "debuginfo/watch/watch_list.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
 #include "core/host/host_files.h"
@@ -157,7 +159,12 @@ void LoadProgram(const char* path, int) {
   if (result != 0 || cancelled) LoadResult = 1;
   if (!(LoadFlags & LoadProgramOnly)) {
     ClearRunState();
-    if (!LoadResult) HasSourceModules = ModulePageCount != 0;
+    if (!LoadResult) {
+      // The watch expressions named the old program's types and names.
+      DeleteAllWatches();
+      ResetLocalLineCache();
+      HasSourceModules = ModulePageCount != 0;
+    }
   }
   if (LoadResult) return;
   // Only the debug information failed: reported, the program stays.

@@ -6,11 +6,10 @@
 #include "core/target/target_memory.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
-u32 BitFieldMask(u32 width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
-
 void WriteVerified(u32 address, u32 value, u32 size) {
   const i16 saved = ErrorWord;
   ErrorWord = 0;
@@ -37,16 +36,18 @@ u32 MergeRegister(u32 old, u32 value, u32 size) {
 }
 
 int AssignBitField(ValueRecord* destination, u32 sourceValue) {
-  const u32 width = destination->auxiliary >> 8 & 0xFF;
-  const u32 position = destination->auxiliary & 31;
+  const u32 width = BitFieldWidth(*destination);
+  const u32 position = BitFieldPosition(*destination);
   const u32 mask = BitFieldMask(width);
-  u32 value = sourceValue & mask;
+  const u32 value = sourceValue & mask;
   ValueRecord probe = *destination;
   const i32 typeClass = ValueClassCode(&probe);
-  const bool isShort = typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
-                       BasicTypeClass(static_cast<u32>(typeClass)) == ClassShort;
-  if (isShort && width > 0 && width < 32 && (value & (1u << (width - 1)))) value |= ~mask;
-  destination->value = value;
+  const bool isSigned = typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
+                        IsSignedFieldClass(BasicTypeClass(static_cast<u32>(typeClass)));
+  // The value field holds the field as it now reads: a signed field's
+  // value carries its sign.
+  destination->value = isSigned ? SignExtendField(value, width) : value;
+  destination->kind |= KindValue;
   u32 registerValue = 0;
   int isRegister = 0;
   const u32 address = ValueAddress(destination, &registerValue, &isRegister);

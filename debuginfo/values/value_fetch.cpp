@@ -8,30 +8,10 @@
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
-u32 BitFieldMask(u32 width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
-
-// The raw bits of a bit field: from the value field, the register or the
-// word that holds it.
-u32 ExtractBitField(const ValueRecord& v, u32 address, bool isRegister, u32 registerValue, bool signedInt) {
-  u32 word = 0;
-  if (HasValue(v)) {
-    word = v.value;
-  } else if (isRegister) {
-    word = registerValue;
-  } else {
-    word = ReadTargetWord(address & ~3u) >> (8 * (address & 3));
-  }
-  const u32 width = v.auxiliary >> 8 & 0xFF;
-  const u32 position = v.auxiliary & 31;
-  const u32 mask = BitFieldMask(width);
-  u32 bits = word >> position & mask;
-  if (signedInt && width > 0 && width < 32 && (bits & (1u << (width - 1)))) bits |= ~mask;
-  return bits;
-}
-
 u32 ReadSized(u32 address, u32 size, bool isSigned) {
   switch (size) {
     case 1: {
@@ -68,7 +48,8 @@ i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegiste
   }
   u32 raw = 0;
   if (v.auxiliary != 0) {
-    raw = ExtractBitField(v, address, isRegister, registerValue, typeClass == ClassInt);
+    raw = ExtractBitField(v, address, isRegister, registerValue);
+    if (IsSignedFieldClass(typeClass)) raw = SignExtendField(raw, BitFieldWidth(v));
   } else if (HasValue(v)) {
     raw = v.value;
   } else if (isRegister) {

@@ -1,134 +1,148 @@
-// PrintValue and FormatValue: a value as text for the "?" command.
+// FormatValue and PrintValue: a value's class decides its printer.
 #include "debuginfo/values/value_print.h"
 
-#include <cstdio>
-
-#include "core/console/console_output.h"
-#include "core/console/format_text.h"
-#include "core/memory/float_text.h"
-#include "core/target/target_memory.h"
+#include "core/target/memory_map.h"
 #include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
+#include "debuginfo/values/value_printers.h"
+#include "debuginfo/values/value_text.h"
+#include "debuginfo/watch/variable_listing.h"
 
 namespace {
-constexpr char kEscapeLetters[] = "abtnvfr";
+// How deeply values may nest inside each other (members of members,
+// elements of elements) before the printer stops: damaged type records can
+// make a structure contain itself.
+constexpr int ValueNestingLimit = 32;
+int Nesting = 0;
 
-// Numbers in C's own notation (lower-case hexadecimal), as the value
-// displays show them.
-template <class... A> void PrintNumber(const char* format, A... args) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, args...);
-  ConPutString(text);
+struct NestingGuard {
+  NestingGuard() {
+    ++Nesting;
+    BeginValueText();
+  }
+  ~NestingGuard() {
+    --Nesting;
+    EndValueText();
+  }
+};
+
+void RecordLocation(const ValueRecord& v, const ValuePlace& place) {
+  if (ValueLocation.registerNumber != 0xFFFF) return;
+  ValueLocation.isRegister = place.isRegister ? 1 : 0;
+  ValueLocation.registerNumber = place.isRegister ? static_cast<u16>(v.location) : 0;
+  ValueLocation.address = place.address;
 }
 
-// One character as the display shows it; its printed width.
-u32 PrintEscapedChar(u8 c) {
-  if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF)) {
-    if (c == '\\') {
-      ConPutString("\\\\");
-      return 2;
-    }
-    ConPutChar(c);
-    return 1;
+// An enumeration's raw value, read by its base type.
+u32 EnumValue(const ValueRecord& v, const ValuePlace& place, TypeId base) {
+  const bool small = base == 0x80 || base == 0x81;
+  if (v.auxiliary != 0) {
+    const u32 bits = ExtractBitField(v, place.address, place.isRegister, place.registerValue);
+    return small ? SignExtendField(bits, BitFieldWidth(v)) : bits;
   }
-  if (c >= 7 && c <= 13) {
-    ConPutChar('\\');
-    ConPutChar(static_cast<u8>(kEscapeLetters[c - 7]));
-    return 2;
+  if (HasValue(v)) return v.value;
+  u32 raw = place.isRegister ? place.registerValue : 0;
+  switch (base) {
+    case 0x80:
+    case 0x84:
+      if (!place.isRegister) raw = ReadValueByte(place.address);
+      raw &= 0xFF;
+      return base == 0x80 ? static_cast<u32>(static_cast<i32>(static_cast<i8>(raw))) : raw;
+    case 0x81:
+    case 0x85:
+      if (!place.isRegister) raw = ReadValueHalf(place.address);
+      raw &= 0xFFFF;
+      return base == 0x81 ? static_cast<u32>(static_cast<i32>(static_cast<i16>(raw))) : raw;
+    default:
+      return place.isRegister ? raw : ReadValueWord(place.address);
   }
-  if (c == 0) {
-    ConPutString("\\0");
-    return 2;
-  }
-  PrintNumber("\\x%02x", static_cast<unsigned>(c));
-  return 4;
 }
 
-void PrintCharacter(u32 raw, bool isSigned) {
-  ConPutChar('\'');
-  u32 width = PrintEscapedChar(static_cast<u8>(raw));
-  ConPutChar('\'');
-  while (width++ < 5) ConPutChar(' ');
-  if (isSigned) {
-    PrintNumber("%3d (0x%x)", static_cast<int>(static_cast<i8>(raw)), static_cast<unsigned>(raw & 0xFF));
+void PrintAggregate(const ValueRecord& v, const ValuePlace& place) {
+  TypeRecordView record{};
+  if (!GetTypeRecord(ResolveType(v.type), &record)) return;
+  if (record.data[0] == TagArray) {
+    PrintArray(v, record, place);
   } else {
-    PrintNumber("%3u (0x%x)", static_cast<unsigned>(raw & 0xFF), static_cast<unsigned>(raw & 0xFF));
+    PrintStruct(v, record, place);
   }
-}
-
-void PrintFloating(const ValueRecord& v, bool isDouble) {
-  u32 registerValue = 0;
-  int isRegister = 0;
-  const u32 address = ValueAddress(&v, &registerValue, &isRegister);
-  double d = 0;
-  if (isDouble) {
-    d = isRegister ? WordsToDouble(registerValue, ReadFrameRegister(v.location + 1)) : ReadTargetDouble(address);
-  } else {
-    d = FloatToDouble(isRegister ? registerValue : ReadTargetWord(address));
-  }
-  char text[FloatTextSize];
-  FormatDouble(d, text, isDouble ? 15 : 6);
-  ConPutString(text);
 }
 }  // namespace
 
-void PrintValue(ValueRecord* value) {
-  ValueRecord v = *value;
-  if (LocationOf(v) != LocNone && !HasValueOrAddress(v)) FetchValue(&v);
-  const i32 typeClass = ValueClassCode(&v);
-  u32 registerValue = 0;
-  int isRegister = 0;
-  if (typeClass == ClassCodeFunction) {
-    PrintNumber("fnction @%x", static_cast<unsigned>(ValueAddress(&v, &registerValue, &isRegister)));
-    return;
-  }
-  if (typeClass == ClassCodeEnum) {
-    PrintNumber("(%d)", static_cast<int>(v.value));
-    return;
-  }
-  if (typeClass >= 0 && (typeClass & 0x60)) {
-    const bool aggregate = (typeClass & 0x80) != 0;
-    ConPutChar(aggregate ? '@' : '*');
-    const u32 shown = aggregate && !HasAddress(v) ? ValueAddress(&v, &registerValue, &isRegister) : v.value;
-    PrintNumber("%08X", static_cast<unsigned>(shown));
-    return;
-  }
-  const u32 basicClass = typeClass == 0 ? static_cast<u32>(ClassInt) : BasicTypeClass(static_cast<u32>(typeClass));
-  switch (basicClass) {
-    case ClassVoid:
-      ConPutString("void ");
-      break;
-    case ClassChar:
-      PrintCharacter(v.value, true);
-      break;
-    case ClassUChar:
-      PrintCharacter(v.value, false);
-      break;
-    case ClassBool:
-      ConPutString(v.value ? "true" : "false");
-      break;
-    case ClassShort:
-      PrintNumber("%d (0x%x)", static_cast<int>(v.value), static_cast<unsigned>(v.value & 0xFFFF));
-      break;
-    case ClassInt:
-      PrintNumber("%d (0x%x)", static_cast<int>(v.value), static_cast<unsigned>(v.value));
-      break;
-    case ClassUShort:
-    case ClassUInt:
-      PrintNumber("%u (0x%x)", static_cast<unsigned>(v.value), static_cast<unsigned>(v.value));
-      break;
-    case ClassFloat:
-    case ClassDouble:
-      PrintFloating(v, basicClass == ClassDouble);
-      break;
-    default:
-      break;
-  }
+void ClaimScalarSource(const ValueRecord& v) {
+  if (InspectSource.kind != InspectNothing) return;
+  InspectSource.kind = InspectScalar;
+  InspectSource.count = 0;
+  InspectSource.value = v;
 }
 
 u32 FormatValue(ValueRecord* value, i16 mode) {
-  if (mode != PrintFetch) PrintValue(value);
-  return 0;
+  const i16 savedFault = MemoryFault;
+  if (mode == PrintFetch) {
+    FetchValue(value);
+    return static_cast<u32>(static_cast<u16>(savedFault));
+  }
+  if (Nesting >= ValueNestingLimit) return static_cast<u32>(static_cast<u16>(savedFault));
+  NestingGuard guard;
+  MemoryFault = 0;
+  ValueIsReference = false;
+  ValueRecord v = *value;
+  const i32 typeClass = ValueClassCode(&v);
+  ValuePlace place{};
+  int isRegister = 0;
+  place.address = ValueAddress(&v, &place.registerValue, &isRegister);
+  place.isRegister = isRegister != 0;
+  if (ValueIsReference) {
+    place.address = place.isRegister ? place.registerValue : ReadValueWord(place.address);
+    place.isRegister = false;
+    v.location = place.address;
+    v.kind = static_cast<u16>((v.kind & 0xFF00) | LocAbsolute);
+    value->location = v.location;
+    value->kind = v.kind;
+  }
+  RecordLocation(v, place);
+  if (typeClass == ClassCodeFunction) {
+    ClaimScalarSource(v);
+    ValuePrintf("fnction @%x", static_cast<unsigned>(place.address));
+  } else if (typeClass == ClassCodeEnum) {
+    const TypeId base = EnumBaseType;
+    ClaimScalarSource(v);
+    PrintEnum(ResolveType(v.type), EnumValue(v, place, base), mode);
+  } else if (typeClass & 0x60) {
+    const bool aggregate = (typeClass & 0x80) != 0;
+    if (!aggregate || mode == PrintFull) PrintPointer(v, typeClass, place, mode);
+    if (aggregate) {
+      ValuePutChar(' ');
+      PrintAggregate(v, place);
+    }
+  } else {
+    const u32 basicClass = typeClass == 0 ? static_cast<u32>(ClassInt) : BasicTypeClass(static_cast<u32>(typeClass));
+    if (v.auxiliary != 0) {
+      u32 bits = ExtractBitField(v, place.address, place.isRegister, place.registerValue);
+      if (IsSignedFieldClass(basicClass)) bits = SignExtendField(bits, BitFieldWidth(v));
+      v.value = bits;
+      v.kind |= KindValue;
+    }
+    PrintScalar(v, basicClass, place, mode);
+  }
+  MemoryFault = savedFault;
+  return static_cast<u32>(static_cast<u16>(savedFault));
+}
+
+void PrintValue(ValueRecord* value) { FormatValue(value, LocalsListingMode == 2 ? PrintCompact : PrintFull); }
+
+void FormatUnsigned16(char* out, u32 value) {
+  value &= 0xFFFF;
+  char digits[6];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+  out[n] = 0;
 }

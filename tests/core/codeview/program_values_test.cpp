@@ -70,7 +70,7 @@ TEST_F(ProgramValues, ParametersLocalsAndGlobalsAtBreakPoints) {
     EXPECT_EQ(Value("result_local"), Value("counter")) << elf;
     EXPECT_EQ("7 (0x7)", Value("hidden")) << elf;
     EXPECT_EQ("23 (0x17)", Value("grid[2][3]")) << elf;
-    EXPECT_EQ("-3 (0xfffffffd)", Value("flags.wide")) << elf;
+    EXPECT_EQ("-3 (0xffffd)", Value("flags.wide")) << elf;  // a signed field shows its own bits
     EXPECT_EQ("99 (0x63)", Value("flags.mid")) << elf;
     EXPECT_EQ("'\\x11'  17 (0x11)", Value("flags.high")) << elf;
     EXPECT_EQ("'\\x05'   5 (0x5)", Value("flags.low")) << elf;

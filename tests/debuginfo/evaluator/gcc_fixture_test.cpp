@@ -112,10 +112,10 @@ const CommandCase kGlobals[] = {
       {"? g_record.mode", "\n(uchar ) '\\x11'  17 (0x11)"},
       {"? g_record.low", "\n(ushort ) 9 (0x9)"},
       {"? g_record.high", "\n(ushort ) 1000 (0x3e8)"},
-      {"? g_record.sign", "\n(int ) -20 (0xffffffec)"},
+      {"? g_record.sign", "\n(int ) -20 (0x6c)"},  // a signed field shows its own bits
       {"? g_record.wide", "\n(uint ) 123456 (0x1e240)"},
       {"? g_record.next", "\n(struct record *) *00000000"},
-      {"? g_colour", "\n(enum colour ) (7)"},
+      {"? g_colour", "\n(enum colour ) BLUE (7)"},
       {"? g_matrix[2][3]", "\n(int ) 12 (0xc)"},
       {"? g_matrix[1][0] + g_matrix[0][1]", "\n(int ) 7 (0x7)"},
       {"? SIZEOF g_matrix", "\n(uint ) 48 (0x30)"},
@@ -143,11 +143,10 @@ TEST_F(LoadedGccProgram, TheReadersTypesGiveTheSameValues) {
 TEST_F(GccProgram, ValWritesFieldsAndConditionsSeeThem) {
   EXPECT_EQ("\n(ushort ) 77 (0x4d)", Run("VAL g_record.high = 77"));
   EXPECT_EQ("\n(ushort ) 9 (0x9)", Run("? g_record.low"));
-  EXPECT_EQ("\n(int ) -20 (0xffffffec)", Run("? g_record.sign"));
-  // The field's value after the write is its bits (only short fields are
-  // sign-extended there); read again it is signed.
-  EXPECT_EQ("\n(int ) 127 (0x7f)", Run("VAL g_record.sign = -1"));
-  EXPECT_EQ("\n(int ) -1 (0xffffffff)", Run("? g_record.sign"));
+  EXPECT_EQ("\n(int ) -20 (0x6c)", Run("? g_record.sign"));
+  // A signed field written and read again carries its sign.
+  EXPECT_EQ("\n(int ) -1 (0x7f)", Run("VAL g_record.sign = -1"));
+  EXPECT_EQ("\n(int ) -1 (0x7f)", Run("? g_record.sign"));
   EXPECT_EQ("\n(uint ) 123456 (0x1e240)", Run("? g_record.wide"));
   EXPECT_EQ("\n(int ) 8 (0x8)", Run("VAL ++counter"));
   EXPECT_EQ("\n(short ) 5 (0x5)", Run("VAL g_points[2].y = 5"));

@@ -1,0 +1,175 @@
+// The scalar printer: characters, booleans, integers of every width and
+// floating-point values in the full and the compact form.
+#include "core/commands/parse.h"
+#include "core/memory/float_text.h"
+#include "debuginfo/types/basic_types.h"
+#include "debuginfo/values/bit_field.h"
+#include "debuginfo/values/inspect_source.h"
+#include "debuginfo/values/value_access.h"
+#include "debuginfo/values/value_printers.h"
+#include "debuginfo/values/value_text.h"
+
+namespace {
+u32 SizeOfClass(u32 typeClass) {
+  switch (typeClass) {
+    case ClassChar:
+    case ClassUChar:
+    case ClassBool:
+      return 1;
+    case ClassShort:
+    case ClassUShort:
+      return 2;
+    case ClassLongLong:
+    case ClassULongLong:
+    case ClassDouble:
+      return 8;
+    default:
+      return 4;
+  }
+}
+
+u32 SignExtend(u32 value, u32 size) {
+  if (size == 1) return static_cast<u32>(static_cast<i32>(static_cast<i8>(value)));
+  if (size == 2) return static_cast<u32>(static_cast<i32>(static_cast<i16>(value)));
+  return value;
+}
+
+bool IsSignedClass(u32 typeClass) {
+  return typeClass == ClassChar || typeClass == ClassShort || typeClass == ClassLongLong || typeClass == ClassInt;
+}
+
+// The value's low word and, for 8-byte values, its high word.
+void ReadRaw(const ValueRecord& v, u32 typeClass, const ValuePlace& place, u32* low, u32* high) {
+  const u32 size = SizeOfClass(typeClass);
+  const bool isSigned = IsSignedClass(typeClass);
+  *high = 0;
+  if (HasValue(v)) {
+    *low = v.value;
+    if (size == 8 && isSigned && (v.value & 0x80000000u)) *high = 0xFFFFFFFFu;
+    return;
+  }
+  if (place.isRegister) {
+    *low = size < 4 ? SignExtend(place.registerValue & (size == 1 ? 0xFF : 0xFFFF), isSigned ? size : 4) : place.registerValue;
+    if (size == 8) *high = ReadFrameRegister(v.location + 1);
+    return;
+  }
+  switch (size) {
+    case 1:
+      *low = ReadValueByte(place.address) & 0xFF;
+      break;
+    case 2:
+      *low = ReadValueHalf(place.address) & 0xFFFF;
+      break;
+    default:
+      *low = ReadValueWord(place.address);
+      if (size == 8) *high = ReadValueWord(place.address + 4);
+      return;
+  }
+  if (isSigned) *low = SignExtend(*low, size);
+}
+
+void PrintCharacter(u32 raw, u32 hexMask, bool isSigned) {
+  ValuePutChar('\'');
+  u32 width = PrintEscapedChar(static_cast<u8>(raw));
+  ValuePutChar('\'');
+  while (width++ < 5) ValuePutChar(' ');
+  if (isSigned) {
+    ValuePrintf("%3d (0x%x)", static_cast<int>(raw), static_cast<unsigned>(raw & hexMask));
+  } else {
+    ValuePrintf("%3u (0x%x)", static_cast<unsigned>(raw & 0xFF), static_cast<unsigned>(raw & hexMask));
+  }
+}
+
+void PrintFloating(u32 low, u32 high, bool isDouble) {
+  const double d = isDouble ? WordsToDouble(low, high) : FloatToDouble(low);
+  char text[FloatTextSize];
+  FormatDouble(d, text, isDouble ? 15 : 6);
+  ValuePutString(text);
+}
+
+void PrintWide(u32 low, u32 high, bool isSigned, i16 mode) {
+  const u64 value = static_cast<u64>(high) << 32 | low;
+  const unsigned long long u = value;
+  const long long s = static_cast<long long>(value);
+  if (mode == PrintFull) {
+    if (isSigned) {
+      ValuePrintf("%lld (0x%llx)", s, u);
+    } else {
+      ValuePrintf("%llu (0x%llx)", u, u);
+    }
+  } else if (DisplayRadix != 10) {
+    ValuePrintf("%llx", u);
+  } else if (isSigned) {
+    ValuePrintf("%lld", s);
+  } else {
+    ValuePrintf("%llu", u);
+  }
+}
+
+// Integers of up to 4 bytes; the hexadecimal part masked.
+void PrintInteger(u32 raw, u32 hexMask, bool isSigned, i16 mode) {
+  const unsigned masked = static_cast<unsigned>(raw & hexMask);
+  if (mode == PrintFull) {
+    if (isSigned) {
+      ValuePrintf("%d (0x%x)", static_cast<int>(raw), masked);
+    } else {
+      ValuePrintf("%u (0x%x)", static_cast<unsigned>(raw), masked);
+    }
+  } else if (DisplayRadix != 10) {
+    ValuePrintf("%x", masked);
+  } else if (isSigned) {
+    ValuePrintf("%d", static_cast<int>(raw));
+  } else {
+    ValuePrintf("%u", static_cast<unsigned>(raw));
+  }
+}
+}  // namespace
+
+void PrintScalar(const ValueRecord& v, u32 typeClass, const ValuePlace& place, i16 mode) {
+  ClaimScalarSource(v);
+  if (typeClass == ClassVoid) {
+    ValuePutString("void ");
+    return;
+  }
+  u32 low = 0, high = 0;
+  ReadRaw(v, typeClass, place, &low, &high);
+  const u32 fieldWidth = BitFieldWidth(v);
+  // A signed bit field shows its own bits in the hexadecimal part.
+  const bool signedField = v.auxiliary != 0 && IsSignedFieldClass(typeClass);
+  const auto mask = [&](u32 typeMask) { return signedField ? BitFieldMask(fieldWidth) : typeMask; };
+  switch (typeClass) {
+    case ClassChar:
+    case ClassUChar:
+      if (mode == PrintFull) {
+        PrintCharacter(low, mask(0xFF), typeClass == ClassChar);
+      } else {
+        PrintInteger(low, mask(0xFF), typeClass == ClassChar, mode);
+      }
+      return;
+    case ClassBool:
+      ValuePutString(low ? "true" : "false");
+      return;
+    case ClassShort:
+      PrintInteger(low, mask(0xFFFF), true, mode);
+      return;
+    case ClassInt:
+      PrintInteger(low, mask(0xFFFFFFFFu), true, mode);
+      return;
+    case ClassUShort:
+      PrintInteger(low, 0xFFFF, false, mode);
+      return;
+    case ClassUInt:
+      PrintInteger(low, 0xFFFFFFFFu, false, mode);
+      return;
+    case ClassFloat:
+    case ClassDouble:
+      PrintFloating(low, high, typeClass == ClassDouble);
+      return;
+    case ClassLongLong:
+    case ClassULongLong:
+      PrintWide(low, high, typeClass == ClassLongLong, mode);
+      return;
+    default:
+      return;
+  }
+}
