@@ -68,7 +68,7 @@ class LoadedFrames : public runtest::RunCore, public ::testing::WithParamInterfa
 TEST_P(LoadedFrames, AStopOnAFunctionsFirstInstructionNamesIt) {
   const std::string stop = Command("G " + Hex(Symbol("_Leaf")));
   ASSERT_EQ(Symbol("_Leaf"), ProgramCounter);
-  const size_t line = stop.find("\nLeaf(");
+  const size_t line = stop.find(IsO0() ? "\nLeaf(a=4,b=2,c=3,d=4,e=5,f=4)\n" : "\nLeaf(a=4,");
   ASSERT_NE(std::string::npos, line) << stop;
   // The function's line stands where the instruction line would (a tab,
   // shown as blanks).
@@ -119,6 +119,62 @@ TEST_P(LoadedFrames, AnOuterFramesVariablesReadAndWriteWhereThatFrameKeepsThem) 
   Command("G @");
   EXPECT_EQ(7u, RegisterFile.r[25]);
   EXPECT_EQ("(int ) 7 (0x7)", Command("? keep"));
+}
+
+// K's frames, outermost first, as "function(arguments)": each line's text
+// after the address with the offset taken out.
+std::vector<std::string> KFrames(const std::string& k) {
+  std::vector<std::string> frames;
+  size_t begin = 0;
+  while (begin < k.size()) {
+    size_t end = k.find('\n', begin);
+    if (end == std::string::npos) end = k.size();
+    const std::string line = k.substr(begin, end - begin);
+    begin = end + 1;
+    const size_t colon = line.rfind(" : ");
+    if (line.empty() || colon == std::string::npos) continue;
+    std::string frame = line.substr(colon + 12);  // " : " and "%08X "
+    const size_t plus = frame.find('+');
+    const size_t open = frame.find('(');
+    if (plus != std::string::npos && plus < open) frame.erase(plus, open - plus);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+// At -O0 every frame shows its arguments and variables (compact form,
+// radix 16): the callers' "keep" (r25) from the slots their callees saved
+// it in, the innermost frame's from the live register.
+TEST_P(LoadedFrames, KShowsTheCallChainWithArguments) {
+  Command("G " + Hex(Symbol("_Leaf")));
+  const std::vector<std::string> frames = KFrames(Command("K"));
+  ASSERT_EQ(6u, frames.size()) << Command("K");
+  EXPECT_EQ("main()", frames[0]);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(0u, frames[n].find("Recurse(")) << frames[n];
+  if (!IsO0()) {
+    // -O2: the leaf's arguments still come from r6 to r9 and the stack at
+    // its first instruction; the callers' variables live in location lists.
+    EXPECT_EQ(0u, frames[5].find("Leaf(a=4,")) << frames[5];
+    return;
+  }
+  const std::vector<std::string> atEntry = {
+      "main()",
+      "Recurse(depth=3,a=1,b=2,c=3,d=4,e=5,keep=12d,r=0)",
+      "Recurse(depth=2,a=2,b=2,c=3,d=4,e=5,keep=ca,r=0)",
+      "Recurse(depth=1,a=3,b=2,c=3,d=4,e=5,keep=67,r=0)",
+      "Recurse(depth=0,a=4,b=2,c=3,d=4,e=5,keep=4,r=0)",
+      "Leaf(a=4,b=2,c=3,d=4,e=5,f=4)",
+  };
+  EXPECT_EQ(atEntry, frames);
+  // Further in: the leaf's r25 holds its own "local", Recurse's "keep" is
+  // in the leaf's save slot.
+  const u32 stop = FindHalfword(Symbol("_Leaf"), 0x5819);  // mov r25, r11
+  ASSERT_NE(0u, stop);
+  Command("G " + Hex(stop));
+  ASSERT_EQ(stop, ProgramCounter);
+  std::vector<std::string> inside = atEntry;
+  inside[5] = "Leaf(a=4,b=2,c=3,d=4,e=5,f=4,local=52)";
+  EXPECT_EQ(inside, KFrames(Command("K")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LoadedFrames,
