@@ -134,9 +134,9 @@ int WalkFrame(int mode) {
   u32 start = 0, entrySp = 0;
   char name[128];
   PrologueLayout layout;
-  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
   // The stop display names a function only on its first instruction.
-  if ((m == 1 || m == 3) && pc != start) return 0;
+  if ((m == 1 || m == 3) && (!FindFrameFunction(pc, &start, name, sizeof name) || pc != start)) return 0;
+  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
   char symbolText[BacktraceLineSize];
   StrCopyBounded(symbolText, sizeof symbolText, FormatSymbolName(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc));
   const FrameContextRecord frame = FrameContext;
