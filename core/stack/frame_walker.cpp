@@ -80,6 +80,11 @@ void BeginWalk() {
   SelectedFrame = FrameContext;
 }
 
+void SelectInnermostFrame() {
+  std::memset(&SelectedFrame, 0, sizeof SelectedFrame);
+  SelectedFrame.pc = ProgramCounter;
+}
+
 u32 FunctionArgumentWords(u32 type) {
   // {0x75, 0x80, result type, 'd', argument count}
   TypeRecordView record{};

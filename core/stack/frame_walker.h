@@ -23,6 +23,10 @@ extern FrameContextRecord FrameContext;
 // local-variable search walked to, or the frame whose arguments the back
 // trace prints. Every walk starts with the innermost frame selected.
 extern FrameContextRecord SelectedFrame;
+// Every command line starts with the innermost frame selected, so a
+// register named by the user ("_r25") is the live one whatever frame an
+// earlier line's local-variable search walked to.
+void SelectInnermostFrame();
 
 extern u32 WalkPC;
 extern u32 WalkSP;

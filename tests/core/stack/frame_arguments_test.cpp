@@ -115,6 +115,12 @@ TEST_P(LoadedFrames, AnOuterFramesVariablesReadAndWriteWhereThatFrameKeepsThem) 
   EXPECT_EQ(local, RegisterFile.r[25]);
   EXPECT_EQ("(int ) 7 (0x7)", Command("? keep" + inRecurse));
   EXPECT_EQ("(int ) 82 (0x52)", Command("? local"));
+  // A register the user names is the live one, whatever frame the line
+  // before selected.
+  Command("? keep" + inRecurse);
+  Command("VAL _r25 = 82");
+  EXPECT_EQ(7u, ReadTargetWord(slot));
+  EXPECT_EQ(local, RegisterFile.r[25]);
   // The leaf restores it on return: Recurse sees the new value.
   Command("G @");
   EXPECT_EQ(7u, RegisterFile.r[25]);
