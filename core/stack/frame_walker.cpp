@@ -142,8 +142,11 @@ int WalkFrame(int mode) {
   // The stop display names a function only on its first instruction.
   if ((m == 1 || m == 3) && (!FindFrameFunction(pc, &start, name, sizeof name) || pc != start)) return 0;
   if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
+  // The symbol text (with its line lookup) only for the frames printed.
   char symbolText[BacktraceLineSize];
-  StrCopyBounded(symbolText, sizeof symbolText, FormatSymbolName(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc));
+  symbolText[0] = 0;
+  if (m != 2 && m != 5)
+    StrCopyBounded(symbolText, sizeof symbolText, FormatSymbolName(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc));
   const FrameContextRecord frame = FrameContext;
   // The caller's registers: those this frame saved come back from their slots.
   for (int r = 1; r < 32; ++r) {
