@@ -49,6 +49,10 @@ void CmdDefine() {
   const char* name = p;
   while (!NameEnds(*p)) ++p;
   const size_t nameLength = static_cast<size_t>(p - name);
+  if (nameLength == 0) {
+    ReportError(kMsgBadData);
+    return;
+  }
   const char* text = SkipBlanksIn(p);
   if (*text == ',') text = SkipBlanksIn(text + 1);
   const char* comment = std::strstr(text, "/*");
@@ -65,9 +69,10 @@ void CmdDefine() {
     DefineSlots[used - 1][0] = 0;
     return;
   }
-  char entry[DefineTextSize * 2];
+  // A define that does not fit its slot is refused as a full store.
+  char entry[DefineTextSize];
   if (nameLength + 1 + textLength >= sizeof entry) {
-    ReportError(kMsgBadData);
+    ReportError(kMsgStoreFull);
     return;
   }
   std::memcpy(entry, name, nameLength);

@@ -11,6 +11,7 @@
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
+#include "debuginfo/watch/variable_listing.h"
 
 namespace {
 constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
@@ -40,6 +41,7 @@ char* FindScopeComma(char* p) {
 }  // namespace
 
 void CmdEvaluate() {
+  LocalsListingMode = 0;
   const bool assigning = (CommandLine[0] | 0x20) == 'v';
   char text[CommandLineSize];
   std::strncpy(text, SkipBlanks(), sizeof text - 1);
@@ -68,8 +70,9 @@ void CmdEvaluate() {
     return;
   }
   if (error != 0) {
+    // Not an expression: the text is a pattern of variable names.
     ErrorWord = 0;
-    ReportError(kMsgNoCVariable);
+    if (ListMatchingVariables(text, scope) == 0) ReportError(kMsgNoCVariable);
     return;
   }
   if (value.type == UntypedNumber) value.type = IntType;

@@ -7,8 +7,6 @@
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/commands/executor_hooks.h"
-#include "debuginfo/watch/local_window_lines.h"
-#include "debuginfo/watch/watch_list.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
 #include "core/host/host_files.h"
@@ -37,6 +35,8 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/watch/local_window_lines.h"
+#include "debuginfo/watch/watch_list.h"
 
 u8 LoadFlags = 0;
 u32 LoadResult = 0;

@@ -11,6 +11,7 @@
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/watch/child_expression.h"
 #include "debuginfo/watch/inspect_expression.h"
+#include "debuginfo/watch/value_lines.h"
 
 namespace {
 constexpr u32 kPartSize = 256;
@@ -75,14 +76,11 @@ int IsValueReadOnly(const char* expression) {
   ErrorWord = savedError;
   if (!evaluated) return 1;
   const i32 c = ValueClassCode(&value);
-  if (!HasValueOrAddress(value)) {
-    const u32 basic = c > 0 && c < 0x20 ? BasicTypeClass(static_cast<u32>(c)) : 0;
-    return basic == ClassFloat || basic == ClassDouble ? 0 : 1;
-  }
-  if (c == ClassCodeBitField) return 0;
-  if (c < 0 || (c & 0x80)) return 1;
-  if (c & 0x60) return 0;
-  return WritableClass(BasicTypeClass(static_cast<u32>(c == 0 ? IntType : c))) ? 0 : 1;
+  if (c < 0 || IsAggregateClass(c)) return 1;
+  if (IsPointerClass(c)) return 0;
+  const u32 basic = BasicTypeClass(static_cast<u32>(c == 0 ? IntType : c) & 0xFF);
+  if (!HasValueOrAddress(value)) return basic == ClassFloat || basic == ClassDouble ? 0 : 1;
+  return WritableClass(basic) ? 0 : 1;
 }
 
 int EvaluateAssignment(const char* text) {

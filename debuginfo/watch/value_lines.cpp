@@ -73,7 +73,7 @@ void DescribeExpandable(ValueRecord* value, ExpandInfo* info) {
   info->type = v.type;
   const i32 c = ValueClassCode(&v);
   if (c < 0) return;
-  if (c & 0x80) {
+  if (IsAggregateClass(c)) {
     const TypeId id = ResolveType(v.type);
     TypeRecordView record{};
     if (!IsTableType(id) || !GetTypeRecord(id, &record)) return;
@@ -89,7 +89,7 @@ void DescribeExpandable(ValueRecord* value, ExpandInfo* info) {
     }
     return;
   }
-  if (c & BasicPointerBits) {
+  if (IsPointerClass(c)) {
     info->kind = InspectPointer;
     info->count = 1;
   }

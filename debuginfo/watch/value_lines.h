@@ -18,6 +18,11 @@ struct ExpandInfo {
 void DescribeExpandable(ValueRecord* value, ExpandInfo* info);
 inline bool IsExpandable(const ExpandInfo& info) { return info.kind >= InspectPointer && info.kind <= InspectArray; }
 
+// Display classes (ValueClassCode): a structure, union or array; a pointer
+// (a table pointer or a basic one, a char pointer too).
+inline bool IsAggregateClass(i32 c) { return c >= 0 && (c & 0xC0) == 0xC0; }
+inline bool IsPointerClass(i32 c) { return c >= 0 && (c & 0x60) != 0 && (c & 0x80) == 0; }
+
 // The name of data member n of a structure type; false when it has none.
 bool StructMemberName(TypeId type, u32 n, char* out, u32 size);
 

@@ -79,12 +79,17 @@ int Refuse(int source, int message) {
   return 1;
 }
 
-// The text of an expression watch with blanks around it removed.
-void TrimmedCopy(char* out, u32 size, const char* text) {
+// The text of an expression watch with blanks around it removed; false
+// (nothing copied) when it does not fit.
+bool TrimmedCopy(char* out, u32 size, const char* text) {
+  out[0] = 0;
   while (*text == ' ' || *text == '\t') ++text;
-  StrCopyBounded(out, size, text);
-  u32 n = StrLength(out);
-  while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t')) out[--n] = 0;
+  u32 n = StrLength(text);
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  if (n >= size) return false;
+  for (u32 i = 0; i < n; ++i) out[i] = text[i];
+  out[n] = 0;
+  return true;
 }
 }  // namespace
 
@@ -107,17 +112,19 @@ int AddWatch(int source, const char* text) {
   if (operand && *operand != '?') {
     if (!ParseMemoryWatch(&entry)) return 1;  // the dump parser reported it
   } else {
+    bool fits = true;
     if (operand) {
-      TrimmedCopy(expression, sizeof expression, operand + 1);
+      fits = TrimmedCopy(expression, sizeof expression, operand + 1);
     } else if (source == WatchFromCursor) {
       char selected[kWatchTextSize];
       if (!SelectExpressionInCodeView(selected, sizeof selected, 0)) return 1;
-      TrimmedCopy(expression, sizeof expression, selected);
+      fits = TrimmedCopy(expression, sizeof expression, selected);
     } else {
-      TrimmedCopy(expression, sizeof expression, text ? text : "");
+      fits = TrimmedCopy(expression, sizeof expression, text ? text : "");
     }
+    // A text too long for a watch line's expression is refused, not cut.
     u32 type = 0;
-    if (expression[0] == 0 || !EvaluateWatchExpression(expression, &type)) return Refuse(source, kMsgBadData);
+    if (!fits || expression[0] == 0 || !EvaluateWatchExpression(expression, &type)) return Refuse(source, kMsgBadData);
     entry = {0, 0xFFFFFFFFu, WatchExpressionFormat, type, 0, 0};
   }
   if (IsDuplicate(entry, expression)) return Refuse(source, kMsgWatchDuplicate);

@@ -44,7 +44,10 @@ int KeepStaleChildren(LineBlock* b, int line) {
   int kept = 0;
   for (int i = line + 1; i <= line + children && i < DisplayLineLimit; ++i, ++kept) {
     char* value = std::strstr(b->text[i], " = ");
-    if (value) std::strcpy(value + 3, "???");
+    if (value) {
+      value[0] = 0;
+      StrAppendBounded(b->text[i], DisplayLineWidth, " = ???");
+    }
     b->records[i].flags |= LineStale;
   }
   return kept;

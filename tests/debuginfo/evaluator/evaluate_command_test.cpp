@@ -93,6 +93,18 @@ TEST_F(EvaluateCommand, DefinesAreSubstitutedIntoExpressions) {
   Run("DEF extra 99");
   EXPECT_STREQ("extra 99", DefineSlots[DefineSlotCount - 1]);
   EXPECT_EQ("(int ) 99 (0x63)", Run("? extra"));
+  EXPECT_STREQ("d30 30", DefineSlots[DefineSlotCount - 2]);
+}
+
+TEST_F(EvaluateCommand, DefinesThatCannotBeKeptAreRefused) {
+  // No name.
+  EXPECT_EQ(memtest::kBadData, Run("DEF ,5"));
+  EXPECT_EQ("", Run("DEF"));
+  // The separator after the name and a trailing comment are not part of
+  // the text.
+  EXPECT_EQ("", Run("DEF n, 7   /* seven */"));
+  EXPECT_EQ("#define n 7", Run("#define"));
+  EXPECT_EQ("(int ) 8 (0x8)", Run("? n+1"));
 }
 
 TEST_F(EvaluateCommand, DefineExpansionStaysInItsBuffer) {
@@ -101,6 +113,7 @@ TEST_F(EvaluateCommand, DefineExpansionStaysInItsBuffer) {
   SetDefineSlot(0, "a 1");
   SetDefineSlot(1, "b a");
   EXPECT_STREQ("1+a+ab", ExpandDefines("a+b+ab"));  // not expanded again
+  EXPECT_STREQ("1(a)", ExpandDefines("a(b)"));       // no parameters
   const std::string longText(250, 'x');
   SetDefineSlot(0, ("L " + longText).c_str());
   std::string many;

@@ -18,6 +18,7 @@
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/loaders/load_driver.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/values/value_print.h"
 #include "tests/support/command_output.h"
@@ -60,6 +61,8 @@ class ValuesProgram : public emutest::EmulatorCore, public ::testing::WithParamI
     LoadFileName[0] = 0;
     LoadFileGiven = 0;
     ClearBreakTable();
+    CloseSourceFiles();
+    ResetSourceReader();
     emutest::EmulatorCore::TearDown();
     ResetDebugInfoStore();
   }

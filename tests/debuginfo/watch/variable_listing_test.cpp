@@ -118,11 +118,8 @@ TEST_F(VariableListing, TheBackTraceListsABlocksItemsCompactAndCommaSeparated) {
     ListBlockVariables(EnclosingScope(block), "");
     LocalsListingMode = 0;
   });
-  const std::string items = Cp932ToUtf8(OutputSince(mark));
-  EXPECT_EQ(0u, items.find("a=")) << items;
-  EXPECT_NE(std::string::npos, items.find(",b=")) << items;
-  EXPECT_NE(std::string::npos, items.find(",local=")) << items;
-  EXPECT_EQ(std::string::npos, items.find('\n')) << items;
+  // Compact values in the display radix.
+  EXPECT_EQ("a=c,b=2,local=e", Cp932ToUtf8(OutputSince(mark)));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(WatchProgram, RefusalsReportTheirMessagesAndLeaveTheListAlone) {
   EXPECT_EQ("", Run("W ?counter"));
   EXPECT_EQ("", Run("W 100"));
   const struct {
-    const char* command;
+    std::string command;
     const char* message;
   } cases[] = {
       {"W ?nosuch", kBadData},
@@ -91,6 +91,12 @@ TEST_F(WatchProgram, RefusalsReportTheirMessagesAndLeaveTheListAlone) {
       {"WT 100", "\n コマンドのフォーマットが不正です"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.message, Run(c.command)) << c.command;
+  EXPECT_EQ(2, WatchCount);
+  // A text longer than a line's expression is refused, not cut.
+  const std::string longText = "counter+" + std::string(300, '0');
+  int refused = 0;
+  driver.RunInCore([&] { refused = AddWatch(WatchFromText, longText.c_str()); });
+  EXPECT_EQ(1, refused);
   EXPECT_EQ(2, WatchCount);
   // The same range in another format is another watch.
   EXPECT_EQ("", Run("W 100,,2"));
