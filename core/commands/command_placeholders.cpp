@@ -6,8 +6,5 @@
 #include "core/commands/not_available.h"
 
 void CmdOption() { CommandNotBuilt(); }
-void CmdInspect() { CommandNotBuilt(); }
 void CmdWrite() { CommandNotBuilt(); }
 void CmdRead() { CommandNotBuilt(); }
-void CmdWatch() { CommandNotBuilt(); }
-void CmdWatchDelete() { CommandNotBuilt(); }

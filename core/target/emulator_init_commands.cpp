@@ -14,6 +14,7 @@
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
 #include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/watch/watch_list.h"
 
 void CmdInit() {
   if (TargetRunning()) {
@@ -28,6 +29,7 @@ void CmdInit() {
   SystemCallEntry = 0;
   ClearBreakTable();
   ClearEventTables();
+  DeleteAllWatches();
   PendingMessageId = 0;
   DisplayRadix = 16;
   EvaluatorMode = 0;  // the evaluator idle

@@ -35,6 +35,8 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/watch/local_window_lines.h"
+#include "debuginfo/watch/watch_list.h"
 
 u8 LoadFlags = 0;
 u32 LoadResult = 0;
@@ -157,7 +159,12 @@ void LoadProgram(const char* path, int) {
   if (result != 0 || cancelled) LoadResult = 1;
   if (!(LoadFlags & LoadProgramOnly)) {
     ClearRunState();
-    if (!LoadResult) HasSourceModules = ModulePageCount != 0;
+    if (!LoadResult) {
+      // The watch expressions named the old program's types and names.
+      DeleteAllWatches();
+      ResetLocalLineCache();
+      HasSourceModules = ModulePageCount != 0;
+    }
   }
   if (LoadResult) return;
   // Only the debug information failed: reported, the program stays.

@@ -17,19 +17,20 @@
 #include "core/target/register_file.h"
 #include "core/commands/parse.h"
 #include "core/trace/trace_view.h"
+#include "debuginfo/watch/watch_list.h"
 #include "resources/string_table.h"
 #include "tests/support/command_output.h"
 #include "tests/headless/headless_driver.h"
 
 namespace {
 
-const char* const kNotAvailable = "この機能はまだ使用できません";
 const char* const kAddressError = "アドレス指定が誤りです";
 const char* const kDataError = "データ指定が誤りです";
 const char* const kVerifyError = "Ｖｅｒｉｆｙエラー";
 const char* const kMapError = "バス／アドレス／マップエラー";
 const char* const kFormatError = "コマンドのフォーマットが不正です";
 const char* const kSameBounds = "上下アドレスが同じです";
+const char* const kNoSuchSetting = "指定された設定がありません";
 
 std::string StatusText() {
   u16 w = CoreStatusWord;
@@ -91,14 +92,18 @@ class Bridge : public ::testing::Test {
   HeadlessDriver driver;
 };
 
-TEST_F(Bridge, CommandModesNotBuiltYetFailCleanly) {
-  const struct {
-    int mode;
-    const char* text;
-  } cases[] = {
-      {ServiceDeleteWatch, "1"},
-  };
-  for (const auto& c : cases) Check(c.mode, c.text, {1, kNotAvailable});
+// Mode 3 runs the "Y" command on the numbers it is given.
+TEST_F(Bridge, WatchDeleteModeRunsTheYCommand) {
+  WatchTable[0] = {0x100, 0, 16, 1, 'B', 0};
+  WatchTable[1] = {0x200, 0, 16, 1, 'B', 0};
+  WatchCount = 2;
+  Check(ServiceDeleteWatch, "3", {1, kNoSuchSetting});
+  EXPECT_EQ(2, WatchCount);
+  Check(ServiceDeleteWatch, "1", {0, ""});
+  ASSERT_EQ(1, WatchCount);
+  EXPECT_EQ(0x200u, WatchTable[0].address);
+  Check(ServiceDeleteWatch, "*", {0, ""});
+  EXPECT_EQ(0, WatchCount);
 }
 
 TEST_F(Bridge, ProgramLoadOfAMissingFileFailsWithItsMessage) {
