@@ -10,3 +10,6 @@ void InspectSharedText();
 // Adds the expression in SharedTextBuffer to the watch list; 0 when it was
 // added, non-zero when the list refused it.
 int AddWatchFromSharedText();
+// Shows line of the named source file in source mode, the line a third of
+// the area below the top; false when the file cannot be shown.
+bool ShowSourceFileLine(const char* fileName, u32 line);

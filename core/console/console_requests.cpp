@@ -269,7 +269,7 @@ void RunDisassemblyViewRequest() {
 // A file's line in the source view: the line a third of the area below the
 // top (from line 1 when it is nearer the start), the cursor on it at the
 // first text column.
-bool ShowSourceFileLine(const char* fileName, u32 line) {
+bool JumpToSourceLine(const char* fileName, u32 line) {
   if (line == 0 || !fileName || !*fileName) return false;
   const u32 third = static_cast<u32>(CodeAreaHeight() / 3);
   const u32 first = line > third ? line - third : 1;
@@ -296,7 +296,7 @@ void RunJumpRequest() {
     u32 number = 0;
     for (; IsDecDigit(*p); ++p) number = number * 10 + static_cast<u32>(*p - '0');
     *end = 0;
-    if (ShowSourceFileLine(name, number)) return;
+    if (JumpToSourceLine(name, number)) return;
   }
   if (length < 20 || line[19] != ':') return;
   line[19] = '0';

@@ -2,12 +2,14 @@
 // and the heartbeat they run.
 #include "frontend/windows/console_windows.h"
 
+#include <QMdiArea>
 #include <QScrollBar>
 #include <climits>
 
 #include "core/runtime/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/app/core_bridge.h"
+#include "frontend/dialogs/hist_sym_ext_dialog.h"
 #include "frontend/windows/heartbeat.h"
 #include "frontend/windows/tcmd_window.h"
 #include "frontend/windows/tcode_window.h"
@@ -64,9 +66,14 @@ void ScrollPositionRequest(RequestParams& p) {
   if (w) w->ScrollBar()->setValue(static_cast<int>(p.scrollPosition.position));
 }
 
-void ShowPcRequest(RequestParams&) {
-  if (CurrentWindowKind < KindCode) return;
-  ExecGuiRequest("", ServiceCodeViewToPc);
+void ShowPcInCodeWindow(RequestParams&) { ShowPcRequest(); }
+void LineNumberDialogRequest(RequestParams&) { LineNumberRequest(); }
+
+// Request 12: the choice dialog of the command window.
+void ChoiceRequest(RequestParams& p) {
+  QWidget* owner = CommandWindow;
+  if (!owner) owner = MdiClient;
+  RunChoiceDialog(owner, p);
 }
 
 const struct {
@@ -81,7 +88,9 @@ const struct {
     {RequestPageCopy, PageCopyRequest},
     {RequestResetCodeViews, ResetModesRequest},
     {RequestScrollPosition, ScrollPositionRequest},
-    {RequestShowPc, ShowPcRequest},
+    {RequestShowPc, ShowPcInCodeWindow},
+    {RequestLineNumberDialog, LineNumberDialogRequest},
+    {RequestChoice, ChoiceRequest},
 };
 }  // namespace
 
