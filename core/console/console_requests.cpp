@@ -38,10 +38,10 @@ namespace {
 constexpr int kSlotInspect = 11;
 constexpr int kSlotModuleDialog = 38;
 constexpr int kSlotSourceAtPc = 40;
-// A click in the first columns of a disassembly row, or of a source row,
-// toggles its break.
+// A click in the first columns of a disassembly row, or in the line-number
+// margin of a source row ("nnnn|"), toggles its break.
 constexpr int kBreakMarginColumns = 8;
-constexpr int kSourceBreakMarginColumns = 6;
+constexpr int kSourceBreakMarginColumns = 5;
 // The source view's rows begin with "nnnn|": the text starts at column 5.
 constexpr int kSourceTextColumn = 5;
 // The thumb never shows less than this many bytes of a MAP range.
