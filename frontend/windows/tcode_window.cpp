@@ -58,6 +58,8 @@ TCODEWindow* AsCodeWindow(KMDIChild* window) { return qobject_cast<TCODEWindow*>
 TCODEWindow::TCODEWindow(int kind, const QString& title) : TMainWindow(kind, title), baseTitle(title) {
   setObjectName(kind == 12 ? "KSCODE" : "KSCODE1");
   if (title == "Code") JapaneseMessages = 0;
+  // the second window's title ends in "-1" whatever its base
+  if (kind == 13 && baseTitle.endsWith("-1")) baseTitle.chop(2);
 }
 
 TCODEWindow* TCODEWindow::Other() const { return AsCodeWindow(WindowOfKind(Kind() == 12 ? 13 : 12)); }

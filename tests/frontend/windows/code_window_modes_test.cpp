@@ -108,6 +108,7 @@ class CodeWindowModes : public FrameTest {
       if (auto* list = d->findChild<QListWidget*>())
         for (int i = 0; i < list->count(); ++i) seen.items << list->item(i)->text();
       dialogs.push_back(seen);
+      SaveGrab(d, "dialog_" + d->objectName().toStdString());
       const QString answer = pendingAnswers.empty() ? QString() : pendingAnswers.front();
       if (!pendingAnswers.empty()) pendingAnswers.erase(pendingAnswers.begin());
       if (answer.isEmpty()) {
@@ -200,6 +201,7 @@ TEST_F(CodeWindowModes, FlipTwiceReturnsToPlainTitles) {
   Action(CmFlipLock)->trigger();
   EXPECT_EQ(plain, code->windowTitle());
   EXPECT_TRUE(code1->windowTitle().endsWith("-1"));
+  EXPECT_FALSE(code1->windowTitle().endsWith("-1-1"));
   EXPECT_FALSE(code1->windowTitle().contains("Flip"));
 }
 
@@ -216,6 +218,10 @@ TEST_F(CodeWindowModes, CodeWindowMenuHoldsItsItems) {
   Frame()->App()->UpdateEnablers();
   EXPECT_EQ(ResText(1003), Action(CmLineNumber)->text()) << "行番号 in the source view";
   EXPECT_EQ(ResText(1001), Action(CmSourceSwitch)->text());
+  menu->popup(code->View()->mapToGlobal(QPoint(20, 20)));
+  Settle();
+  SaveGrab(menu, "code_window_menu");
+  menu->hide();
   QMenu* commandMenu = command->ChildMenu();
   ASSERT_TRUE(commandMenu);
   EXPECT_TRUE(commandMenu->actions().contains(Action(CmHistory)));
@@ -273,6 +279,7 @@ TEST_F(CodeWindowModes, CtrlRightClickMovesTheCursorAndShowsTheRunPopup) {
   EXPECT_EQ(5, CodeViewCursorColumn) << "at the first text column, not in the break margin";
   EXPECT_EQ(0, BreakCount) << "no break point was toggled";
   SaveGrab(Frame(), "code_run_popup");
+  SaveGrab(run, "code_run_popup_menu");
   run->hide();
 }
 
