@@ -271,6 +271,11 @@ void RunDisassemblyViewRequest() {
 // first text column.
 bool JumpToSourceLine(const char* fileName, u32 line) {
   if (line == 0 || !fileName || !*fileName) return false;
+  // only a file of the program's modules
+  char name[CurrentSourceFileSize];
+  StrCopyBounded(name, sizeof name, fileName);
+  if (FindModuleName(name, sizeof name, 0) == nullptr) return false;
+  fileName = name;
   const u32 third = static_cast<u32>(CodeAreaHeight() / 3);
   const u32 first = line > third ? line - third : 1;
   RemoveBlockCursor();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 
 #include "core/codeview/code_area.h"
@@ -242,6 +243,25 @@ TEST_F(CodeWindowModes, TopBottomAndThumbMoveTheSourceView) {
   Settle();
   EXPECT_GE(RowStarting(code, "0038|}"), 0);
   EXPECT_EQ(code->Rows() - 1, RowStarting(code, "0038|}")) << "the last line on the last row";
+}
+
+TEST_F(CodeWindowModes, JumpToAWindowLinesFileAndLine) {
+  Focus(code);
+  // a data window's line naming the file and line: the line a third of the
+  // area below the top, the cursor on its first text column
+  std::strcpy(CommandText, "*demo.c:35 Fill(COUNT);");
+  PostInternalCommand(0x8400);
+  Settle();
+  const int row = RowStarting(code, "0035|");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(code->Rows() / 3, row);
+  EXPECT_EQ(row, CodeViewCursorRow);
+  EXPECT_EQ(5, CodeViewCursorColumn);
+  // a file the program does not know changes nothing
+  std::strcpy(CommandText, "*nofile.c:3");
+  PostInternalCommand(0x8400);
+  Settle();
+  EXPECT_EQ(row, RowStarting(code, "0035|"));
 }
 
 TEST_F(CodeWindowModes, LineNumberDialogMovesTheViewAndCtrlQLAsksForIt) {
