@@ -414,4 +414,26 @@ TEST_F(CodeWindowModes, FindInTheCommandWindowThroughTheCoresKeys) {
   EXPECT_EQ(QString("検索文字列が見つかりませんでした"), Frame()->StatusText());
 }
 
+TEST_F(CodeWindowModes, FindInTheSourceViewBringsTheHitToMidHeight) {
+  Focus(code);
+  Action(CmViewTop)->trigger();
+  Settle();
+  FindDialogHook = [](TKSWindow*, std::string* text, bool* backward) {
+    *text = "stats.count";
+    *backward = false;
+    return true;
+  };
+  Action(CmFind)->trigger();
+  Settle();
+  FindDialogHook = nullptr;
+  const int row = RowStarting(code, "0030|");  // stats.count = count;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(code->Rows() / 2, row) << "the hit line at mid-height";
+  EXPECT_EQ(row, CodeViewCursorRow);
+  EXPECT_EQ(5 + 2, CodeViewCursorColumn) << "on the match";
+  code->FetchRow(row);
+  EXPECT_EQ(32, RowAttrBuffer[8]) << "the match is marked";
+  SaveGrab(code->View(), "code_source_find");
+}
+
 }  // namespace
