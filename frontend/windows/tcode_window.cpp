@@ -167,9 +167,10 @@ void TCODEWindow::RunPopup(const QPoint& at) {
     if (MdiClient) MdiClient->setActiveSubWindow(this);
     return;
   }
-  if ((selection_ & 0xFF) != SelectIdle || !MainFrame || !MainFrame->App()) return;
+  if (!PopupAllowed() || !MainFrame || !MainFrame->App()) return;
   QMenu* run = MainFrame->App()->MenuBarPopup(RunMenuIndex);
   if (!run) return;
+  NotePopup();
   // the core's cursor goes to the clicked row first, so that Come runs
   // to it and the break point is set there
   Click(QPoint(SourceView() ? kSourceCursorColumn : kDisassemblyCursorColumn, at.y() / CellHeight()));
