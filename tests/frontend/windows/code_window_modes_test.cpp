@@ -366,6 +366,32 @@ TEST_F(CodeWindowModes, InspectAtTheCursorHandsTheExpressionOver) {
   EXPECT_EQ(1u, dialogs.size());
 }
 
+TEST_F(CodeWindowModes, InspectRequestOpensAnInspectWindowUnlessTheCodeWindowIsMinimised) {
+  Focus(code);
+  std::strcpy(CommandText, "stats");
+  GuiRequest = RequestInspect;
+  CoreRequestBlock.params = {};
+  CoreRequestBlock.params.words[0] = 3;  // the cursor cell
+  CoreRequestBlock.params.words[1] = 2;
+  DispatchGuiRequest();
+  Settle();
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  EXPECT_TRUE(InspectWindowChain[0]->windowTitle().endsWith("stats"));
+  EXPECT_EQ(QPoint(3 * code->CellWidth(), 2 * code->CellHeight()),
+            code->View()->mapFrom(Frame()->Client()->viewport(),
+                                  QPoint(static_cast<int>(CoreRequestBlock.params.words[0]),
+                                         static_cast<int>(CoreRequestBlock.params.words[1]))))
+      << "the block's cell in the MDI client's coordinates";
+  CloseInspectWindow();
+  Settle();
+  code->showMinimized();
+  Settle();
+  GuiRequest = RequestInspect;
+  DispatchGuiRequest();
+  Settle();
+  EXPECT_TRUE(InspectWindowChain.empty());
+}
+
 TEST_F(CodeWindowModes, HistoryDialogOffersTheCommandsAndTakesTheChoice) {
   Focus(command);
   Type(command, "? 11");
