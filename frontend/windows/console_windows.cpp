@@ -73,7 +73,9 @@ void ScrollPositionRequest(RequestParams& p) {
 // minimised.
 void InspectRequest(RequestParams& p) {
   if (!MainFrame) return;
-  if (KeySlots.keyCode != 0x8100) {
+  // (the key-code slot is cleared once the core took the command: the
+  // front end remembers its own Inspect itself)
+  if (!InspectFromFrontEnd) {
     TMainWindow* code = AsConsole(ActiveCodeWindow);
     if (!code || code->isMinimized()) return;
     const QPoint cell(static_cast<int>(p.words[0]) * code->CellWidth(), static_cast<int>(p.words[1]) * code->CellHeight());

@@ -55,6 +55,8 @@ void TakePendingTitle() {
 
 TCODEWindow* AsCodeWindow(KMDIChild* window) { return qobject_cast<TCODEWindow*>(window); }
 
+bool InspectFromFrontEnd = false;
+
 TCODEWindow::TCODEWindow(int kind, const QString& title) : TMainWindow(kind, title), baseTitle(title) {
   setObjectName(kind == 12 ? "KSCODE" : "KSCODE1");
   if (title == "Code") JapaneseMessages = 0;
@@ -368,7 +370,9 @@ void TCODEWindow::WatchOrInspectAtCursor(bool inspect) {
       StrCopyBounded(SharedTextBuffer, SharedTextBufferSize, bytes.c_str());
       PostInternalCommand(0x8101);
     }
+    InspectFromFrontEnd = inspect;
     RunInterpreter();
+    InspectFromFrontEnd = false;
   }
 }
 

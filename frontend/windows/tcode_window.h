@@ -55,6 +55,9 @@ class TCODEWindow : public TMainWindow {
 };
 
 TCODEWindow* AsCodeWindow(KMDIChild* window);
+// Set while the front end's own Inspect (0x8100) runs: its request 1
+// carries the window's position already.
+extern bool InspectFromFrontEnd;
 // Makes w the code window that shows the core's code area; the other keeps
 // a picture of its rows.
 void SetActiveCodeWindow(TCODEWindow* w);

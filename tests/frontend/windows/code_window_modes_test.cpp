@@ -358,7 +358,9 @@ TEST_F(CodeWindowModes, InspectAtTheCursorHandsTheExpressionOver) {
   ASSERT_GE(dialogs.size(), 1u);
   EXPECT_EQ("ｲﾝｽﾍﾟｸﾄ設定", dialogs[0].caption.toStdString());
   EXPECT_STREQ("squares", CommandText);
-  // a cancelled dialog ends the exchange
+  // a cancelled dialog ends the exchange (the code window current again:
+  // an Inspect window may have opened)
+  Focus(code);
   dialogs.clear();
   AnswerDialogs({QString()});
   Action(CmInspect)->trigger();
