@@ -1,8 +1,9 @@
 // Loading a generated program with about 10 MB of DWARF 2 (units, types,
 // scopes and line programs) against v850-elf-readelf --debug-dump=info,line
-// writing to /dev/null on the same file; half the size shows how the time
-// grows. The program is made from the units of a GCC test program, each
-// copy's source file renamed so that every unit has its own module.
+// writing to /dev/null on the same file, loaded as "-XC"; a quarter and half
+// the size show how the time grows. The program is made from the units of a
+// GCC test program, each copy's source file renamed so that every unit has
+// its own module.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -134,11 +135,10 @@ std::string ProgramPath(int64_t copies) {
 void BM_LoadDwarf(benchmark::State& state) {
   const std::string path = ProgramPath(state.range(0));
   const size_t dwarf = WriteProgram(path, static_cast<u32>(state.range(0)));
-  // The copies repeat the same names; "-XC" would make each of them a global
-  // symbol and time the symbol hash's chains of equal names instead of the
-  // reader. The default object kind gives the functions their kind-3
-  // records.
-  ObjectKind = 16;
+  // "-XC": every function with an address becomes a global symbol; the
+  // copies repeat the same names, so the symbol hash holds long chains of
+  // equal names and every unit's line program begins a module of its own.
+  ObjectKind = 1;
   LoadFlags = LoadSymbolsOnly;   // nothing goes to a target
   DebugAreaScale = 400;
   for (auto _ : state) {
@@ -152,9 +152,11 @@ void BM_LoadDwarf(benchmark::State& state) {
   state.counters["dwarf_MB"] = static_cast<double>(dwarf) / 1e6;
   state.counters["scopes"] = ScopeCount;
   state.counters["modules"] = ModuleCount;
+  state.counters["symbols"] = SymbolCount;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dwarf));
 }
-BENCHMARK(BM_LoadDwarf)->Arg(3500)->Arg(7000)->Unit(benchmark::kMillisecond);
+// A quarter, half and all of about 10 MB: the time per MB stays the same.
+BENCHMARK(BM_LoadDwarf)->Arg(1750)->Arg(3500)->Arg(7000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadelfInfoAndLine(benchmark::State& state) {
   const std::string readelf = benchtools::FindV850Tool("v850-elf-readelf");
@@ -169,7 +171,7 @@ void BM_ReadelfInfoAndLine(benchmark::State& state) {
     if (benchtools::RunQuietly(argv) != 0) state.SkipWithError("readelf failed");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dwarf));
 }
-BENCHMARK(BM_ReadelfInfoAndLine)->Arg(3500)->Arg(7000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadelfInfoAndLine)->Arg(1750)->Arg(3500)->Arg(7000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

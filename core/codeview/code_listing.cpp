@@ -13,13 +13,20 @@
 #include "core/codeview/source_view.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
 #include "core/commands/parse.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
+#include "core/host/host_files.h"
+#include "debuginfo/evaluator/source_location.h"
+#include "debuginfo/source/source_file_search.h"
+#include "debuginfo/source/source_path.h"
 
 namespace {
+constexpr int kMsgSourceNotOpened = 12;  // "指定ファイルがオープンできません"
+
 bool AtOperandEnd() { return *SkipBlanks() == 0; }
 
 // "." alone: the operand stands for the PC.
@@ -59,8 +66,34 @@ void ShowDisassembly() {
   DrawCodeArea();
 }
 
-// "V": a source position of the file shown (a line number), or without
-// one the source of the PC (outside source mode) or the view as it is.
+// A source file that is no module yet: opened once to check that it is
+// there (message 12 when not) and registered as a module without lines, so
+// that the view can show it. A name with a directory of its own becomes a
+// module of its file name, whose path the source search remembers. The
+// name becomes the module's stored name.
+void RegisterSourceFile(char* name, u32 size) {
+  if (FindModuleName(name, size, 0) != nullptr) return;
+  char part[CurrentSourceFileSize];
+  StrCopyBounded(part, sizeof part, PathFileName(name));
+  if (FindModuleName(part, sizeof part, 0) != nullptr) {  // a module of that file name
+    StrCopyBounded(name, size, part);
+    return;
+  }
+  if (!RememberSourceFile(name)) {
+    const i32 handle = OpenSourceFile(name);
+    if (handle < 0) AbortWithError(kMsgSourceNotOpened);
+    CloseFile(handle);
+  }
+  if (BeginModule(name, nullptr) != 0) AbortWithError(kMsgStoreFull);
+  const u16 module = CurrentModule;
+  EndModule();
+  FinishModules();
+  NameText(ModuleAt(module)->name, name, size);
+}
+
+// "V": a source position (a line of the file shown, file:line or a
+// symbol, each with an optional +n or -n), or without one the source of
+// the PC (outside source mode) or the view as it is.
 void ShowSource() {
   const char* p = SkipBlanks();
   if (*p == '.') ParsePointer = p + 1;
@@ -74,11 +107,16 @@ void ShowSource() {
     SourceStepMode = 2;
     return;
   }
+  // A bare line number counts in the file the view shows.
+  if (CurrentSourceFile[0] != 0) StrCopyBounded(ListFileName, ListFileNameSize, CurrentSourceFile);
   u32 line = 0;
-  while (*p >= '0' && *p <= '9') line = line * 10 + static_cast<u32>(*p++ - '0');
+  if (ParseSourceLocation(&p, &line) != 0) AbortWithError(kMsgBadData);
   ParsePointer = p;
-  if (line == 0 || !AtOperandEnd() || CurrentSourceFile[0] == 0) AbortWithError(kMsgBadData);
-  if (!ShowSourceFileAt(CurrentSourceFile, line)) AbortWithError(kMsgBadData);
+  if (!AtOperandEnd() || ListFileName[0] == 0) AbortWithError(kMsgBadData);
+  char file[CurrentSourceFileSize];
+  StrCopyBounded(file, sizeof file, ListFileName);
+  RegisterSourceFile(file, sizeof file);
+  if (!ShowSourceFileAt(file, line == 0 ? 1 : line)) AbortWithError(kMsgBadData);
 }
 
 // The mixed listing's source row: the bare line that starts at the address.

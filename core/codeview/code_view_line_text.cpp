@@ -7,7 +7,9 @@
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
 #include "core/codeview/listing_commands.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
 
 char CodeLineText[1024];
 
@@ -46,7 +48,17 @@ bool DisassemblyRowText(int line, char* text, size_t size) {
 }  // namespace
 
 u32 GetCodeViewLineText(char* buffer, int line) {
-  if (CodeViewMode == 2) return kNoLine;  // source lines come from the source reader
+  if (CodeViewMode == 2) {
+    // a line of the file shown, from the source reader
+    if (line < 1) return kNoLine;
+    const i16 saved = SourceEchoMode;
+    SourceEchoMode = SourceEchoCopy;
+    int shown = 0;
+    RunAbortBracket([&] { shown = ShowSourceLine(CurrentSourceFile, static_cast<u32>(line)); });
+    SourceEchoMode = saved;
+    if (!shown) return kNoLine;
+    return CopyOut(buffer, SourceLineText);
+  }
   if (CodeViewMode == 1) {
     if (line < CodeAreaFirstRow() || line > CodeAreaLastRow()) return kNoLine;
     char text[kDisassemblyLineSize];

@@ -11,6 +11,7 @@
 #include "core/macros/macro_runner.h"
 #include "core/macros/macro_store.h"
 #include "core/commands/parse.h"
+#include "core/stack/frame_walker.h"
 #include "core/runtime/string_helpers.h"
 #include "core/console/text_screen.h"
 
@@ -152,6 +153,7 @@ void SplitArguments() {
 
 int ExecuteLine() {
   ResetLineScopedState();
+  SelectInnermostFrame();
   HelpContext = 0;
   ErrorWord = 0;
   LineBuffer[LineBufferSize - 1] = 0;

@@ -23,10 +23,14 @@ void LogBytes(const u8* bytes, u32 n) {
   if (OutputLogHandle && OutputLogWriter) OutputLogWriter(OutputLogHandle, bytes, n);
 }
 
-void AppendCapture(u8 c) {
+u32 CaptureLimit() {
   u32 limit = ScreenColumns > 0 ? static_cast<u32>(ScreenColumns - 1) : 0;
   if (CaptureSize > 0 && limit > CaptureSize - 1) limit = CaptureSize - 1;
-  if (CaptureCount >= limit) return;
+  return limit;
+}
+
+void AppendCapture(u8 c) {
+  if (CaptureCount >= CaptureLimit()) return;
   if (!InsideInterpreter && (c == 0xFE || c == 0xFF)) return;
   CaptureText[CaptureCount++] = static_cast<char>(c);
 }
@@ -50,6 +54,8 @@ u32 EndCaptureBuffer() {
 bool CaptureActive() { return CaptureText != nullptr && CaptureSize > 0; }
 
 u32 CaptureLength() { return CaptureCount; }
+
+bool CaptureFull() { return CaptureActive() && CaptureCount >= CaptureLimit(); }
 
 void WriteOutputLogChar(u8 c) {
   if (LogLeadPending) {

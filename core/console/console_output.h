@@ -18,8 +18,10 @@ void BeginCaptureBuffer(char* buffer, u32 size);
 // Terminates the captured text; returns its length.
 u32 EndCaptureBuffer();
 bool CaptureActive();
-// Characters held by the capture buffer so far.
+// Characters held by the capture buffer so far, and whether it takes no
+// more (ScreenColumns - 1 characters, or its size).
 u32 CaptureLength();
+bool CaptureFull();
 
 void ConPutChar(u8 c);
 void ConPutString(const char* text);

@@ -6,6 +6,7 @@
 
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
 #include "core/commands/executor_hooks.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
@@ -29,14 +30,20 @@
 #include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_run_state.h"
+#include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/source_modules.h"
 
 namespace {
 // Key-handler slots the requests share with the keys.
 constexpr int kSlotInspect = 11;
 constexpr int kSlotModuleDialog = 38;
 constexpr int kSlotSourceAtPc = 40;
-// A click in the first columns of a disassembly row toggles its break.
+// A click in the first columns of a disassembly row, or in the line-number
+// margin of a source row ("nnnn|"), toggles its break.
 constexpr int kBreakMarginColumns = 8;
+constexpr int kSourceBreakMarginColumns = 5;
+// The source view's rows begin with "nnnn|": the text starts at column 5.
+constexpr int kSourceTextColumn = 5;
 // The thumb never shows less than this many bytes of a MAP range.
 constexpr u32 kThumbTailBytes = 48;
 
@@ -46,17 +53,47 @@ bool InCodeArea(int row) { return row >= CodeAreaFirstRow() && row <= CodeAreaLa
 
 void ShowCursorMarker() { PlaceBlockCursor(CodeViewCursorColumn, CodeViewCursorRow); }
 
-// The thumb of the code area in disassembly mode: p per mille into the MAP
-// range that holds the view, on a word boundary, keeping the last 48 bytes.
+int CodeAreaHeight() { return std::max(CodeAreaLastRow() - CodeAreaFirstRow() + 1, 1); }
+
+// The number of lines of the file the source view shows (its end is read
+// once; the reader remembers it).
+u32 SourceFileLines() {
+  const i16 saved = SourceEchoMode;
+  SourceEchoMode = SourceEchoCopyAny;
+  ShowSourceLine(CurrentSourceFile, 0xFFFFFFF0u);
+  SourceEchoMode = saved;
+  return SourceLastLine == 0xFFFFFFFF ? SourceReaderLine : SourceLastLine;
+}
+
+// The source view from a first line; a first line that would leave rows
+// past the file's end shows the bottom instead.
+void ShowSourceFrom(u32 first) {
+  const u32 lines = SourceFileLines();
+  const u32 height = static_cast<u32>(CodeAreaHeight());
+  if (lines > height && first > lines - height + 1) first = lines - height + 1;
+  if (lines <= height || first == 0) first = 1;
+  SourceViewPcLine = 0;
+  ShowSourceFileAt(CurrentSourceFile, first);
+}
+
+// The thumb of the code area: in disassembly mode p per mille into the MAP
+// range that holds the view, on a word boundary, keeping the last 48
+// bytes; in source mode the line p per mille into the file.
 void ThumbCodeArea(u32 p) {
-  if (CodeViewMode != 1) return;  // the source view's thumb comes with the source reader
+  p = std::min<u32>(p, 1000);
+  if (CodeViewMode == 2) {
+    const u32 line = static_cast<u32>(static_cast<u64>(p) * SourceFileLines() / 1000);
+    ShowSourceFrom(std::max<u32>(line, 1));
+    return;
+  }
+  if (CodeViewMode != 1) return;
   const MemoryRange* range = FindMemoryRange(CodeViewAddress);
   if (!range) {
     MemoryFault = MemoryFaultUnmapped;
     return;
   }
   const u64 length = static_cast<u64>(range->end) - range->start + 1;
-  u64 offset = length * std::min<u32>(p, 1000) / 1000;
+  u64 offset = length * p / 1000;
   if (length >= kThumbTailBytes) offset = std::min<u64>(offset, length - kThumbTailBytes);
   else offset = 0;
   CodeViewAddress = static_cast<u32>((range->start + offset) & ~u64{3});
@@ -85,7 +122,10 @@ void ScrollSenderArea(u16 code, u32 thumb) {
       ThumbCodeArea(thumb);
     else if (code >= 0x8001 && code <= 0x8004)
       ScrollCodeWindow(code);
-    // 0x8005 and 0x8006 move the source view only
+    else if (code == 0x8005 && CodeViewMode == 2)
+      ShowSourceFrom(1);  // top and bottom move the source view only
+    else if (code == 0x8006 && CodeViewMode == 2)
+      ShowSourceFrom(0xFFFFFFF0u);
     return;
   }
   if (code == 0x8007)
@@ -135,11 +175,8 @@ template <class F> void RunAsFrontEndService(F&& f) {
   }
 }
 
-void ToggleBreakAtRow(int row) {
-  if (RefuseWhileRunning()) return;
-  if (CodeRowKind[row] == CodeRowSource) return;
-  CodeViewCursorRow = row;
-  const u32 address = CodeRowValue[row];
+// Sets or deletes the break point at the address on the front end's terms.
+void ToggleBreakAt(u32 address) {
   RunAsFrontEndService([address] {
     if (FindBreakRow(address, false) >= 0)
       DeleteBreakPoint(address);
@@ -148,6 +185,28 @@ void ToggleBreakAtRow(int row) {
     RedrawCodeArea();
   });
   RaiseGuiRequest(RequestRefreshBreak);
+}
+
+void ToggleBreakAtRow(int row) {
+  if (RefuseWhileRunning()) return;
+  if (CodeRowKind[row] == CodeRowSource) return;
+  CodeViewCursorRow = row;
+  ToggleBreakAt(CodeRowValue[row]);
+}
+
+// The break point of a source row's line: only a line that has code of its
+// own takes one.
+void ToggleBreakAtSourceRow(int row) {
+  if (RefuseWhileRunning()) return;
+  CodeViewCursorRow = row;
+  const u32 line = SourceRowLine(row);
+  u32 address = 0;
+  const i32 found = line ? LineToAddress(CurrentSourceFile, line, &address) : 0;
+  if (found <= 0 || found == 0xFFFF || static_cast<u32>(found) != line) {
+    SetCoreStatus(3, StatusString);  // 724 "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
+    return;
+  }
+  ToggleBreakAt(address);
 }
 
 // 0x8010: a click at the mouse cell gives the keys to its area; in the code
@@ -161,6 +220,8 @@ void RunClickRequest() {
   if (!CodeViewFocus) ToggleCodeView();
   if (CodeViewMode == 1 && column < kBreakMarginColumns) {
     ToggleBreakAtRow(row);
+  } else if (CodeViewMode == 2 && column < kSourceBreakMarginColumns) {
+    ToggleBreakAtSourceRow(row);
   } else {
     CodeViewCursorRow = row;
     if (CodeViewMode == 2) CodeViewCursorColumn = column;
@@ -205,6 +266,26 @@ void RunDisassemblyViewRequest() {
   ShowPcLocation();
 }
 
+// A file's line in the source view: the line a third of the area below the
+// top (from line 1 when it is nearer the start), the cursor on it at the
+// first text column.
+bool JumpToSourceLine(const char* fileName, u32 line) {
+  if (line == 0 || !fileName || !*fileName) return false;
+  // only a file of the program's modules
+  char name[CurrentSourceFileSize];
+  StrCopyBounded(name, sizeof name, fileName);
+  if (FindModuleName(name, sizeof name, 0) == nullptr) return false;
+  fileName = name;
+  const u32 third = static_cast<u32>(CodeAreaHeight() / 3);
+  const u32 first = line > third ? line - third : 1;
+  RemoveBlockCursor();
+  if (!ShowSourceFileAt(fileName, first)) return false;
+  CodeViewCursorRow = CodeAreaFirstRow() + static_cast<int>(line - first);
+  CodeViewCursorColumn = kSourceTextColumn;
+  ShowCursorMarker();
+  return true;
+}
+
 // 0x8400: a window line names a file and line (source view), or carries an
 // address in hexadecimal after ": " at its 20th character.
 void RunJumpRequest() {
@@ -220,7 +301,7 @@ void RunJumpRequest() {
     u32 number = 0;
     for (; IsDecDigit(*p); ++p) number = number * 10 + static_cast<u32>(*p - '0');
     *end = 0;
-    if (ShowSourceFileLine(name, number)) return;
+    if (JumpToSourceLine(name, number)) return;
   }
   if (length < 20 || line[19] != ':') return;
   line[19] = '0';

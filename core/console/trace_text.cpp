@@ -44,6 +44,7 @@ u32 EndTraceText() {
 }
 
 void TraceTextSink(u8 c) {
+  if (c == 0xFE || c == 0xFF) return;  // the console's highlight marks are no text
   if (c == '\t') {
     do {
       Store(' ');

@@ -9,8 +9,9 @@
 void BeginTraceText(char* buffer, u32 size);
 u32 EndTraceText();
 // The capture hook: TAB to blanks up to the next multiple of 8 columns; LF
-// or CR end a non-empty line with a NUL; other characters are stored. A
-// full buffer drops the rest of the text.
+// or CR end a non-empty line with a NUL; the highlight marks 0xFE and 0xFF
+// are dropped; other characters are stored. A full buffer drops the rest
+// of the text.
 void TraceTextSink(u8 c);
 // Lines and columns written so far.
 u32 TraceTextLines();

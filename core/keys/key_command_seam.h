@@ -19,6 +19,12 @@ void RunKeyCommand(KeyRunCommand kind);
 // Returns a character for the line editor, or 0.
 u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool withCharacter);
 
+// The expression under the code view's cursor (source view) inspected in
+// an Inspect window or added to the watch list; when there is none the
+// refusal's status is left ("ｲﾝｽﾍﾟｸﾄできません", "ｳｫｯﾁ登録できません").
+void InspectUnderCursor();
+void WatchUnderCursor();
+
 // Draws the screen's side panel when a redraw of it is pending.
 void RedrawSidePanelIfPending();
 

@@ -6,6 +6,8 @@
 #include "core/commands/execute_line.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
+#include "core/codeview/code_view_state.h"
+#include "core/console/console_find.h"
 #include "core/keys/key_command_seam.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
@@ -52,7 +54,13 @@ u8 LetterKey(int slot) {
 
 u8 WordLeft(int slot) { return InCodeArea() ? CursorKey(slot) : Letter('a'); }
 
+bool InSourceView() { return InCodeArea() && CodeViewMode == 2; }
+
 u8 InspectKey(int slot) {
+  if (InSourceView()) {
+    if (!TargetIsRunning()) InspectUnderCursor();
+    return 0;
+  }
   if (InCodeArea()) return CursorKey(slot);
   SetCoreStatus(2, StatusString);  // 723 "ｲﾝｽﾍﾟｸﾄできません"
   return 0;
@@ -88,13 +96,23 @@ u8 LineKey(int slot) {
 }
 
 u8 FindKey(int slot) {
-  if (AfterCtrlQ() || InCodeArea()) return CursorKey(slot);
+  if (AfterCtrlQ()) {
+    FindInConsole(FindNew);
+    return 0;
+  }
+  if (InCodeArea()) return CursorKey(slot);
   return Letter('f');
 }
 
-u8 FindAgainKey(int slot) {
+u8 FindAgainKey(int) {
   if (InCodeArea() && AfterCtrlQ()) return Request(RequestLineNumberDialog);
-  return CursorKey(slot);
+  FindInConsole(FindAgain);
+  return 0;
+}
+
+u8 FindTextKey(int slot) {
+  FindInConsole(slot == 32 ? FindAgain : FindNew);
+  return 0;
 }
 
 u8 TakeWordKey(int slot) {
@@ -114,6 +132,10 @@ u8 InspectSelectionKey(int slot) {
 }
 
 u8 WatchKey(int slot) {
+  if (InSourceView() && !AfterCtrlQ()) {
+    if (!TargetIsRunning()) WatchUnderCursor();
+    return 0;
+  }
   if (InCodeArea() && !AfterCtrlQ()) return CursorKey(slot);
   if (WithCharacter()) return AfterCtrlQ() ? 0 : Letter('u');
   return Beep();
@@ -197,7 +219,7 @@ const KeyHandler KeyHandlerTable[KeyHandlerCount] = {
     ToggleCodeViewKey,    // 29
     CursorKey,            // 30 next module's file
     CursorKey,            // 31 source display at the cursor
-    CursorKey,            // 32 find next
+    FindTextKey,          // 32 find next
     CodeAreaOnlyKey,      // 33 copy to the clipboard
     HelpKey,              // 34
     DoNothing,            // 35 hook
@@ -206,7 +228,7 @@ const KeyHandler KeyHandlerTable[KeyHandlerCount] = {
     CursorKey,            // 38 module dialog
     DoNothing,            // 39
     CursorKey,            // 40 source display at the PC
-    CursorKey,            // 41 find
+    FindTextKey,          // 41 find
     RunKey,               // 42 go
     RunKey,               // 43 come
     RunKey,               // 44 trace

@@ -21,6 +21,11 @@
 u16 KeyMode = 0;
 u8 PendingCommandLetter = 0;
 u16 CtrlQPrefix = 0;
+
+namespace {
+// Set while the characters of one pending text are being delivered.
+bool PendingTextGoesOn = false;
+}  // namespace
 u16 KeyModeStatus = 0;
 u16 KeyReaderDepth = 0;
 u16 ConsoleWindowsReady = 0;
@@ -190,15 +195,24 @@ u8 FetchKey() {
       u8 c = static_cast<u8>(*PendingInputText);
       if (!c) {
         PendingInputText = nullptr;
+        PendingTextGoesOn = false;
         continue;
       }
+      // The first character of a text cancels a ^Q prefix; within the
+      // text the prefix lasts for the next character, as between typed
+      // keys (a menu's ^Q^F reaches the find).
+      if (!PendingTextGoesOn)
+        CtrlQPrefix = 0;
+      else if (CtrlQPrefix)
+        CtrlQPrefix = (CtrlQPrefix + 1) & 3;
+      PendingTextGoesOn = true;
       ++PendingInputText;
-      CtrlQPrefix = 0;
       if (c == '\n') continue;
       LastKeySource = KeyFromPendingText;
       DeliverAsTyped(c, true);
       return MapKeyEvent();
     }
+    PendingTextGoesOn = false;  // a text that comes later is a new one
     if (CommandFileIsOpen()) {
       CommandFileTurn = !CommandFileTurn;
       int c = CommandFileTurn ? CheckCommandFileKeys() : -1;

@@ -22,6 +22,9 @@
 #include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
 #include "core/runtime/message_numbers.h"
+#include "core/runtime/abort_point.h"
+#include "core/runtime/startup_options.h"
+#include "core/stack/frame_walker.h"
 
 namespace {
 void PrintInstructionAtPc() {
@@ -41,6 +44,17 @@ void PrintInstructionAtPc() {
   MemoryFault = savedFault;
   ConPutString(text);
 }
+// "\nname(arguments)" when the PC is a function's first instruction.
+bool ShowFunctionEntry() {
+  bool shown = false;
+  const i16 savedFault = MemoryFault;
+  RunAbortBracket([&] {
+    BeginWalk();
+    shown = WalkFrame(3) != 0;
+  });
+  MemoryFault = savedFault;
+  return shown;
+}
 }  // namespace
 
 void ShowStopPosition(int flags) {
@@ -50,7 +64,9 @@ void ShowStopPosition(int flags) {
   RequestRefresh();  // every data window shows the stop
   if (!(flags & 0x80)) {
     DumpRegisters();
-    PrintInstructionAtPc();
+    // On a function's first instruction the walker names the function
+    // with its arguments; elsewhere the instruction at the PC is shown.
+    if (ObjectKind == 16 || !ShowFunctionEntry()) PrintInstructionAtPc();
   }
   if (flags == 0) ShowClockCount(0);
 }

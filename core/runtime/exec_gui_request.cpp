@@ -3,6 +3,7 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
 #include "core/commands/command_handlers.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
@@ -13,6 +14,7 @@
 #include "core/target/memory_map.h"
 #include "core/commands/parse.h"
 #include "core/runtime/string_helpers.h"
+#include "debuginfo/store/source_modules.h"
 
 u32 ServiceActive = 0;
 
@@ -39,6 +41,18 @@ void LoadProgram(const char* text) {
   ParsePointer = CommandLine + (length < 2 ? length : 2);
   RequestProgressDisplay();
   RunLoadCommandBody();
+  // The loader draws the code area only on the core's own stack: here the
+  // program is shown as the L command shows it, the PC's source line (or
+  // the program's first source file), else the PC's disassembly.
+  CodeViewAddress = CurrentProgramCounter();
+  if (SourceStepMode == 2 && ModuleCount != 0)
+    ShowLoadedSource();
+  else
+    ShowPcLocation();
+  // Its refresh request is the caller's own next step (the front end's
+  // load refreshes every data window and both code windows): not a
+  // request the service failed to pass on.
+  if (GuiRequest == RequestRefreshAll) GuiRequest = 0;
 }
 
 // Mode 4: an address in hexadecimal, optionally ',' and a decimal value.

@@ -14,6 +14,7 @@
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
 #include "core/target/target_memory.h"
+#include "core/console/text_screen.h"
 #include "debuginfo/store/global_symbols.h"
 
 i16 BacktraceCount = 0;
@@ -24,6 +25,34 @@ constexpr int kBacktraceFilled = BacktraceLineCount - 1;
 char BacktraceLines[BacktraceLineCount][BacktraceLineSize];
 }  // namespace
 
+namespace {
+// Console output goes only into the line: not to the screen, the output
+// history or the log; all of it comes back however the frame ends.
+class BacktraceLineCapture {
+ public:
+  explicit BacktraceLineCapture(char* line)
+      : outputOn_(ConsoleOutputOn), area_(ScreenArea), log_(OutputLogHandle) {
+    ConsoleOutputOn = 0;
+    ScreenArea = AreaCommand;
+    OutputLogHandle = 0;
+    BeginCaptureBuffer(line, BacktraceLineSize);
+  }
+  ~BacktraceLineCapture() {
+    EndCaptureBuffer();
+    OutputLogHandle = log_;
+    ScreenArea = area_;
+    ConsoleOutputOn = outputOn_;
+  }
+  BacktraceLineCapture(const BacktraceLineCapture&) = delete;
+  BacktraceLineCapture& operator=(const BacktraceLineCapture&) = delete;
+
+ private:
+  u8 outputOn_;
+  u16 area_;
+  u16 log_;
+};
+}  // namespace
+
 int BuildBacktrace() {
   BacktraceCount = 0;
   if (TargetRunning() || ObjectKind == 16) return 0;
@@ -32,15 +61,16 @@ int BuildBacktrace() {
     BeginWalk();
     while (BacktraceCount < kBacktraceFilled) {
       const u32 pc = WalkPC, sp = WalkSP;
-      u32 start = 0;
-      char name[128];
-      if (!FindFrameFunction(pc, &start, name, sizeof name)) break;
-      // The function with its offset, file, line and address; arguments
-      // wait for the value formatter: the parentheses stay empty.
-      char text[BacktraceLineSize];
-      FormatText(text, sizeof text, " %s()", FormatSymbolName(name, pc - start, 1, pc));
-      if (!WalkFrame(4)) break;
-      StrCopyBounded(BacktraceLines[BacktraceCount++], BacktraceLineSize, text);
+      // " file:line : address name+offset(arguments)"
+      char line[BacktraceLineSize];
+      int walked = 0;
+      {
+        BacktraceLineCapture capture(line);
+        ConPutChar(' ');
+        walked = WalkFrame(4 | WalkWithLine);
+      }
+      if (!walked) break;
+      StrCopyBounded(BacktraceLines[BacktraceCount++], BacktraceLineSize, line);
       if (WalkStop || (WalkPC == pc && WalkSP == sp)) break;  // no progress: a broken chain
     }
   });

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/runtime/startup_options.h"
+#include "core/stack/frame_line.h"
 #include "core/stack/prologue_decoder.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
@@ -15,8 +16,10 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_records.h"
+#include "debuginfo/types/type_records.h"
 
 FrameContextRecord FrameContext;
+FrameContextRecord SelectedFrame;
 u32 FrameFlags = 0;
 u32 FrameSize = 0;
 u32 FrameBase = 0;
@@ -33,6 +36,10 @@ constexpr int kUnwindFrameLimit = 100;
 // hold the ones an inner frame saved (0: in the register itself).
 u32 WalkRegs[32];
 u32 WalkRegAddrs[32];
+// Frames stepped over since the walk began (0: the innermost).
+u16 WalkDepth = 0;
+// The type id of the function FindFrameFunction found last.
+u32 FoundFunctionType = 0;
 
 // "main", "_main" (a marker byte before either ignored), any letter case.
 bool IsMainFunction(const char* name) {
@@ -66,8 +73,28 @@ void BeginWalk() {
   WalkSP = RegisterFile.r[3];
   WalkFrameBase = 0;
   WalkStop = 0;
+  WalkDepth = 0;
   std::memset(&FrameContext, 0, sizeof FrameContext);
   std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
+  FrameContext.pc = WalkPC;
+  SelectedFrame = FrameContext;
+}
+
+void SelectInnermostFrame() {
+  std::memset(&SelectedFrame, 0, sizeof SelectedFrame);
+  SelectedFrame.pc = ProgramCounter;
+}
+
+u32 FunctionArgumentWords(u32 type) {
+  // {0x75, 0x80, result type, 'd', argument count}
+  TypeRecordView record{};
+  if (type < FirstTableTypeId || !GetTypeRecord(type, &record) || record.length < 2 ||
+      record.data[0] != TagFunction)
+    return 0;
+  const u8* end = record.data + record.length;
+  const u8* p = SkipTypeOperand(record.data + 2, end);
+  if (p + 1 < end && *p == 'd') return p[1];
+  return 0;
 }
 
 bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
@@ -76,6 +103,7 @@ bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
   const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
   if (symbol->address == 0xFFFFFFFFu || symbol->address > address) return false;
   *start = symbol->address;
+  FoundFunctionType = symbol->aux >= FirstTableTypeId ? symbol->aux : 0;
   StrCopyBounded(name, nameSize, SymbolName(symbol));
   return name[0] != 0;
 }
@@ -92,8 +120,12 @@ bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout,
   if (layout->framePointerSet)
     *entrySp = WalkRegs[layout->framePointer] - static_cast<u32>(layout->framePointerOffset);
   FrameContext.functionStart = *start;
+  FrameContext.functionType = FoundFunctionType;
+  FrameContext.size = static_cast<u16>(FunctionArgumentWords(FoundFunctionType));
   FrameContext.flags = WalkPC == *start ? 1 : 0;
   FrameContext.frameBase = *entrySp;
+  FrameContext.depth = WalkDepth;
+  FrameContext.pc = WalkPC;
   std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
   std::memcpy(FrameContext.savedRegAddrs, WalkRegAddrs, sizeof WalkRegAddrs);
   WalkFrameBase = static_cast<i32>(*entrySp);
@@ -102,11 +134,20 @@ bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout,
 }  // namespace
 
 int WalkFrame(int mode) {
-  (void)mode;
+  const int m = mode & 0xF;
+  const u32 pc = WalkPC;
   u32 start = 0, entrySp = 0;
   char name[128];
   PrologueLayout layout;
+  // The stop display names a function only on its first instruction.
+  if ((m == 1 || m == 3) && (!FindFrameFunction(pc, &start, name, sizeof name) || pc != start)) return 0;
   if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
+  // The symbol text (with its line lookup) only for the frames printed.
+  char symbolText[BacktraceLineSize];
+  symbolText[0] = 0;
+  if (m != 2 && m != 5)
+    StrCopyBounded(symbolText, sizeof symbolText, FormatSymbolName(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc));
+  const FrameContextRecord frame = FrameContext;
   // The caller's registers: those this frame saved come back from their slots.
   for (int r = 1; r < 32; ++r) {
     if (!layout.saved[r]) continue;
@@ -121,6 +162,7 @@ int WalkFrame(int mode) {
   WalkSP = entrySp;
   WalkRegs[3] = entrySp;
   WalkRegAddrs[3] = 0;
+  ++WalkDepth;
   // A return address in no function: search the stack upwards for one.
   u32 ignored = 0;
   char callerName[8];
@@ -138,6 +180,9 @@ int WalkFrame(int mode) {
     }
     WalkRegs[3] = WalkSP;
   }
+  if (m == 2) return frame.size + 1;
+  if (m == 5) return 1;
+  PrintFrameLine(m, pc, symbolText, frame, WalkSP);
   return 1;
 }
 
@@ -164,6 +209,7 @@ bool UnwindToFunction(u32 address) {
       FrameFlags = FrameContext.flags;
       FrameSize = FrameContext.size;
       FrameBase = FrameContext.frameBase;
+      SelectedFrame = FrameContext;
       return true;
     }
     if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;

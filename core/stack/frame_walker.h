@@ -8,13 +8,25 @@
 // (0: still in the register), and its frame base.
 struct FrameContextRecord {
   u32 functionStart;
-  u16 flags;  // bit 0 the innermost frame (live registers); bit 15 an argument listing
-  u16 size;   // the function's argument words (0 while types are not known)
+  u16 flags;  // bit 0 the PC is the function's first instruction; bit 15 an argument listing
+  u16 size;   // the function's argument words (from its type record)
   u32 savedRegs[32];
   u32 savedRegAddrs[32];
   u32 frameBase;
+  u32 functionType;  // the function's type id, 0 none
+  u16 depth;         // 0 the innermost frame: its registers are the live ones
+  u16 pad;
+  u32 pc;
 };
 extern FrameContextRecord FrameContext;
+// The frame whose registers and base the value displays use: the frame the
+// local-variable search walked to, or the frame whose arguments the back
+// trace prints. Every walk starts with the innermost frame selected.
+extern FrameContextRecord SelectedFrame;
+// Every command line starts with the innermost frame selected, so a
+// register named by the user ("_r25") is the live one whatever frame an
+// earlier line's local-variable search walked to.
+void SelectInnermostFrame();
 
 extern u32 WalkPC;
 extern u32 WalkSP;
@@ -29,9 +41,17 @@ extern i16 BacktraceCount;
 void BeginWalk();
 // The function holding the address: its start and name; false none.
 bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize);
-// Describes the current frame (printing it in modes 0, 3 and 4) and steps
-// to its caller; 0 when no function holds WalkPC. Mode 2 only steps.
+// Describes the current frame and steps to its caller; 0 when no function
+// holds WalkPC. Mode (low 4 bits): 0 prints "pc " and the frame, 2 and 5
+// only step, 3 prints a newline and the frame only at the function's first
+// instruction (else answers 0 without stepping), 4 prints the frame.
+// Printing: the symbol text (with file, line and address under
+// WalkWithLine) and the arguments in parentheses. Mode 2 answers the
+// argument words + 1, the others 1.
+constexpr int WalkWithLine = 0x1000;
 int WalkFrame(int mode);
+// The argument words a function type record gives, 0 for none.
+u32 FunctionArgumentWords(u32 type);
 // The caller's return address of the innermost frame ("G @", Return key).
 bool WalkCallerReturnAddress(u32* address);
 // Walks out to the frame of the function holding the address: FrameContext

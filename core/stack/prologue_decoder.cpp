@@ -1,13 +1,18 @@
 // Prologue decoding over a table of instruction patterns: stack
 // allocations, register saves (st.w on sp, sst.w on ep, PREPARE, the
-// run-time library's save routines reached by "jarl routine, r10"), frame
-// pointer set-up, and branches followed within a step limit. Instructions
-// GCC schedules between these (no branch, no write of sp) are passed over.
+// run-time library's save routines reached by "jarl routine, r10" or, on
+// the V850E, by "callt"), frame pointer set-up, and branches followed
+// within a step limit. Instructions GCC schedules between these (no
+// branch, no write of sp) are passed over.
 #include "core/stack/prologue_decoder.h"
 
 #include <cstring>
 
 #include "core/runtime/startup_options.h"
+#include "core/target/cpu_features.h"
+#include "core/target/emulator_interface.h"
+#include "core/target/memory_map.h"
+#include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/disassembler.h"
@@ -163,6 +168,32 @@ int ReturnFromSaveRoutine(Decoder& d, u16) {
   return -1;
 }
 
+// callt imm6 (V850E): the prologue routine at CTBP + the halfword at
+// CTBP + 2 x imm6 is decoded as prologue; its "ctret" comes back behind the
+// call.
+int CallCalltRoutine(Decoder& d, u16 first) {
+  if (!HasV850EFeatures() || d.routineReturn || ++d.branches > kBranchLimit) return 0;
+  u32 base = 0;
+  if (EmuGetRegister(static_cast<u32>(ZYN_REG_SYSTEM) + SysCTBP, &base) != 0) return 0;
+  base &= ~1u;
+  const i16 savedFault = MemoryFault;
+  MemoryFault = 0;
+  const u32 offset = ReadTargetHalf(base + 2u * (first & 0x3F)) & 0xFFFF;
+  const bool readable = MemoryFault == 0;
+  MemoryFault = savedFault;
+  if (!readable) return 0;
+  d.routineReturn = d.pc + 2;
+  d.pc = base + offset;
+  return -1;
+}
+
+int ReturnFromCalltRoutine(Decoder& d, u16) {
+  if (!d.routineReturn || Half(d.pc + 2) != 0x0144) return 0;  // ctret
+  d.pc = d.routineReturn;
+  d.routineReturn = 0;
+  return -1;
+}
+
 // Object kind 3 starts its functions with branches to the prologue.
 int FollowJr(Decoder& d, u16 first) {
   if (ObjectKind != 3 || (Half(d.pc + 2) & 1)) return 0;
@@ -200,6 +231,8 @@ constexpr PatternRow kPatterns[] = {
     {0xFFC0, 0x0780, Prepare},                // PREPARE (V850E)
     {0xFFC0, 0x5780, CallSaveRoutine},        // jarl routine, r10
     {0xFFFF, 0x006A, ReturnFromSaveRoutine},  // jmp [r10]
+    {0xFFC0, 0x0200, CallCalltRoutine},       // callt imm6 (V850E)
+    {0xFFFF, 0x07E0, ReturnFromCalltRoutine}, // ctret
     {0xFFC0, 0x0780, FollowJr},               // jr disp22
     {0x078F, 0x0585, FollowBr},               // br disp9
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/target/cpu_features.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/instruction_fields.h"
 
@@ -124,8 +123,10 @@ DecoderResult RunDecoder(const OpcodeRow& row) {
       return kDecoded;
     }
     case 9:
-      if (HasV850EFeatures() && (S.first & 0xFFE0) == 0x0620) {
-        // MOV imm32, reg1: the immediate follows in two halfwords.
+      if ((S.first & 0xFFE0) == 0x0620) {
+        // MOV imm32, reg1: the immediate follows in two halfwords. MOVEA
+        // into r0 is no V850 instruction, so the V850E form is shown
+        // whatever the CPU: V850E code keeps its instruction lengths.
         S.mnemonic = "MOV";
         S.format = 5;
         S.operand[0] = static_cast<i32>((static_cast<u32>(S.extra[0]) << 16) | S.second);

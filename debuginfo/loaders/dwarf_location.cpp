@@ -8,6 +8,9 @@
 #include "debuginfo/loaders/dwarf_sections.h"
 
 namespace {
+// Entries of one list looked at when choosing its base.
+constexpr u32 kListEntryLimit = 4096;
+
 enum : u8 {
   OpAddr = 0x03, OpConst1u = 0x08, OpConst1s = 0x09, OpConst2u = 0x0A, OpConst2s = 0x0B,
   OpConst4u = 0x0C, OpConst4s = 0x0D, OpConstu = 0x10, OpConsts = 0x11, OpPlusUconst = 0x23,
@@ -91,8 +94,30 @@ int Dwarf2LocationAt(u32 listOffset, u32 unitBase, u32 pc, DwarfLocation* out) {
   return 1;
 }
 
-void AddDwarf2FrameBase(u32 lowPc, u32 highPc, u32 unitBase, const DwarfLocation& frameBase) {
+u32 Dwarf2ListBase(u32 listOffset, u32 unitBase, u32 ownerLow, u32 ownerHigh, bool preferAbsolute) {
+  if (ownerHigh <= ownerLow || unitBase == 0) return unitBase;
+  const std::vector<u8>& loc = Dwarf2Sections.loc;
+  DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), listOffset);
+  const auto inside = [&](u32 low, u32 high) { return low >= ownerLow && low < ownerHigh && high <= ownerHigh; };
+  bool relative = true, absolute = true;
+  for (u32 entries = 0; entries < kListEntryLimit && (relative || absolute); ++entries) {
+    const u32 begin = ReadDwarfU32(c);
+    const u32 end = ReadDwarfU32(c);
+    if (c.bad || (begin == 0 && end == 0)) break;
+    if (begin == 0xFFFFFFFFu) return unitBase;  // the list chooses its own base
+    SkipDwarfBytes(c, ReadDwarfU16(c));
+    if (end <= begin) continue;
+    relative = relative && inside(unitBase + begin, unitBase + end);
+    absolute = absolute && inside(begin, end);
+  }
+  if (relative && absolute) return preferAbsolute ? 0 : unitBase;
+  return absolute ? 0 : unitBase;
+}
+
+void AddDwarf2FrameBase(u32 lowPc, u32 highPc, u32 unitBase, const DwarfLocation& frameBase, bool preferAbsolute) {
   if (frameBase.kind == DwarfLocationNone || highPc <= lowPc) return;
+  if (frameBase.kind == DwarfLocationList)
+    unitBase = Dwarf2ListBase(frameBase.value, unitBase, lowPc, highPc, preferAbsolute);
   FrameBases.push_back(FrameBaseEntry{lowPc, highPc, unitBase, frameBase});
 }
 

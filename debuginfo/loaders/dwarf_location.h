@@ -12,9 +12,17 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out);
 // unit's base address): 0, or 1 when no entry covers the PC or the list is
 // malformed or unusable there.
 int Dwarf2LocationAt(u32 listOffset, u32 unitBase, u32 pc, DwarfLocation* out);
+// The base address of a list's entries. They count from the unit's base
+// address, except where GCC put a unit's functions in several sections
+// (main in .text.startup): under strict DWARF 2 the unit then gives only its
+// .text range and the lists hold absolute addresses (base 0). A list whose
+// entries all lie in their owner's range [ownerLow, ownerHigh) one way
+// only takes that base; when both fit, preferAbsolute (the unit is known to
+// have functions outside its range) decides.
+u32 Dwarf2ListBase(u32 listOffset, u32 unitBase, u32 ownerLow, u32 ownerHigh, bool preferAbsolute);
 
 // The functions whose frame base the reader kept, for Dwarf2FrameBaseAt.
-void AddDwarf2FrameBase(u32 lowPc, u32 highPc, u32 unitBase, const DwarfLocation& frameBase);
+void AddDwarf2FrameBase(u32 lowPc, u32 highPc, u32 unitBase, const DwarfLocation& frameBase, bool preferAbsolute);
 void ClearDwarf2FrameBases();
 void SortDwarf2FrameBases();
 // The frame base of the function holding pc with the given registers

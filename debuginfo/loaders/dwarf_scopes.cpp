@@ -21,6 +21,11 @@ constexpr const char* kSpecialName = "%%S";
 u32 UnitRecord = 0;         // 1-based index of the current unit's record, 0 none
 u32 UnitBase = 0;           // base address of the unit's location lists
 bool FunctionSeen = false;  // a function came before, at unit level
+u32 FunctionLow = 0;        // the range of the function being read
+u32 FunctionHigh = 0;
+u32 UnitLow = 0;            // the unit's own range, [0, 0) when it has none
+u32 UnitHigh = 0;
+bool SplitUnit = false;     // a function of the unit lies outside its range
 // Names of entries that others refer to (declarations, abstract origins).
 std::unordered_map<u32, const char*> EntryNames;
 
@@ -146,11 +151,15 @@ void EndDwarfScopes() {
 
 int BeginDwarfUnitScopes(const DwarfDie& die) {
   FunctionSeen = false;
+  FunctionLow = FunctionHigh = 0;
+  SplitUnit = false;
   ListVariables.clear();
   const bool hasLow = die.lowPc != kDwarfAbsent;
   const u32 low = hasLow ? die.lowPc : 0;
   const u32 high = hasLow ? HighPc(die) : 0;
   UnitBase = low;
+  UnitLow = low;
+  UnitHigh = high;
   if (die.stmtList != kDwarfAbsent) NoteDwarf2CompilationDirectory(die.stmtList, die.compDir);
   if (AddRecord(ScopeUnit, low, 0, high > low ? high - low : 0, die.name ? die.name : "", 0) != 0) return 3;
   UnitRecord = ScopeCount;
@@ -196,10 +205,15 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
     }
   }
   if (AddRecord(ScopeBlock, low, type, high > low ? high - low : 0, nullptr, 0) != 0) return 3;
-  if (!inlined) FunctionSeen = true;
+  if (UnitHigh > UnitLow && (low < UnitLow || high > UnitHigh)) SplitUnit = true;
+  if (!inlined) {
+    FunctionSeen = true;
+    FunctionLow = low;
+    FunctionHigh = high;
+  }
   if (MergeIntoUnit(low, high) != 0) return 3;
   WidenCodeRange(low, high);
-  AddDwarf2FrameBase(low, high, UnitBase, die.frameBase);
+  AddDwarf2FrameBase(low, high, UnitBase, die.frameBase, SplitUnit);
   return 0;
 }
 
@@ -257,7 +271,8 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
     return 0;
   }
   if (l.kind == DwarfLocationList) {
-    ListVariables.push_back(ListVariable{depth, name, type, l.value, UnitBase});
+    const u32 base = depth > 1 ? Dwarf2ListBase(l.value, UnitBase, FunctionLow, FunctionHigh, SplitUnit) : UnitBase;
+    ListVariables.push_back(ListVariable{depth, name, type, l.value, base});
     return 0;
   }
   if (depth <= 1 && EndFunctionChain(l.value, type, name) != 0) return 3;

@@ -51,6 +51,40 @@ i32 SearchSourcePath(const char* name, const char* variable, SourceFileCacheReco
   return -1;
 }
 
+bool RememberSourceFile(const char* name) {
+  if (name == nullptr || *name == 0) return false;
+  char path[kSourcePathSize];
+  // From the program's directory, then as given.
+  const char* directories[] = {SourceProgramDirectory()[0] != 0 && !IsAbsolute(name) ? SourceProgramDirectory() : nullptr,
+                               nullptr};
+  bool found = false;
+  for (const char* directory : directories) {
+    if (!JoinSourcePath(directory, name, path, sizeof path)) continue;
+    const i32 handle = OpenExistingFile(path, FileRead);
+    if (handle < 0) continue;
+    CloseFile(handle);
+    found = true;
+    break;
+  }
+  if (!found) return false;
+  const char* part = PathFileName(name);
+  if (part == name) return true;  // the bare name is searched for as it is
+  // The slot of that name, else a free one, else the one the next search
+  // starts after.
+  SourceFileCacheRecord* slot = nullptr;
+  for (SourceFileCacheRecord& s : SourceFileCache) {
+    if (s.path[0] != 0 && StrCompareNoCase(s.path + s.namePart, part) == 0) slot = &s;
+  }
+  for (SourceFileCacheRecord& s : SourceFileCache) {
+    if (slot == nullptr && s.path[0] == 0) slot = &s;
+  }
+  if (slot == nullptr) slot = &SourceFileCache[SearchStart];
+  StrCopyBounded(slot->path, kSourcePathSize, path);
+  slot->namePart = static_cast<u32>(PathFileName(slot->path) - slot->path);
+  slot->notFound = 0;
+  return true;
+}
+
 i32 OpenSourceFile(const char* name) {
   if (name == nullptr || *name == 0) return -1;
   // The cache: from the slot after the last search's start, wrapping round.

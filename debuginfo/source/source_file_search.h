@@ -18,5 +18,10 @@ i32 OpenSourceFile(const char* name);
 // Tries directory + name for every directory of the variable's list; fills
 // the cache slot on success and records "not found" otherwise.
 i32 SearchSourcePath(const char* name, const char* variable, SourceFileCacheRecord* slot);
+// A file named with a directory of its own ("../lib/util.c"): when it
+// opens there (from the program's directory, or as given), its path goes
+// into the cache under its file-name part, so that the bare name (the
+// module's) finds it later. false when it does not open.
+bool RememberSourceFile(const char* name);
 // Empties the cache (a new program, a changed search path).
 void ForgetSourceFileCache();

@@ -29,6 +29,10 @@ namespace {
 GlobalSymbol** SymbolPages = nullptr;
 u32** IndexPages = nullptr;
 u32* HashPage = nullptr;
+// The last symbol of each hash chain (1-based, 0 empty): appending keeps
+// the chains in insertion order without walking them, however many symbols
+// share a name.
+std::vector<u32> ChainTails;
 u32 SymbolPagesAllocated = 0;
 u32 IndexPagesAllocated = 0;
 
@@ -151,6 +155,7 @@ void ResetGlobalSymbols() {
   SymbolPageCount = 0;
   SymbolIndexPageCount = 0;
   HashPage = nullptr;
+  ChainTails.assign(SymbolHashBuckets, 0);
   LowestSymbolAddress = 0xFFFFFFFFu;
   HighestSymbolAddress = 0;
   SymbolIndexState = 256;
@@ -198,9 +203,16 @@ int AddGlobalSymbol(const char* name, u32 address, u32 aux) {
   symbol->name = handle;
   symbol->next = 0;
   ++SymbolCount;
+  if (ChainTails.size() != SymbolHashBuckets) ChainTails.assign(SymbolHashBuckets, 0);
+  u32& tail = ChainTails[bucket];
   u32* link = SymbolHashBucket(bucket);
-  while (*link != 0) link = &SymbolAt(*link - 1)->next;
+  if (*link != 0) {
+    if (tail == 0 || tail >= SymbolCount || SymbolAt(tail - 1)->next != 0) tail = *link;
+    while (SymbolAt(tail - 1)->next != 0) tail = SymbolAt(tail - 1)->next;
+    link = &SymbolAt(tail - 1)->next;
+  }
   *link = SymbolCount;
+  tail = SymbolCount;
   SymbolIndexState = 1;
   return 0;
 }

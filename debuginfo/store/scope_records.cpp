@@ -289,7 +289,9 @@ u32 FindLocalByName(const char* name, u32 address) {
   FrameFlags &= 1;
   for (u32 block = start; block != 0; block = EnclosingScope(block)) {
     const ScopeRecord* blockRecord = ScopeAt(block - 1);
-    u32 end = frameNotBuilt ? block + FrameSize : (blockRecord->link > block ? blockRecord->link : ScopeCount);
+    // The block's own records run up to the next block of the chain (its
+    // link, which may follow at once: then it has none).
+    u32 end = frameNotBuilt ? block + FrameSize : (blockRecord->link >= block ? blockRecord->link : ScopeCount);
     if (end > ScopeCount) end = ScopeCount;
     u32 stack = FrameBase;
     u32 k = 0;

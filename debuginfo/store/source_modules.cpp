@@ -3,6 +3,8 @@
 #include "debuginfo/store/source_modules.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/console/text_screen.h"
@@ -82,27 +84,6 @@ LineEntry* OpenEntry(u32 index) {
   return &LinePageAt(ModuleAt(CurrentModule)->linePages[index / LineEntriesPerPage])[index % LineEntriesPerPage];
 }
 
-// Compares the query with a stored name: lead bytes and their second
-// bytes as they are, every other query byte upper-cased. Returns the
-// stored text left over when the query ended first, null when they differ.
-const char* CompareModuleName(const char* query, const char* stored) {
-  while (*query) {
-    const u8 c = static_cast<u8>(*query);
-    if (IsLeadByte(c) && query[1]) {
-      if (stored[0] != query[0] || stored[1] != query[1]) return nullptr;
-      query += 2;
-      stored += 2;
-      continue;
-    }
-    char q = static_cast<char>(c);
-    if (q >= 'a' && q <= 'z') q = static_cast<char>(q - 32);
-    if (q != *stored) return nullptr;
-    ++query;
-    ++stored;
-  }
-  return stored;
-}
-
 bool ExtensionMatches(const char* rest) {
   const char* ext = DefaultSourceExtension;
   for (; *rest || *ext; ++rest, ++ext) {
@@ -114,6 +95,34 @@ bool ExtensionMatches(const char* rest) {
 }
 
 bool ExtensionMatchOnly = false;
+
+// Module numbers by name, so that finding a module does not compare every
+// name: the whole stored name ('F'), its file-name part ('P'), and each
+// prefix that a '.' follows, of either ('S', 'Q'), for a query that leaves
+// out the extension. Numbers are in ascending order.
+std::unordered_map<std::string, std::vector<u32>> ModuleNameIndex;
+
+void IndexKey(char kind, const char* text, size_t length, u32 module) {
+  std::string key(1, kind);
+  key.append(text, length);
+  ModuleNameIndex[key].push_back(module);
+}
+
+void IndexModuleName(const char* stored, u32 module) {
+  const char* part = FileNamePart(stored);
+  IndexKey('F', stored, std::strlen(stored), module);
+  IndexKey('P', part, std::strlen(part), module);
+  for (const char* p = stored; *p; ++p) {
+    if (*p != '.') continue;
+    IndexKey('S', stored, static_cast<size_t>(p - stored), module);
+    if (p >= part) IndexKey('Q', part, static_cast<size_t>(p - part), module);
+  }
+}
+
+const std::vector<u32>* IndexedModules(char kind, const char* upperName) {
+  auto it = ModuleNameIndex.find(std::string(1, kind) + upperName);
+  return it == ModuleNameIndex.end() ? nullptr : &it->second;
+}
 }  // namespace
 
 LineEntry* LinePageAt(u32 number) { return number == 0 || number > LinePagesUsed ? nullptr : LinePages[number - 1]; }
@@ -138,6 +147,7 @@ void ResetSourceModules() {
   ModulesPending = 0;
   NearestFollowingModule = 0xFFFF;
   LinePagesUsed = 0;
+  ModuleNameIndex.clear();
   ModulePages.clear();
   ModulePagesAllocated = ModulePageLimit();
   // Every 4 KB page the blocks can give.
@@ -184,6 +194,7 @@ int BeginModule(const char* fileName, const char* directory) {
   SourceModule* m = ModuleAt(CurrentModule);
   std::memset(m, 0, sizeof *m);
   m->name = handle;
+  IndexModuleName(name, CurrentModule);
   m->viewFirstLine = 1;
   m->viewCursorColumn = 5;
   m->viewTextColumn = 5;
@@ -286,24 +297,34 @@ SourceModule* FindModuleByName(const char* name, u32 first) {
   ExtensionMatchOnly = false;
   if (ModuleCount == 0 || name == nullptr) return nullptr;
   const bool fileOnly = DirectoryNamesFlag && name[0] && name[1] != ':';
-  i32 extensionMatch = -1;
-  bool extensionIsDefault = false;
-  for (u32 i = first; i < ModuleCount; ++i) {
-    char stored[CurrentSourceFileSize];
-    ModuleName(ModuleAt(i), stored, sizeof stored);
-    const char* text = fileOnly ? FileNamePart(stored) : stored;
-    const char* rest = CompareModuleName(name, text);
-    if (rest == nullptr) continue;
-    if (*rest == 0) {
+  // Stored names are upper case: the query is compared the same way.
+  char query[CurrentSourceFileSize];
+  if (std::strlen(name) >= sizeof query) return nullptr;
+  std::memcpy(query, name, std::strlen(name) + 1);
+  UpperCaseName(query);
+  if (const std::vector<u32>* exact = IndexedModules(fileOnly ? 'P' : 'F', query)) {
+    for (const u32 i : *exact) {
+      if (i < first) continue;
       CurrentModule = static_cast<u16>(i);
       return ModuleAt(i);
     }
-    if (*rest == '.') {
-      const bool isDefault = ExtensionMatches(rest);
-      if (extensionMatch < 0 || (isDefault && !extensionIsDefault)) {
-        extensionMatch = static_cast<i32>(i);
-        extensionIsDefault = isDefault;
-      }
+  }
+  // A name without its extension: the module with the default extension,
+  // else the first with any.
+  const std::vector<u32>* stems = IndexedModules(fileOnly ? 'Q' : 'S', query);
+  if (stems == nullptr) return nullptr;
+  i32 extensionMatch = -1;
+  const size_t length = std::strlen(query);
+  for (const u32 i : *stems) {
+    if (i < first) continue;
+    char stored[CurrentSourceFileSize];
+    ModuleName(ModuleAt(i), stored, sizeof stored);
+    const char* text = fileOnly ? FileNamePart(stored) : stored;
+    if (std::strlen(text) < length) continue;
+    if (extensionMatch < 0) extensionMatch = static_cast<i32>(i);
+    if (ExtensionMatches(text + length)) {
+      extensionMatch = static_cast<i32>(i);
+      break;
     }
   }
   if (extensionMatch < 0) return nullptr;

@@ -33,7 +33,9 @@ bool MemberValue(const ValueRecord& owner, const MemberEntry& entry, ValueRecord
 
 bool ValueListingNewLine() {
   if (LocalsListingMode == 2) return false;
-  if (ScreenArea != AreaCommand) {
+  // Window lines (another region, or output captured) take a plain newline:
+  // no pause and no key polling there.
+  if (ScreenArea != AreaCommand || CaptureActive()) {
     ConPutChar('\n');
     return false;
   }

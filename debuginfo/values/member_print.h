@@ -24,8 +24,9 @@ enum MemberPrintResult { MemberPrinted = 1, MemberSkipped = 0, MemberLineFull = 
 int PrintMember(const ValueRecord& owner, const MemberEntry& entry, i16 mode, bool comma, const char* qualifier);
 
 // The new line of value listings: nothing while the back trace lists a
-// caller's locals, a plain newline outside the command area, else the
-// console's paged newline. True when the listing is to stop.
+// caller's locals, a plain newline outside the command area or into a
+// capture, else the console's paged newline. True when the listing is to
+// stop.
 bool ValueListingNewLine();
 
 // Finds data member n of a structure value, counting the members the

@@ -1,6 +1,13 @@
-// The selected stack frame as the value access sees it: the innermost frame
-// (the core's register file) with the frame base that the local-variable
-// search found.
+// The selected stack frame as the value access sees it: the frame the
+// local-variable search walked to (or whose arguments the back trace
+// lists). The innermost frame's registers are the core's register file; in
+// an outer frame a register that a callee saved lives in its stack slot,
+// and the stack pointer is the one the walker computed.
+#include "core/commands/parse.h"
+#include "core/runtime/abort_with_error.h"
+#include "core/runtime/message_numbers.h"
+#include "core/stack/frame_walker.h"
+#include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/store/local_search_seams.h"
@@ -11,19 +18,43 @@ constexpr u32 StackPointerRegister = 3;
 constexpr u32 ProgramCounterRegister = 32;
 // '?' reads at most the words '?0' to '?9'.
 constexpr u32 StackWordCount = 10;
+
+bool OuterFrame() { return SelectedFrame.depth != 0; }
 }  // namespace
 
 u32 ReadFrameRegister(u32 number) {
   if (number == ProgramCounterRegister) return ProgramCounter;
-  return number < 32 ? RegisterFile.r[number] : 0;
+  if (number >= 32) return 0;
+  if (number == 0 || !OuterFrame()) return RegisterFile.r[number];
+  if (const u32 slot = SelectedFrame.savedRegAddrs[number]) return ReadTargetWord(slot);
+  if (number == StackPointerRegister) return SelectedFrame.savedRegs[number];
+  return RegisterFile.r[number];
 }
 
 void WriteFrameRegister(u32 number, u32 value) {
   if (number == ProgramCounterRegister) {
     ProgramCounter = value;
-  } else if (number > 0 && number < 32) {
-    RegisterFile.r[number] = value;
+    return;
   }
+  if (number == 0 || number >= 32) return;
+  if (OuterFrame()) {
+    // The slot is written as a whole word: the caller merged a byte or
+    // half into the register's value, so the target's byte order does not
+    // matter.
+    if (const u32 slot = SelectedFrame.savedRegAddrs[number]) {
+      const i16 saved = ErrorWord;
+      ErrorWord = 0;
+      WriteTargetWordVerify(slot, value);
+      if (ErrorWord) AbortWithError(kMsgVerify);
+      ErrorWord = saved;
+      SelectedFrame.savedRegs[number] = value;
+      return;
+    }
+    // An outer frame's stack pointer is computed by the walker; the live
+    // one belongs to the innermost frame.
+    if (number == StackPointerRegister) return;
+  }
+  RegisterFile.r[number] = value;
 }
 
 u32 SelectedFrameBase() { return FrameBase; }

@@ -60,7 +60,7 @@ void ValuePrintf(const char* format, ...) {
 
 bool ValueLineFull() {
   if (TextCount >= ValueTextLimit) return true;
-  if (CaptureActive()) return CaptureLength() + 1 >= static_cast<u32>(ScreenColumns);
+  if (CaptureActive()) return CaptureFull();
   return ConsoleScreenState.cursorColumn >= ScreenColumns;
 }
 

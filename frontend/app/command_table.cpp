@@ -31,10 +31,19 @@ const CommandEntry Commands[] = {
     {CmBreakPoint, "ﾌﾞﾚｰｸﾎﾟｲﾝﾄ(&P)\tF9", Enabler::RunInCode, CheckMark::None},
     {CmForceBreak, "強制ﾌﾞﾚｰｸ(&B)\tESC", Enabler::ForceBreak, CheckMark::None},
     {CmCpuEnvironment, "CPU環境設定(&V)..", Enabler::Idle, CheckMark::None},
-    {CmWatch, "ｳｫｯﾁ(&W)", Enabler::ChildCommand, CheckMark::None},
-    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)", Enabler::ChildCommand, CheckMark::None},
+    {CmWatch, "ｳｫｯﾁ(&W)\tCtrl+W", Enabler::ChildCommand, CheckMark::None},
+    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6", Enabler::ChildCommand, CheckMark::None},
     {CmSourceSwitch, "ｿｰｽ(&S)\tF3", Enabler::ChildCommand, CheckMark::None},
-    {CmModule, "ﾓｼﾞｭｰﾙ(&M)..", Enabler::ChildCommand, CheckMark::None},
+    {CmModule, "ﾓｼﾞｭｰﾙ(&M)..\tF1", Enabler::ChildCommand, CheckMark::None},
+    {CmLineNumber, "行番号(&L)..\tCtrl+QL", Enabler::ChildCommand, CheckMark::None},
+    {CmViewTop, "先頭(&T)\tCtrl+QR", Enabler::ChildCommand, CheckMark::None},
+    {CmViewBottom, "最後(&B)\tCtrl+QC", Enabler::ChildCommand, CheckMark::None},
+    {CmPcPosition, "PC位置(&P)\tCtrl+QP", Enabler::ChildCommand, CheckMark::None},
+    {CmFileLock, "ﾌｧｲﾙ固定(&F)", Enabler::ChildCommand, CheckMark::ChildCheck},
+    {CmFunctionLock, "関数固定(&U)", Enabler::ChildCommand, CheckMark::ChildCheck},
+    {CmFlipLock, "ﾌﾘｯﾌﾟ(&X)", Enabler::ChildCommand, CheckMark::ChildCheck},
+    {CmHistory, "履歴(&H)..\tShift+F2", Enabler::ChildCommand, CheckMark::None},
+    {CmSymbolExtension, "ｼﾝﾎﾞﾙ拡張(&E)..\tShift+F6", Enabler::ChildCommand, CheckMark::None},
     {CmCascade, "ｶｽｹｰﾄﾞ(&C)", Enabler::Always, CheckMark::None},
     {CmTile, "ﾀｲﾙ(&T)", Enabler::Always, CheckMark::None},
     {CmArrangeIcons, "ｱｲｺﾝ整列(&A)", Enabler::Always, CheckMark::None},
@@ -79,6 +88,9 @@ const int WindowPopup[] = {CmCascade, CmTile, CmArrangeIcons, 0, CmUserLayout1, 
 const int SettingsPopup[] = {CmColour, CmToolBarSetup, CmFont, CmOptions, CmResizeWindows, 0, CmEnvironmentSetup};
 const int HelpPopup[] = {CmHelpContents, CmHelpSearch, 0, CmAbout};
 const int SaveLayoutPopup[] = {CmSaveUserLayout1, CmSaveUserLayout2, CmSaveUserLayout3};
+const int CommandWindowPopup[] = {CmLoad, CmReload, 0, CmPaste, 0, CmHistory, CmSymbolExtension};
+const int CodeWindowPopup[] = {CmWatch,  CmInspect,    0,          CmSourceSwitch, CmModule,       CmLineNumber, 0,
+                               CmViewTop, CmViewBottom, CmPcPosition, 0,             CmFileLock, CmFunctionLock, CmFlipLock};
 
 template <size_t N> constexpr int Count(const int (&)[N]) { return static_cast<int>(N); }
 }  // namespace
@@ -93,9 +105,15 @@ const MenuPopup MenuPopups[] = {
     {"設定(&S)", SettingsPopup, Count(SettingsPopup)},
     {"ﾍﾙﾌﾟ(&H)", HelpPopup, Count(HelpPopup)},
     {"ｳｲﾝﾄﾞｳ配置保存(&S)", SaveLayoutPopup, Count(SaveLayoutPopup)},
+    {"ｺﾏﾝﾄﾞ(&C)", CommandWindowPopup, Count(CommandWindowPopup)},
+    {"ｺｰﾄﾞ(&C)", CodeWindowPopup, Count(CodeWindowPopup)},
 };
 const int MenuPopupCount = 8;
+const int MenuPopupTotal = static_cast<int>(sizeof MenuPopups / sizeof MenuPopups[0]);
 const int ChildMenuPosition = 5;
+const int RunMenuIndex = 4;
+const int CommandWindowMenu = 9;
+const int CodeWindowMenu = 10;
 
 const int ToolBar2Buttons[16] = {CmToolBar2Position, 0, CmShowCode, CmShowCommand, CmShowWatch, CmShowMemory,
                                  CmShowRegister, CmShowStack, CmShowLocal, CmShowBackTrace, CmShowBreak, CmShowMemo,

@@ -36,8 +36,16 @@ enum CommandId : int {
   CmSourceSwitch = 445,
   CmLineNumber = 446,
   CmModule = 447,
+  CmViewTop = 448,
+  CmViewBottom = 449,
+  CmPcPosition = 450,
+  CmFileLock = 451,
+  CmFunctionLock = 452,
+  CmFlipLock = 453,
   CmFind = 482,
   CmFindNext = 483,
+  CmHistory = 484,
+  CmSymbolExtension = 485,
   CmHelpContents = 486,
   CmHelpSearch = 487,
   CmEnvironmentSetup = 511,
@@ -77,7 +85,8 @@ enum class Enabler {
 };
 
 // Check marks.
-enum class CheckMark { None, HintOnEnter, ResizeWindows, StatusBarShown, ToolBar1Shown, ToolBar2Shown };
+// ChildCheck: the current window says (KMDIChild::CommandChecked).
+enum class CheckMark { None, HintOnEnter, ResizeWindows, StatusBarShown, ToolBar1Shown, ToolBar2Shown, ChildCheck };
 
 struct CommandEntry {
   int id;
@@ -106,7 +115,12 @@ struct MenuPopup {
 };
 extern const MenuPopup MenuPopups[];
 extern const int MenuPopupCount;      // the main menu's popups (sub-popups follow)
+extern const int MenuPopupTotal;      // every popup of the table
 extern const int ChildMenuPosition;   // where the current window's popup goes
+extern const int RunMenuIndex;        // the Run popup (the code windows' Ctrl+right click)
+// The console windows' own popups (indexes into MenuPopups).
+extern const int CommandWindowMenu;
+extern const int CodeWindowMenu;
 
 // Tool bar 2's fixed buttons (0 a separator); the commands tool bar 1 may
 // hold, in the tool-bar dialog's order (-1 a separator); its default list.

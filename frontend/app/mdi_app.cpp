@@ -39,6 +39,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tcode_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
 
@@ -105,7 +106,7 @@ void TMDIApp::InitMainWindow() {
 // ---- menus and tool bars -----------------------------------------------------------
 
 void TMDIApp::BuildMenus() {
-  for (int p = 0; p < 9; ++p)
+  for (int p = 0; p < MenuPopupTotal; ++p)
     for (int i = 0; i < MenuPopups[p].count; ++i) {
       int id = MenuPopups[p].items[i];
       if (id <= 0 || actions_.contains(id)) continue;
@@ -130,24 +131,34 @@ void TMDIApp::BuildMenus() {
     connect(action, &QAction::triggered, this, [this, id] { Command(id); });
   }
   QMenuBar* bar = frame_->menuBar();
-  std::function<void(QMenu*, int)> fill = [&](QMenu* menu, int p) {
-    for (int i = 0; i < MenuPopups[p].count; ++i) {
-      int id = MenuPopups[p].items[i];
-      if (id == 0)
-        menu->addSeparator();
-      else if (id < 0)
-        fill(menu->addMenu(QString::fromUtf8(MenuPopups[-id].title)), -id);
-      else
-        menu->addAction(actions_.value(id));
-    }
-  };
   for (int p = 0; p < MenuPopupCount; ++p) {
     QMenu* menu = bar->addMenu(QString::fromUtf8(MenuPopups[p].title));
     menu->setObjectName(QString("popup%1").arg(p));
-    fill(menu, p);
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateEnablers(); });
+    FillPopup(menu, p);
   }
 }
+
+void TMDIApp::FillPopup(QMenu* menu, int p) {
+  for (int i = 0; i < MenuPopups[p].count; ++i) {
+    int id = MenuPopups[p].items[i];
+    if (id == 0)
+      menu->addSeparator();
+    else if (id < 0)
+      FillPopup(menu->addMenu(QString::fromUtf8(MenuPopups[-id].title)), -id);
+    else
+      menu->addAction(actions_.value(id));
+  }
+  connect(menu, &QMenu::aboutToShow, this, [this] { UpdateEnablers(); });
+}
+
+QMenu* TMDIApp::BuildPopup(int p, QWidget* parent) {
+  auto* menu = new QMenu(QString::fromUtf8(MenuPopups[p].title), parent);
+  menu->setObjectName(QString("popup%1").arg(p));
+  FillPopup(menu, p);
+  return menu;
+}
+
+QMenu* TMDIApp::MenuBarPopup(int p) const { return frame_->menuBar()->findChild<QMenu*>(QString("popup%1").arg(p)); }
 
 QToolBar* TMDIApp::BuildToolBar(int n) {
   auto* bar = new QToolBar(n == 0 ? "ツールバー" : "ウインドウバー", frame_);
@@ -222,8 +233,10 @@ void TMDIApp::ToggleHintMode() {
 void TMDIApp::UpdateEnablers() {
   KMDIChild* current = WindowOfKind(CurrentWindowKind);
   // the code windows' switch names the view it goes to
-  if (QAction* a = actions_.value(CmSourceSwitch); a && (CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1))
-    a->setText(ResText(CodeViewMode == 2 ? 1001 : 1002));
+  if (CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1) {
+    if (QAction* a = actions_.value(CmSourceSwitch)) a->setText(ResText(CodeViewMode == 2 ? 1001 : 1002));
+    if (QAction* a = actions_.value(CmLineNumber)) a->setText(ResText(CodeViewMode == 2 ? 1003 : 1004));
+  }
   for (auto it = actions_.begin(); it != actions_.end(); ++it) {
     const CommandEntry* c = FindCommand(it.key());
     bool enabled;
@@ -252,6 +265,9 @@ void TMDIApp::UpdateEnablers() {
         break;
       case CheckMark::ToolBar2Shown:
         it.value()->setChecked(toolBars_[1]->isVisibleTo(frame_));
+        break;
+      case CheckMark::ChildCheck:
+        it.value()->setChecked(current && current->CommandChecked(c->id));
         break;
       case CheckMark::None:
         break;
@@ -385,6 +401,7 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
     ShowMessageBox(frame_, message, ResText(1018), BoxButtons::Ok, BoxIcon::Exclamation);
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
+  ResetCodeWindowModes();
   frame_->RefreshDataWindows();
   if (KMDIChild* w = WindowOfKind(KindBreak)) w->Refresh(1);
   PostInternalCommand(0x8009);

@@ -31,6 +31,11 @@ class TMDIApp : public QObject {
   void Command(int id);
   // Greys and checks the actions as the program's state says.
   void UpdateEnablers();
+  // A popup of the menu table (the console windows' own menus) on the
+  // commands' actions.
+  QMenu* BuildPopup(int p, QWidget* parent);
+  // The menu bar's popup p (the Run popup for the code windows).
+  QMenu* MenuBarPopup(int p) const;
 
   QToolBar* ToolBar(int n) const { return toolBars_[n]; }
   // Tool bar n's position flag: 0 at the top, 1 at the left.
@@ -61,6 +66,7 @@ class TMDIApp : public QObject {
 
  private:
   void BuildMenus();
+  void FillPopup(QMenu* menu, int p);
   QToolBar* BuildToolBar(int n);
   void PlaceToolBar(int n);
   void LoadCommand();

@@ -2,12 +2,15 @@
 // and the heartbeat they run.
 #include "frontend/windows/console_windows.h"
 
+#include <QMdiArea>
 #include <QScrollBar>
 #include <climits>
 
 #include "core/runtime/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/app/core_bridge.h"
+#include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/hist_sym_ext_dialog.h"
 #include "frontend/windows/heartbeat.h"
 #include "frontend/windows/tcmd_window.h"
 #include "frontend/windows/tcode_window.h"
@@ -64,15 +67,40 @@ void ScrollPositionRequest(RequestParams& p) {
   if (w) w->ScrollBar()->setValue(static_cast<int>(p.scrollPosition.position));
 }
 
-void ShowPcRequest(RequestParams&) {
-  if (CurrentWindowKind < KindCode) return;
-  ExecGuiRequest("", ServiceCodeViewToPc);
+// Request 1: an Inspect window for what the core evaluated. The core's own
+// inspect (a key in the code area) opens it at the code window's cursor
+// cell, which the block gives in cells; nothing while that window is
+// minimised.
+void InspectRequest(RequestParams& p) {
+  if (!MainFrame) return;
+  // (the key-code slot is cleared once the core took the command: the
+  // front end remembers its own Inspect itself)
+  if (!InspectFromFrontEnd) {
+    TMainWindow* code = AsConsole(ActiveCodeWindow);
+    if (!code || code->isMinimized()) return;
+    const QPoint cell(static_cast<int>(p.words[0]) * code->CellWidth(), static_cast<int>(p.words[1]) * code->CellHeight());
+    const QPoint at = MdiClient ? code->View()->mapTo(MdiClient->viewport(), cell) : cell;
+    p.words[0] = static_cast<u32>(at.x());
+    p.words[1] = static_cast<u32>(at.y());
+  }
+  MainFrame->OpenInspectWindow();
+}
+
+void ShowPcInCodeWindow(RequestParams&) { ShowPcRequest(); }
+void LineNumberDialogRequest(RequestParams&) { LineNumberRequest(); }
+
+// Request 12: the choice dialog of the command window.
+void ChoiceRequest(RequestParams& p) {
+  QWidget* owner = CommandWindow;
+  if (!owner) owner = MdiClient;
+  RunChoiceDialog(owner, p);
 }
 
 const struct {
   u16 code;
   GuiRequestHandler handler;
 } RequestHandlers[] = {
+    {RequestInspect, InspectRequest},
     {RequestFind, ConsoleFind},
     {RequestScroll, ScrollRequest},
     {RequestSwitchCodeWindow, SwitchRequest},
@@ -81,7 +109,9 @@ const struct {
     {RequestPageCopy, PageCopyRequest},
     {RequestResetCodeViews, ResetModesRequest},
     {RequestScrollPosition, ScrollPositionRequest},
-    {RequestShowPc, ShowPcRequest},
+    {RequestShowPc, ShowPcInCodeWindow},
+    {RequestLineNumberDialog, LineNumberDialogRequest},
+    {RequestChoice, ChoiceRequest},
 };
 }  // namespace
 

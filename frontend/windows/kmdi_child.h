@@ -44,6 +44,8 @@ class KMDIChild : public QMdiSubWindow {
   // A command of the current window: -1 not its own, 0 greyed, 1 enabled.
   virtual int CommandState(int id);
   virtual void RunCommand(int id);
+  // Whether a command of the current window shows a check mark.
+  virtual bool CommandChecked(int) { return false; }
   // Mouse selection state; the grid windows keep one.
   virtual void ClearSelectionState() {}
 

@@ -9,13 +9,10 @@
 #include "core/runtime/pending_input.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/app/command_table.h"
+#include "frontend/app/ks_frame.h"
+#include "frontend/app/mdi_app.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/window_table.h"
-
-namespace {
-constexpr int kCmHistory = 484;
-constexpr int kCmSymbolExtension = 485;
-}  // namespace
 
 TCMDWindow* AsCommandWindow(KMDIChild* window) { return qobject_cast<TCMDWindow*>(window); }
 
@@ -36,6 +33,11 @@ void TCMDWindow::ViewKeyPress(QKeyEvent* event) {
   TMainWindow::ViewKeyPress(event);
 }
 
+QMenu* TCMDWindow::ChildMenu() {
+  if (!menu_ && MainFrame && MainFrame->App()) menu_ = MainFrame->App()->BuildPopup(CommandWindowMenu, this);
+  return menu_;
+}
+
 void TCMDWindow::Paste() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return;
@@ -50,8 +52,8 @@ int TCMDWindow::CommandState(int id) {
   switch (id) {
     case CmPaste: return QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText() &&
                          !(CoreWaitState & 8) ? 1 : 0;
-    case kCmHistory:
-    case kCmSymbolExtension: return 1;
+    case CmHistory:
+    case CmSymbolExtension: return 1;
     default: return TMainWindow::CommandState(id);
   }
 }
@@ -61,10 +63,10 @@ void TCMDWindow::RunCommand(int id) {
     case CmPaste:
       Paste();
       return;
-    case kCmHistory:
+    case CmHistory:
       FeedKey(0, 0x63, KeyShift);  // Shift+F2
       return;
-    case kCmSymbolExtension:
+    case CmSymbolExtension:
       FeedKey(0, 0x67, KeyShift);  // Shift+F6
       return;
     default:

@@ -14,8 +14,12 @@ class TCMDWindow : public TMainWindow {
   void ViewKeyPress(QKeyEvent* event) override;
   int CommandState(int id) override;
   void RunCommand(int id) override;
+  QMenu* ChildMenu() override;
   // Hands the clipboard's text to the core as typed input.
   void Paste();
+
+ private:
+  QMenu* menu_ = nullptr;
 };
 
 TCMDWindow* AsCommandWindow(KMDIChild* window);

@@ -2,8 +2,10 @@
 #include "frontend/windows/tcode_window.h"
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <cstring>
 
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
@@ -12,22 +14,54 @@
 #include "core/runtime/coroutine.h"
 #include "core/runtime/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/function_at_pc.h"
+#include "core/runtime/pending_input.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
+#include "core/runtime/string_helpers.h"
+#include "core/target/emulator_error.h"
 #include "core/target/run_state.h"
 #include "core/target/target_run_state.h"
+#include "debuginfo/store/source_modules.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
+#include "frontend/app/ks_frame.h"
+#include "frontend/app/mdi_app.h"
+#include "frontend/dialogs/code_line_dialog.h"
+#include "frontend/dialogs/dialog_support.h"
+#include "frontend/dialogs/ins_watch_string_dialog.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/window_table.h"
 
 namespace {
 bool InRange(u32 address, u32 start, u32 size) { return address >= start && address - start < size; }
+
+constexpr u16 kPassiveLock = 0x8000;
+// The Ctrl+right click puts the core's cursor on the clicked row at the
+// first text column of the source view, or past the disassembly's break
+// margin.
+constexpr int kSourceCursorColumn = 5;
+constexpr int kDisassemblyCursorColumn = 8;
+
+bool Running() { return TargetRunState & 1; }
+bool Busy() { return CoreWaitState & 8; }
+bool SourceView() { return CodeViewMode == 2; }
+
+// Takes the core's new title, if any, into the active code window.
+void TakePendingTitle() {
+  if (PendingCodeTitle) RetitleCodeWindow(AsCodeWindow(ActiveCodeWindow));
+}
 }  // namespace
 
 TCODEWindow* AsCodeWindow(KMDIChild* window) { return qobject_cast<TCODEWindow*>(window); }
 
+bool InspectFromFrontEnd = false;
+
 TCODEWindow::TCODEWindow(int kind, const QString& title) : TMainWindow(kind, title), baseTitle(title) {
   setObjectName(kind == 12 ? "KSCODE" : "KSCODE1");
   if (title == "Code") JapaneseMessages = 0;
+  // the second window's title ends in "-1" whatever its base
+  if (kind == 13 && baseTitle.endsWith("-1")) baseTitle.chop(2);
 }
 
 TCODEWindow* TCODEWindow::Other() const { return AsCodeWindow(WindowOfKind(Kind() == 12 ? 13 : 12)); }
@@ -123,7 +157,27 @@ void TCODEWindow::ViewMousePress(QMouseEvent* event) {
     PostInternalCommand(event->button() == Qt::RightButton ? 1 : 2);  // Step / Trace
     return;
   }
+  if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ControlModifier)) {
+    RunPopup(event->position().toPoint());
+    return;
+  }
   TMainWindow::ViewMousePress(event);
+}
+
+void TCODEWindow::RunPopup(const QPoint& at) {
+  if (CurrentWindow() != this) {
+    if (MdiClient) MdiClient->setActiveSubWindow(this);
+    return;
+  }
+  if (!PopupAllowed() || !MainFrame || !MainFrame->App()) return;
+  QMenu* run = MainFrame->App()->MenuBarPopup(RunMenuIndex);
+  if (!run) return;
+  NotePopup();
+  // the core's cursor goes to the clicked row first, so that Come runs
+  // to it and the break point is set there
+  Click(QPoint(SourceView() ? kSourceCursorColumn : kDisassemblyCursorColumn, at.y() / CellHeight()));
+  MainFrame->App()->UpdateEnablers();
+  run->popup(View()->mapToGlobal(at));
 }
 
 void TCODEWindow::ViewMouseRelease(QMouseEvent* event) {
@@ -154,11 +208,35 @@ void TCODEWindow::ViewMouseDoubleClick(QMouseEvent* event) {
 // ---- commands --------------------------------------------------------------------------------
 
 int TCODEWindow::CommandState(int id) {
-  const bool running = TargetRunState & 1, busy = CoreWaitState & 8;
+  const bool running = Running(), busy = Busy(), source = SourceView();
+  TCODEWindow* other = Other();
+  const bool otherShown = other && !other->isMinimized();
   switch (id) {
     case CmSourceSwitch:
     case CmModule: return !running && !busy && CodeViewMode != 0 ? 1 : 0;
+    case CmLineNumber: return !busy && !(running && !source) ? 1 : 0;
+    case CmViewTop:
+    case CmViewBottom: return source && !busy ? 1 : 0;
+    case CmPcPosition: return !running && !busy ? 1 : 0;
+    case CmFileLock:
+    case CmFunctionLock: {
+      const int mode = id == CmFileLock ? 1 : 2;
+      return !(lockMode & kPassiveLock) && otherShown && !running && LockRangeFound(mode) ? 1 : 0;
+    }
+    case CmFlipLock: return otherShown ? 1 : 0;
+    case CmWatch:
+    case CmInspect: return source && !running && !busy ? 1 : 0;
     default: return TMainWindow::CommandState(id);
+  }
+}
+
+bool TCODEWindow::CommandChecked(int id) {
+  TCODEWindow* other = Other();
+  switch (id) {
+    case CmFileLock: return (lockMode & 0x0F) == 1;
+    case CmFunctionLock: return (lockMode & 0x0F) == 2;
+    case CmFlipLock: return lockMode == 3 && other && !other->isMinimized();
+    default: return false;
   }
 }
 
@@ -170,31 +248,131 @@ void TCODEWindow::RunCommand(int id) {
     case CmModule:
       PostInternalCommand(0x8202);
       return;
+    case CmLineNumber:
+      LineNumberDialog();
+      return;
+    case CmViewTop:
+    case CmViewBottom:
+      KeySlots.senderKind = static_cast<u16>(Kind());
+      FeedKey(0, id == CmViewTop ? 0x8005 : 0x8006, 0);
+      return;
+    case CmPcPosition:
+      ShowPc();
+      return;
+    case CmFileLock:
+      ChooseLockMode(1);
+      return;
+    case CmFunctionLock:
+      ChooseLockMode(2);
+      return;
+    case CmFlipLock:
+      ChooseLockMode(3);
+      return;
+    case CmWatch:
+    case CmInspect:
+      WatchOrInspectAtCursor(id == CmInspect);
+      return;
     default:
       TMainWindow::RunCommand(id);
   }
 }
 
-void TCODEWindow::ChooseFlipMode() {
+QMenu* TCODEWindow::ChildMenu() {
+  if (!menu_ && MainFrame && MainFrame->App()) menu_ = MainFrame->App()->BuildPopup(CodeWindowMenu, this);
+  return menu_;
+}
+
+bool TCODEWindow::LockRangeFound(int mode) const {
+  // asked by the enabler: the current module stays as it was
+  const u16 module = CurrentModule;
+  FunctionRange range{};
+  int found = 0;
+  GuardFrontEndCall([&] { found = FindFunctionAtPC(mode == 1 ? FunctionAtPcModule : FunctionAtPcFunction, &range); });
+  CurrentModule = module;
+  return found != 0;
+}
+
+bool TCODEWindow::ChooseLockMode(int mode) {
   TCODEWindow* other = Other();
-  if (lockMode == 3) {
+  if ((lockMode & 0x0F) == mode && !(lockMode & kPassiveLock)) {
     lockMode = 0;
     if (other) other->lockMode = 0;
-  } else {
+  } else if (mode == 3) {
     lockMode = 3;
     titleSuffix = "[Flip Mode]";
     if (other) {
       other->lockMode = 3;
       other->titleSuffix = titleSuffix;
     }
+  } else {
+    FunctionRange range{};
+    int found = 0;
+    GuardFrontEndCall([&] { found = FindFunctionAtPC(mode == 1 ? FunctionAtPcModule : FunctionAtPcFunction, &range); });
+    if (!found) return false;
+    QString name = FromCp932(MessageText);
+    if (mode == 2 && name.startsWith('_')) name.remove(0, 1);
+    titleSuffix = mode == 1 ? "[" + name + "]" : "[" + name + "()]";
+    lockMode = static_cast<u16>(mode);
+    lockStart = range.start;
+    lockSize = range.size;
+    if (other) {
+      other->lockMode = static_cast<u16>(kPassiveLock | mode);
+      other->lockStart = range.start;
+      other->lockSize = range.size;
+      other->titleSuffix = titleSuffix;
+    }
   }
-  for (TCODEWindow* w : {this, other}) {
-    if (!w) continue;
-    const std::string base = ToCp932(w->baseTitle);
-    PendingCodeTitle = nullptr;
-    w->setWindowTitle(w->baseTitle);
-    RetitleCodeWindow(w);
-    (void)base;
+  for (TCODEWindow* w : {this, other})
+    if (w) RetitleCodeWindow(w);
+  return true;
+}
+
+void TCODEWindow::LineNumberDialog() {
+  GuiRequest = 0;
+  CodeLineDialog dialog(this);
+  if (ExecDialog(&dialog) != QDialog::Accepted) return;
+  ScrollBar()->setValue(static_cast<int>(GetCodeScrollPermille()));
+  TakePendingTitle();
+  RepaintWindow();
+}
+
+void TCODEWindow::ShowPc() {
+  if (!CheckTargetStopped()) return;
+  ExecGuiRequest("", ServiceCodeViewToPc);
+  ScrollBar()->setValue(static_cast<int>(GetCodeScrollPermille()));
+  TakePendingTitle();
+  RepaintWindow();
+}
+
+void TCODEWindow::WatchOrInspectAtCursor(bool inspect) {
+  // Ctrl+I or Ctrl+W: the core takes the expression under its cursor
+  KeySlots.character = inspect ? 9 : 23;
+  KeySlots.keyCode = 0;
+  KeySlots.modifiers = KeyCtrl;
+  EmulatorErrorPending = 1;
+  RunInterpreter();
+  // a status says there was nothing usable there: ask for the expression
+  while (CoreStatusWord != 0) {
+    CoreStatusWord = 0;
+    const QString text = AskInspectOrWatchExpression(this, inspect ? InsWatchString::Inspect : InsWatchString::Watch);
+    if (text.isEmpty()) break;
+    const std::string bytes = ToCp932(text);
+    if (inspect) {
+      SetCommandText(bytes.c_str(), 0);
+      // the Inspect window opens at the core's cursor
+      const int row = CoreCursor.row - ScreenRowOf(0);
+      const QPoint cell(CoreCursor.column * CellWidth(), row * CellHeight());
+      const QPoint at = MdiClient ? View()->mapTo(MdiClient->viewport(), cell) : cell;
+      CoreRequestBlock.params.words[0] = static_cast<u32>(at.x());
+      CoreRequestBlock.params.words[1] = static_cast<u32>(at.y());
+      PostInternalCommand(0x8100);
+    } else {
+      StrCopyBounded(SharedTextBuffer, SharedTextBufferSize, bytes.c_str());
+      PostInternalCommand(0x8101);
+    }
+    InspectFromFrontEnd = inspect;
+    RunInterpreter();
+    InspectFromFrontEnd = false;
   }
 }
 
@@ -243,10 +421,24 @@ void AnswerLineVisible(RequestParams& p) {
 void ResetCodeWindowModes() {
   TCODEWindow* active = AsCodeWindow(ActiveCodeWindow);
   TCODEWindow* other = active ? active->Other() : nullptr;
-  if (active) active->lockMode = 0;
+  if (active) {
+    active->lockMode = 0;
+    RetitleCodeWindow(active);
+  }
   if (other) {
     other->lockMode = 0;
     other->cachedText.clear();
+    RetitleCodeWindow(other);
     other->View()->update();
   }
+}
+
+void LineNumberRequest() {
+  if (CurrentWindowKind < KindCode) return;
+  if (TCODEWindow* w = AsCodeWindow(ActiveCodeWindow)) w->LineNumberDialog();
+}
+
+void ShowPcRequest() {
+  if (CurrentWindowKind < KindCode) return;
+  if (TCODEWindow* w = AsCodeWindow(ActiveCodeWindow)) w->ShowPc();
 }

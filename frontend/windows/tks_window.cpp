@@ -513,13 +513,19 @@ void TKSWindow::ShowPopup(const QPoint* at) {
     if (MdiClient) MdiClient->setActiveSubWindow(this);
     return;
   }
-  if ((selection_ & 0xFF) != SelectIdle || HeartbeatTick - popupTick_ < kClickTicks) return;
+  if (!PopupAllowed()) return;
   QMenu* menu = ChildMenu();
   if (!menu) return;
   QPoint point = at ? *at : QPoint((columns_ / 3 + 1) * cellWidth_, (rows_ / 2 + 1) * cellHeight_);
-  popupTick_ = HeartbeatTick;
+  NotePopup();
   menu->popup(view_->mapToGlobal(point));
 }
+
+bool TKSWindow::PopupAllowed() const {
+  return (selection_ & 0xFF) == SelectIdle && HeartbeatTick - popupTick_ >= kClickTicks;
+}
+
+void TKSWindow::NotePopup() { popupTick_ = HeartbeatTick; }
 
 // ---- keys and commands ------------------------------------------------------------------
 

@@ -141,6 +141,9 @@ class TKSWindow : public KMDIChild {
 
   // The popup of the window at a client point (a keyboard call: null).
   void ShowPopup(const QPoint* at);
+  // A popup may open: no selection runs and the last one is 4 ticks old.
+  bool PopupAllowed() const;
+  void NotePopup();
 
  protected:
   // Draws columns [first, end) of a window row from the shared row buffers,

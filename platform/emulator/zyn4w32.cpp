@@ -274,8 +274,13 @@ uint32_t ZynReadAllReg(uint32_t h, uint32_t* regs) {
 uint32_t ZynGetReg(uint32_t h, uint32_t number, uint32_t* value) {
   ZYN_ENTER("ZynGetReg");
   if (value == nullptr) return ZYN_ERR_NULL;
-  if (number >= ZYN_REG_COUNT) return ZYN_ERR_REGISTER;
+  const bool system = number >= ZYN_REG_SYSTEM && number < ZYN_REG_SYSTEM + 32;
+  if (number >= ZYN_REG_COUNT && !system) return ZYN_ERR_REGISTER;
   if (uint32_t rc = CheckStopped(t)) return rc;
+  if (system) {
+    *value = t.cpu.Regs().sr[number - ZYN_REG_SYSTEM];
+    return ZYN_OK;
+  }
   uint32_t regs[ZYN_REG_COUNT];
   ReadRegisters(t, regs);
   *value = regs[number];

@@ -72,7 +72,10 @@ enum {
   ZYN_REG_PC = 32, ZYN_REG_EIPC = 33, ZYN_REG_EIPSW = 34, ZYN_REG_FEPC = 35,
   ZYN_REG_FEPSW = 36, ZYN_REG_ECR = 37, ZYN_REG_PSW = 38,
   ZYN_REG_EXTRA = 39,            /* block value 39: always 0 */
-  ZYN_REG_COUNT = 40             /* ZynReadAllReg fills 40 x u32 (160 bytes) */
+  ZYN_REG_COUNT = 40,            /* ZynReadAllReg fills 40 x u32 (160 bytes) */
+  /* ZynGetReg only: system register n (0..31, e.g. 20 CTBP) as
+     ZYN_REG_SYSTEM + n; not part of the register block */
+  ZYN_REG_SYSTEM = 0x100
 };
 
 /* ---- Map kinds, access codes, sizes -------------------------------------- */

@@ -418,12 +418,13 @@ TEST_F(CodeAreaCursor, TheRowFilledWhenThePcStoodOnRowZeroIsRemembered) {
   EXPECT_EQ(kJumpRowAttribute, RowAttribute(driver, 0));
 }
 
+// 0x542 follows the 48-bit MOV at 0x53C.
 TEST_F(CodeAreaCursor, BackwardScanLandsTheOldFirstRowNRowsDown) {
-  Command("U 0x540");
+  Command("U 0x542");
   const u32 first = CodeRowValue[0];
   const u8 kind = CodeRowKind[0];
   for (int n : {1, 3, 7, 11}) {
-    Command("U 0x540");
+    Command("U 0x542");
     u8 state = 0;
     driver.RunInCore([&] {
       state = FindAddressRowsAbove(n);

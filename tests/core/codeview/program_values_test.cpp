@@ -30,6 +30,8 @@ class ProgramValues : public runtest::RunCore {
     runtest::RunCore::TearDown();
   }
   void Load(const std::string& elf) {
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/" + elf), &error)) << error;
     Command("L " + FixturePath("dwarf/" + elf));
     ASSERT_EQ(0u, LoadResult);
   }
@@ -41,6 +43,14 @@ class ProgramValues : public runtest::RunCore {
     std::snprintf(command, sizeof command, "G %X", address);
     Command(command);
     ASSERT_EQ(address, ProgramCounter) << line;
+  }
+  // The first address in [from, to) that starts the line, 0 none.
+  u32 AddressOfLineIn(u32 line, u32 from, u32 to) {
+    for (u32 address = from; address < to; address += 2) {
+      u32 found = 0;
+      if (AddressToLine(address, &found) != nullptr && found == line) return address;
+    }
+    return 0;
   }
   // The value "?" prints for a C expression.
   std::string Value(const std::string& expression) {
@@ -75,6 +85,50 @@ TEST_F(ProgramValues, ParametersLocalsAndGlobalsAtBreakPoints) {
     EXPECT_EQ("'\\x11'  17 (0x11)", Value("flags.high")) << elf;
     EXPECT_EQ("'\\x05'   5 (0x5)", Value("flags.low")) << elf;
     EXPECT_EQ("-4 (0xfffc)", Value("shape.corner.y")) << elf;
+  }
+}
+
+// At -O2 GCC keeps main's locals in registers and says where through
+// location lists (main lies in .text.startup, and the lists hold absolute
+// addresses): each read gives the entry for the PC.
+TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
+  struct Case {
+    const char* elf;
+    const char* iAfterLoop;  // GCC keeps i after the loop on the V850 only
+  };
+  for (const Case& c : {Case{"probe_v850_O2.elf", "5 (0x5)"}, Case{"probe_v850e_O2.elf", nullptr}}) {
+    const char* elf = c.elf;
+    Load(elf);
+    // The inlined body of Accumulate (its own copy is never called) on the
+    // loop's third pass: a is the sum so far (1 * 3 = 3, then (3 + 2) * 3 =
+    // 15), b the counter.
+    const u32 inlined = AddressOfLineIn(58, Symbol("_main"), Symbol("_main") + 0x100);
+    ASSERT_NE(0u, inlined) << elf;
+    char command[64];
+    std::snprintf(command, sizeof command, "BP %X,3", inlined);
+    Command(command);
+    Command("G");
+    ASSERT_TRUE(WaitUntilStopped()) << elf;
+    EXPECT_EQ("15 (0xf)", Value("a")) << elf;
+    EXPECT_EQ("3 (0x3)", Value("b")) << elf;
+    EXPECT_EQ("15 (0xf)", Value("sum")) << elf;
+    EXPECT_EQ("3 (0x3)", Value("i")) << elf;
+    Command("BC *");
+    // After the loop: the values main goes on to store. Where no entry of
+    // its list covers the PC a variable has no place (its old register
+    // holds something else by then).
+    RunToLine(74);
+    EXPECT_EQ("174 (0xae)", Value("sum")) << elf;
+    EXPECT_EQ("24 (0x18)", Value("product")) << elf;
+    if (c.iAfterLoop != nullptr) {
+      EXPECT_EQ(c.iAfterLoop, Value("i")) << elf;
+    } else {
+      EXPECT_NE(std::string::npos, Value("i").find("Ｃの変数が見つかりません")) << elf;
+    }
+    // The program's own results agree once it stored them.
+    RunToLine(92);
+    EXPECT_EQ("174 (0xae)", Value("result_sum")) << elf;
+    EXPECT_EQ("24 (0x18)", Value("result_product")) << elf;
   }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 // screen unchanged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class SourceView : public runtest::RunCore {
     ResetDebugInfoStore();
     SourceStepMode = 0;
     ObjectKind = 16;
+    DirectoryNamesFlag = 0;
+    SourceDirList = nullptr;
     LoadFileName[0] = 0;
     runtest::RunCore::TearDown();
   }
@@ -171,5 +174,110 @@ TEST_F(SourceView, LinesBeyond32767AreShownAndStepped) {
   MainSymbolIndex = 0;  // not the first step after the load: no run to main
   Command("T");
   EXPECT_EQ(33004u, LineOf(ProgramCounter));
+}
+
+// "V" with a source position: a line of the file shown, file:line, a
+// symbol, each with a line offset; the view shows the file from that line.
+TEST_F(SourceView, ViewShowsTheSourcePositionGiven) {
+  LoadProgram("lines_v850.elf");
+  struct Case {
+    const char* command;
+    const char* firstRow;
+  };
+  const Case cases[] = {
+      {"V sjis.c:5", "0005|/* 値を二倍にする */"},
+      {"V 6", "0006|int Twice(int v) {"},  // a line of the file shown
+      {"V Twice", "0006|int Twice(int v) {"},
+      {"V Twice-1", "0005|/* 値を二倍にする */"},
+      {"V SJIS.C:4+2", "0006|int Twice(int v) {"},  // upper-cased names find the file
+      {"V . FarAway+1", "3004|"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Command(c.command);
+    EXPECT_EQ("", out) << c.command;
+    EXPECT_EQ(2, CodeViewMode) << c.command;
+    EXPECT_EQ(c.firstRow, driver.Row(0).substr(0, std::strlen(c.firstRow))) << c.command;
+  }
+}
+
+TEST_F(SourceView, ViewOpensASourceThatIsNoModuleYet) {
+  LoadProgram("probe_v850_O0.elf");
+  const u16 modules = ModuleCount;
+  // lines_main.c lies beside the program but has no lines in it.
+  EXPECT_EQ("", Command("V lines_main.c:1"));
+  EXPECT_EQ(modules + 1, ModuleCount);
+  EXPECT_EQ("LINES_MAIN.C", std::string(CurrentSourceFile));
+  EXPECT_EQ("0001|", driver.Row(0).substr(0, 5));
+  // Asking again uses the module registered.
+  EXPECT_EQ("", Command("V lines_main.c:2"));
+  EXPECT_EQ(modules + 1, ModuleCount);
+  EXPECT_EQ("0002|", driver.Row(0).substr(0, 5));
+  // A name with a directory ('/' ends a word of the command language, '\'
+  // does not; the "." before it is the optional '.' of a position): the
+  // module is the file name's, and its file is found there from then on.
+  EXPECT_EQ("", Command("V . ..\\stack\\frames.c:2"));
+  EXPECT_EQ(modules + 2, ModuleCount);
+  EXPECT_EQ("FRAMES.C", std::string(CurrentSourceFile));
+  EXPECT_EQ("0002|", driver.Row(0).substr(0, 5));
+  EXPECT_NE("0002|", driver.Row(0));  // the text of the file's second line
+  EXPECT_EQ("", Command("V frames.c:1"));
+  EXPECT_EQ(modules + 2, ModuleCount);
+  // A directory before a module's own file name names that module.
+  EXPECT_EQ("", Command("V elsewhere\\probe.c:66"));
+  EXPECT_EQ("0066|int main(void) {", driver.Row(0));
+  EXPECT_EQ(modules + 2, ModuleCount);
+}
+
+TEST_F(SourceView, ViewRefusesBadPositionsAndMissingFiles) {
+  LoadProgram("probe_v850_O0.elf");
+  Command("V probe.c:66");
+  const std::string shown = driver.Row(0);
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"V :12", "データ指定が誤りです"},            // no file name
+      {"V _NoSuchSymbol", "データ指定が誤りです"},  // unknown symbol
+      {"V 66 junk", "データ指定が誤りです"},        // junk after the position
+      {"V 66*2", "データ指定が誤りです"},
+      {"V probe.c:9999", "データ指定が誤りです"},  // past the end of the file
+      {"V nosuch.c:3", "指定ファイルがオープンできません"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Command(c.command);
+    EXPECT_NE(std::string::npos, out.find(c.message)) << c.command << ": " << out;
+    EXPECT_EQ(shown, driver.Row(0)) << c.command;  // the view stays
+  }
+}
+
+// "-XGX": modules keep the directory the compiler was run in; a file name
+// alone still finds the module, and the source is found through the
+// search path when that directory does not exist here.
+TEST_F(SourceView, DirectoryNamesKeepTheDirectoryAndFindTheFile) {
+  const std::string directory = FixturePath("dwarf");
+  ObjectKind = 4;
+  DirectoryNamesFlag = 1;
+  SourceDirList = directory.c_str();
+  Command("L " + FixturePath("dwarf/dirs_v850.elf"));
+  ASSERT_EQ(0u, LoadResult);
+  ASSERT_EQ(1, ModuleCount);
+  char stored[CurrentSourceFileSize] = "probe.c";
+  ASSERT_NE(nullptr, FindModuleName(stored, sizeof stored, 0));
+  EXPECT_EQ("\\USR\\SRC\\PROBE\\PROBE.C", std::string(stored));
+  std::string error;
+  ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/dirs_v850.elf"), &error)) << error;
+  u32 address = 0;
+  EXPECT_EQ(66, LineToAddress("probe.c", 66, &address));
+  EXPECT_EQ(Symbol("_main"), address);
+  u32 line = 0;
+  EXPECT_EQ(std::string(stored), AddressToLine(address, &line));
+  EXPECT_EQ(66u, line);
+  EXPECT_EQ("", Command("V probe.c:66"));
+  EXPECT_EQ("0066|int main(void) {", driver.Row(0));
+  EXPECT_EQ("", Command("V _Accumulate"));
+  EXPECT_EQ("0057|int Accumulate(int a, int b) {", driver.Row(0));
+  DirectoryNamesFlag = 0;
+  SourceDirList = nullptr;
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/commands/parse.h"
 #include "core/target/target_run_state.h"
 #include "core/keys/user_strings.h"
+#include "core/runtime/pending_input.h"
 #include "tests/headless/headless_driver.h"
 
 namespace {
@@ -263,7 +264,11 @@ TEST(KeyHandlers, KeysRaiseTheirRequests) {
       {"^P alone", {{16, 0, Ctrl}}, {}},
       {"^Q ^P show PC", {{17, 0, Ctrl}, {16, 0, Ctrl}}, {RequestShowPc}},
       {"^Q x ^J", {{17, 0, Ctrl}, {'x', 0, 0}, {10, 0, Ctrl}}, {}},
-      {"^Q ^L in the command line", {{17, 0, Ctrl}, {12, 0, Ctrl}}, {}},
+      {"^Q ^L in the command line finds again", {{17, 0, Ctrl}, {12, 0, Ctrl}}, {RequestFind}},
+      {"^Q ^F find", {{17, 0, Ctrl}, {6, 0, Ctrl}}, {RequestFind}},
+      {"^L find again", {{12, 0, Ctrl}}, {RequestFind}},
+      {"F4 find", {{0, F4, 0}}, {RequestFind}},
+      {"Ctrl+F4 find next", {{0, F4, Ctrl}}, {RequestFind}},
       {"Shift+F10 options", {{0, F10, Shift}}, {RequestOptionDialog}},
       {"Ctrl+F1 maximise", {{0, F1, Ctrl}}, {RequestMaximise}},
       {"Shift+INS paste", {{0, Ins, Shift}}, {RequestPaste}},
@@ -282,6 +287,33 @@ TEST(KeyHandlers, KeysRaiseTheirRequests) {
       EXPECT_EQ(std::string(c.name).starts_with("Ctrl") ? 1 : 0, driver.requests[0].params.windowStep.previous)
           << c.name;
     }
+  }
+}
+
+// Typed input text keeps a ^Q for its next character (a menu's ^Q ^F
+// finds), while a text's first character cancels a ^Q typed before it.
+TEST(KeyHandlers, CtrlQInPendingTextReachesItsNextCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<u16, 3>> typedFirst;
+    const char* text;
+    std::vector<u16> requests;
+  } cases[] = {
+      {"^Q ^F as text finds", {}, "\x11\x06", {RequestFind}},
+      {"^Q ^P as text shows the PC", {}, "\x11\x10", {RequestShowPc}},
+      {"typed ^Q, then ^P as text", {{17, 0, Ctrl}}, "\x10", {}},
+      {"^Q x ^P as text", {}, "\x11x\x10", {}},
+  };
+  for (const Case& c : cases) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start(""));
+    for (const auto& k : c.typedFirst) driver.SendKey(k[0], k[1], k[2]);
+    driver.requests.clear();
+    SetCommandText(c.text, 1);
+    driver.RunInterpreter();
+    std::vector<u16> codes = driver.RequestCodes();
+    std::erase(codes, RequestLegend);
+    EXPECT_EQ(c.requests, codes) << c.name;
   }
 }
 

@@ -13,8 +13,11 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
 #include "core/target/target_memory.h"
+#include "core/console/text_screen.h"
+#include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/run_test_support.h"
+#include "tests/support/type_builder.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterfac
     CpuFeatureFlags = kCpuFeaturesOfBuild;
     for (const auto& [symbol, value] : image.symbols) DeleteSymbol(symbol.c_str());
     runtest::RunCore::TearDown();
+    ResetDebugInfoStore();
   }
   // Loads the program and its symbols.
   void LoadFrames(const std::string& name) {
@@ -126,6 +130,57 @@ TEST_P(FrameWalker, OuterFramesSavedRegistersComeFromTheirSlots) {
   EXPECT_FALSE(UnwindToFunction(0x30));  // no function there
 }
 
+// Functions that have a type with argument words but no variables: each
+// frame shows that many raw words from its caller's stack, where the fifth
+// and sixth arguments of the call lie, and never more than the line holds.
+TEST_P(FrameWalker, WithoutVariablesTheArgumentsAreRawStackWords) {
+  LoadFrames(GetParam());
+  const TypeId sixWords = typetest::Bytes().Byte(TagFunction).Byte(0x80).TypeRef(0x82).Byte('d').Byte(6).Add();
+  ASSERT_NE(0u, sixWords);
+  ASSERT_EQ(6u, FunctionArgumentWords(sixWords));
+  for (const char* name : {"_Leaf", "_Recurse"}) SymbolAt(FindSymbol(name, 0) - 1)->aux = sixWords;
+  RunTo(Symbol("_Leaf"));
+  ASSERT_EQ(static_cast<int>(kChain.size()), BuildBacktrace());
+  char line[BacktraceLineSize];
+  // Leaf(a, b, c, d, e = 5, f = keep = 4); Recurse(depth, a, b, c, d = 4, e = 5).
+  GetBacktraceLine(line, sizeof line, 0);
+  EXPECT_NE(nullptr, std::strstr(line, "_Leaf(00000005,00000004,")) << line;
+  for (int n = 1; n <= 4; ++n) {
+    GetBacktraceLine(line, sizeof line, n);
+    EXPECT_NE(nullptr, std::strstr(line, "_Recurse+")) << line;
+    EXPECT_NE(nullptr, std::strstr(line, "(00000004,00000005,")) << line;
+    const char* open = std::strchr(line, '(');
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ(6u * 8 + 5 + 2, std::strlen(open)) << line;  // six words, five commas, the parentheses
+  }
+  GetBacktraceLine(line, sizeof line, 5);
+  EXPECT_NE(nullptr, std::strstr(line, "_main+")) << line;
+  EXPECT_NE(nullptr, std::strstr(line, "()")) << line;  // main's type has no words
+  // Narrower screens (the symbol text still fits): whole words only, the
+  // line closed, nothing past the width.
+  const i16 savedColumns = ScreenColumns;
+  for (i16 columns : {i16{50}, i16{60}, i16{70}}) {
+    ScreenColumns = columns;
+    BuildBacktrace();
+    for (int n = 0; n < BacktraceCount; ++n) {
+      GetBacktraceLine(line, sizeof line, n);
+      const std::string text = line;
+      EXPECT_LE(text.size(), static_cast<size_t>(columns - 1)) << text;
+      ASSERT_EQ(')', text.back()) << text;
+      const size_t open = text.find('(');
+      ASSERT_NE(std::string::npos, open) << text;
+      const std::string words = text.substr(open + 1, text.size() - open - 2);
+      if (!words.empty()) {
+        EXPECT_EQ(0u, (words.size() + 1) % 9) << text;  // "%08lx" words joined by ','
+      }
+      if (columns == 60 && n >= 1 && n <= 4) {
+        EXPECT_EQ("00000004", words) << text;  // one word fits
+      }
+    }
+  }
+  ScreenColumns = savedColumns;
+}
+
 // A return address overwritten with rubbish: the walker searches the stack
 // above for a code address (at most 32 words) and the listing still ends.
 TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
@@ -195,4 +250,43 @@ TEST_F(PrologueOnTarget, PatternsAndBranchLoops) {
   ObjectKind = savedKind;
 }
 
+}  // namespace
+
+namespace {
+// A V850E prologue routine reached through CALLT: the routine's body
+// (add -8, sp; st.w r29, 4[sp]; st.w r28, 0[sp]; ctret) counts as prologue,
+// decoding goes on behind the callt.
+TEST_F(PrologueOnTarget, CalltPrologueRoutines) {
+  using runtest::B;
+  const u32 table = B + 0x80;
+  const std::vector<std::pair<u32, u16>> code = {
+      {B + 0x00, 0x0201},  // callt 1
+      {B + 0x02, 0x1A50},  // add -16, sp
+      {B + 0x04, 0x0040},  // jmp [r0]: no prologue
+      {table + 2, 0x0040},  // entry 1: the routine at table + 0x40
+      {table + 0x40, 0x1A58}, {table + 0x42, 0xEF63}, {table + 0x44, 0x0005},
+      {table + 0x46, 0xE763}, {table + 0x48, 0x0001}, {table + 0x4A, 0x07E0}, {table + 0x4C, 0x0144},
+      {B + 0x200, 0xA7E6}, {B + 0x202, 0x0020},  // ldsr r6, ctbp
+  };
+  for (const auto& [address, half] : code) EmuWriteHalf(address, half);
+  // The program loads CTBP itself.
+  RegisterFile.r[6] = table;
+  ProgramCounter = B + 0x200;
+  Command("T");
+  ASSERT_EQ(B + 0x204, ProgramCounter);
+  CpuFeatureFlags = 0xC0;
+  PrologueLayout layout;
+  DecodePrologue(B, B + 0x100, &layout);
+  EXPECT_EQ(-24, layout.spDelta);
+  EXPECT_TRUE(layout.saved[29]);
+  EXPECT_EQ(-4, layout.savedOffset[29]);
+  EXPECT_TRUE(layout.saved[28]);
+  EXPECT_EQ(-8, layout.savedOffset[28]);
+  // The V850 has no callt: its "mov 1, r0" calls no routine.
+  CpuFeatureFlags = kCpuFeaturesOfBuild & ~kCpuFeatureV850E;
+  DecodePrologue(B, B + 0x100, &layout);
+  EXPECT_EQ(-16, layout.spDelta);
+  EXPECT_FALSE(layout.saved[29]);
+  CpuFeatureFlags = kCpuFeaturesOfBuild;
+}
 }  // namespace

@@ -367,13 +367,14 @@ TEST_F(Assembler, EncodingsThatWouldBeOtherInstructionsAreRefused) {
         {0, "sld.w 8[ep], r0", {0x0504}},
     });
   }
-  // On the base V850 they are what they say.
+  // On the base V850 they are what they say, except MOVEA into r0, which
+  // reads as the 48-bit MOV on both.
   CpuFeatureFlags = 0x80;
   Check({
       {0, "mov 5, r0", {0x0205}},
-      {0, "movea 5, r1, r0", {0x0621, 0x0005}},
       {0, "divh r1, r0", {0x0041}},
   });
+  CheckErrors({{"movea 5, r1, r0", kAsmOtherInstruction}});
 }
 
 TEST_F(Assembler, MalformedLinesAreErrors) {
@@ -575,7 +576,10 @@ bool IsKnownOneWayForm(const u16 (&words)[4]) {
                                   (words[1] == 0x0020 || words[1] == 0x0040);
   const unsigned systemRegister = (words[1] == 0x0020) ? (words[0] >> 11) : (words[0] & 0x1F);
   const bool unnamed = systemRegister > 21 || (systemRegister > 5 && systemRegister < 16);
-  return jumpWithOddDisplacement || (systemRegisterMove && unnamed);
+  // MOVEA into r0 is shown as the V850E's 48-bit MOV; the V850 assembles
+  // that MOV as its own MOVEA or MOVHI and MOVEA.
+  const bool wideMoveOnV850 = !HasV850EFeatures() && (words[0] & 0xFFE0) == 0x0620;
+  return jumpWithOddDisplacement || (systemRegisterMove && unnamed) || wideMoveOnV850;
 }
 
 class RoundTripSweep : public testing::TestWithParam<u8> {

@@ -130,7 +130,8 @@ const std::vector<KnownDifference>& KnownDifferences() {
          return MnemonicOf(e.ours) == "DISPOSE" && (e.halfwords[1] & 0x1F) == 0 &&
                 e.theirs == e.ours + ",r0";
        }},
-      // Encodings with r0 in a field that later variants reuse: binutils refuses them, our tables decode the base form.
+      // Encodings with r0 in a field that later variants reuse: binutils refuses them, our tables decode the base
+      // form (MOVEA into r0: the V850E's 48-bit MOV on both builds).
       {"r0 form binutils reserves",
        [](const Encoding& e) {
          if (e.theirs != "????") return false;

@@ -265,7 +265,10 @@ TEST_F(Disassembler, V850EEncodingsWithoutTheExtensionsAreBaseRowsOrUnknown) {
       {0, {0x0045}, "DIVH\tr5,r0", 1},
       {0, {0xF840}, "DIVH\tr0,r31", 1},
       {0, {0x17E1, 0x1AC0}, "????", 1},
-      {0, {0x0625, 0x5678, 0x1234}, "MOVEA\t5678,r5,r0", 2},
+      // MOVEA into r0 is no V850 instruction: the V850E's 48-bit MOV is
+      // shown, so V850E code keeps its instruction lengths.
+      {0, {0x0625, 0x5678, 0x1234}, "MOV\t12345678,r5", 3},
+      {0, {0x0620, 0x0000, 0xFFFF}, "MOV\t-10000,r0", 3},
       {0x1000, {0x0788, 0x0021}, "JR\t81020", 2},
   });
 }

@@ -260,9 +260,7 @@ TEST_F(DwarfInfo, EveryFixtureReadsWithoutError) {
     Dwarf2Sections.line = s.line;
     ReadDwarf2LineSection();
     EXPECT_GT(ModuleCount, 0) << elf;
-    // mathmix links libgcc's DWARF 5 line programs: those units are
-    // refused, the others read.
-    EXPECT_EQ(std::strstr(elf, "mathmix") ? 2 : 0, DwarfError) << elf;
+    EXPECT_EQ(0, DwarfError) << elf;
   }
 }
 

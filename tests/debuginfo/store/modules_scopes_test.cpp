@@ -97,6 +97,48 @@ TEST_F(Modules, NamesExtensionsAndDirectories) {
   DefaultDriveLetter = 0;
 }
 
+// Finding a module by name among many: the whole name before a name that
+// only lacks its extension, the default extension first, names with
+// several dots, the search from a given module on (the first module there
+// that fits either way), and with directory
+// names the file-name part or the whole name with its drive.
+TEST_F(Modules, NameLookupRules) {
+  const u32 savedScale = DebugAreaScale;
+  DebugAreaScale = 40;  // room for the modules whatever the tests before set
+  ResetDebugInfoStore();
+  for (u32 i = 0; i < 500; ++i) Module(("unit" + std::to_string(i) + ".c").c_str(), {{1, 0x100 * i}});
+  Module("dup.h", {{1, 0x90000}});
+  Module("dup", {{1, 0x90010}});
+  Module("dup.c", {{1, 0x90020}});
+  Module("lib.v2.s", {{1, 0x90030}});
+  const struct {
+    const char* name;
+    u32 first;
+    int module;  // -1 none
+  } cases[] = {
+      {"unit499.c", 0, 499},  {"UNIT250", 0, 250},  {"unit250.h", 0, -1},   {"dup", 0, 501},
+      {"dup.h", 0, 500},      {"dup", 502, 502},     {"unit7.c", 8, -1},     {"lib.v2", 0, 503},
+      {"lib", 0, 503},        {"lib.v2.s", 0, 503}, {"lib.v", 0, -1},       {"", 0, -1},
+  };
+  for (const auto& c : cases) {
+    SourceModule* m = FindModuleByName(c.name, c.first);
+    EXPECT_EQ(c.module < 0 ? nullptr : ModuleAt(static_cast<u32>(c.module)), m) << c.name << " from " << c.first;
+    if (m != nullptr) {
+      EXPECT_EQ(static_cast<u16>(c.module), CurrentModule) << c.name;
+    }
+  }
+  ResetDebugInfoStore();
+  EXPECT_EQ(nullptr, FindModuleByName("unit1.c", 0));  // a reset forgets the names
+  DirectoryNamesFlag = 1;
+  Module("a.c", {{1, 0}}, "/one");
+  Module("b.c", {{1, 4}}, "C:/two");
+  EXPECT_EQ(ModuleAt(0), FindModuleByName("a.c", 0));
+  EXPECT_EQ(ModuleAt(0), FindModuleByName("a", 0));
+  EXPECT_EQ(ModuleAt(1), FindModuleByName("C:\\TWO\\B.C", 0));
+  EXPECT_EQ(nullptr, FindModuleByName("C:\\ONE\\B.C", 0));
+  DebugAreaScale = savedScale;
+}
+
 TEST_F(Modules, LargeLineNumbersAndFullTables) {
   // Line numbers above 32767 and 65535 keep their value.
   Module("big.c", {{40000, 0x10}, {70000, 0x20}});

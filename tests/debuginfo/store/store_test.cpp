@@ -157,6 +157,30 @@ TEST_F(Store, FindSymbolModes) {
   NoUnderscoreFlag = 0;
 }
 
+// Many symbols of one name (every copy of a static function with "-XC"):
+// the chain keeps them in the order they came, so the first one is found,
+// and a reset starts the chains afresh.
+TEST_F(Store, EqualNamesKeepTheirOrderInTheirChain) {
+  for (int round = 0; round < 2; ++round) {
+    for (u32 i = 0; i < 3000; ++i) {
+      ASSERT_EQ(0, AddGlobalSymbol("helper", 0x1000 + 4 * i + round, 0));
+      ASSERT_EQ(0, AddGlobalSymbol(("other" + std::to_string(i % 7)).c_str(), 0x80000 + i, 0));
+    }
+    const u32 first = FindSymbol("helper", 2);
+    ASSERT_NE(0u, first);
+    EXPECT_EQ(0x1000u + round, SymbolAt(first - 1)->address);
+    u32 count = 0, last = 0;
+    for (u32 i = first; i != 0; i = SymbolAt(i - 1)->next) {
+      if (std::string(SymbolName(SymbolAt(i - 1))) != "helper") continue;
+      EXPECT_GT(SymbolAt(i - 1)->address, last);
+      last = SymbolAt(i - 1)->address;
+      ++count;
+    }
+    EXPECT_EQ(3000u, count);
+    ResetDebugInfoStore();
+  }
+}
+
 TEST_F(Store, AddressIndexSortAndSearch) {
   // Sizes around the gap rule's special cases (12 gives a first gap of
   // 11) and a large random set: the index ends sorted by address.

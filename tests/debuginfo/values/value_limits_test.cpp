@@ -9,6 +9,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/values/member_print.h"
+#include "debuginfo/values/value_access.h"
 #include "debuginfo/watch/variable_listing.h"
 #include "tests/debuginfo/values/values_program.h"
 #include "tests/support/type_builder.h"
@@ -59,6 +60,27 @@ TEST_P(ValueLimits, BodiesAndStringsStopAtTheLineEnd) {
   const std::string row = Run("? a_many");
   EXPECT_EQ(std::string::npos, row.find('}'));
   EXPECT_EQ("\n(int [400]) @" + Hex("a_many") + " {0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,1", row);
+}
+
+TEST_P(ValueLimits, OutputThatGoesNowhereStillEndsAfterALine) {
+  // 16 M ints and a 16 MB string over the ROM, printed with the console
+  // output off and no capture: the value's own text limit ends them after
+  // a screen line's worth instead of reading the whole ROM.
+  ValueRecord huge = At("0", typetest::AddArray(0x82, 0x1000000));
+  ValueRecord text = At("0", typetest::AddArray(0x84, 0x1000000));
+  u32 faultBefore = 0;
+  driver.RunInCore([&] {
+    const u8 savedOutput = ConsoleOutputOn;
+    ConsoleOutputOn = 0;
+    ResetInspectSource();
+    FormatValue(&huge, PrintFull);
+    FormatValue(&text, PrintCompact);
+    faultBefore = FormatValue(&huge, PrintCompact);
+    ConsoleOutputOn = savedOutput;
+  });
+  EXPECT_EQ(0u, faultBefore);
+  EXPECT_EQ(InspectArray, InspectSource.kind);
+  EXPECT_EQ(0x4000000u, InspectSource.totalSize);
 }
 
 TEST_P(ValueLimits, StringsStopAtUnreadableMemory) {
@@ -149,6 +171,30 @@ TEST_P(ValueLimits, MembersOfBaseClassesFollowTheOwnOnes) {
   });
 }
 
+TEST_P(ValueLimits, StaticMembersLiveAtTheirQualifiedSymbol) {
+  using namespace typetest;
+  // struct holder { int a; static int count; static int gone; }: count is
+  // the global "holder::count" (laid on i_number); gone has no symbol and
+  // prints nothing, and the walk does not count it.
+  const u32 number = static_cast<u32>(std::stoul(Hex("&i_number"), nullptr, 16));
+  driver.RunInCore([&] { AddSymbolSorted("holder::count", number, 0x82); });
+  const TypeId holder = AddStruct("holder", 4,
+                                  {{"a", 0x82, 0},
+                                   {"gone", 0x82, 0, 0, 0, OpType, "holder"},
+                                   {"count", 0x82, 0, 0, 0, OpType, "holder"}},
+                                  true);
+  EXPECT_EQ(" {a=1,count=12345}", Captured(At("&s_pair", holder), PrintCompact));
+  EXPECT_EQ(2, InspectSource.count);
+  const ValueRecord v = At("&s_pair", holder);
+  driver.RunInCore([&] {
+    ValueRecord owner{};
+    MemberEntry entry{};
+    ASSERT_EQ(1, WalkMembers(v, 1, &owner, &entry, nullptr, 0));
+    EXPECT_EQ("count", std::string(entry.name, entry.nameLength));
+    EXPECT_EQ(0, WalkMembers(v, 2, &owner, &entry, nullptr, 0));
+  });
+}
+
 TEST_P(ValueLimits, FunctionsEmptyStructuresAndTheBackTracesCompactForm) {
   using namespace typetest;
   const u32 probe = std::stoul(Hex("p_function"), nullptr, 16);
@@ -178,6 +224,58 @@ TEST_P(ValueLimits, FunctionsEmptyStructuresAndTheBackTracesCompactForm) {
     text = buffer;
   });
   EXPECT_EQ(" {a=1,b=2}@" + Hex("&s_pair") + " {a=1,b=2}", text);
+}
+
+TEST_P(ValueLimits, RegisterValuesOfEveryWidth) {
+  // Register variables as a reader describes them: narrow values in the
+  // register's low bits, 8-byte ones in a pair (the low word first).
+  const struct {
+    TypeId type;
+    u32 low, high;
+    const char* full;
+  } cases[] = {
+      {0x80, 0x12345641, 0, "'A'     65 (0x41)"},
+      {0x80, 0xFF, 0, "'\\xff'  -1 (0xff)"},
+      {0x81, 0x1FFFE, 0, "-2 (0xfffe)"},
+      {0x85, 0x1FFFE, 0, "65534 (0xfffe)"},
+      {0x83, 5, 1, "4294967301 (0x100000005)"},
+      {0x87, 0, 0x80000000u, "9223372036854775808 (0x8000000000000000)"},
+      {0x89, 0, 0x40240000u, "1.000000000000000e+001"},
+      {0x88, 0x3F000000u, 0, "5.000000e-01"},
+  };
+  for (const auto& c : cases) {
+    ValueRecord v{};
+    v.kind = LocRegister;
+    v.location = 12;
+    v.type = c.type;
+    driver.RunInCore([&] {
+      RegisterFile.r[12] = c.low;
+      RegisterFile.r[13] = c.high;
+    });
+    EXPECT_EQ(c.full, Captured(v, PrintFull)) << c.full;
+    EXPECT_EQ(1, ValueLocation.isRegister);
+    EXPECT_EQ(12, ValueLocation.registerNumber);
+  }
+  // Narrow writes keep the register's other bits.
+  driver.RunInCore([&] {
+    RegisterFile.r[12] = 0x12345678;
+    ValueRecord destination{};
+    destination.kind = LocRegister;
+    destination.location = 12;
+    destination.type = 0x80;
+    ValueRecord source{};
+    source.kind = KindValue;
+    source.value = 0x1FF;
+    EXPECT_EQ(0, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123456FFu, RegisterFile.r[12]);
+    EXPECT_EQ(0xFFFFFFFFu, destination.value);
+    destination.type = 0x85;
+    EXPECT_EQ(0, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+    destination.type = 0x83;
+    EXPECT_EQ(1, AssignValue(&destination, &source));
+    EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+  });
 }
 
 TEST(FormatUnsigned16, DecimalWithoutLeadingZeros) {

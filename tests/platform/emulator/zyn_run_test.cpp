@@ -37,6 +37,23 @@ TEST_F(ZynRunControl, RegisterBlockOrderAndWrites) {
   EXPECT_EQ(ZynReadAllReg(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
 }
 
+// System registers outside the register block read one by one: CTBP after
+// the program loaded it, the others from their own slots; numbers past the
+// 32 system registers stay errors.
+TEST_F(ZynRunControl, SystemRegistersReadOneByOne) {
+  Load(0x100, {0xA7E6, 0x0020});  // ldsr r6, ctbp
+  ASSERT_EQ(ZynSetReg(h_, 6, 0x3001), 0u);
+  ASSERT_EQ(ZynSetReg(h_, ZYN_REG_PSW, 0x20), 0u);
+  SetPc(0x100);
+  ASSERT_EQ(ZynStep(h_), 0u);
+  EXPECT_EQ(Reg(ZYN_REG_SYSTEM + 20), 0x3000u);  // bit 0 cleared
+  EXPECT_EQ(Reg(ZYN_REG_SYSTEM + 5), 0x20u);     // PSW
+  uint32_t v = 0;
+  EXPECT_EQ(ZynGetReg(h_, ZYN_REG_SYSTEM + 32, &v), static_cast<uint32_t>(ZYN_ERR_REGISTER));
+  EXPECT_EQ(ZynGetReg(h_, ZYN_REG_SYSTEM - 1, &v), static_cast<uint32_t>(ZYN_ERR_REGISTER));
+  EXPECT_EQ(ZynGetReg(h_, ZYN_REG_SYSTEM + 20, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
+}
+
 TEST_F(ZynRunControl, ResetKeepsMemoryAndBreaks) {
   Load(0x100, kCountLoop);
   ASSERT_EQ(ZynSetReg(h_, ZYN_REG_PSW, 0xFF), 0u);

@@ -1,0 +1,68 @@
+// Centring, histories and the modal run of the dialogs.
+#include "frontend/dialogs/dialog_support.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "frontend/app/ks_frame.h"
+
+QStringList ExpressionHistory;
+std::function<int(QDialog*)> DialogExecHook;
+
+void CenterOnMainWindow(QWidget* dialog) {
+  if (!MainFrame) return;
+  dialog->adjustSize();
+  const QRect frame = MainFrame->frameGeometry();
+  const QSize size = dialog->frameGeometry().size();
+  int left = frame.left() + (frame.width() - size.width()) / 2;
+  int top = frame.top() + (frame.height() - size.height()) / 2;
+  if (left < 0) left = 0;
+  if (top < 0) top = 0;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->geometry();
+    if (left + size.width() > s.width()) left = s.width() - size.width();
+    if (top + size.height() > s.height()) top = s.height() - size.height();
+  }
+  dialog->move(left, top);
+}
+
+QString AddComboHistory(QComboBox* combo, QStringList* history) {
+  const QString text = combo->currentText().left(ComboTextLimit);
+  history->removeAll(text);
+  while (history->size() >= ComboHistoryLimit) history->removeLast();
+  history->prepend(text);
+  combo->clear();
+  combo->addItems(*history);
+  combo->setEditText(text);
+  return text;
+}
+
+void LoadComboHistory(QComboBox* combo, const QStringList& history) {
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->addItems(history);
+  combo->setEditText(QString());
+  combo->lineEdit()->setMaxLength(ComboTextLimit);
+}
+
+int ExecDialog(QDialog* dialog) {
+  CenterOnMainWindow(dialog);
+  if (DialogExecHook) return DialogExecHook(dialog);
+  return dialog->exec();
+}
+
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
+  auto* box = new QDialogButtonBox(dialog);
+  QPushButton* ok = box->addButton("了解", QDialogButtonBox::AcceptRole);
+  ok->setObjectName("ok");
+  ok->setDefault(true);
+  QPushButton* cancel = box->addButton("ｷｬﾝｾﾙ", QDialogButtonBox::RejectRole);
+  cancel->setObjectName("cancel");
+  QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return box;
+}
