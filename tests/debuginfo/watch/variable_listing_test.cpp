@@ -128,4 +128,11 @@ TEST_F(VariableListing, TheBackTraceListsABlocksItemsCompactAndCommaSeparated) {
   EXPECT_EQ("a=c,b=2,local=e", Cp932ToUtf8(OutputSince(mark)));
 }
 
+TEST_F(VariableListing, AtAFunctionsEntryTheArgumentsAreInTheirRegisters) {
+  Run("G Inner");
+  const std::string all = List("*", ProgramCounter);
+  EXPECT_NE(std::string::npos, all.find("(int )a = 12 (0xc)")) << all;
+  EXPECT_NE(std::string::npos, all.find("(int )b = 2 (0x2)")) << all;
+}
+
 }  // namespace
