@@ -9,9 +9,8 @@
 #include <cstring>
 
 #include "core/runtime/startup_options.h"
+#include "core/target/callt_table.h"
 #include "core/target/cpu_features.h"
-#include "core/target/emulator_interface.h"
-#include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "core/v850/decode_state.h"
@@ -173,17 +172,10 @@ int ReturnFromSaveRoutine(Decoder& d, u16) {
 // call.
 int CallCalltRoutine(Decoder& d, u16 first) {
   if (!HasV850EFeatures() || d.routineReturn || ++d.branches > kBranchLimit) return 0;
-  u32 base = 0;
-  if (EmuGetRegister(static_cast<u32>(ZYN_REG_SYSTEM) + SysCTBP, &base) != 0) return 0;
-  base &= ~1u;
-  const i16 savedFault = MemoryFault;
-  MemoryFault = 0;
-  const u32 offset = ReadTargetHalf(base + 2u * (first & 0x3F)) & 0xFFFF;
-  const bool readable = MemoryFault == 0;
-  MemoryFault = savedFault;
-  if (!readable) return 0;
+  u32 routine = 0;
+  if (!ReadCalltEntry(first & 0x3F, &routine)) return 0;
   d.routineReturn = d.pc + 2;
-  d.pc = base + offset;
+  d.pc = routine;
   return -1;
 }
 

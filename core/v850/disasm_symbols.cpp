@@ -1,13 +1,15 @@
 // Symbol annotations of the disassembler: the seams to the symbol store, the
 // scope tables, the register file and target memory. Branch targets and
-// gp-relative data are looked up among the store's global symbols; register
-// variables (scope tables) and CALLT targets answer "nothing to show" until
-// those parts are connected.
+// gp-relative data are looked up among the store's global symbols; CALLT
+// targets are read through CTBP while the target is stopped; register
+// variables (scope tables) answer "nothing to show".
 #include "core/v850/disasm_symbols.h"
 
 #include <cstdio>
 
+#include "core/target/callt_table.h"
 #include "core/target/register_file.h"
+#include "core/target/run_state.h"
 #include "debuginfo/store/global_symbols.h"
 
 namespace {
@@ -28,7 +30,10 @@ bool FindCodeSymbolAt(u32, u32 target, char* text, size_t size) {
   return CopySymbolText(AddressToSymbolText(target, 0), text, size);
 }
 
-bool ReadCalltTarget(unsigned, u32*) { return false; }
+bool ReadCalltTarget(unsigned index, u32* target) {
+  if (TargetRunning()) return false;
+  return ReadCalltEntry(index, target);
+}
 
 DisasmSymbolLookups DisasmLookups = {FindRegisterVariableName, FindGpRelativeSymbol,
                                      FindCodeSymbolAt, ReadCalltTarget};

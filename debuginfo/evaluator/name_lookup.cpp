@@ -9,6 +9,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/values/value_access.h"
 
@@ -37,14 +38,16 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
   const ScopeRecord* r = ScopeAt(index);
   if (r == nullptr) return false;
   CopyScopeRecord(v, *r);
-  if (r->kind == ScopeParameter || (FrameFlags & 1)) {
+  if (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced)) {
     // The frame is not built yet: the parameters are where the call left
     // them, the first four small ones in r6 to r9.
     const bool inRegister = ParameterLocation >= FirstArgumentRegister && ParameterLocation <= LastArgumentRegister;
     if (r->kind == ScopeParameter) {
       v->kind = inRegister ? LocRegister : LocAbsolute;
       v->location = ParameterLocation;
-    } else if (ObjectKind == 3 && inRegister) {
+    } else if (inRegister && (ObjectKind == 3 || (TypeRecordStyle & 1))) {
+      // GCC's frame homes (DWARF) are filled by the prologue too: until
+      // then the value is in its argument register.
       v->kind = LocRegister;
     }
     if (v->kind == LocRegister) v->location = ParameterLocation;

@@ -20,6 +20,7 @@ u32 RememberedScopeAddress = 0;
 u32 LastScopeRangeStart = 0;
 u32 LastScopeRangeSize = 0;
 u32 ParameterLocation = 0;
+bool ParameterPlaced = false;
 u32 CodeRangeBase = 0;
 u32 CodeRangeSize = 0;
 i16 DebugInfoOverflow = 0;
@@ -276,6 +277,17 @@ u32 FindStaticByName(const char* name, u32 address) {
   });
 }
 
+bool ParametersAwaitPrologue(u32 block, u32 end) {
+  if ((TypeRecordStyle & 1) == 0) return true;
+  if (end > ScopeCount) end = ScopeCount;
+  for (u32 i = block; i < end; ++i) {
+    const ScopeRecord* r = ScopeAt(i);
+    if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) break;
+    if (IsVariable(r->kind) && r->kind != ScopeFrame) return false;
+  }
+  return true;
+}
+
 u32 FindLocalByName(const char* name, u32 address) {
   char wanted[256];
   u32 n = 0;
@@ -285,14 +297,16 @@ u32 FindLocalByName(const char* name, u32 address) {
   const u32 start = UnwindToAddress(address);
   MemoryFault = savedFault;
   if (start == 0 || start > ScopeCount) return 0;
-  const bool frameNotBuilt = (FrameFlags & 1) != 0;
+  ParameterPlaced = false;
+  const bool atFirstInstruction = (FrameFlags & 1) != 0;
   FrameFlags &= 1;
   for (u32 block = start; block != 0; block = EnclosingScope(block)) {
     const ScopeRecord* blockRecord = ScopeAt(block - 1);
     // The block's own records run up to the next block of the chain (its
     // link, which may follow at once: then it has none).
-    u32 end = frameNotBuilt ? block + FrameSize : (blockRecord->link >= block ? blockRecord->link : ScopeCount);
+    u32 end = atFirstInstruction ? block + FrameSize : (blockRecord->link >= block ? blockRecord->link : ScopeCount);
     if (end > ScopeCount) end = ScopeCount;
+    const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, end);
     u32 stack = FrameBase;
     u32 k = 0;
     u32 found = 0;
@@ -317,6 +331,7 @@ u32 FindLocalByName(const char* name, u32 address) {
         ++k;
         if (std::strcmp(text, wanted) == 0) {
           ParameterLocation = location;
+          ParameterPlaced = true;
           return i;
         }
       } else if (std::strcmp(text, wanted) == 0) {

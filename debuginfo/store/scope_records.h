@@ -36,6 +36,9 @@ extern u32 RememberedScopeAddress;
 extern u32 LastScopeRangeStart;
 extern u32 LastScopeRangeSize;
 extern u32 ParameterLocation;
+// Set by FindLocalByName when it placed the variable where the call left it
+// (ParameterLocation holds that place).
+extern bool ParameterPlaced;
 extern u32 CodeRangeBase;
 extern u32 CodeRangeSize;
 // 1 when the last load stopped with the store full.
@@ -53,6 +56,12 @@ const char* LocalSymbolText(u32 address, u32 value, int mode);
 u32 FindNearestStatic(u32 address, u32 value);
 u32 FindStaticByName(const char* name, u32 address);
 u32 FindLocalByName(const char* name, u32 address);
+// At a function's first instruction, whether the block's variables (records
+// block to end) are parameters whose frame homes the prologue has yet to
+// fill, so that they are read where the call left them (r6 to r9, then the
+// stack). DWARF places parameters in registers or location lists exactly
+// from the first instruction on; only a block of frame homes waits.
+bool ParametersAwaitPrologue(u32 block, u32 end);
 int LookupLocalValue(const char* name, u32* value, u32 address);
 // A "%%S" name takes the name its type record carries; name holds size
 // bytes.

@@ -82,6 +82,23 @@ TEST_P(LoadedFrames, AStopOnAFunctionsFirstInstructionNamesIt) {
   EXPECT_NE(std::string::npos, step.find("\n        ")) << step;
 }
 
+// At the first instruction every parameter reads the value the call passed:
+// at -O0 from r6 to r9 and the stack (the frame homes are not filled yet),
+// at -O2 from the registers and location lists the compiler names.
+TEST_P(LoadedFrames, ParametersAtTheFirstInstructionReadTheCallsValues) {
+  Command("G " + Hex(Symbol("_Leaf")));
+  ASSERT_EQ(Symbol("_Leaf"), ProgramCounter);
+  const struct {
+    const char* name;
+    const char* shown;
+  } kCases[] = {{"a", "(int ) 4 (0x4)"}, {"b", "(int ) 2 (0x2)"}, {"c", "(int ) 3 (0x3)"},
+                {"e", "(int ) 5 (0x5)"}, {"f", "(int ) 4 (0x4)"}};
+  for (const auto& c : kCases) {
+    const std::string out = Command(std::string("? ") + c.name);
+    EXPECT_NE(std::string::npos, out.find(c.shown)) << c.name << ": " << out;
+  }
+}
+
 // Stopped in the leaf after it saved r25 and loaded its own value into it:
 // Recurse's register variable "keep" lives in the leaf's save slot.
 TEST_P(LoadedFrames, AnOuterFramesVariablesReadAndWriteWhereThatFrameKeepsThem) {

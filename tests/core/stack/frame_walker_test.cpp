@@ -3,6 +3,7 @@
 // chain, "G @" runs to the caller, the frames' saved registers read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "core/stack/frame_walker.h"
 #include "core/stack/prologue_decoder.h"
+#include "core/v850/decode_state.h"
+#include "core/v850/disassembler.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
 #include "core/target/target_memory.h"
@@ -282,6 +285,14 @@ TEST_F(PrologueOnTarget, CalltPrologueRoutines) {
   EXPECT_EQ(-4, layout.savedOffset[29]);
   EXPECT_TRUE(layout.saved[28]);
   EXPECT_EQ(-8, layout.savedOffset[28]);
+  // The disassembly names where the callt goes.
+  char routine[16];
+  std::snprintf(routine, sizeof routine, " ; %X", table + 0x40);
+  char listing[kDisassemblyTextSize];
+  DecodeState.first = static_cast<u16>(ReadTargetHalf(B));
+  DecodeState.second = static_cast<u16>(ReadTargetHalf(B + 2));
+  DisassembleInstruction(B, listing, sizeof listing);
+  EXPECT_NE(nullptr, std::strstr(listing, routine)) << listing;
   // The V850 has no callt: its "mov 1, r0" calls no routine.
   CpuFeatureFlags = kCpuFeaturesOfBuild & ~kCpuFeatureV850E;
   DecodePrologue(B, B + 0x100, &layout);

@@ -152,7 +152,8 @@ TEST_F(TypeLanguage, NamesAndValueTypeTexts) {
       {0x82, "(int )"},
       {0xA0, "(char *)"},
       {0x86, "(uint )"},
-      {0x83, "()"},  // the 8-byte integers have no name
+      {0x83, "(longlong )"},
+      {0x87, "(ulonglong )"},
       {matrix, "(int [3][4])"},
       {AddFunction(0x82), "(int ()())"},
       {AddFunction(0), "(void ()())"},

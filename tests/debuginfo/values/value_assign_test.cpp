@@ -85,7 +85,7 @@ TEST_P(ValueAssign, WhatCannotBeWrittenIsRefused) {
   const char* refused[] = {"VAL ll_minus = 1", "VAL ull_max = 1", "VAL s_with64.big = 1", "VAL s_pair = 1",
                            "VAL a_ints = 1",   "VAL e_blue = 2"};
   for (const char* command : refused) EXPECT_EQ(kNoVariable, Run(command)) << command;
-  EXPECT_EQ("\n() -5 (0xfffffffffffffffb)", Run("? ll_minus"));
+  EXPECT_EQ("\n(longlong ) -5 (0xfffffffffffffffb)", Run("? ll_minus"));
   EXPECT_EQ("\n(struct with64 ) @" + Hex("&s_with64") + " {a=1,big=1234605616436508552,c=-3}", Run("? s_with64"));
   EXPECT_EQ("\n(enum colour ) BLUE (7)", Run("? e_blue"));
   // Floating-point values are the evaluator's own to write.
