@@ -101,10 +101,11 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
 
 int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   if (scopeIndex == 0 || scopeIndex > ScopeCount) return 0;
-  const bool argumentMode = (FrameFlags & 1) != 0;
+  const bool atFirstInstruction = (FrameFlags & 1) != 0;
   const ScopeRecord* block = ScopeAt(scopeIndex - 1);
-  u32 end = argumentMode ? scopeIndex + FrameSize : (block->link > scopeIndex ? block->link : ScopeCount);
+  u32 end = atFirstInstruction ? scopeIndex + FrameSize : (block->link > scopeIndex ? block->link : ScopeCount);
   if (end > ScopeCount) end = ScopeCount;
+  const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, end);
   ArgumentPlacement arguments;
   arguments.stack = FrameBase;
   int result = 0;

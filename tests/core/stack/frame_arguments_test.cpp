@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,23 @@ TEST_P(LoadedFrames, AStopOnAFunctionsFirstInstructionNamesIt) {
 // at -O0 from r6 to r9 and the stack (the frame homes are not filled yet),
 // at -O2 from the registers and location lists the compiler names.
 TEST_P(LoadedFrames, ParametersAtTheFirstInstructionReadTheCallsValues) {
-  Command("G " + Hex(Symbol("_Leaf")));
+  const std::string stop = Command("G " + Hex(Symbol("_Leaf")));
   ASSERT_EQ(Symbol("_Leaf"), ProgramCounter);
+  // The stop line's arguments: every one it shows has the value passed
+  // (at -O2 the parameters in location lists are not listed).
+  const size_t open = stop.find("\nLeaf(");
+  ASSERT_NE(std::string::npos, open) << stop;
+  const std::string arguments = stop.substr(open + 6, stop.find(')', open) - open - 6);
+  const std::map<std::string, std::string> passed = {{"a", "4"}, {"b", "2"}, {"c", "3"},
+                                                      {"d", "4"}, {"e", "5"}, {"f", "4"}};
+  std::stringstream items(arguments);
+  for (std::string item; std::getline(items, item, ',');) {
+    const size_t equals = item.find('=');
+    ASSERT_NE(std::string::npos, equals) << arguments;
+    const auto expected = passed.find(item.substr(0, equals));
+    ASSERT_NE(passed.end(), expected) << arguments;
+    EXPECT_EQ(expected->second, item.substr(equals + 1)) << arguments;
+  }
   const struct {
     const char* name;
     const char* shown;
