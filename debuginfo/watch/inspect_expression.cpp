@@ -5,6 +5,7 @@
 
 #include "core/codeview/code_area.h"
 #include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
 #include "core/commands/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/console_request_seam.h"
@@ -19,7 +20,7 @@
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
-#include "debuginfo/watch/code_view_selection.h"
+#include "core/codeview/code_view_selection.h"
 #include "debuginfo/watch/output_capture.h"
 #include "debuginfo/watch/watch_list.h"
 
@@ -83,7 +84,7 @@ int ShowFunctionSource(const char* name) {
   CodeViewCursorRow = 1;
   CodeViewCursorColumn = 5;
   CloseSourceFiles();
-  if (!ShowSourceFileLine(file, found)) return CannotInspect();
+  if (!ShowSourceFileAt(file, found)) return CannotInspect();
   return 2;
 }
 

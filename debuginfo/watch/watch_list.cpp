@@ -15,7 +15,7 @@
 #include "core/target/run_state.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/store/name_handle.h"
-#include "debuginfo/watch/code_view_selection.h"
+#include "core/codeview/code_view_selection.h"
 #include "debuginfo/watch/display_lines.h"
 
 WatchEntry WatchTable[WatchTableSize] = {};

@@ -2,10 +2,15 @@
 // with the inspected line; the Inspect window's line builders, its index
 // ranges and its edits.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "core/codeview/code_area.h"
+#include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/watch/inspect_expression.h"
 #include "debuginfo/watch/value_edit.h"
 #include "debuginfo/watch/value_lines.h"
@@ -48,6 +53,20 @@ TEST_F(Inspect, InsRaisesRequest1WithTheLineAndTheExpression) {
   driver.requests.clear();
   for (const auto& c : refusals) EXPECT_EQ(c.output, Run(c.command)) << c.command;
   EXPECT_EQ(nullptr, LastInspect());
+}
+
+// A function name is no value: INS shows the line that defines it, from
+// the top of the code area, with the cursor on its first text column.
+TEST_F(Inspect, InsOnAFunctionShowsItsDefinitionLine) {
+  std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/watch/watch.c",
+                             directory_ + "/watch.c");
+  ResetSourceReader();  // the load found no source yet
+  driver.requests.clear();
+  EXPECT_EQ("", Run("INS Inner"));
+  EXPECT_EQ(nullptr, LastInspect());
+  EXPECT_EQ(35u, SourceRowLine(CodeAreaFirstRow()));
+  EXPECT_EQ(1, CodeViewCursorRow);
+  EXPECT_EQ(5, CodeViewCursorColumn);
 }
 
 TEST_F(Inspect, TheFrontEndsInspectRequestKeepsItsCursorCell) {

@@ -3,10 +3,20 @@
 // and while the target runs, and the deletes of "INIT" and a program load.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "core/codeview/code_area.h"
+#include "core/codeview/code_view_state.h"
+#include "core/codeview/source_view.h"
+#include "core/console/text_screen.h"
 #include "core/events/realtime_monitor.h"
+#include "core/keys/key_command_seam.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/run_state.h"
+#include "debuginfo/source/source_reader.h"
+#include "debuginfo/watch/display_lines.h"
+#include "debuginfo/watch/watch_list.h"
 #include "debuginfo/watch/watch_window_lines.h"
 #include "tests/debuginfo/watch/watch_fixture.h"
 
@@ -152,4 +162,35 @@ TEST_F(WatchProgram, TheFrontEndsAddWatchRequestTakesTheSharedText) {
             std::find(driver.statusTexts.begin(), driver.statusTexts.end(), "ｳｫｯﾁ登録できません"));
 }
 
+}  // namespace
+
+namespace {
+// The code view's keys take the expression under the cursor: on "g_pair"
+// of "counter += Outer(&g_pair);" the watch is "g_pair" and the inspect
+// request carries it; on a blank both are refused.
+TEST_F(WatchProgram, TheCodeViewsKeysTakeTheExpressionUnderTheCursor) {
+  std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/watch/watch.c",
+                             directory_ + "/watch.c");
+  ResetSourceReader();  // the load found no source yet
+  Run("V watch.c:56");
+  ASSERT_EQ(2, CodeViewMode);
+  ASSERT_EQ(56u, SourceRowLine(CodeAreaFirstRow()));
+  CodeViewCursorRow = CodeAreaFirstRow();
+  CodeViewCursorColumn = 5 + 22;  // the 'g' of "g_pair"
+  driver.RunInCore([] { WatchUnderCursor(); });
+  ASSERT_EQ(1, WatchCount);
+  ASSERT_EQ(1, RefreshWatchLines());
+  char line[256];
+  GetWatchLine(line, sizeof line, 0x8000);
+  EXPECT_STREQ("g_pair", line);
+  driver.requests.clear();
+  driver.RunInCore([] { InspectUnderCursor(); });
+  const auto inspect = std::find_if(driver.requests.begin(), driver.requests.end(),
+                                    [](const HeadlessDriver::Request& r) { return r.code == RequestInspect; });
+  ASSERT_NE(driver.requests.end(), inspect);
+  EXPECT_STREQ("g_pair", inspect->params.inspect.expression);
+  CodeViewCursorColumn = 5;  // the blanks before "counter"
+  driver.RunInCore([] { WatchUnderCursor(); });
+  EXPECT_EQ(1, WatchCount);
+}
 }  // namespace
