@@ -23,6 +23,7 @@
 #include "core/target/run_state.h"
 #include "core/target/target_run_state.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -224,7 +225,7 @@ int TCODEWindow::CommandState(int id) {
       return !(lockMode & kPassiveLock) && otherShown && !running && LockRangeFound(mode) ? 1 : 0;
     }
     case CmFlipLock: return otherShown ? 1 : 0;
-    case CmWatch:
+    case CmWatch: return source && !running && !busy && WatchCount < WatchTableSize ? 1 : 0;
     case CmInspect: return source && !running && !busy ? 1 : 0;
     default: return TMainWindow::CommandState(id);
   }

@@ -27,6 +27,7 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/register_file.h"
+#include "debuginfo/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -347,7 +348,14 @@ TEST_F(CodeWindowModes, WatchAtTheCursorAsksForTheExpressionWhenNoneIsThere) {
   EXPECT_STREQ("stats.sum", SharedTextBuffer) << "the expression goes to the core with 0x8101";
   EXPECT_TRUE(ExpressionHistory.contains("stats.sum"));
   EXPECT_EQ(0, KeySlots.keyCode) << "the core took the command";
+  EXPECT_EQ(1, WatchCount) << "the watch list took it";
   EXPECT_FALSE(Enabled(CmWatch) && CodeViewMode != 2);
+  // With the list full the item is off.
+  const i16 saved = WatchCount;
+  WatchCount = WatchTableSize;
+  EXPECT_FALSE(Enabled(CmWatch));
+  WatchCount = saved;
+  DeleteAllWatches();
 }
 
 TEST_F(CodeWindowModes, InspectAtTheCursorHandsTheExpressionOver) {
