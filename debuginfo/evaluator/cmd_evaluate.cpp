@@ -7,8 +7,8 @@
 #include "core/runtime/core_messages.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/message_numbers.h"
-#include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/evaluator/scope_operand.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
 #include "debuginfo/watch/variable_listing.h"
@@ -16,28 +16,6 @@
 namespace {
 constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
 constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
-
-// The ',' that separates the scope address: outside quotes and brackets;
-// null when there is none.
-char* FindScopeComma(char* p) {
-  int depth = 0;
-  char quote = 0;
-  for (; *p; ++p) {
-    if (quote) {
-      if (*p == '\\' && p[1]) {
-        ++p;
-      } else if (*p == quote) {
-        quote = 0;
-      }
-      continue;
-    }
-    if (*p == '\'' || *p == '"') quote = *p;
-    if (*p == '(' || *p == '[') ++depth;
-    if ((*p == ')' || *p == ']') && depth > 0) --depth;
-    if (*p == ',' && depth == 0) return p;
-  }
-  return nullptr;
-}
 }  // namespace
 
 void CmdEvaluate() {
@@ -46,17 +24,10 @@ void CmdEvaluate() {
   char text[CommandLineSize];
   std::strncpy(text, SkipBlanks(), sizeof text - 1);
   text[sizeof text - 1] = 0;
-  u32 scope = ProgramCounter;
-  if (char* comma = FindScopeComma(text)) {
-    *comma = 0;
-    ParsePointer = comma + 1;
-    ErrorWord = 0;
-    const char* saved = ParsePointer;
-    scope = ParseExpression();
-    if (ErrorWord || saved == ParsePointer) {
-      ReportError(kMsgBadAddress);
-      return;
-    }
+  u32 scope = 0;
+  if (!SplitScopeOperand(text, &scope)) {
+    ReportError(kMsgBadAddress);
+    return;
   }
   ExpressionScopeRange = {0, 0};
   ValueRecord value{};
