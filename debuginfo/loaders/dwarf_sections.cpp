@@ -5,26 +5,20 @@
 #include <string>
 
 #include "debuginfo/loaders/elf_reader.h"
-#include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/section_fetch.h"
 
 Dwarf2SectionData Dwarf2Sections;
 
 namespace {
 std::map<u32, std::string> CompilationDirectories;
-
-bool Fetch(const ElfSectionSlot& slot, std::vector<u8>& out) {
-  out.clear();
-  if (slot.size == 0) return true;
-  if (!InLoaderFile(slot.offset, slot.size)) return false;
-  out.resize(slot.size);
-  return LoaderReadAt(LoaderContents, slot.offset, out.data(), slot.size);
-}
 }  // namespace
 
 int LoadDwarf2InfoSections() {
   CompilationDirectories.clear();
-  const bool ok = Fetch(DebugInfoSection, Dwarf2Sections.info) && Fetch(DebugAbbrevSection, Dwarf2Sections.abbrev) &&
-                  Fetch(DebugLocSection, Dwarf2Sections.loc) && Fetch(DebugStrSection, Dwarf2Sections.str);
+  const bool ok = FetchLoaderSection(DebugInfoSection, Dwarf2Sections.info) &&
+                  FetchLoaderSection(DebugAbbrevSection, Dwarf2Sections.abbrev) &&
+                  FetchLoaderSection(DebugLocSection, Dwarf2Sections.loc) &&
+                  FetchLoaderSection(DebugStrSection, Dwarf2Sections.str);
   return ok ? 0 : 2;
 }
 
@@ -34,7 +28,7 @@ void ReleaseDwarf2InfoSections() {
   std::vector<u8>().swap(Dwarf2Sections.str);
 }
 
-int LoadDwarf2LineSection() { return Fetch(LineSection, Dwarf2Sections.line) ? 0 : 2; }
+int LoadDwarf2LineSection() { return FetchLoaderSection(LineSection, Dwarf2Sections.line) ? 0 : 2; }
 
 void ReleaseDwarf2LineSection() {
   std::vector<u8>().swap(Dwarf2Sections.line);

@@ -11,7 +11,7 @@
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/dwarf_cursor.h"
 #include "debuginfo/loaders/elf_reader.h"
-#include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/section_fetch.h"
 #include "debuginfo/source/source_path.h"
 #include "debuginfo/store/source_modules.h"
 
@@ -96,14 +96,6 @@ int ReadUnit(DwarfCursor& c, const u8* sfnames, u32 sfnamesSize, const u8* line,
   }
   return 0;
 }
-
-bool Fetch(const ElfSectionSlot& slot, std::vector<u8>& out) {
-  out.clear();
-  if (slot.size == 0) return true;
-  if (!InLoaderFile(slot.offset, slot.size)) return false;
-  out.resize(slot.size);
-  return LoaderReadAt(LoaderContents, slot.offset, out.data(), slot.size);
-}
 }  // namespace
 
 void ReadSourceInfoSections(const u8* srcinfo, u32 srcinfoSize, const u8* sfnames, u32 sfnamesSize, const u8* line,
@@ -130,7 +122,8 @@ void ReadSourceInfoSections(const u8* srcinfo, u32 srcinfoSize, const u8* sfname
 void ReadSourceInfo() {
   DwarfError = 0;
   std::vector<u8> srcinfo, sfnames, line;
-  if (!Fetch(DebugSrcinfoSection, srcinfo) || !Fetch(DebugSfnamesSection, sfnames) || !Fetch(LineSection, line)) {
+  if (!FetchLoaderSection(DebugSrcinfoSection, srcinfo) || !FetchLoaderSection(DebugSfnamesSection, sfnames) ||
+      !FetchLoaderSection(LineSection, line)) {
     DwarfError = 2;
     return;
   }

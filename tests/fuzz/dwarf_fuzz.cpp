@@ -18,29 +18,10 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
+#include "tests/fuzz/fuzz_input.h"
 
-namespace {
-u32 Take32(const uint8_t*& p, size_t& left) {
-  if (left < 4) {
-    left = 0;
-    return 0;
-  }
-  const u32 v = p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
-  p += 4;
-  left -= 4;
-  return v;
-}
-
-// Exactly n bytes (fewer at the end), so that reading past a section is
-// reading past its own allocation.
-std::vector<u8> TakeBytes(const uint8_t*& p, size_t& left, u32 n) {
-  if (n > left) n = static_cast<u32>(left);
-  std::vector<u8> v(p, p + n);
-  p += n;
-  left -= n;
-  return v;
-}
-}  // namespace
+using fuzzinput::Take32;
+using fuzzinput::TakeBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = false;
