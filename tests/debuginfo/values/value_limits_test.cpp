@@ -34,14 +34,7 @@ class ValueLimits : public ValuesProgram {
   }
   std::string Captured(ValueRecord v, i16 mode) {
     std::string text;
-    driver.RunInCore([&] {
-      char buffer[256];
-      BeginCaptureBuffer(buffer, sizeof buffer);
-      ResetInspectSource();
-      FormatValue(&v, mode);
-      EndCaptureBuffer();
-      text = Cp932ToUtf8(buffer);
-    });
+    driver.RunInCore([&] { text = CaptureFormatted(&v, mode); });
     return text;
   }
 };

@@ -80,14 +80,19 @@ class ValuesProgram : public emutest::EmulatorCore, public ::testing::WithParamI
         text = "error";
         return;
       }
-      char buffer[256];
-      BeginCaptureBuffer(buffer, sizeof buffer);
-      ResetInspectSource();
-      FormatValue(&v, mode);
-      EndCaptureBuffer();
-      text = Cp932ToUtf8(buffer);
+      text = CaptureFormatted(&v, mode);
     });
     return text;
+  }
+  // The value formatted in the mode, captured as the window lines capture
+  // it (runs in the core).
+  static std::string CaptureFormatted(ValueRecord* v, i16 mode) {
+    char buffer[256];
+    BeginCaptureBuffer(buffer, sizeof buffer);
+    ResetInspectSource();
+    FormatValue(v, mode);
+    EndCaptureBuffer();
+    return Cp932ToUtf8(buffer);
   }
 
   // The value of a typed expression (a pointer's target, an array's
