@@ -47,12 +47,16 @@ TEST(HeadlessBatch, TheDemoRunsWithoutAnError) {
       WriteFileBytes(dir.File(name), ReadFileBytes(entry.path().string()));
   }
   const std::string commands = ReadFileBytes(demo + "/demo.cmd");
-  Result r = RunHeadless(dir, commands);
+  // As the start script runs it.
+  Result r = RunHeadless(dir, commands, "-XC");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(std::string::npos, r.out.find("エラー")) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("指定ファイルがありません")) << r.out;
   EXPECT_EQ(std::string::npos, r.err.find("[box]")) << r.err;
+  // The demo's init.mcr loaded the program and ran to main.
+  EXPECT_NE(std::string::npos, r.out.find("><init.mcr\n>L demo.elf\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\nmain()\n")) << r.out;
   // The whole session is printed: the first line typed is there too.
   const std::string first = commands.substr(0, commands.find_first_of("\r\n"));
   EXPECT_NE(std::string::npos, r.out.find(">" + first)) << r.out;

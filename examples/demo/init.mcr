@@ -1,0 +1,2 @@
+L demo.elf
+G main
