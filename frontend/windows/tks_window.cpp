@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
+#include "frontend/dialogs/find_dialog.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/cell_painter.h"
@@ -38,14 +38,12 @@ constexpr u32 kSelectDelayTicks = 5;
 constexpr size_t kFindHistoryMax = 30;
 constexpr int kFindLineSize = 1024;
 
+// The find dialog owned by the window: upward is offered unless the core's
+// request marked the search as one over disassembly rows (bit 15).
 bool AskFindText(TKSWindow* owner, std::string* text, bool* backward) {
-  bool ok = false;
-  QString initial = FindHistory.empty() ? QString() : FromCp932(FindHistory.front());
-  QString s = QInputDialog::getText(owner, "文字列の検索", "検索する文字列:", QLineEdit::Normal, initial, &ok);
-  if (!ok) return false;
-  *text = ToCp932(s);
-  *backward = false;
-  return true;
+  const u16 direction = owner->Find().direction;
+  *backward = (direction & 1) == 0;
+  return AskSearchText(owner, (direction & 0x8000) == 0, text, backward);
 }
 
 void AddFindHistory(const std::string& text) {
