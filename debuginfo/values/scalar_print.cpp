@@ -28,12 +28,6 @@ u32 SizeOfClass(u32 typeClass) {
   }
 }
 
-u32 SignExtend(u32 value, u32 size) {
-  if (size == 1) return static_cast<u32>(static_cast<i32>(static_cast<i8>(value)));
-  if (size == 2) return static_cast<u32>(static_cast<i32>(static_cast<i16>(value)));
-  return value;
-}
-
 bool IsSignedClass(u32 typeClass) {
   return typeClass == ClassChar || typeClass == ClassShort || typeClass == ClassLongLong || typeClass == ClassInt;
 }
@@ -49,23 +43,21 @@ void ReadRaw(const ValueRecord& v, u32 typeClass, const ValuePlace& place, u32* 
     return;
   }
   if (place.isRegister) {
-    *low = size < 4 ? SignExtend(place.registerValue & (size == 1 ? 0xFF : 0xFFFF), isSigned ? size : 4) : place.registerValue;
+    *low = size < 4 ? NarrowValue(place.registerValue, size, isSigned) : place.registerValue;
     if (size == 8) *high = ReadFrameRegister(v.location + 1);
     return;
   }
   switch (size) {
     case 1:
-      *low = ReadValueByte(place.address) & 0xFF;
+      *low = NarrowValue(ReadValueByte(place.address), 1, isSigned);
       break;
     case 2:
-      *low = ReadValueHalf(place.address) & 0xFFFF;
+      *low = NarrowValue(ReadValueHalf(place.address), 2, isSigned);
       break;
     default:
       *low = ReadValueWord(place.address);
       if (size == 8) *high = ReadValueWord(place.address + 4);
-      return;
   }
-  if (isSigned) *low = SignExtend(*low, size);
 }
 
 void PrintCharacter(u32 raw, u32 hexMask, bool isSigned) {

@@ -15,6 +15,10 @@ u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister);
 // command with message 8.
 int AssignValue(ValueRecord* destination, const ValueRecord* source);
 
+// A value cut to 1 or 2 bytes, sign- or zero-extended to a word; a word
+// (any other size) unchanged.
+u32 NarrowValue(u32 value, u32 size, bool isSigned);
+
 // Registers of the selected frame (32 is the PC).
 u32 ReadFrameRegister(u32 number);
 void WriteFrameRegister(u32 number, u32 value);

@@ -74,23 +74,17 @@ int AssignValue(ValueRecord* destination, const ValueRecord* source) {
   u32 value = source->value;
   if (typeClass < 0 || (typeClass & 0x80 && typeClass & 0x40)) return 1;  // enum, function, aggregate
   if (!(typeClass & 0x60)) {
-    switch (typeClass == ClassCodeBitField ? static_cast<u32>(ClassUInt) : BasicTypeClass(static_cast<u32>(typeClass))) {
+    const u32 basic =
+        typeClass == ClassCodeBitField ? static_cast<u32>(ClassUInt) : BasicTypeClass(static_cast<u32>(typeClass));
+    switch (basic) {
       case ClassChar:
-        size = 1;
-        value = static_cast<u32>(static_cast<i32>(static_cast<i8>(value)));
-        break;
       case ClassBool:
       case ClassUChar:
         size = 1;
-        value &= 0xFF;
         break;
       case ClassShort:
-        size = 2;
-        value = static_cast<u32>(static_cast<i32>(static_cast<i16>(value)));
-        break;
       case ClassUShort:
         size = 2;
-        value &= 0xFFFF;
         break;
       case ClassInt:
       case ClassUInt:
@@ -98,6 +92,7 @@ int AssignValue(ValueRecord* destination, const ValueRecord* source) {
       default:
         return 1;
     }
+    value = NarrowValue(value, size, basic == ClassChar || basic == ClassShort);
   }
   u32 registerValue = 0;
   int isRegister = 0;

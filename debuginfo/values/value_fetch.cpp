@@ -14,23 +14,13 @@
 namespace {
 u32 ReadSized(u32 address, u32 size, bool isSigned) {
   switch (size) {
-    case 1: {
-      const u32 b = ReadTargetByte(address);
-      return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i8>(b))) : b & 0xFF;
-    }
-    case 2: {
-      const u32 h = ReadTargetHalf(address);
-      return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i16>(h))) : h & 0xFFFF;
-    }
+    case 1:
+      return NarrowValue(ReadTargetByte(address), 1, isSigned);
+    case 2:
+      return NarrowValue(ReadTargetHalf(address), 2, isSigned);
     default:
       return ReadTargetWord(address);
   }
-}
-
-u32 Narrow(u32 value, u32 size, bool isSigned) {
-  if (size == 1) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i8>(value))) : value & 0xFF;
-  if (size == 2) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i16>(value))) : value & 0xFFFF;
-  return value;
 }
 
 // A scalar of a basic class: flag 1 and the value, or 0 (void, floating
@@ -53,7 +43,7 @@ i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegiste
   } else if (HasValue(v)) {
     raw = v.value;
   } else if (isRegister) {
-    raw = Narrow(registerValue, size, isSigned);
+    raw = NarrowValue(registerValue, size, isSigned);
   } else {
     raw = ReadSized(address, size, isSigned);
   }
@@ -62,6 +52,12 @@ i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegiste
   return 1;
 }
 }  // namespace
+
+u32 NarrowValue(u32 value, u32 size, bool isSigned) {
+  if (size == 1) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i8>(value))) : value & 0xFF;
+  if (size == 2) return isSigned ? static_cast<u32>(static_cast<i32>(static_cast<i16>(value))) : value & 0xFFFF;
+  return value;
+}
 
 u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister) {
   *isRegister = 0;

@@ -50,13 +50,11 @@ u32 EnumValue(const ValueRecord& v, const ValuePlace& place, TypeId base) {
     case 0x80:
     case 0x84:
       if (!place.isRegister) raw = ReadValueByte(place.address);
-      raw &= 0xFF;
-      return base == 0x80 ? static_cast<u32>(static_cast<i32>(static_cast<i8>(raw))) : raw;
+      return NarrowValue(raw, 1, base == 0x80);
     case 0x81:
     case 0x85:
       if (!place.isRegister) raw = ReadValueHalf(place.address);
-      raw &= 0xFFFF;
-      return base == 0x81 ? static_cast<u32>(static_cast<i32>(static_cast<i16>(raw))) : raw;
+      return NarrowValue(raw, 2, base == 0x81);
     default:
       return place.isRegister ? raw : ReadValueWord(place.address);
   }
