@@ -14,9 +14,6 @@
 #include "debuginfo/values/value_access.h"
 
 namespace {
-constexpr u32 FirstArgumentRegister = 6;
-constexpr u32 LastArgumentRegister = 9;
-
 void NarrowByLastScope() {
   const u32 high = LastScopeRangeSize ? LastScopeRangeStart + LastScopeRangeSize - 1 : LastScopeRangeStart;
   NarrowScopeRange(LastScopeRangeStart, high);
@@ -41,7 +38,7 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
   if (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced)) {
     // The frame is not built yet: the parameters are where the call left
     // them, the first four small ones in r6 to r9.
-    const bool inRegister = ParameterLocation >= FirstArgumentRegister && ParameterLocation <= LastArgumentRegister;
+    const bool inRegister = IsArgumentRegister(ParameterLocation);
     if (r->kind == ScopeParameter) {
       v->kind = inRegister ? LocRegister : LocAbsolute;
       v->location = ParameterLocation;

@@ -277,6 +277,30 @@ u32 FindStaticByName(const char* name, u32 address) {
   });
 }
 
+namespace {
+constexpr u32 kFirstArgumentRegister = 6;
+constexpr u32 kArgumentRegisters = 4;
+}  // namespace
+
+u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
+  u32 place;
+  if (size > 4) {
+    place = places->stack;
+    places->stack += size;
+  } else if (places->next < kArgumentRegisters) {
+    place = kFirstArgumentRegister + places->next;
+  } else {
+    place = places->stack;
+    places->stack += 4;
+  }
+  ++places->next;
+  return place;
+}
+
+bool IsArgumentRegister(u32 place) {
+  return place >= kFirstArgumentRegister && place < kFirstArgumentRegister + kArgumentRegisters;
+}
+
 bool ParametersAwaitPrologue(u32 block, u32 end) {
   if ((TypeRecordStyle & 1) == 0) return true;
   if (end > ScopeCount) end = ScopeCount;
@@ -307,8 +331,8 @@ u32 FindLocalByName(const char* name, u32 address) {
     u32 end = atFirstInstruction ? block + FrameSize : (blockRecord->link >= block ? blockRecord->link : ScopeCount);
     if (end > ScopeCount) end = ScopeCount;
     const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, end);
-    u32 stack = FrameBase;
-    u32 k = 0;
+    ArgumentPlaces places;
+    places.stack = FrameBase;
     u32 found = 0;
     for (u32 i = block; i < end; ++i) {
       const ScopeRecord* r = ScopeAt(i);
@@ -317,18 +341,7 @@ u32 FindLocalByName(const char* name, u32 address) {
       char text[256];
       RecordName(r, text, sizeof text);
       if (frameNotBuilt) {
-        const u32 size = ScopeTypeSize(r->type);
-        u32 location;
-        if (size > 4) {
-          location = stack;
-          stack += size;
-        } else if (k < 4) {
-          location = k + 6;
-        } else {
-          location = stack;
-          stack += 4;
-        }
-        ++k;
+        const u32 location = NextArgumentPlace(&places, ScopeTypeSize(r->type));
         if (std::strcmp(text, wanted) == 0) {
           ParameterLocation = location;
           ParameterPlaced = true;

@@ -62,6 +62,16 @@ u32 FindLocalByName(const char* name, u32 address);
 // stack). DWARF places parameters in registers or location lists exactly
 // from the first instruction on; only a block of frame homes waits.
 bool ParametersAwaitPrologue(u32 block, u32 end);
+// Where the call leaves the arguments of a function whose frame is not
+// built yet: the first four of at most 4 bytes in r6 to r9, the others on
+// the stack from the frame base. Each call gives the next argument's place:
+// a register number (IsArgumentRegister) or a stack address.
+struct ArgumentPlaces {
+  u32 next = 0;
+  u32 stack = 0;
+};
+u32 NextArgumentPlace(ArgumentPlaces* places, u32 size);
+bool IsArgumentRegister(u32 place);
 int LookupLocalValue(const char* name, u32* value, u32 address);
 // A "%%S" name takes the name its type record carries; name holds size
 // bytes.

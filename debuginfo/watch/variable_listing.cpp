@@ -25,8 +25,6 @@
 i16 LocalsListingMode = 0;
 
 namespace {
-constexpr u32 kFirstArgumentRegister = 6;
-constexpr u32 kArgumentRegisters = 4;
 constexpr u32 kNameSize = 256;
 
 bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeParameter; }
@@ -43,25 +41,13 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   return v;
 }
 
-// Where the call left the arguments of a function whose frame is not built
-// yet: the first four small ones in r6 to r9, the others on the stack.
+// The value takes the place where the call left its argument (a function
+// whose frame is not built yet).
 struct ArgumentPlacement {
-  u32 next = 0;
-  u32 stack = 0;
-  // The value takes its argument's place.
+  ArgumentPlaces places;
   void Place(ValueRecord* v, const ScopeRecord& r, u32 size) {
-    u32 location;
-    if (size > 4) {
-      location = stack;
-      stack += size;
-    } else if (next < kArgumentRegisters) {
-      location = kFirstArgumentRegister + next;
-    } else {
-      location = stack;
-      stack += 4;
-    }
-    ++next;
-    const bool inRegister = location >= kFirstArgumentRegister && location < kFirstArgumentRegister + kArgumentRegisters;
+    const u32 location = NextArgumentPlace(&places, size);
+    const bool inRegister = IsArgumentRegister(location);
     if (r.kind == ScopeParameter) {
       v->kind = inRegister ? LocRegister : LocAbsolute;
       v->location = location;
@@ -107,7 +93,7 @@ int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   if (end > ScopeCount) end = ScopeCount;
   const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, end);
   ArgumentPlacement arguments;
-  arguments.stack = FrameBase;
+  arguments.places.stack = FrameBase;
   int result = 0;
   int items = 0;
   for (u32 i = scopeIndex; i < end; ++i) {
