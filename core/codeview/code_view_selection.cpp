@@ -11,8 +11,6 @@
 #include "debuginfo/store/source_modules.h"
 
 namespace {
-// The code area's text starts behind the four digits and the break column.
-constexpr u32 kSourceTextColumn = 5;
 
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -118,12 +116,12 @@ bool SelectExpressionInCodeView(char* out, u32 size, int mode) {
   if (out && size) out[0] = 0;
   if (mode == 2 || CodeViewMode != 2) return false;
   const u32 line = SourceRowLine(CodeViewCursorRow);
-  if (line == 0 || CodeViewCursorColumn < static_cast<int>(kSourceTextColumn)) return false;
+  if (line == 0 || CodeViewCursorColumn < SourceTextColumn) return false;
   const i16 savedMode = SourceEchoMode;
   SourceEchoMode = SourceEchoCopy;
   const int shown = ShowSourceLine(CurrentSourceFile, line);
   SourceEchoMode = savedMode;
   if (!shown) return false;
-  const u32 column = static_cast<u32>(CodeViewCursorColumn) - kSourceTextColumn + SourceViewColumnOffset;
+  const u32 column = static_cast<u32>(CodeViewCursorColumn - SourceTextColumn) + SourceViewColumnOffset;
   return SelectExpressionInText(SourceLineText, column, out, size, mode);
 }

@@ -28,7 +28,6 @@ u32 SourceViewPcLine = 0;
 u32 RememberedSourceLine = 1;
 
 namespace {
-constexpr int kLineNumberCells = 5;  // "nnnn|"
 
 u16 EnterCodeArea() {
   const u16 saved = ScreenArea;
@@ -123,7 +122,7 @@ u32 DrawSourceRow(int row) {
   ClearRowTail(ConsoleScreenState.cursorColumn, row);
   if (shown && BreakOnLine(CurrentSourceFile, line)) {
     MarkCodeRow(row, kBreakRowAttribute);
-    for (int column = 0; column < kLineNumberCells; ++column) SetCellAttribute(column, row, 3);
+    for (int column = 0; column < SourceTextColumn; ++column) SetCellAttribute(column, row, 3);
   }
   if (shown && line == SourceViewPcLine) MarkCodeRow(row, kPcRowAttribute);
   if (row + 1 < ScreenMaxRows) CodeRowValue[row + 1] = line + 1;

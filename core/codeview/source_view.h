@@ -4,6 +4,9 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
+// A source row is "nnnn|" and the text: the text starts at this column.
+constexpr int SourceTextColumn = 5;
+
 // The line of the PC in the file shown (the 0x60 fill), 0 none.
 extern u32 SourceViewPcLine;
 // The line the source view showed at the cursor row when it was left.

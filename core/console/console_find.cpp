@@ -19,8 +19,6 @@ enum : u32 { AreaCommandWord = 1, AreaSourceWord = 2, AreaDisassemblyWord = 4 };
 constexpr u16 kBackward = 2;
 constexpr u16 kDisassemblyFlag = 0x8000;
 constexpr u8 kHitAttribute = 32;
-// The source view's rows begin with "nnnn|".
-constexpr int kSourceTextColumn = 5;
 
 // What each area remembers of its last hit, so that a repeated find goes
 // on after it while the view has not moved.
@@ -68,8 +66,8 @@ void ShowSourceHit(u32 line, u32 column, u32 end) {
   if (!ShowSourceFileAt(CurrentSourceFile, first)) return;
   const int row = CodeAreaFirstRow() + static_cast<int>(line - first);
   CodeViewCursorRow = row;
-  CodeViewCursorColumn = kSourceTextColumn + static_cast<int>(column);
-  MarkHit(row, kSourceTextColumn + static_cast<int>(column), static_cast<int>(end - column), CodeAreaColumns);
+  CodeViewCursorColumn = SourceTextColumn + static_cast<int>(column);
+  MarkHit(row, SourceTextColumn + static_cast<int>(column), static_cast<int>(end - column), CodeAreaColumns);
   PlaceBlockCursor(CodeViewCursorColumn, CodeViewCursorRow);
   CodeFind.view = CodeViewPosition();
 }
@@ -108,7 +106,7 @@ void FindInConsole(u16 flags) {
   if (source) {
     const u32 line = SourceRowLine(CodeViewCursorRow);
     p.words[2] = line;
-    p.words[3] = static_cast<u32>(std::max(CodeViewCursorColumn + SourceViewColumnOffset - kSourceTextColumn, 0));
+    p.words[3] = static_cast<u32>(std::max(CodeViewCursorColumn + SourceViewColumnOffset - SourceTextColumn, 0));
     p.words[4] = line + 1;
   } else if (code) {
     p.words[2] = static_cast<u32>(std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), CodeAreaLastRow()));

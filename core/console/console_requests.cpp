@@ -42,8 +42,6 @@ constexpr int kSlotSourceAtPc = 40;
 // margin of a source row ("nnnn|"), toggles its break.
 constexpr int kBreakMarginColumns = 8;
 constexpr int kSourceBreakMarginColumns = 5;
-// The source view's rows begin with "nnnn|": the text starts at column 5.
-constexpr int kSourceTextColumn = 5;
 // The thumb never shows less than this many bytes of a MAP range.
 constexpr u32 kThumbTailBytes = 48;
 
@@ -281,7 +279,7 @@ bool JumpToSourceLine(const char* fileName, u32 line) {
   RemoveBlockCursor();
   if (!ShowSourceFileAt(fileName, first)) return false;
   CodeViewCursorRow = CodeAreaFirstRow() + static_cast<int>(line - first);
-  CodeViewCursorColumn = kSourceTextColumn;
+  CodeViewCursorColumn = SourceTextColumn;
   ShowCursorMarker();
   return true;
 }
