@@ -2,7 +2,7 @@
 #include "core/run/break_window_commands.h"
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/run/break_table.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/emulator_interface.h"

@@ -7,7 +7,7 @@
 
 #include "core/host/program_exit.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/runtime/startup.h"
+#include "core/session/startup.h"
 #include "frontend/app/front_end_options.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_app.h"

@@ -21,7 +21,7 @@
 #include "core/console/text_screen.h"
 #include "core/host/work_directory.h"
 #include "core/keys/key_reader.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/run/break_commands.h"
 #include "core/host/host_interface.h"
 #include "core/runtime/core_messages.h"

@@ -16,15 +16,15 @@
 
 #include <climits>
 
-#include "core/codeview/code_view_state.h"
-#include "core/commands/parse.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/parse.h"
 #include "core/host/host_interface.h"
 #include "core/host/work_directory.h"
 #include "core/run/break_commands.h"
-#include "core/runtime/banner.h"
+#include "core/console/banner.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"

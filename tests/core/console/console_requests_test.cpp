@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/console/console_output.h"
 #include "core/console/output_history.h"
 #include "core/console/trace_text.h"

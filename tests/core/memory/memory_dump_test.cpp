@@ -8,7 +8,7 @@
 #include "core/memory/memory_dump.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/console_output.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/memory_command_support.h"
