@@ -48,6 +48,7 @@ int TBtraceWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   if (TSubWindow::GetLine(row, line, text, size)) return LineNormal;
   char record[BacktraceLineSize + 1];
   GetBacktraceLine(record, sizeof record, static_cast<int>(line));
+  StripSymbolMarkers(record);
   const u32 length = static_cast<u32>(std::strlen(record));
   std::string shown;
   if (BacktraceViewFlags & 1) shown.assign(record, length < kSourceColumns ? length : kSourceColumns);
@@ -71,6 +72,7 @@ void TBtraceWindow::JumpToSource() {
   if (!HasCursorLine()) return;
   char record[BacktraceLineSize + 1];
   GetBacktraceLine(record, sizeof record, static_cast<int>(CursorLine()));
+  StripSymbolMarkers(record);  // the core reads the record's fixed columns
   if (ActiveCodeWindow) ActivateWindowKind(ActiveCodeWindow->Kind());
   SetCommandText(record, 0);
   PostInternalCommand(0x8400);

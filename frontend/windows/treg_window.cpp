@@ -61,6 +61,7 @@ TRegWindow::TRegWindow(int kind, const QString& title) : TSubWindow(kind, title)
 int TRegWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   if (TSubWindow::GetLine(row, line, text, size)) return LineNormal;
   FormatRegisterLine(text, size, static_cast<int>(line));
+  StripSymbolMarkers(text);
   return row == CursorRow ? LineCursor : LineNormal;
 }
 

@@ -26,6 +26,7 @@ TStackWindow::TStackWindow(int kind, const QString& title) : TSubWindow(kind, ti
 int TStackWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   if (TSubWindow::GetLine(row, line, text, size)) return LineNormal;
   GetStackWindowLine(text, size < kStackLineSize ? size : kStackLineSize, static_cast<int>(line));
+  StripSymbolMarkers(text);
   return row == CursorRow ? LineCursor : LineNormal;
 }
 

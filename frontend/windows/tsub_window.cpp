@@ -51,6 +51,13 @@ enum : u16 {
 
 TSubWindow* AsSubWindow(KMDIChild* window) { return qobject_cast<TSubWindow*>(window); }
 
+void StripSymbolMarkers(char* text) {
+  char* out = text;
+  for (const char* p = text; *p; ++p)
+    if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) *out++ = *p;
+  *out = 0;
+}
+
 TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
     : TKSWindow(kind, title), headerRows_(headerRows), lineBuffer_(kLineSize + 1) {
   // the grid and its vertical scroll bar (range 0 to 1000, shown when needed)

@@ -191,3 +191,6 @@ class TSubWindow : public TKSWindow {
 };
 
 TSubWindow* AsSubWindow(KMDIChild* window);
+// Removes the console's symbol marker bytes (0xFF before a symbol name,
+// 0xFE after it) from a line, in place: a window shows the plain text.
+void StripSymbolMarkers(char* text);
