@@ -8,6 +8,7 @@
 #include "core/run/break_commands.h"
 #include "core/run/break_table.h"
 #include "core/run/break_window_commands.h"
+#include "core/runtime/abort_point.h"
 #include "core/runtime/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/target_run_state.h"
@@ -141,8 +142,9 @@ void TBreakWindow::SaveList() {
 
 bool TBreakWindow::CursorEntryEnabled() {
   if (!HasCursorLine()) return false;
-  char text[kRowSize];
-  BreakListRow(text, sizeof text, static_cast<u32>(CursorLine()));
+  char text[kRowSize] = "";
+  const u32 line = static_cast<u32>(CursorLine());
+  RunAbortBracket([&] { BreakListRow(text, sizeof text, line); });
   return std::strlen(text) > kEnableMarkColumn && text[kEnableMarkColumn] == 'E';
 }
 

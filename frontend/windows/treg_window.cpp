@@ -2,6 +2,7 @@
 #include "frontend/windows/treg_window.h"
 
 #include "core/host/host_interface.h"
+#include "core/runtime/abort_point.h"
 #include "core/runtime/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/cpu_features.h"
@@ -73,7 +74,8 @@ void TRegWindow::Refresh(int) {
 void TRegWindow::CursorRegister(std::string* name, std::string* value) const {
   char n[kTextSize], v[kTextSize];
   n[0] = v[0] = 0;
-  if (HasCursorLine()) GetRegisterNameValue(n, sizeof n, v, sizeof v, static_cast<int>(CursorLine()));
+  const int line = static_cast<int>(CursorLine());
+  if (HasCursorLine()) RunAbortBracket([&] { GetRegisterNameValue(n, sizeof n, v, sizeof v, line); });
   *name = n;
   *value = v;
 }

@@ -87,6 +87,9 @@ class TSubWindow : public TKSWindow {
   int GetLine(int row, int line, char* text, u32 size) final;
   virtual int GetLine(int row, uint64_t line, char* text, u32 size);
   int SearchLine(int64_t line, char* text, u32 size) override;
+  // GetLine inside an abort bracket: an error in a line supplier of the
+  // core gives an empty line, never an abort through the window system.
+  int GuardedLine(int row, uint64_t line, char* text, u32 size);
 
   // Paints one window row.
   virtual void DrawRow(QPainter& painter, int row);

@@ -32,6 +32,7 @@ void DataWindowTest::SetUp() {
 
 void DataWindowTest::TearDown() {
   DialogExecHook = nullptr;
+  InspectCloseHold = 0;
   FrameTest::TearDown();
   Current = nullptr;
 }

@@ -170,6 +170,25 @@ TEST_F(BreakWindow, SixteenthBreakPointIsRefused) {
   EXPECT_EQ(BreakUserRows, BreakCount);
 }
 
+TEST_F(BreakWindow, F4SavesAndF6ReloadsTheList) {
+  EXPECT_EQ(0, brk->CommandState(466)) << "nothing saved yet";
+  EXPECT_EQ(0, brk->CommandState(467)) << "nothing to save";
+  TypeLine("BP Fill");
+  TypeLine("BP Square,2");
+  Activate(brk);
+  Key(brk, Qt::Key_F4);
+  EXPECT_EQ(1, brk->CommandState(466));
+  Key(brk, Qt::Key_F3);
+  Serve();
+  ASSERT_EQ(0, BreakCount);
+  Key(brk, Qt::Key_F6);
+  Serve();
+  ASSERT_EQ(2, BreakCount);
+  EXPECT_EQ(3u, brk->LineCount);
+  EXPECT_EQ(2u, brk->CursorLine()) << "the last line after the reload";
+  ExpectListAgrees();
+}
+
 TEST_F(BreakWindow, DialogTextTakesTheCommandOnlyWhenGiven) {
   EXPECT_EQ("main,3", BreakPointDialog::CommandTextOf("main", "3", ""));
   EXPECT_EQ("main,3,R", BreakPointDialog::CommandTextOf("main", "3", "R"));

@@ -81,6 +81,23 @@ TEST_F(CallStackWindows, JumpToSourceShowsTheFrameInTheCodeWindow) {
   }
   EXPECT_TRUE(shown) << "main's line 36, where it called Fill";
   SaveGrab(code, "back_trace_jump_to_main");
+  // a little later the Back Trace window is back on top
+  Tick(12);
+  EXPECT_EQ(KindBackTrace, CurrentWindowKind);
+  EXPECT_EQ(0, InspectCloseHold);
+}
+
+// A minimised window misses the refreshes; restored, it shows the stop as
+// it is now.
+TEST_F(CallStackWindows, RestoredBackTraceShowsTheStopMadeWhileMinimised) {
+  trace->showMinimized();
+  Settle();
+  TypeLine("G Square");
+  EXPECT_EQ(1u, trace->LineCount) << "not refreshed while minimised";
+  trace->showNormal();
+  Settle();
+  EXPECT_EQ(3u, trace->LineCount);
+  EXPECT_EQ(" Square(value=1)", Line(trace, 0));
 }
 
 TEST_F(CallStackWindows, StackFollowsStopsAndMemoryChanges) {
