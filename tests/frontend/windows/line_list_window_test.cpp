@@ -152,6 +152,21 @@ TEST_F(LineListWindow, ThumbWorksOverMoreThanFourGigaLines) {
   EXPECT_EQ(1000, w->ScrollBar()->value());
 }
 
+// The thumb follows the mouse while it is dragged; the view moves when it
+// is let go.
+TEST_F(LineListWindow, DraggedThumbMovesTheViewWhenReleased) {
+  NumberedList* w = Make(1001);
+  const uint64_t rows = static_cast<uint64_t>(w->Rows());
+  QScrollBar* bar = w->ScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderPosition(500);
+  EXPECT_EQ(500, bar->sliderPosition()) << "the thumb stays under the mouse";
+  EXPECT_EQ(0u, w->TopLine) << "thumb tracking moves nothing";
+  bar->setSliderDown(false);
+  EXPECT_EQ((1001 - rows) / 2, w->TopLine);
+  EXPECT_NEAR(500, bar->value(), 1);
+}
+
 TEST_F(LineListWindow, HeaderRowsNeverTakeTheCursor) {
   NumberedList* w = Make(30, 1);
   EXPECT_EQ(1, w->CursorRow);
