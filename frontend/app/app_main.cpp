@@ -1,6 +1,9 @@
 // Start-up and shut-down of the windowed debugger.
 #include "frontend/app/app_main.h"
 #include "frontend/windows/console_windows.h"
+#include "frontend/windows/tins_window.h"
+#include "frontend/windows/tmemory_window.h"
+#include "frontend/windows/watch_local_windows.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -46,6 +49,9 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   ProgramExitHook = CoreEndsProgram;
   InstallQtHostInterface();
   RegisterConsoleWindows();
+  RegisterWatchLocalWindows();
+  RegisterMemoryWindow();
+  RegisterInspectWindow();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

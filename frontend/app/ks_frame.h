@@ -5,6 +5,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/runtime/core_types.h"
 
@@ -70,7 +71,8 @@ class KS_Frame : public QMainWindow {
   QTimer* heartbeat_ = nullptr;
   QLabel* legend_ = nullptr;
   QMenu* childMenu_ = nullptr;
-  QAction* childMenuAction_ = nullptr;
+  // the current window's popup in the menu bar (gone with an Inspect window)
+  QPointer<QAction> childMenuAction_;
   bool destroyed_ = false;
   bool firstPaintDone_ = false;
 };
