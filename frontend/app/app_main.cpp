@@ -1,9 +1,7 @@
 // Start-up and shut-down of the windowed debugger.
 #include "frontend/app/app_main.h"
 #include "frontend/windows/console_windows.h"
-#include "frontend/windows/tins_window.h"
-#include "frontend/windows/tmemory_window.h"
-#include "frontend/windows/watch_local_windows.h"
+#include "frontend/windows/data_windows.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -49,9 +47,7 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   ProgramExitHook = CoreEndsProgram;
   InstallQtHostInterface();
   RegisterConsoleWindows();
-  RegisterWatchLocalWindows();
-  RegisterMemoryWindow();
-  RegisterInspectWindow();
+  RegisterDataWindows();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

@@ -28,6 +28,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
+#include "core/stack/frame_walker.h"
 #include "core/target/register_window_lines.h"
 #include "frontend/app/app_icon.h"
 #include "frontend/app/command_table.h"
@@ -39,6 +40,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tbtrace_window.h"
 #include "frontend/windows/tcode_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
@@ -101,6 +103,8 @@ void TMDIApp::InitMainWindow() {
   }
   frame_->statusBar()->setVisible(s.statusBarShown != 0);
   RegisterViewFlags = s.registerViewFlags;
+  StackViewFlags = s.stackViewFlags;
+  BacktraceViewFlags = s.backtraceViewFlags;
 }
 
 // ---- menus and tool bars -----------------------------------------------------------
@@ -452,6 +456,8 @@ void TMDIApp::SaveProjectAtExit() {
   s.savedPressHints = hintMode_ == 1 ? 1 : 0;
   s.savedDecimalRadix = DisplayRadix == 10 ? 1 : 0;
   s.registerViewFlags = RegisterViewFlags;
+  s.stackViewFlags = StackViewFlags;
+  s.backtraceViewFlags = BacktraceViewFlags;
   Project.breakListToWrite = TransferBreakListText(nullptr);
   Project.workDirectory = WorkDirectory;  // the loader moves it to each program's directory
   std::string path = ProjectFilePath();

@@ -83,8 +83,6 @@ class InspectRadixScope {
   i16 radix_;
   u32 scope_;
 };
-
-KMDIChild* MakeInspectWindow(int kind, const QString& title) { return new TInsWindow(kind, title); }
 }  // namespace
 
 u32 InspectLineCount(u16 kind, u32 itemCount, u32 elementSize, u32 totalSize) {
@@ -102,8 +100,6 @@ TInsWindow* AsInspectWindow(KMDIChild* window) { return qobject_cast<TInsWindow*
 void RepaintInspectWindows() {
   for (KMDIChild* w : InspectWindowChain) w->RepaintWindow();
 }
-
-void RegisterInspectWindow() { RegisterWindowFactory(KindInspect, MakeInspectWindow); }
 
 TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title, 1) {
   setObjectName("InsWindow");

@@ -94,4 +94,3 @@ class TInsWindow : public TSubWindow {
 TInsWindow* AsInspectWindow(KMDIChild* window);
 // Every Inspect window formats its lines again.
 void RepaintInspectWindows();
-void RegisterInspectWindow();

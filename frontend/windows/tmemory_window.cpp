@@ -86,13 +86,9 @@ bool Running() { return (TargetRunState & 1) != 0; }
 bool IsFloatMode(u32 mode) { return mode == MemoryShortFloats || mode == MemoryLongFloats; }
 
 u32 ItemSizeOf(u32 mode) { return DumpItemSize(MemoryViewLetters[mode < 7 ? mode : 0]); }
-
-KMDIChild* MakeMemoryWindow(int kind, const QString& title) { return new TMemoryWindow(kind, title); }
 }  // namespace
 
 TMemoryWindow* AsMemoryWindow(KMDIChild* window) { return qobject_cast<TMemoryWindow*>(window); }
-
-void RegisterMemoryWindow() { RegisterWindowFactory(KindMemory, MakeMemoryWindow); }
 
 TMemoryWindow::TMemoryWindow(int kind, const QString& title) : TSubWindow(kind, title) {
   setObjectName("MemoryWindow");
@@ -180,7 +176,7 @@ int TMemoryWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
 int TMemoryWindow::FetchRow(int row) {
   char text[kLineSize];
   text[0] = 0;
-  const int attribute = GetLine(row, TopLine + row, text, sizeof text);
+  const int attribute = GuardedLine(row, TopLine + row, text, sizeof text);
   const int length = std::min<int>(static_cast<int>(std::strlen(text)), RowBufferSize - 1);
   std::memcpy(RowTextBuffer, text, length);
   const int columns = std::min(Columns(), RowBufferSize);
@@ -201,7 +197,7 @@ int TMemoryWindow::FetchRow(int row) {
 void TMemoryWindow::DrawRow(QPainter& painter, int row) {
   char text[kLineSize];
   text[0] = 0;
-  const int attribute = GetLine(row, TopLine + static_cast<uint64_t>(row), text, sizeof text);
+  const int attribute = GuardedLine(row, TopLine + static_cast<uint64_t>(row), text, sizeof text);
   const QColor background = LayoutColour(Layout().background), foreground = LayoutColour(Layout().text);
   const int length = std::min(static_cast<int>(std::strlen(text)), Columns());
   const int y = row * CellHeight();

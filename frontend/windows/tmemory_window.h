@@ -89,4 +89,3 @@ class TMemoryWindow : public TSubWindow {
 };
 
 TMemoryWindow* AsMemoryWindow(KMDIChild* window);
-void RegisterMemoryWindow();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/target_run_state.h"
 #include "frontend/app/command_table.h"
@@ -51,6 +52,13 @@ enum : u16 {
 
 TSubWindow* AsSubWindow(KMDIChild* window) { return qobject_cast<TSubWindow*>(window); }
 
+void StripSymbolMarkers(char* text) {
+  char* out = text;
+  for (const char* p = text; *p; ++p)
+    if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) *out++ = *p;
+  *out = 0;
+}
+
 TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
     : TKSWindow(kind, title), headerRows_(headerRows), lineBuffer_(kLineSize + 1) {
   // the grid and its vertical scroll bar (range 0 to 1000, shown when needed)
@@ -71,9 +79,11 @@ TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
   connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) { ScrollBarAction(action); });
   connect(scrollBar_, &QScrollBar::sliderReleased, this,
           [this] { EvVScroll(ScrollThumbPosition, scrollBar_->sliderPosition()); });
-  connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates old, Qt::WindowStates now) {
     const bool active = (now & Qt::WindowActive) != 0;
     if (!active && IsActiveWindow) ActivationChanged(false);
+    // a minimised window missed the refreshes: it re-reads its lines
+    if ((old & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) Refresh(1);
   });
   CursorRow = SavedCursorRow = static_cast<u16>(headerRows_);
 }
@@ -100,7 +110,16 @@ int TSubWindow::GetLine(int, uint64_t line, char* text, u32 size) {
 
 int TSubWindow::SearchLine(int64_t line, char* text, u32 size) {
   if (line < 0 || static_cast<uint64_t>(line) >= LineCount) return -1;
-  return GetLine(SearchRow, static_cast<uint64_t>(line), text, size);
+  return GuardedLine(SearchRow, static_cast<uint64_t>(line), text, size);
+}
+
+int TSubWindow::GuardedLine(int row, uint64_t line, char* text, u32 size) {
+  int attribute = LineNormal;
+  if (!RunAbortBracket([&] { attribute = GetLine(row, line, text, size); })) {
+    if (size) text[0] = 0;
+    attribute = LineNormal;
+  }
+  return attribute;
 }
 
 // ---- single steps ----------------------------------------------------------------------------
@@ -389,7 +408,7 @@ void TSubWindow::RowColours(int attribute, QColor* background, QColor* text) con
 void TSubWindow::DrawRow(QPainter& painter, int row) {
   char* text = lineBuffer_.data();
   const uint64_t line = TopLine + static_cast<uint64_t>(row);
-  const int attribute = GetLine(row, line, text, kLineSize);
+  const int attribute = GuardedLine(row, line, text, kLineSize);
   if (attribute == LineHidden) return;
   text[kLineSize] = 0;
   if (attribute == LineCursor) HighlightedRow = static_cast<u16>(row + 1);
@@ -441,7 +460,7 @@ void TSubWindow::PaintView(QPainter& painter, const QRect& update) {
 int TSubWindow::FetchRow(int row) {
   char* text = lineBuffer_.data();
   const uint64_t line = TopLine + static_cast<uint64_t>(std::max(row, 0));
-  int attribute = line < LineCount ? GetLine(row, line, text, kLineSize) : (text[0] = 0, LineNormal);
+  int attribute = line < LineCount ? GuardedLine(row, line, text, kLineSize) : (text[0] = 0, LineNormal);
   if (attribute == LineHidden) text[0] = 0;
   const int columns = std::min(Columns(), RowBufferSize - 1);
   int length = std::min(static_cast<int>(std::strlen(text)), columns);

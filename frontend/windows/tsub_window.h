@@ -87,6 +87,9 @@ class TSubWindow : public TKSWindow {
   int GetLine(int row, int line, char* text, u32 size) final;
   virtual int GetLine(int row, uint64_t line, char* text, u32 size);
   int SearchLine(int64_t line, char* text, u32 size) override;
+  // GetLine inside an abort bracket: an error in a line supplier of the
+  // core gives an empty line, never an abort through the window system.
+  int GuardedLine(int row, uint64_t line, char* text, u32 size);
 
   // Paints one window row.
   virtual void DrawRow(QPainter& painter, int row);
@@ -191,3 +194,6 @@ class TSubWindow : public TKSWindow {
 };
 
 TSubWindow* AsSubWindow(KMDIChild* window);
+// Removes the console's symbol marker bytes (0xFF before a symbol name,
+// 0xFE after it) from a line, in place: a window shows the plain text.
+void StripSymbolMarkers(char* text);

@@ -74,9 +74,6 @@ void RunCoreNow() {
   else
     ::RunInterpreter();
 }
-
-KMDIChild* MakeWatchWindow(int kind, const QString& title) { return new TWatchWindow(kind, title); }
-KMDIChild* MakeLocalWindow(int kind, const QString& title) { return new TLocalWindow(kind, title); }
 }  // namespace
 
 // ---- shared ----------------------------------------------------------------------------------
@@ -327,9 +324,4 @@ void TLocalWindow::RunCommand(int id) {
     case CmLocalOffset: ToggleOffsets(); return;
     default: TVariableWindow::RunCommand(id);
   }
-}
-
-void RegisterWatchLocalWindows() {
-  RegisterWindowFactory(KindWatch, MakeWatchWindow);
-  RegisterWindowFactory(KindLocal, MakeLocalWindow);
 }

@@ -100,5 +100,3 @@ class TLocalWindow : public TVariableWindow {
 
 TWatchWindow* AsWatchWindow(KMDIChild* window);
 TLocalWindow* AsLocalWindow(KMDIChild* window);
-// Registers the Watch and Local windows' constructors.
-void RegisterWatchLocalWindows();

@@ -106,7 +106,9 @@ TEST_F(WatchLocalWindows, LocalWindowShowsTheCurrentFrameAfterEachStepAndAfterAB
     Tick(2);
     EXPECT_TRUE(Shows(Local(), "count = " + Value("count"))) << step << ": " << Row(Local(), 0);
     EXPECT_FALSE(Shows(Local(), "total")) << step;
-    if (step >= 2) EXPECT_TRUE(Shows(Local(), "i = " + Value("i"))) << step << ": " << Row(Local(), 1);
+    if (step >= 2) {
+      EXPECT_TRUE(Shows(Local(), "i = " + Value("i"))) << step << ": " << Row(Local(), 1);
+    }
   }
   // into Square: a back trace walks out to main and leaves the window on
   // the innermost frame's variables
