@@ -114,6 +114,28 @@ TEST_F(MemoryWindow, DataEntryWritesWhatTheDumpThenShows) {
   SaveGrab(Memory(), "memory_after_entry");
 }
 
+TEST_F(MemoryWindow, RealtimeRamDialogSendsBaseAndTime) {
+  StartDemo({KindMemory});
+  Focus(Memory());
+  QStringList shown;
+  bool refusedStaysOpen = false;
+  Answer({[&](QDialog* d) {
+    shown << d->findChild<QComboBox*>("combo100")->currentText() << d->findChild<QComboBox*>("combo102")->currentText();
+    TypeAndOk("combo100", "123")(d);  // no multiple of 1 KB
+    refusedStaysOpen = d->result() != QDialog::Accepted;
+    d->findChild<QComboBox*>("combo100")->setEditText("FF8000");
+    return TypeAndOk("combo102", "500")(d);
+  }});
+  Memory()->EvChar('r');
+  EXPECT_EQ((QStringList{"ﾘｱﾙﾀｲﾑRAM設定"}), dialogsSeen);
+  EXPECT_EQ((QStringList{"00000000", "OFF"}), shown) << "the current settings first";
+  EXPECT_TRUE(refusedStaysOpen);
+  const std::string out = CommandOutput("RTM");
+  EXPECT_NE(out.find("00FF8000"), std::string::npos) << out;
+  EXPECT_NE(out.find("500 msec"), std::string::npos) << out;
+  EXPECT_EQ("FF8000", Memory()->AddressHistory.value(0).toStdString()) << "the base to the front of the history";
+}
+
 TEST_F(MemoryWindow, TheWholeAddressSpaceIsNeverEmpty) {
   // no MAP line: one range over the whole 32-bit space
   StartDemo({KindMemory}, {"INIT_PC 0", "INIT_SP FFEFF0"});

@@ -12,6 +12,7 @@
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/windows/heartbeat.h"
+#include "frontend/windows/tins_window.h"
 #include "frontend/windows/watch_local_windows.h"
 #include "frontend/windows/window_table.h"
 #include "tests/frontend/support/demo_windows_support.h"
@@ -75,8 +76,20 @@ TEST_F(WatchLocalWindows, AStructureWatchExpandsIntoItsMembers) {
   EXPECT_NE(Row(Watch(), 1).find("count = " + Value("stats.count")), std::string::npos) << Row(Watch(), 1);
   EXPECT_NE(Row(Watch(), 2).find("sum = " + Value("stats.sum")), std::string::npos) << Row(Watch(), 2);
   EXPECT_NE(Row(Watch(), 3).find("largest = " + Value("stats.largest")), std::string::npos) << Row(Watch(), 3);
-  // Ctrl+W on a member line watches that member; Del there beeps
+  // F6 on a member line: an Inspect window on that member, Esc back
   Watch()->CursorDown();
+  Watch()->CursorDown();
+  Watch()->KeyF6();
+  Settle();
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  TInsWindow* inspect = AsInspectWindow(InspectWindowChain.front());
+  EXPECT_EQ("stats.sum", inspect->Expression());
+  EXPECT_NE(Row(inspect, 0).find("stats.sum = " + Value("stats.sum")), std::string::npos) << Row(inspect, 0);
+  EXPECT_EQ(Watch(), inspect->Opener());
+  CloseInspectWindow();
+  Settle();
+  Watch()->CursorUp();
+  // Ctrl+W on a member line watches that member; Del there beeps
   Watch()->Watch();
   Tick(2);
   EXPECT_EQ(2, WatchCount);
