@@ -208,7 +208,8 @@ void TMemoryWindow::DrawRow(QPainter& painter, int row) {
   if (!IsActiveWindow) return;
   // only the cursor item shows the cursor, in the complement colours
   const int first = CursorItemOffset();
-  const int count = std::min(static_cast<int>(view_.itemWidth), length - first);
+  // a float line is one item: its whole value
+  const int count = IsFloatMode(view_.sizeIndex) ? length - first : std::min(static_cast<int>(view_.itemWidth), length - first);
   if (first >= length || count <= 0) return;
   const QColor inverted(255 - background.red(), 255 - background.green(), 255 - background.blue());
   const QColor invertedText(255 - foreground.red(), 255 - foreground.green(), 255 - foreground.blue());
@@ -355,8 +356,8 @@ void TMemoryWindow::CursorAddressText(QString* address, QString* item) {
   int offset = ItemColumn * pitch + kAddressColumnWidth;
   if (middleGapItem_ != 0xFFFF && ItemColumn >= middleGapItem_) ++offset;
   const int length = static_cast<int>(std::strlen(full));
-  *item = offset < length ? FromCp932(std::string(full + offset, std::min<int>(view_.itemWidth, length - offset)).c_str()).trimmed()
-                          : QString();
+  const int width = IsFloatMode(view_.sizeIndex) ? length - offset : std::min<int>(view_.itemWidth, length - offset);
+  *item = offset < length ? FromCp932(std::string(full + offset, width).c_str()).trimmed() : QString();
 }
 
 bool TMemoryWindow::ChangeMemoryData(u32 address, const QString& data, QString* nextAddress, QString* item) {

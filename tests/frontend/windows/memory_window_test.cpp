@@ -48,6 +48,34 @@ TEST_F(MemoryWindow, WordDisplayHalvesTheItemsAndKeepsTheTopAddress) {
   SaveGrab(Memory(), "memory_modes");
 }
 
+TEST_F(MemoryWindow, TheCursorItemShiftsTheItemsByAThirdAndFloatsAreOneItem) {
+  StartDemo({KindMemory});
+  Focus(Memory());
+  Memory()->EvChar('c');
+  ASSERT_TRUE(Memory()->SetMemoryAddress(0xFF8000, 128));
+  ASSERT_LT(Memory()->Columns(), 11 + 128) << "the line is wider than the window";
+  EXPECT_EQ(0, Memory()->FirstVisibleItem);
+  int moves = 0;
+  while (Memory()->FirstVisibleItem == 0 && moves < 128) {
+    Memory()->CursorRight();
+    ++moves;
+  }
+  const int visible = moves;  // the first item past the window shifted it
+  EXPECT_EQ(std::max(1, visible / 3), Memory()->FirstVisibleItem) << visible;
+  EXPECT_EQ(0xFF8000u + visible, Memory()->CursorItemAddress());
+  EXPECT_EQ(0, Row(Memory(), Memory()->CursorRow).find("00FF8000   ")) << "the address column stays";
+  // a short float line: one item, its whole value the cursor item
+  TypeLine("ES FF8100,1.5");
+  Memory()->EvChar('s');
+  ASSERT_TRUE(Memory()->SetMemoryAddress(0xFF8100, 0));
+  QString address, item;
+  Memory()->CursorAddressText(&address, &item);
+  EXPECT_EQ("00FF8100", address.toStdString());
+  EXPECT_EQ("1.500000e+00", item.toStdString());
+  Memory()->CursorRight();
+  EXPECT_EQ(0xFF8104u, Memory()->CursorItemAddress()) << "the next line";
+}
+
 TEST_F(MemoryWindow, AddressDialogLimitsTheColumnsAndStartsLinesAtTheAddress) {
   StartDemo({KindMemory});
   Focus(Memory());
