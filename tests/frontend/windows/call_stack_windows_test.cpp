@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/host/host_interface.h"
 #include "core/stack/frame_walker.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
@@ -121,6 +122,17 @@ TEST_F(CallStackWindows, StackFollowsStopsAndMemoryChanges) {
   const std::string withSymbols = Line(stack, 2);
   EXPECT_NE(std::string::npos, withSymbols.find(" : ")) << withSymbols;
   SaveGrab(stack, "stack_window_in_square");
+}
+
+// The views chosen in the windows are the project file's "OptWin Status":
+// register, back trace and stack flags first.
+TEST_F(CallStackWindows, ViewFlagsAreSavedInTheProject) {
+  Activate(stack);
+  Key(stack, Qt::Key_F7);  // address view
+  Activate(trace);
+  Key(trace, Qt::Key_F9);  // source column
+  Exit(HostAnswerOk);
+  EXPECT_NE(std::string::npos, ProjectBytes().find("OptWin Status=[0,1,2,")) << ProjectBytes();
 }
 
 }  // namespace

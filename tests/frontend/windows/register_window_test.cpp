@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 
+#include "core/host/host_interface.h"
 #include "core/target/cpu_features.h"
 #include "frontend/app/ks_frame.h"
 #include "core/target/register_file.h"
@@ -123,6 +124,17 @@ TEST_F(RegisterWindow, EnterChangesTheValueThroughTheDialog) {
   EXPECT_EQ(2, dialogs);
   EXPECT_EQ(0x1236u, RegisterFile.r[6]);
   EXPECT_EQ("nosuchname", reg->ValueHistory.front().toStdString());
+}
+
+TEST_F(RegisterWindow, CtrlInsCopiesTheVisibleRows) {
+  Activate(reg);
+  SetHostClipboardText("");
+  Key(reg, Qt::Key_Insert, Qt::ControlModifier);
+  char text[4096] = "";
+  GetHostClipboardText(text, sizeof text);
+  const std::string copied = text;
+  EXPECT_EQ(0u, copied.find(" R0       00000000")) << copied;
+  EXPECT_NE(std::string::npos, copied.find("\r\n R3(sp)   " + Line(reg, 3).substr(10))) << copied;
 }
 
 TEST_F(RegisterWindow, FollowsEachStep) {
