@@ -55,9 +55,20 @@ TEST_F(InspectWindow, StructureShowsAMemberALine) {
   EXPECT_EQ("stats.sum", child->Expression());
   EXPECT_NE(Row(child, 0).find("stats.sum = 204"), std::string::npos) << Row(child, 0);
   SaveGrab(Frame(), "inspect_structure");
-  // activating the parent closes the child
-  Frame()->Client()->setActiveSubWindow(w);
+  // the radix toggle changes every open window
+  const i16 radix = InspectRadix;
+  child->KeyF5();
+  EXPECT_NE(radix, InspectRadix);
+  EXPECT_NE(Row(w, 2).find(InspectRadix == 16 ? "sum = cc" : "sum = 204"), std::string::npos) << Row(w, 2);
+  EXPECT_NE(Row(child, 0).find(InspectRadix == 16 ? "stats.sum = cc" : "stats.sum = 204"), std::string::npos)
+      << Row(child, 0);
+  child->KeyF5();
+  // Esc goes back to the window it was opened from: the parent, which
+  // closes the child when it becomes active
+  EXPECT_EQ(w, child->Opener());
+  child->EvChar(27);
   Settle();
+  EXPECT_EQ(w, CurrentWindow());
   EXPECT_EQ(1u, InspectWindowChain.size());
 }
 
@@ -79,6 +90,13 @@ TEST_F(InspectWindow, ArrayRangeDialogLimitsTheElements) {
   EXPECT_EQ(2, w->RangeStart);
   EXPECT_NE(Row(w, 1).find("[2] = 9"), std::string::npos) << Row(w, 1);
   EXPECT_NE(Row(w, 3).find("[4] = 25"), std::string::npos) << Row(w, 3);
+  // a single index grows the range to a window full from it, that
+  // element in the top row
+  ASSERT_TRUE(w->SetRange("1"));
+  EXPECT_EQ(1, w->RangeStart);
+  EXPECT_NE(Row(w, 1).find("[1] = 4"), std::string::npos) << Row(w, 1);
+  EXPECT_GE(w->LineCount, 5u) << "elements 1 to 4 at least";
+  ASSERT_TRUE(w->SetRange("2,4"));
   // a reversed range is refused: the dialog stays open, the range stays
   bool stayedOpen = false;
   Answer({[&](QDialog* d) {
