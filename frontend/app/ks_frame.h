@@ -71,8 +71,7 @@ class KS_Frame : public QMainWindow {
   QTimer* heartbeat_ = nullptr;
   QLabel* legend_ = nullptr;
   QMenu* childMenu_ = nullptr;
-  // the current window's popup in the menu bar (gone with an Inspect window)
-  QPointer<QAction> childMenuAction_;
+  QPointer<QAction> childMenuAction_;  // gone with a window that closed
   bool destroyed_ = false;
   bool firstPaintDone_ = false;
 };

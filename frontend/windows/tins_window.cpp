@@ -130,15 +130,7 @@ TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title,
         static_cast<int>(std::min<uint64_t>(LineCount, kMaxRows)));
 }
 
-TInsWindow::~TInsWindow() {
-  // the grid goes while this window is still whole: the sub-window's own
-  // destructor would send the grid's focus-out to a half-destroyed owner
-  if (QWidget* view = widget()) {
-    setWidget(nullptr);
-    delete view;
-  }
-  if (MouseCaptureWindow == this) MouseCaptureWindow = nullptr;
-}
+TInsWindow::~TInsWindow() = default;
 
 void TInsWindow::Place(QPoint at, int rows) {
   const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);

@@ -148,6 +148,9 @@ TKSWindow::TKSWindow(int kind, const QString& title) : KMDIChild(kind, title), v
 
 TKSWindow::~TKSWindow() {
   if (MouseCaptureWindow == this) MouseCaptureWindow = nullptr;
+  // the grid goes first: its focus and mouse events must not reach a window
+  // that is half destroyed (a closing Inspect window)
+  delete view_;
 }
 
 void TKSWindow::MeasureFont() {

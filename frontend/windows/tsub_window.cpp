@@ -88,7 +88,12 @@ TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
   CursorRow = SavedCursorRow = static_cast<u16>(headerRows_);
 }
 
-TSubWindow::~TSubWindow() = default;
+TSubWindow::~TSubWindow() {
+  // the MDI window's own destruction changes its state: nothing of this
+  // window may answer any more
+  disconnect(this);
+  scrollBar_->disconnect(this);
+}
 
 // ---- lines -----------------------------------------------------------------------------------
 

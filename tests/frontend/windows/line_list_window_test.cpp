@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include "frontend/windows/tsub_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
+#include "frontend/app/ks_frame.h"
+#include "tests/frontend/support/data_window_test_support.h"
 
 namespace {
 
@@ -202,6 +206,35 @@ TEST_F(LineListWindow, FindPlacesTheFoundLineAThirdFromTheTop) {
   Key(w, Qt::Key_F4, Qt::ControlModifier);
   EXPECT_EQ(300u, w->CursorLine()) << "no other line holds the text";
   FindHistory.clear();
+}
+
+// A window with its own menu that goes away (as Inspect windows do): the
+// frame's menu bar drops the menu with it, and the next activation is safe.
+class MenuList : public NumberedList {
+ public:
+  MenuList() : NumberedList(10, 0) {
+    static const SubWindowMenuItem items[] = {{482, "find", false}};
+    SetMenuItems(items, 1);
+  }
+};
+
+class LineListMenu : public DataWindowTest {};
+
+TEST_F(LineListMenu, ClosedWindowTakesItsMenuFromTheMenuBar) {
+  StartDemo();
+  auto* w = new MenuList;
+  MdiClient->addSubWindow(w);
+  w->show();
+  MdiClient->setActiveSubWindow(w);
+  Settle();
+  ASSERT_TRUE(w->ChildMenu());
+  const QList<QAction*> bar = Frame()->menuBar()->actions();
+  EXPECT_TRUE(bar.contains(w->ChildMenu()->menuAction())) << "the window's menu is in the menu bar";
+  delete w;
+  Settle();
+  MdiClient->setActiveSubWindow(WindowOfKind(KindRegister));
+  Settle();
+  EXPECT_EQ(KindRegister, CurrentWindowKind);
 }
 
 }  // namespace
