@@ -32,7 +32,7 @@ constexpr u16 kCtrlAlt = KeyCtrl | KeyAlt;
 
 QColor ComplementOf(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
-// The control characters of WM_CHAR.
+// The control characters the list windows act on.
 enum : u16 {
   CharCtrlB = 2,
   CharCtrlC = 3,
@@ -330,8 +330,10 @@ void TSubWindow::ScrollBarAction(int action) {
     case QAbstractSlider::SliderToMinimum: EvVScroll(ScrollTop); break;
     case QAbstractSlider::SliderToMaximum: EvVScroll(ScrollBottom); break;
     case QAbstractSlider::SliderMove:
-      // dragging the thumb tracks nothing; a wheel over the bar places it
-      if (!scrollBar_->isSliderDown()) EvVScroll(ScrollThumbPosition, scrollBar_->sliderPosition());
+      // a dragged thumb moves the view when it is let go; a wheel over the
+      // bar places it at once
+      if (scrollBar_->isSliderDown()) return;
+      EvVScroll(ScrollThumbPosition, scrollBar_->sliderPosition());
       break;
     default: break;
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frontend/host/qt_text.h"
+#include "frontend/windows/layout_font.h"
 #include "frontend/windows/tsub_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
@@ -151,6 +152,21 @@ TEST_F(LineListWindow, ThumbWorksOverMoreThanFourGigaLines) {
   EXPECT_EQ(1000, w->ScrollBar()->value());
 }
 
+// The thumb follows the mouse while it is dragged; the view moves when it
+// is let go.
+TEST_F(LineListWindow, DraggedThumbMovesTheViewWhenReleased) {
+  NumberedList* w = Make(1001);
+  const uint64_t rows = static_cast<uint64_t>(w->Rows());
+  QScrollBar* bar = w->ScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderPosition(500);
+  EXPECT_EQ(500, bar->sliderPosition()) << "the thumb stays under the mouse";
+  EXPECT_EQ(0u, w->TopLine) << "thumb tracking moves nothing";
+  bar->setSliderDown(false);
+  EXPECT_EQ((1001 - rows) / 2, w->TopLine);
+  EXPECT_NEAR(500, bar->value(), 1);
+}
+
 TEST_F(LineListWindow, HeaderRowsNeverTakeTheCursor) {
   NumberedList* w = Make(30, 1);
   EXPECT_EQ(1, w->CursorRow);
@@ -206,6 +222,29 @@ TEST_F(LineListWindow, FindPlacesTheFoundLineAThirdFromTheTop) {
   Key(w, Qt::Key_F4, Qt::ControlModifier);
   EXPECT_EQ(300u, w->CursorLine()) << "no other line holds the text";
   FindHistory.clear();
+}
+
+// Only the active window inverts its cursor line; activation redraws it.
+TEST_F(LineListWindow, CursorLineIsInvertedOnlyInTheActiveWindow) {
+  NumberedList* w = Make(20);
+  Key(w, Qt::Key_Down);
+  Key(w, Qt::Key_Down);
+  const QColor background = LayoutColour(w->Layout().background);
+  const QPoint probe(1, 2 * w->CellHeight() + w->CellHeight() / 2);
+  auto colourAt = [&] {
+    QApplication::processEvents();
+    return w->View()->grab().toImage().pixelColor(probe);
+  };
+  EXPECT_EQ(QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()), colourAt());
+  auto* other = new NumberedList(5, 0);
+  area_->addSubWindow(other);
+  other->show();
+  area_->setActiveSubWindow(other);
+  EXPECT_EQ(0, w->IsActiveWindow);
+  EXPECT_EQ(background, colourAt());
+  area_->setActiveSubWindow(w);
+  w->Activated();
+  EXPECT_NE(background, colourAt());
 }
 
 // A window with its own menu that goes away (as Inspect windows do): the

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 
 #include "core/host/host_interface.h"
 #include "core/target/cpu_features.h"
@@ -124,6 +126,20 @@ TEST_F(RegisterWindow, EnterChangesTheValueThroughTheDialog) {
   EXPECT_EQ(2, dialogs);
   EXPECT_EQ(0x1236u, RegisterFile.r[6]);
   EXPECT_EQ("nosuchname", reg->ValueHistory.front().toStdString());
+}
+
+TEST_F(RegisterWindow, ClickMovesTheCursorAndDoubleClickOpensTheDialog) {
+  Activate(reg);
+  Tick(6);  // a click right after the activation only activates
+  const int h = reg->CellHeight();
+  QTest::mouseClick(reg->View(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5 * h + h / 2));
+  EXPECT_EQ(5u, reg->CursorLine());
+  QString label;
+  AnswerDialog([&](QDialog* d) { label = d->findChild<QLabel*>("label")->text(); });
+  QTest::mouseDClick(reg->View(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 4 * h + h / 2));
+  EXPECT_EQ(4u, reg->CursorLine());
+  EXPECT_EQ(1, dialogs);
+  EXPECT_EQ("R4(gp) レジスタ", label.toStdString()) << "Japanese messages";
 }
 
 TEST_F(RegisterWindow, CtrlInsCopiesTheVisibleRows) {
