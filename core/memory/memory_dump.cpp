@@ -30,6 +30,8 @@ u32 NextDumpAddress = 0;
 
 namespace {
 constexpr u32 kLineBytesMax = 256;
+// The most items a Memory-window line of bytes, halfwords or words takes.
+constexpr u32 kWindowItemsMax = 32;
 
 // What the last "D" left for a "D" without operands.
 struct DumpState {
@@ -346,7 +348,9 @@ u32 FormatMemoryLine(char* out, u32 size, u32 row, MemoryView* view, int mark) {
     } else {
       view->format = radix + SizeColumn(letter);
       view->itemWidth = DumpFieldWidths[view->format];
-      view->itemsPerLine = DumpDefaultItems[view->format];
+      // a count the window was given stays; 0 asks for the default
+      if (view->itemsPerLine == 0 || view->itemsPerLine > kWindowItemsMax)
+        view->itemsPerLine = DumpDefaultItems[view->format];
     }
     if (view->recompute == 2) {
       view->recompute = 1;

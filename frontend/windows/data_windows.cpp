@@ -3,8 +3,11 @@
 
 #include "frontend/windows/tbreak_window.h"
 #include "frontend/windows/tbtrace_window.h"
+#include "frontend/windows/tins_window.h"
+#include "frontend/windows/tmemory_window.h"
 #include "frontend/windows/treg_window.h"
 #include "frontend/windows/tstack_window.h"
+#include "frontend/windows/watch_local_windows.h"
 #include "frontend/windows/window_table.h"
 
 namespace {
@@ -21,6 +24,10 @@ const struct {
     {KindStack, Make<TStackWindow>},
     {KindBackTrace, Make<TBtraceWindow>},
     {KindBreak, Make<TBreakWindow>},
+    {KindWatch, Make<TWatchWindow>},
+    {KindLocal, Make<TLocalWindow>},
+    {KindMemory, Make<TMemoryWindow>},
+    {KindInspect, Make<TInsWindow>},
 };
 }  // namespace
 
