@@ -6,9 +6,22 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-cd examples/demo
+# The demo runs in a working copy under build/ so that the debugger's files
+# (the project file it rewrites, its state file, the memo) never touch the
+# committed examples/demo; a copy left from an earlier start keeps the
+# user's layouts and notes, and the program files are refreshed.
+work=build/demo
+mkdir -p "$work"
+for f in examples/demo/*; do
+  name=$(basename "$f")
+  case "$name" in
+    kstdruvo.kpj) [ -e "$work/$name" ] || cp "$f" "$work/$name" ;;
+    *) cp "$f" "$work/$name" ;;
+  esac
+done
+cd "$work"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec ../../build/frontend/kestram "$@"
+  exec ../frontend/kestram "$@"
 fi
 echo "start.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo instead" >&2
-exec ../../build/tests/kestram-headless -XC "$@" < demo.cmd
+exec ../tests/kestram-headless -XC "$@" < demo.cmd

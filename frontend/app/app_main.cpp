@@ -14,6 +14,9 @@
 #include "frontend/app/program_directory.h"
 #include "frontend/app/project.h"
 #include "frontend/app/single_instance.h"
+#include "frontend/dialogs/progress_dialog.h"
+#include "frontend/dialogs/tool_bar_dialog.h"
+#include "frontend/windows/memo_window.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -46,6 +49,9 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   ProgramExitHook = CoreEndsProgram;
   InstallQtHostInterface();
   RegisterConsoleWindows();
+  InstallProgressDialog();
+  RegisterMemoWindow();
+  RegisterToolBarDialog();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

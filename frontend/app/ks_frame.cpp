@@ -36,6 +36,7 @@
 #include "frontend/app/mdi_app.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/app/project.h"
+#include "frontend/app/status_bar.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -107,9 +108,8 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
   connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* child = qobject_cast<KMDIChild*>(w)) ChildActivated(child);
   });
-  statusBar()->setObjectName("TKSStatusBar");
-  legend_ = new QLabel(statusBar());
-  statusBar()->addPermanentWidget(legend_);
+  statusBar_ = new TKSStatusBar(this);
+  setStatusBar(statusBar_);
 }
 
 KS_Frame::~KS_Frame() {
@@ -403,14 +403,12 @@ void KS_Frame::OpenInspectWindow() {
 
 void KS_Frame::ShowHelpContext(int index) { ShowHostHelp(static_cast<u32>(HelpContextOf(index))); }
 
-void KS_Frame::ShowStatusText(const QString& text) { statusBar()->showMessage(text); }
+void KS_Frame::ShowStatusText(const QString& text, int mode) { statusBar_->SetStatusText(text, mode); }
 
-QString KS_Frame::StatusText() const { return statusBar()->currentMessage(); }
+QString KS_Frame::StatusText() const { return statusBar_->StatusText(); }
 
 void KS_Frame::UpdateCommandEnablers() {
   if (app_) app_->UpdateEnablers();
-  int legend = LegendCode & 0x3FFF;
-  if (LegendCode & 0x4000) legend_->setText(ResText(700 + std::min(legend, 14)));
 }
 
 // ---- the end ------------------------------------------------------------------------

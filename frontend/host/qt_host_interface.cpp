@@ -60,7 +60,10 @@ QString FindSetupProgram() {
   }
   return QString();
 }
+bool SetupProgramFound() { return !FindSetupProgram().isEmpty(); }
 }  // namespace
+
+bool (*SetupProgramAvailable)() = SetupProgramFound;
 
 void InstallQtHostInterface() {
   HostInterface.messageBox = QtMessageBox;

@@ -10,3 +10,5 @@ void ShowHelpTopic(unsigned context, const QString& keyword = QString());
 // Starts the setup program from the program's directory with arguments
 // (not waited for); false when it cannot be started.
 bool StartSetupProgram(const QString& arguments);
+// Whether the setup program is there to be started (tests answer it).
+extern bool (*SetupProgramAvailable)();
