@@ -421,6 +421,11 @@ bool KS_Frame::CanClose() {
     CommandBreakCode = 0;
     return false;
   }
+  for (KMDIChild* w : WindowTable)
+    if (w && !w->CanClose()) {
+      CommandBreakCode = 0;
+      return false;
+    }
   if (LayoutRecord(LayoutFrame).state == LayoutNormal) {
     QRect g(pos(), size());  // as move() and resize() take them back at the next start
     WindowLayoutRecord& f = LayoutRecord(LayoutFrame);

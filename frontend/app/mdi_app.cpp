@@ -401,8 +401,9 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
   const bool hadBreakPoints = BreakCount > 0 && !reload;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ExecGuiRequest(text.c_str(), ServiceLoadProgram);
-  if (ProgressDialogCancelled()) {
+  if (TakeProgressDialogCancelled()) {
     // a cancelled load leaves no symbols: the box says so
+    CoreStatusWord = 0;  // no load error besides
     QApplication::restoreOverrideCursor();
     ShowMessageBox(frame_, ResText(742), ResText(1406), BoxButtons::Ok, BoxIcon::Information);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -411,7 +412,10 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
     SetCoreStatus(20, StatusString);
   }
   u16 w = CoreStatusWord;
-  if (w && !(w & 0x8000)) {
+  // a text status after a good load ("Sysc ON...") is news for the status
+  // bar, not a load error
+  const bool news = (w & 0x4000) && LoadResult == 0;
+  if (w && !(w & 0x8000) && !news) {
     QString message = (w & 0x4000) ? SkipLeadingBreak(MessageText) : SkipLeadingBreak(ResString(w & 0x0FFF));
     CoreStatusWord = 0;
     QApplication::restoreOverrideCursor();

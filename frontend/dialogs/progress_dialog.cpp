@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/runtime/progress_display.h"
 #include "core/runtime/progress_state.h"
@@ -128,4 +129,4 @@ void InstallProgressDialog() { ProgressDialog = {OpenDialog, ShowDialogPercent, 
 
 TProgressDialog* OpenProgressDialogWindow() { return Dialog; }
 
-bool ProgressDialogCancelled() { return Cancelled; }
+bool TakeProgressDialogCancelled() { return std::exchange(Cancelled, false); }

@@ -36,7 +36,7 @@ class TProgressDialog : public QDialog {
 void InstallProgressDialog();
 // The dialog while it is open, else null.
 TProgressDialog* OpenProgressDialogWindow();
-// Whether the last dialog was cancelled (until the next one opens).
-bool ProgressDialogCancelled();
+// Whether the last dialog was cancelled; the answer is given once.
+bool TakeProgressDialogCancelled();
 // Called after each update has been shown (tests watch or cancel here).
 extern std::function<void(TProgressDialog* dialog, int percent)> ProgressShownHook;

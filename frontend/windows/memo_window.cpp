@@ -88,7 +88,8 @@ bool TEditMemo::Save() {
   if (fileName_.isEmpty()) return false;
   // the old file stays whole until the new one is written out completely
   QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // unbuffered: a short write (a full disk) is seen here, not lost in a flush
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   const std::string bytes = FileBytes();
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
     file.cancelWriting();
@@ -262,8 +263,6 @@ TMemoWindow::TMemoWindow(int kind, const QString& title) : KMDIChild(kind, title
   editor_ = new TEditMemo(this, IsMemoFileUnavailable() ? QString() : QString::fromLatin1(MemoFileName));
   setWidget(editor_);
   ApplyColours();
-  // the memo is saved when the program ends, before the frame goes
-  if (MainFrame) MainFrame->installEventFilter(this);
 }
 
 TMemoWindow::~TMemoWindow() {
@@ -379,15 +378,11 @@ void TMemoWindow::RunCommand(int id) {
   }
 }
 
-bool TMemoWindow::eventFilter(QObject* object, QEvent* event) {
-  if (object == MainFrame && event->type() == QEvent::Close && !editor_->CanClose()) {
-    if (!QuitFlag && !SayMemoNotSaved(this, true)) {
-      event->ignore();
-      return true;  // the program keeps running with the memo as it is
-    }
-    editor_->document()->setModified(false);  // the user chose to end without it
-  }
-  return KMDIChild::eventFilter(object, event);
+bool TMemoWindow::CanClose() {
+  if (editor_->CanClose()) return true;
+  if (!QuitFlag && !SayMemoNotSaved(this, true)) return false;  // keeps running with the memo as it is
+  editor_->document()->setModified(false);  // the user chose to end without it
+  return true;
 }
 
 void RegisterMemoWindow() { RegisterWindowFactory(KindMemo, MakeMemoWindow); }

@@ -67,11 +67,11 @@ class TMemoWindow : public KMDIChild {
   void RunCommand(int id) override;
   // The popup at a point of the editor (null: at the caret).
   void ShowPopup(const QPoint* at);
+  // At exit: saves a modified memo; false when that failed and the user
+  // chose to keep running.
+  bool CanClose() override;
   // Search direction: bit 0 set searches downward.
   u16 searchDirection = 1;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   TEditMemo* editor_;
