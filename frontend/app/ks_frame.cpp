@@ -71,11 +71,12 @@ QString SkipLeadingBreak(const char* text) {
   return FromCp932(text);
 }
 
-// The help context of each help index of the core.
+// The help context of each help index of the core: the given ones, else
+// the help set's topic of the built-in command with that index (4000 + n).
 int HelpContextOf(int index) {
   static const int Contexts[128] = {2017, 2053, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 1015};
   if (index < 0 || index >= 128) return 2017;
-  return Contexts[index] ? Contexts[index] : 2017;
+  return Contexts[index] ? Contexts[index] : 4000 + index;
 }
 }  // namespace
 
