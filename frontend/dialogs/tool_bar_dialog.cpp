@@ -223,16 +223,12 @@ void TCustomDialog::Describe(const TToolListBox* list) {
 void TCustomDialog::UpdateButtons(int focusedStyle) {
   const int row = buttons_->currentRow();
   const bool selected = row >= 0;
-  if (focusedStyle == 0) {
-    add_->setEnabled(true);
-    delete_->setEnabled(false);
-  } else {
-    add_->setEnabled(false);
-    delete_->setEnabled(selected && buttons_->count() > 1);
-  }
-  // Up and Down follow the tool bar's selection
-  up_->setEnabled(selected && row > 0);
-  down_->setEnabled(selected && row < buttons_->count() - 1);
+  // the catalogue adds; the tool bar's list deletes and moves its selection
+  const bool list = focusedStyle == 1;
+  add_->setEnabled(!list);
+  delete_->setEnabled(list && selected && buttons_->count() > 1);
+  up_->setEnabled(list && selected && row > 0);
+  down_->setEnabled(list && selected && row < buttons_->count() - 1);
 }
 
 void TCustomDialog::CmAdd() {

@@ -289,6 +289,11 @@ void TMemoWindow::RepaintWindow() {
   KMDIChild::RepaintWindow();
 }
 
+void TMemoWindow::Activated() {
+  KMDIChild::Activated();
+  editor_->setFocus();
+}
+
 QMenu* TMemoWindow::ChildMenu() {
   if (menu_) return menu_;
   menu_ = new QMenu("メモ(&M)", this);

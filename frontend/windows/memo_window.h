@@ -62,6 +62,8 @@ class TMemoWindow : public KMDIChild {
   void ApplyColours();
   void SetWindowFont(const QFont& font) override;
   void RepaintWindow() override;
+  // The keyboard goes to the editor whenever the memo becomes current.
+  void Activated() override;
   QMenu* ChildMenu() override;
   int CommandState(int id) override;
   void RunCommand(int id) override;
