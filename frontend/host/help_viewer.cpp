@@ -11,8 +11,9 @@
 #include <QTextStream>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <memory>
+#include <QPointer>
 
+#include "frontend/app/ks_frame.h"
 #include "frontend/app/program_directory.h"
 
 namespace {
@@ -122,11 +123,19 @@ void THelpViewer::ShowKeyword(const QString& keyword) {
 }
 
 THelpViewer* HelpViewer() {
-  static std::unique_ptr<THelpViewer> viewer;
+  // a window of the main frame's, going with it; the pointer forgets it then
+  static QPointer<THelpViewer> viewer;
   if (!viewer) {
-    auto made = std::make_unique<THelpViewer>(HelpDirectory());
-    if (!made->Loaded()) return nullptr;
-    viewer = std::move(made);
+    auto* made = new THelpViewer(HelpDirectory());
+    if (!made->Loaded()) {
+      delete made;
+      return nullptr;
+    }
+    if (MainFrame) {
+      made->setParent(MainFrame, Qt::Window);
+      made->resize(760, 560);
+    }
+    viewer = made;
   }
-  return viewer.get();
+  return viewer;
 }

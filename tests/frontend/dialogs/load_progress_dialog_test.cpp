@@ -15,6 +15,9 @@
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/progress_dialog.h"
+#include "frontend/windows/tmain_window.h"
+#include "frontend/windows/window_table.h"
+#include "core/keys/line_editor.h"
 #include "frontend/host/qt_text.h"
 #include "resources/string_table.h"
 #include "tests/frontend/support/frame_test_support.h"
@@ -50,10 +53,12 @@ TEST_F(LoadProgressDialog, MenuLoadShowsTheDialogUpToOneHundredPercent) {
     title = dialog->windowTitle();
     lastText = dialog->PercentText();
     if (percent == 50 || shown.size() == 2) {
-      // a heartbeat while the load runs: the core must not be resumed
+      // a heartbeat and a key for the command window while the load runs:
+      // the core is not resumed, the key goes nowhere
       const u32 before = HeartbeatTick;
       RunHeartbeat();
-      resumedInside = HeartbeatTick != before;
+      if (TMainWindow* command = AsConsole(CommandWindow)) QTest::keyClicks(command->View(), "Z");
+      resumedInside = HeartbeatTick != before || LineEditorState.length != 0;
       SaveGrab(dialog, "progress_dialog");
     }
   };
@@ -64,6 +69,8 @@ TEST_F(LoadProgressDialog, MenuLoadShowsTheDialogUpToOneHundredPercent) {
   EXPECT_EQ(title, "big_1000.elf");
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_FALSE(resumedInside);
+  Tick(2);
+  EXPECT_EQ(LineEditorState.length, 0u) << "the key typed during the load reached the command line";
   EXPECT_EQ(OpenProgressDialogWindow(), nullptr) << "closed after the load";
   EXPECT_EQ(ProgressState, 0);
   EXPECT_TRUE(HasSymbol("main"));

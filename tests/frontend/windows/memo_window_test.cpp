@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "core/host/host_interface.h"
+#include "core/target/register_file.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
@@ -169,6 +170,29 @@ TEST_F(MemoWindow, FindFollowsTheDirectionChosenInTheDialog) {
   Key(Qt::Key_F4, Qt::ControlModifier);  // find next keeps going up
   EXPECT_EQ(Caret().blockNumber(), 1);
   EXPECT_EQ(Memo()->searchDirection & 1, 0);
+}
+
+// F8 in the memo traces the target as in the data windows; Home goes back
+// to the code window.
+TEST_F(MemoWindow, RunKeysReachTheTargetAndHomeReturnsToTheCode) {
+  for (const char* name : {"demo.elf", "demo.c", "crt0.S"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/" + name, dir + "/" + name);
+  std::vector<std::string> lines = StandardProject();
+  lines[1 + KindMemo] = LayoutLine(KindMemo, 400, 0, 780, 300, 0, 13);
+  WriteProject(lines);
+  ASSERT_EQ(Start({"-XC", "demo.elf"}), -1);
+  ActivateWindowKind(KindMemo);
+  Settle();
+  const u32 before = ProgramCounter;
+  const QString text = Memo()->Editor()->toPlainText();
+  Key(Qt::Key_F8);
+  Settle();
+  Tick(3);
+  EXPECT_NE(ProgramCounter, before) << "F8 traced";
+  EXPECT_EQ(Memo()->Editor()->toPlainText(), text) << "no text from the key";
+  Key(Qt::Key_Home);
+  Settle();
+  EXPECT_EQ(CurrentWindowKind, KindCode);
 }
 
 }  // namespace
