@@ -37,6 +37,7 @@
 #include "frontend/app/mdi_client.h"
 #include "frontend/app/project.h"
 #include "frontend/app/status_bar.h"
+#include "frontend/app/version_info.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -102,6 +103,7 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
       if (Project.ReadSection(path, SectionSys) == ProjectFile::Status::CantOpen) CantOpenProject(this);
     }
     // the start-up step: the emulator opens whether or not "%SYS" ended well
+    if (!QuitFlag) TakeVersionIntoBanner();
     if (!QuitFlag && OpenEmulator() != 0) QuitFlag = 1;
   }
   if (!QuitFlag) TakePlacement();

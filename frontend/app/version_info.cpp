@@ -14,9 +14,9 @@ constexpr unsigned kTranslation = 0x041103A4;
 const VersionValue* OwnRecord(int* count) {
   static const std::string version = BannerVersion;
   static const VersionValue values[] = {
-      {"\\StringFileInfo\\041103a4\\ProductName", "\"KESTRAM\" V850/V850E source-level debugger"},
+      {"\\StringFileInfo\\041103a4\\ProductName", "\"KESTRAM\""},
       {"\\StringFileInfo\\041103a4\\FileVersion", version.c_str()},
-      {"\\StringFileInfo\\041103a4\\LegalCopyright", "Copyright (C) 2026 the KESTRAM developers"},
+      {"\\StringFileInfo\\041103a4\\LegalCopyright", "(C) 2026 the KESTRAM developers"},
   };
   *count = static_cast<int>(sizeof values / sizeof values[0]);
   return values;
@@ -53,3 +53,11 @@ bool KSVer::GetProductName(std::string* text) const {
 bool KSVer::GetFileVersion(std::string* text) const { return Query("FileVersion", text); }
 
 bool KSVer::GetLegalNotice(std::string* text) const { return Query("LegalCopyright", text); }
+
+void TakeVersionIntoBanner() {
+  static std::string product, version, notice;
+  const KSVer record;
+  if (record.GetProductName(&product)) BannerProduct = product.c_str();
+  if (record.GetFileVersion(&version)) BannerVersion = version.c_str();
+  if (record.GetLegalNotice(&notice)) BannerLegalNotice = notice.c_str();
+}

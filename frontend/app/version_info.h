@@ -29,3 +29,6 @@ class KSVer {
   int count_ = 0;
   unsigned translation_ = 0;  // language in the high half, code page in the low
 };
+
+// Copies the record's texts into the start-up banner (those it holds).
+void TakeVersionIntoBanner();

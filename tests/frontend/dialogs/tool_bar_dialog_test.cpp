@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "core/host/host_interface.h"
+#include "core/runtime/banner.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/project.h"
@@ -145,6 +146,10 @@ TEST_F(ToolBarDialog, AboutBoxShowsTheVersionRecord) {
   EXPECT_FALSE(texts[0].contains('"')) << "quotes are taken out of the product name";
   EXPECT_FALSE(texts[1].isEmpty());
   EXPECT_FALSE(texts[2].isEmpty());
+  // the start-up banner took the same texts
+  EXPECT_EQ(QString(BannerProduct), texts[0]);
+  EXPECT_EQ(QString(BannerVersion), texts[1]);
+  EXPECT_EQ(QString(BannerLegalNotice), texts[2]);
   // a record without a value leaves its field empty
   const VersionValue partial[] = {{"\\StringFileInfo\\040904b0\\FileVersion", "9.9"}};
   KSVer version(partial, 1, 0x040904B0);
