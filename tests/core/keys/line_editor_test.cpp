@@ -280,9 +280,11 @@ class SymbolCompletion : public LineEditor {
   void SetUp() override {
     LineEditor::SetUp();
     Symbols = {"main", "_malloc", "memset", "other", "ma" + std::string(298, 'x'), "ns::max", "_m"};
+    saved_ = GlobalSymbolNameAt;
     GlobalSymbolNameAt = SymbolAt;
   }
-  void TearDown() override { GlobalSymbolNameAt = nullptr; }
+  void TearDown() override { GlobalSymbolNameAt = saved_; }
+  const char* (*saved_)(u32) = nullptr;
 };
 
 TEST_F(SymbolCompletion, MatchesAreOfferedAndReplaceTheIdentifier) {
