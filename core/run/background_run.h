@@ -3,5 +3,6 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// Finishes the stop of a background run once the command loop is back.
+// Finishes a background run whose stop was seen: the break point's evaluation
+// and the stop display.
 void FinishTargetStop();
