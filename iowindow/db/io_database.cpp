@@ -72,7 +72,7 @@ void IoClearDatabase() {
 }
 
 void IoRestartDatabase() {
-  if (!IoPagesCurrent()) IoClearDatabase();
+  if (IoDb.generation != StoreGeneration) IoClearDatabase();  // those pages went with a reset
   IoDb.nextNode = 1;
   IoDb.fieldCount = 0;
   IoDb.valueCount = 0;
