@@ -178,11 +178,11 @@ bool TitlePart(IoField* field, bool build) {
       IoLexerError(IoErrTextTooLong);
       return false;
     }
+    // one length byte and the characters; no NUL inside, so that the list
+    // ends only at its zero byte
     work[used] = static_cast<char>(length);
-    if (IoLex.textLength)
-      std::memcpy(work + used + 1, IoLex.text, length);
-    else
-      work[used + 1] = ' ';
+    for (u32 i = 0; i < length; ++i)
+      work[used + 1 + i] = i < IoLex.textLength && IoLex.text[i] ? IoLex.text[i] : ' ';
     used += 1 + length;
     if (build && first) field->titleRow = Saturate(R.row);
     first = false;
