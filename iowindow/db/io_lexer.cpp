@@ -189,7 +189,9 @@ int IoNextToken() {
 }
 
 void IoLexerError(u16 code, u16 argument) {
-  IoSetError(code, argument, IoLex.insideEntry ? IoLex.lineBase + IoLex.line : 0);
+  if (IoHasError()) return;
+  const u32 before = IoLex.insideEntry && IoLex.linesFrom ? IoLinesBefore(IoLex.handle, IoLex.linesFrom) : 0;
+  IoSetError(code, argument, IoLex.insideEntry ? before + IoLex.line : 0);
 }
 
 u32 IoLinesBefore(i32 handle, u32 position) {

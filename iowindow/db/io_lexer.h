@@ -35,7 +35,7 @@ struct IoLexerState {
   u32 tokenStart = 0;  // where the current token begins
   u32 identStart = 0;  // where the last identifier began
   bool insideEntry = false;  // errors carry the line while set
-  u32 lineBase = 0;          // lines of the file before the reading started
+  u32 linesFrom = 0;         // errors count the file's lines before this position
 };
 extern IoLexerState IoLex;
 

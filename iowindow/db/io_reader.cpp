@@ -480,7 +480,7 @@ u32 IoLoadDefinitionPath(const char* path) {
     return 0;
   }
   R.firstPass = true;
-  IoLex.lineBase = 0;
+  IoLex.linesFrom = 0;
   IoLex.insideEntry = true;
   IoLexerStart(IfdefOutputHandle(), 0);
   if (Entries(0, 0) && IoLex.token != IoTokEnd) Syntax();
@@ -513,7 +513,7 @@ int IoParseEntryDetails(u32 lineOrId, bool byId) {
   IoResetEntryRecords();
   IoResetPoolToMark();
   R.firstPass = false;
-  IoLex.lineBase = IoLinesBefore(handle, node->entryPosition);
+  IoLex.linesFrom = node->entryPosition;
   IoLex.insideEntry = true;
   IoLexerStart(handle, node->entryPosition);
   if (node->flags & IoNodeStringItem)

@@ -73,13 +73,21 @@ TEST_F(IoDefinition, ReaderErrorsCarryTheirCodeAndLine) {
   EXPECT_EQ(IoErrorState().code, IoErrNoFile);
 }
 
-TEST_F(IoDefinition, ErrorsOfTheSecondPassNameTheFileLine) {
-  // the fields block is only checked for its syntax in the first pass; a
-  // later error of the second pass counts the lines from the file's start
+TEST_F(IoDefinition, SecondPassFailures) {
   ASSERT_EQ(Load({"// one", "// two", "R : \"r\" = {}, {", "  flag (0) \"f\" = 0:\"a\";", "};"}), 1u);
   EXPECT_EQ(IoParseEntryDetails(1), 0);
   EXPECT_EQ(IoParseEntryDetails(99), -1);
   EXPECT_EQ(IoErrorState().code, IoErrInternal);
+  EXPECT_EQ(IoParseEntryDetails(1), -1) << "the first error stays until the next load";
+  // the fields of one entry beyond their table: the first pass only checks
+  // their syntax, the second fails without touching a record beyond it
+  std::vector<std::string> lines = {"R : \"r\" = {}, {"};
+  for (u32 i = 0; i <= IoFieldLimit; ++i) lines.push_back("value (0) \"v\" = put:[%d];");
+  lines.push_back("};");
+  ASSERT_EQ(Load(lines), 1u);
+  EXPECT_EQ(IoParseEntryDetails(1), -1);
+  EXPECT_EQ(IoErrorState().code, IoErrTableFull);
+  EXPECT_EQ(IoFieldCount(), IoFieldLimit);
 }
 
 TEST_F(IoDefinition, RegisterAttributes) {
