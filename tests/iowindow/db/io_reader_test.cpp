@@ -54,6 +54,13 @@ TEST_F(IoDefinition, ReaderErrorsCarryTheirCodeAndLine) {
       {"something that is no entry", {"", "123"}, IoErrSyntax, 0, 2},
       {"the parse stops before the end", {kRegister[0], kRegister[1], kRegister[2], kRegister[3], kRegister[4],
                                           "}"}, IoErrSyntax, 0, 6},
+      {"a title part beyond its work area", [] {
+         std::vector<std::string> lines = {"R : \"r\" = {}, {", "flag (0) \"f\" = title:"};
+         for (int i = 0; i < 8; ++i) lines.push_back("\"" + std::string(128, 'T') + "\",");
+         lines.push_back("0:\"a\";");
+         lines.push_back("};");
+         return lines;
+       }(), IoErrTextTooLong, 0, 10},
       {"a bit beyond 31", {"R : \"r\" = {}, {", "value (32) \"v\" = put:[%x];", "};"}, IoErrSyntax, 0, 2},
       {"lines skipped by the preprocessor keep their numbers",
        {"#if 0", "junk", "#endif", "R : \"r\" = {", "  size nibble;", "}, {};"}, IoErrSyntax, 0, 5},
@@ -124,13 +131,14 @@ TEST_F(IoDefinition, FieldsValuesTitlesAndFormats) {
                   "  value (3-1) \"V\" = put:[%x], get:[H:1-3];",
                   "  value (0) \"W\" = put:[%08x], get:[D:0-0];",
                   "  value (0) \"D\" = put:[%d];",
+                  "  flag (1) \"E\" = title:\"\", \"\\0x\", 0:\"z\";",
                   "};"}),
             1u);
   ASSERT_EQ(IoParseEntryDetails(1), 0);
   const IoNode* node = IoNodeRecord(1);
-  EXPECT_EQ(node->fieldCount, 5);
+  EXPECT_EQ(node->fieldCount, 6);
   EXPECT_EQ(node->extraLabelWidth, 22 - 15);
-  ASSERT_EQ(IoFieldCount(), 5u);
+  ASSERT_EQ(IoFieldCount(), 6u);
   const IoField* mode = IoFieldRecord(0);
   EXPECT_EQ(mode->kind, IoFieldFlagAll);
   EXPECT_EQ(mode->mask, 0xF1u) << "a range in either order and a single bit";
@@ -166,6 +174,9 @@ TEST_F(IoDefinition, FieldsValuesTitlesAndFormats) {
   EXPECT_EQ(PoolUtf8(IoFieldRecord(3)->putFormat), "%08lX");
   EXPECT_EQ(PoolUtf8(IoFieldRecord(4)->putFormat), "%ld");
   EXPECT_EQ(IoFieldRecord(4)->row, 10);
+  // an empty title is one blank, a NUL inside a title a blank: the packed
+  // list ends only at its zero byte
+  EXPECT_EQ(std::string(IoPoolText(IoFieldRecord(5)->titles)), std::string("\x01 \x02 x"));
 }
 
 TEST_F(IoDefinition, IdentifiersAndTextsAtTheirLimits) {
