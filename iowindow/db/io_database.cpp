@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "core/runtime/core_messages.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/page_memory.h"
 #include "iowindow/db/io_database_state.h"
-#include "resources/string_table.h"
 
 IoDatabaseState IoDb = {{}, {}, {}, {}, 1, 0, 0, -1, IoPageBytes, -1, IoPageBytes, 0, false};
 u16 IoNodeHighId = 0;
@@ -52,7 +52,8 @@ void IoSetError(u16 code, u16 argument, u32 line) {
 void IoClearError() { Error = {0, 0, 0}; }
 bool IoHasError() { return Error.code != 0; }
 
-const char* IoErrorMessage() { return Error.code ? ResString(IoErrorMessageBase + Error.code) : ""; }
+// string resource 1382 + code is message 1381 + code
+const char* IoErrorMessage() { return Error.code ? MessageString(IoErrorMessageBase - 1 + Error.code) : ""; }
 
 void IoClearDatabase() {
   std::memset(IoDb.nodePages, 0, sizeof IoDb.nodePages);
