@@ -3,6 +3,7 @@
 // the file, and the tree of our own definition file for the demo's chip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,20 @@ TEST_F(IoDefinition, OurDefinitionFileForTheDemoChip) {
   CpuId = 99;
   EXPECT_STREQ(IoDefinitionFileName(), "KSTV850.IO");
   EXPECT_EQ(IoLoadDefinitionFile(), 2u);
+  SetIoDefinitionDirectory("");
+}
+
+TEST_F(IoDefinition, TheBuildPutsTheFilesBesideThePrograms) {
+  // the build copies the definition files beside the headless driver (and
+  // this test program) and beside the windowed debugger
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  SetIoDefinitionDirectory(self.parent_path().c_str());
+  PeripheralIoBase = 0xFFF000;
+  for (u16 chip : {0, 99}) {
+    CpuId = chip;
+    EXPECT_GT(IoLoadDefinitionFile(), 0u) << IoDefinitionDirectory() << IoDefinitionFileName();
+    EXPECT_TRUE(std::filesystem::exists(self.parent_path().parent_path() / "frontend" / IoDefinitionFileName()));
+  }
   SetIoDefinitionDirectory("");
 }
 
