@@ -43,7 +43,7 @@ class IoTree : public IoDefinition {
 TEST_F(IoTree, RevealExpandAndCollapse) {
   ASSERT_EQ(Load(kNested), 2u);
   EXPECT_EQ(Visible(), (std::vector<std::string>{"G1", "R1"}));
-  EXPECT_EQ(IoNodeRecord(IdOf("R3"))->depth, 2);
+  EXPECT_EQ(+IoNodeRecord(IdOf("R3"))->depth, 2);
   u32 line = 0;
   EXPECT_EQ(IoRevealNode(IdOf("R3"), &line), 5u);
   EXPECT_EQ(line, 3u);
@@ -76,17 +76,17 @@ TEST_F(IoTree, RecordsInReusedPagesStartClean) {
   ASSERT_EQ(IoParseEntryDetails(2, true), 0);
   ASSERT_EQ(Load({"B : \"b\" = {}, { flag (0) \"F\" = 0:\"z\"; };", "C : \"c\" = {}, {};"}), 2u);
   const IoNode* b = IoNodeRecord(1);
-  EXPECT_EQ(b->flags, 0);
-  EXPECT_EQ(b->address, 0u);
-  EXPECT_EQ(b->width, 0);
-  EXPECT_EQ(b->firstChild, 0);
-  EXPECT_EQ(b->helpPosition, 0u);
-  EXPECT_EQ(b->collapsed, 1);
+  EXPECT_EQ(+b->flags, 0);
+  EXPECT_EQ(+b->address, 0u);
+  EXPECT_EQ(+b->width, 0);
+  EXPECT_EQ(+b->firstChild, 0);
+  EXPECT_EQ(+b->helpPosition, 0u);
+  EXPECT_EQ(+b->collapsed, 1);
   ASSERT_EQ(IoParseEntryDetails(1), 0);
   const IoField* f = IoFieldRecord(0);
-  EXPECT_EQ(f->helpPosition, 0u);
-  EXPECT_EQ(f->putFormat, 0u);
-  EXPECT_EQ(f->getFormat, 0u);
+  EXPECT_EQ(+f->helpPosition, 0u);
+  EXPECT_EQ(+f->putFormat, 0u);
+  EXPECT_EQ(+f->getFormat, 0u);
   EXPECT_EQ(IoFieldRecord(1), nullptr);
   EXPECT_EQ(IoValueRecord(1), nullptr);
   EXPECT_EQ(IoNodeRecord(3), nullptr) << "ids beyond the loaded nodes hold no record";

@@ -106,22 +106,22 @@ TEST_F(IoDefinition, RegisterAttributes) {
             3u);
   const IoNode* a = IoNodeRecord(1);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->address, 0xF010u);
-  EXPECT_EQ(a->shadowAddress, 0x2000u);
-  EXPECT_EQ(a->flags, IoNodeShadow | IoNodeNoAutoRead | IoNodeNotRead);
-  EXPECT_EQ(a->width, 2);
-  EXPECT_EQ(a->defaultValue, 0x5Au);
-  EXPECT_EQ(a->readableBits, 0xFFu);
-  EXPECT_EQ(a->writableBits, 0x0Fu);
+  EXPECT_EQ(+a->address, 0xF010u);
+  EXPECT_EQ(+a->shadowAddress, 0x2000u);
+  EXPECT_EQ(+a->flags, IoNodeShadow | IoNodeNoAutoRead | IoNodeNotRead);
+  EXPECT_EQ(+a->width, 2);
+  EXPECT_EQ(+a->defaultValue, 0x5Au);
+  EXPECT_EQ(+a->readableBits, 0xFFu);
+  EXPECT_EQ(+a->writableBits, 0x0Fu);
   const IoNode* b = IoNodeRecord(2);
-  EXPECT_EQ(b->address, 0x10u);
-  EXPECT_EQ(b->shadowAddress, 0x2000u);
-  EXPECT_EQ(b->width, 4);
+  EXPECT_EQ(+b->address, 0x10u);
+  EXPECT_EQ(+b->shadowAddress, 0x2000u);
+  EXPECT_EQ(+b->width, 4);
   const IoNode* c = IoNodeRecord(3);
-  EXPECT_EQ(c->address, 0xF000u | 10u) << "010 is ten";
-  EXPECT_EQ(c->readableBits, 31u);
-  EXPECT_EQ(c->width, 0) << "no size given: no width, every access does nothing";
-  EXPECT_EQ(c->flags, 0);
+  EXPECT_EQ(+c->address, 0xF000u | 10u) << "010 is ten";
+  EXPECT_EQ(+c->readableBits, 31u);
+  EXPECT_EQ(+c->width, 0) << "no size given: no width, every access does nothing";
+  EXPECT_EQ(+c->flags, 0);
 }
 
 TEST_F(IoDefinition, FieldsValuesTitlesAndFormats) {
@@ -137,44 +137,44 @@ TEST_F(IoDefinition, FieldsValuesTitlesAndFormats) {
             1u);
   ASSERT_EQ(IoParseEntryDetails(1), 0);
   const IoNode* node = IoNodeRecord(1);
-  EXPECT_EQ(node->fieldCount, 6);
-  EXPECT_EQ(node->extraLabelWidth, 22 - 15);
+  EXPECT_EQ(+node->fieldCount, 6);
+  EXPECT_EQ(+node->extraLabelWidth, 22 - 15);
   ASSERT_EQ(IoFieldCount(), 6u);
   const IoField* mode = IoFieldRecord(0);
-  EXPECT_EQ(mode->kind, IoFieldFlagAll);
-  EXPECT_EQ(mode->mask, 0xF1u) << "a range in either order and a single bit";
-  EXPECT_EQ(mode->titleRow, 4);
-  EXPECT_EQ(mode->row, 6) << "below its two title lines";
+  EXPECT_EQ(+mode->kind, IoFieldFlagAll);
+  EXPECT_EQ(+mode->mask, 0xF1u) << "a range in either order and a single bit";
+  EXPECT_EQ(+mode->titleRow, 4);
+  EXPECT_EQ(+mode->row, 6) << "below its two title lines";
   const char* titles = IoPoolText(mode->titles);
   EXPECT_EQ(std::string(titles, 6), std::string("\x02t1\x02t2", 6));
   EXPECT_EQ(titles[6], 0);
-  EXPECT_EQ(mode->helpRow, 7);
-  EXPECT_EQ(mode->helpColumn, 6);
-  EXPECT_EQ(mode->helpLines, 1);
-  EXPECT_EQ(mode->helpWidth, 10);
+  EXPECT_EQ(+mode->helpRow, 7);
+  EXPECT_EQ(+mode->helpColumn, 6);
+  EXPECT_EQ(+mode->helpLines, 1);
+  EXPECT_EQ(+mode->helpWidth, 10);
   ASSERT_EQ(mode->valuesEnd - mode->firstValue, 3);
   const u16 offsets[] = {0, 5, 9};
   const u32 values[] = {0, 1, 3};
   const char* names[] = {"off", "on", "both"};
   for (u16 v = 0; v < 3; ++v) {
     const IoValue* value = IoValueRecord(mode->firstValue + v);
-    EXPECT_EQ(value->nameOffset, offsets[v]);
-    EXPECT_EQ(value->value, values[v]);
-    EXPECT_EQ(value->row, 6);
+    EXPECT_EQ(+value->nameOffset, offsets[v]);
+    EXPECT_EQ(+value->value, values[v]);
+    EXPECT_EQ(+value->row, 6);
     EXPECT_EQ(PoolUtf8(value->name), names[v]);
-    EXPECT_EQ(value->nextValue, v < 2 ? mode->firstValue + v + 1 : 0);
+    EXPECT_EQ(+value->nextValue, v < 2 ? mode->firstValue + v + 1 : 0);
   }
-  EXPECT_EQ(IoFieldRecord(1)->kind, IoFieldFlag);
-  EXPECT_EQ(IoFieldRecord(1)->mask, 0xF0u);
-  EXPECT_EQ(IoFieldRecord(1)->row, 7);
+  EXPECT_EQ(+IoFieldRecord(1)->kind, IoFieldFlag);
+  EXPECT_EQ(+IoFieldRecord(1)->mask, 0xF0u);
+  EXPECT_EQ(+IoFieldRecord(1)->row, 7);
   const IoField* v = IoFieldRecord(2);
-  EXPECT_EQ(v->kind, IoFieldValue);
-  EXPECT_EQ(v->mask, 0x0Eu);
+  EXPECT_EQ(+v->kind, IoFieldValue);
+  EXPECT_EQ(+v->mask, 0x0Eu);
   EXPECT_EQ(PoolUtf8(v->putFormat), "%lX");
   EXPECT_EQ(PoolUtf8(v->getFormat), "H:1-3");
   EXPECT_EQ(PoolUtf8(IoFieldRecord(3)->putFormat), "%08lX");
   EXPECT_EQ(PoolUtf8(IoFieldRecord(4)->putFormat), "%ld");
-  EXPECT_EQ(IoFieldRecord(4)->row, 10);
+  EXPECT_EQ(+IoFieldRecord(4)->row, 10);
   // an empty title is one blank, a NUL inside a title a blank: the packed
   // list ends only at its zero byte
   EXPECT_EQ(std::string(IoPoolText(IoFieldRecord(5)->titles)), std::string("\x01 \x02 x"));
@@ -197,7 +197,7 @@ TEST_F(IoDefinition, StringItemsTakeColumnsAndLines) {
   ASSERT_EQ(Load({"%S : \"items\" = {", "  \"abc\", strd(3, 4), str(7, 8) \"x\", CR, garbage str(9, 2)", "};",
                   "R : \"r\" = {}, {};"}),
             2u);
-  EXPECT_EQ(IoNodeRecord(1)->flags, IoNodeStringItem);
+  EXPECT_EQ(+IoNodeRecord(1)->flags, IoNodeStringItem);
   ASSERT_EQ(IoParseEntryDetails(1), 0);
   ASSERT_EQ(IoFieldCount(), 5u);
   struct Item {
@@ -208,14 +208,14 @@ TEST_F(IoDefinition, StringItemsTakeColumnsAndLines) {
   for (u16 i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const IoField* f = IoFieldRecord(i);
-    EXPECT_EQ(f->kind, items[i].kind);
-    EXPECT_EQ(f->column, items[i].column);
-    EXPECT_EQ(f->row, items[i].row);
-    EXPECT_EQ(f->width, items[i].width);
-    EXPECT_EQ(f->itemParameter, items[i].parameter);
+    EXPECT_EQ(+f->kind, items[i].kind);
+    EXPECT_EQ(+f->column, items[i].column);
+    EXPECT_EQ(+f->row, items[i].row);
+    EXPECT_EQ(+f->width, items[i].width);
+    EXPECT_EQ(+f->itemParameter, items[i].parameter);
   }
-  EXPECT_EQ(IoNodeRecord(1)->selectedItem, 2) << "the first \"str\" item";
-  EXPECT_EQ(IoNodeRecord(1)->fieldCount, 5);
+  EXPECT_EQ(+IoNodeRecord(1)->selectedItem, 2) << "the first \"str\" item";
+  EXPECT_EQ(+IoNodeRecord(1)->fieldCount, 5);
 }
 
 TEST_F(IoDefinition, SecondPassesReplaceEachOther) {
@@ -225,12 +225,12 @@ TEST_F(IoDefinition, SecondPassesReplaceEachOther) {
   ASSERT_EQ(IoParseEntryDetails(1), 0);
   const IoHandle firstName = IoFieldRecord(0)->name;
   ASSERT_EQ(IoParseEntryDetails(1), 0);
-  EXPECT_EQ(IoFieldRecord(0)->name, firstName) << "the same records again";
+  EXPECT_EQ(+IoFieldRecord(0)->name, firstName) << "the same records again";
   EXPECT_EQ(IoValueCount(), 2u);
   ASSERT_EQ(IoParseEntryDetails(2, true), 0);
   EXPECT_EQ(IoFieldCount(), 1u);
   EXPECT_EQ(IoValueCount(), 0u);
-  EXPECT_EQ(IoFieldRecord(0)->name, firstName) << "texts start again at the mark";
+  EXPECT_EQ(+IoFieldRecord(0)->name, firstName) << "texts start again at the mark";
   EXPECT_EQ(PoolUtf8(IoFieldRecord(0)->name), "FB");
   EXPECT_EQ(NodeName(1), "A") << "the tree's texts stay";
 }
@@ -238,9 +238,9 @@ TEST_F(IoDefinition, SecondPassesReplaceEachOther) {
 TEST_F(IoDefinition, HelpLinesComeBackFromTheFile) {
   ASSERT_EQ(Load({"R : \"r\" = {}, {};", "help = \"line one\",", "  \"line\\ttwo\", \"3\";"}), 1u);
   const IoNode* node = IoNodeRecord(1);
-  EXPECT_EQ(node->helpLines, 3);
-  EXPECT_EQ(node->helpWidth, 8);
-  EXPECT_EQ(node->helpRow, 3);
+  EXPECT_EQ(+node->helpLines, 3);
+  EXPECT_EQ(+node->helpWidth, 8);
+  EXPECT_EQ(+node->helpRow, 3);
   IoSeekHelp(node->helpPosition);
   std::vector<std::string> lines;
   char buffer[200];
@@ -271,13 +271,13 @@ TEST_F(IoDefinition, OurDefinitionFileForTheDemoChip) {
   for (u32 line = 3; line < 3 + (opened - lines); ++line) ports.push_back(NodeName(IoNodeAtLine(line)));
   EXPECT_EQ(ports, (std::vector<std::string>{"P0", "PM0", "P1", "PM1", "P2", "P3"}));
   const IoNode* p0 = IoNodeRecord(IoNodeAtLine(3));
-  EXPECT_EQ(p0->address, 0xFFF000u) << "offset 0 with BASE_PIO FFF000";
-  EXPECT_EQ(p0->width, 1);
-  EXPECT_NE(p0->helpPosition, 0u);
+  EXPECT_EQ(+p0->address, 0xFFF000u) << "offset 0 with BASE_PIO FFF000";
+  EXPECT_EQ(+p0->width, 1);
+  EXPECT_NE(+p0->helpPosition, 0u);
   ASSERT_EQ(IoParseEntryDetails(3), 0);
   ASSERT_EQ(IoFieldCount(), 5u);
   EXPECT_EQ(PoolUtf8(IoFieldRecord(4)->name), "P04-P07");
-  EXPECT_EQ(IoFieldRecord(4)->mask, 0xF0u);
+  EXPECT_EQ(+IoFieldRecord(4)->mask, 0xF0u);
   // every register and item of the file reads in its second pass
   for (u32 id = 1; IoNodeRecord(id); ++id) {
     if (IoNodeRecord(id)->flags & IoNodeGroup) continue;
