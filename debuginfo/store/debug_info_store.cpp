@@ -1,5 +1,6 @@
 // The debug-information store as a whole: start-up, reset and the reload
-// before a new program that keeps the saved break list.
+// before a new program that keeps the saved break list and the pages of the
+// users that ask for it.
 #include "debuginfo/store/debug_info_store.h"
 
 #include <cstdlib>
@@ -16,6 +17,8 @@
 PoolHandle HistoryRingReservation = 0;
 u32 StoreGeneration = 0;
 void (*StoreResetNotice)() = nullptr;
+void (*StoreReloadSaveHook)() = nullptr;
+void (*StoreReloadRestoreHook)() = nullptr;
 
 namespace {
 bool StoreReady = false;
@@ -71,11 +74,13 @@ void ReloadDebugInfoStore() {
     if (saved) std::memcpy(saved, text, savedLength);
   }
   SavedBreakListHandle = 0;
+  if (StoreReloadSaveHook) StoreReloadSaveHook();
   ResetDebugInfoStore();
   if (saved) {
     SavedBreakListHandle = StoreBreakText(saved);
     std::free(saved);
   }
+  if (StoreReloadRestoreHook) StoreReloadRestoreHook();
 }
 
 // After every command line: symbols a command added unsorted are sorted.

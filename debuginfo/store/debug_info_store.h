@@ -22,6 +22,10 @@ void ResetDebugInfoStore();
 // Reset for a new program keeping the saved break list, the state file's
 // contents and the I/O database.
 void ReloadDebugInfoStore();
+// Set by a user of the store's pages that keeps them over a reload (the I/O
+// database): the first runs before the reload's reset, the second after it.
+extern void (*StoreReloadSaveHook)();
+extern void (*StoreReloadRestoreHook)();
 // Makes sure the store exists (InitDebugInfoStore when it was never run).
 void EnsureDebugInfoStore();
 

@@ -21,6 +21,8 @@
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
+#include "iowindow/db/io_definition_file.h"
+#include "iowindow/wiring/io_core_services.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -38,6 +40,8 @@ void CoreEndsProgram(int code) {
 int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDIApp>* app) {
   InitStringTable();
   ProgramDirectory = ProgramDirectoryOf(arguments.empty() ? "" : arguments[0].c_str());
+  SetIoDefinitionDirectory(ProgramDirectory.c_str());
+  InstallIoCoreServices();
   if (!AcquireSingleInstance()) {
     ShowMessageBox(nullptr, "すでにKESTRAMが起動しています", "KESTRAM ERROR", BoxButtons::Ok, BoxIcon::Stop);
     return 255;

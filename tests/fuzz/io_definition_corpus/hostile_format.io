@@ -1,0 +1,1 @@
+R : "r" = {}, { value (0) "v" = put:[%s%n%999d]; }; trailing

@@ -1,0 +1,4 @@
+R : "r" = {
+  address 0x10
+  size byte;
+}, {};
