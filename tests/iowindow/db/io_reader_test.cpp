@@ -301,15 +301,16 @@ TEST_F(IoDefinition, OurDefinitionFileForTheDemoChip) {
 }
 
 TEST_F(IoDefinition, TheBuildPutsTheFilesBesideThePrograms) {
-  // the build copies the definition files beside the headless driver (and
-  // this test program) and beside the windowed debugger
+  // the build copies the definition files beside the test programs, the
+  // batch debugger and the windowed debugger
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   SetIoDefinitionDirectory(self.parent_path().c_str());
   PeripheralIoBase = 0xFFF000;
   for (u16 chip : {0, 99}) {
     CpuId = chip;
     EXPECT_GT(IoLoadDefinitionFile(), 0u) << IoDefinitionDirectory() << IoDefinitionFileName();
-    EXPECT_TRUE(std::filesystem::exists(self.parent_path().parent_path() / "frontend" / IoDefinitionFileName()));
+    for (const char* program : {"frontend", "batch"})
+      EXPECT_TRUE(std::filesystem::exists(self.parent_path().parent_path() / program / IoDefinitionFileName()));
   }
   SetIoDefinitionDirectory("");
 }
