@@ -33,6 +33,12 @@ TEST_P(CpuFeaturesFromChip, TheChipsCoreChoosesTheFeatures) {
   EmuWriteHalf(0xFF8000, 0x0085);
   const std::string listing = Command("UX FF8000,FF8000");
   EXPECT_EQ(c.flags == 0xC0, listing.find("ZXB") != std::string::npos) << listing;
+  // The line assembler takes the V850E's instructions on a V850E.
+  Command("A FF8010");
+  Command("prepare 801,10");
+  Command("");
+  const std::string assembled = Command("UX FF8010,FF8010");
+  EXPECT_EQ(c.flags == 0xC0, assembled.find("07A10021    PREPARE") != std::string::npos) << assembled;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, CpuFeaturesFromChip,

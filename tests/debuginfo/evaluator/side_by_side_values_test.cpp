@@ -64,15 +64,17 @@ TEST_P(SideBySideProgram, AVariableKeptAsItsValueShowsIt) {
 }
 
 // Stopped in step_total, called from call_then_bump(4): with the caller's
-// return address as the scope, "i" is the caller's own parameter, also
-// where (-O2) an inlined function whose parameter is called "i" starts at
-// that address.
+// return address as the scope, the caller's variables are read as they are
+// at its call. At -O2 "r" (the call's result) has its first place, r10, from
+// the return address on: during the call it has none (GDB: optimized out),
+// and the callee's r10 is not it.
 TEST_P(SideBySideProgram, ACallersVariablesAreReadAtItsCall) {
   RunToFunction("call_then_bump");
   RunToFunction("step_total");
   const u32 returnAddress = RegisterFile.r[31];
   EXPECT_EQ("(int ) 4 (0x4)", Show("i," + Hex(returnAddress)));
   EXPECT_EQ("(int ) 14 (0xe)", Show("x"));  // the callee's own
+  if (!IsO0()) EXPECT_EQ(std::string::npos, Show("r," + Hex(returnAddress)).find("(int )")) << Show("r," + Hex(returnAddress));
 }
 
 // GCC -O2 keeps "Pair p" in r29 (lo) and r28 (hi): each word from its own
