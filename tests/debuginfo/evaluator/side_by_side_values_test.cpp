@@ -74,7 +74,10 @@ TEST_P(SideBySideProgram, ACallersVariablesAreReadAtItsCall) {
   const u32 returnAddress = RegisterFile.r[31];
   EXPECT_EQ("(int ) 4 (0x4)", Show("i," + Hex(returnAddress)));
   EXPECT_EQ("(int ) 14 (0xe)", Show("x"));  // the callee's own
-  if (!IsO0()) EXPECT_EQ(std::string::npos, Show("r," + Hex(returnAddress)).find("(int )")) << Show("r," + Hex(returnAddress));
+  if (!IsO0()) {
+    const std::string r = Show("r," + Hex(returnAddress));
+    EXPECT_EQ(std::string::npos, r.find("(int )")) << r;
+  }
 }
 
 // GCC -O2 keeps "Pair p" in r29 (lo) and r28 (hi): each word from its own
