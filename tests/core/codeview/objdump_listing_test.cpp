@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -135,6 +136,9 @@ TEST_P(ObjdumpListing, EveryFunctionListsAsObjdumpShowsIt) {
     const std::string listing = RunCommand(driver, "UX " + Hex(f.start) + "," + Hex(last));
     const std::map<u32, std::string> rows = ListingRows(listing);
     const auto tables = JumpTables(f, [](u32 a) { return static_cast<u32>(EmuReadHalf(a)); });
+    // No row is "????", a switch table's words included.
+    for (const auto& [address, text] : rows)
+      if (text.find("????") != std::string::npos) differences += f.name + " " + Hex(address) + ": ours [" + text + "]\n";
     for (const ObjdumpInstruction& i : f.instructions) {
       bool data = false;
       for (const auto& [low, high] : tables) data = data || (i.address >= low && i.address < high);
@@ -148,6 +152,7 @@ TEST_P(ObjdumpListing, EveryFunctionListsAsObjdumpShowsIt) {
         differences += f.name + " " + Hex(i.address) + ": ours [" + compact + "] objdump [" + i.ours + "] (" + i.raw + ")\n";
     }
   }
+  std::printf("  %zu functions, %d instructions compared with objdump\n", functions.size(), compared);
   EXPECT_GE(compared, 400);
   EXPECT_EQ("", differences);
 }
