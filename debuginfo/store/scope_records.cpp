@@ -309,12 +309,16 @@ bool ParametersAwaitPrologue(u32 block, u32 end) {
   // variable at the place the list gives there.
   if (block == 0 || ScopeAt(block - 1)->type == 0) return false;
   if (end > ScopeCount) end = ScopeCount;
+  // A home below the frame base is one the prologue fills (GCC -O0); an
+  // offset at or above it is where the call left the argument.
+  bool homes = false;
   for (u32 i = block; i < end; ++i) {
     const ScopeRecord* r = ScopeAt(i);
     if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) break;
     if (IsVariable(r->kind) && r->kind != ScopeFrame) return false;
+    if (r->kind == ScopeFrame && static_cast<i32>(r->location) < 0) homes = true;
   }
-  return true;
+  return homes;
 }
 
 u32 FindLocalByName(const char* name, u32 address) {
