@@ -92,7 +92,7 @@ TEST_P(SideBySideProgram, AValueInTwoRegistersReadsEachPiece) {
   EXPECT_EQ("(int ) 14 (0xe)", Show("p.hi"));
   ASSERT_EQ(376974u, RegisterFile.r[29]);
   EXPECT_EQ("(int ) 376974 (0x5c08e)", Show("p.lo"));
-  EXPECT_NE(std::string::npos, Show("p").find("hi=14}")) << Show("p");
+  EXPECT_EQ("(struct  ) @R29 {lo=376974,hi=14}", Show("p"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SideBySideProgram,
