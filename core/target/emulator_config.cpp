@@ -1,9 +1,8 @@
 // The emulator's environment and its configuration file "kstdruvo.cfg".
 #include "core/target/emulator_config.h"
 
-#include "core/target/cpu_features.h"
-
 #include "core/runtime/core_messages.h"
+#include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/host/host_files.h"

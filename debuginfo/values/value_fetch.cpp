@@ -80,9 +80,10 @@ u32 SecondWordRegister(const ValueRecord& value) {
 }
 
 void PlaceRegisterMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member) {
+  const ValueRecord whole = owner;  // the member may be the owner itself
   const u32 word = offset / 4;
   member->kind = static_cast<u16>((member->kind & ~KindLocationMask) | LocRegister);
-  member->location = word == 0 ? owner.location : word == 1 ? SecondWordRegister(owner) : owner.location + word;
+  member->location = word == 0 ? whole.location : word == 1 ? SecondWordRegister(whole) : whole.location + word;
   member->baseRegister = 0;
   member->auxiliary = bitField;
   if (bitField == 0 && offset % 4 != 0 && size < 4) member->auxiliary = (size * 8) << 8 | (offset % 4) * 8;
