@@ -80,8 +80,8 @@ TEST_P(SideBySideProgram, ACallersVariablesAreReadAtItsCall) {
   }
 }
 
-// GCC -O2 keeps "Pair p" in r29 (lo) and r28 (hi): each word from its own
-// register. GDB: p = {lo = 376974, hi = 14}.
+// GCC -O2 keeps "Pair p" in r29 (lo) and r28 (hi), and a long long in the
+// same two: each word from its own register. GDB: p = {lo = 376974, hi = 14}.
 TEST_P(SideBySideProgram, AValueInTwoRegistersReadsEachPiece) {
   if (IsO0()) GTEST_SKIP() << "in the frame at -O0";
   RunToFunction("touch");  // pair_sum's first call
@@ -93,6 +93,14 @@ TEST_P(SideBySideProgram, AValueInTwoRegistersReadsEachPiece) {
   ASSERT_EQ(376974u, RegisterFile.r[29]);
   EXPECT_EQ("(int ) 376974 (0x5c08e)", Show("p.lo"));
   EXPECT_EQ("(struct  ) @R29 {lo=376974,hi=14}", Show("p"));
+  // wide's "long long w" between its second and third call: low word in
+  // r29, high word in r28. GDB: w = 16435518159.
+  RunToFunction("wide");
+  RunToFunction("touch");
+  RunToFunction("touch");
+  Command("G " + Hex(RegisterFile.r[31]));
+  ASSERT_EQ(3u, RegisterFile.r[28]);
+  EXPECT_EQ("(longlong ) 16435518159 (0x3d3a21acf)", Show("w"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SideBySideProgram,
