@@ -15,7 +15,7 @@
 #include "bench/v850_tools.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/elf_reader.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"

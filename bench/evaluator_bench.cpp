@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/emulator_interface.h"
@@ -24,7 +24,7 @@
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/member_list.h"
 #include "debuginfo/types/type_records.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 #include "tests/support/type_builder.h"
 
 namespace {

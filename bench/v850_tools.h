@@ -19,7 +19,8 @@ namespace benchtools {
 inline bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
 // The path of the cross tool name (e.g. "v850-elf-run"): looked for in
-// V850_TOOLCHAIN_DIR, /opt/v850-elf, PATH and last the shared toolchain;
+// V850_TOOLCHAIN_DIR, /opt/v850-elf, PATH and last the shared toolchain
+// beside the checkout;
 // "" when there is none.
 inline std::string FindV850Tool(const std::string& name) {
   std::vector<std::string> candidates;
@@ -40,10 +41,14 @@ inline std::string FindV850Tool(const std::string& name) {
   }
   for (const std::string& c : candidates)
     if (IsExecutable(c)) return c;
-  // The shared toolchain unpacks itself on first use and prints its folder.
-  const char* script = "/work/shared/tools/v850-toolchain";
+  // The shared toolchain beside the checkout (../shared/tools, or the folder
+  // KESTRAM_SHARED_TOOLS names) unpacks itself on first use and prints its
+  // folder.
+  const char* shared = std::getenv("KESTRAM_SHARED_TOOLS");
+  const std::string script =
+      (shared ? std::string(shared) : std::string(KESTRAM_SOURCE_DIR) + "/../shared/tools") + "/v850-toolchain";
   if (IsExecutable(script)) {
-    if (FILE* f = popen((std::string(script) + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* f = popen((script + " 2>/dev/null").c_str(), "r")) {
       char buf[512] = {};
       std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
       pclose(f);

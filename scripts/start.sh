@@ -11,4 +11,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ../../build/frontend/kestram "$@"
 fi
 echo "start.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo instead" >&2
-exec ../../build/tests/kestram-headless -XC "$@" < demo.cmd
+exec ../../build/batch/kestram-headless -XC "$@" < demo.cmd

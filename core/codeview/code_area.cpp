@@ -7,18 +7,18 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/run/break_table.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/coroutine.h"
-#include "core/commands/executor_hooks.h"
+#include "core/target/emulator_error.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/codeview/jump_history.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/console/output_history.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "core/console/screen_services.h"
-#include "core/console/scroll_thumbs.h"
+#include "core/codeview/scroll_thumbs.h"
 #include "debuginfo/store/global_symbols.h"
 
 u32 CodeRowValue[ScreenMaxRows];

@@ -86,3 +86,7 @@ bool SourceLineAt(u32 address, char* text, size_t size);
 
 // A restart of the core: empty row records, no fills, no history.
 void ResetCodeArea();
+
+// The code area: draw it as disassembly from CodeViewAddress; bring the PC
+// into view; show a line of the source file shown.
+void DrawCodeArea();

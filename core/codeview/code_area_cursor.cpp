@@ -3,13 +3,13 @@
 // history is walked. The source view's moves come with the source reader;
 // the other code-area keys (inspect, find, break at the cursor, ...) with
 // the cursor commands.
+#include "core/codeview/code_area_cursor.h"
 #include <algorithm>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/host/host_interface.h"
 #include "core/codeview/jump_history.h"
-#include "core/keys/key_command_seam.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/target/target_run_state.h"

@@ -1,13 +1,13 @@
 // "U" shows disassembly in the code area, "U" followed by "X" lists symbols
 // and disassembly in the command area, "V" shows a source file in the code
 // area.
+#include "core/codeview/code_listing.h"
 #include "core/runtime/abort_with_error.h"
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
-#include "core/commands/command_handlers.h"
+#include "core/runtime/code_view_state.h"
 #include "core/console/console_output.h"
 #include "core/runtime/coroutine.h"
-#include "core/commands/executor_hooks.h"
+#include "core/target/register_file.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
@@ -16,7 +16,7 @@
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
 #include "core/host/host_files.h"

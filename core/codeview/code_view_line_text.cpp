@@ -5,7 +5,7 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/listing_commands.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/global_symbols.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/source_view.h"
 #include "core/console/text_screen.h"
 #include "debuginfo/source/source_reader.h"

@@ -1,12 +1,10 @@
 // UPUSH, UPOP and UEND: a stack of code-area addresses in disassembly mode.
+#include "core/codeview/code_view_stack.h"
 #include "core/runtime/abort_with_error.h"
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
-#include "core/commands/command_handlers.h"
-#include "core/commands/execute_line.h"
-#include "core/commands/executor_hooks.h"
-#include "core/commands/parse.h"
-#include "core/commands/small_commands.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/line_state.h"
+#include "core/runtime/parse.h"
 
 namespace {
 u32 Stack[CodeViewStackSize];
@@ -28,10 +26,6 @@ bool ShowTop() {
   return true;
 }
 }  // namespace
-
-u32 CodeViewStackCount() { return Count; }
-u32 CodeViewStackAt(u32 index) { return index < Count ? Stack[index] : 0; }
-void ResetCodeViewStack() { Count = 0; }
 
 // UPUSH [address]: pushes the address of the code area's first row (the
 // oldest is dropped when 8 are stored), then shows the given address.
@@ -59,3 +53,9 @@ void CmdUEnd() { ShowTop(); }
 void CmdUPop() {
   if (ShowTop()) --Count;
 }
+
+u32 CodeViewStackCount() { return Count; }
+
+u32 CodeViewStackAt(u32 index) { return index < Count ? Stack[index] : 0; }
+
+void ResetCodeViewStack() { Count = 0; }

@@ -3,7 +3,7 @@
 // stop report.
 #include <cstring>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/console/console_output.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/disassembler.h"

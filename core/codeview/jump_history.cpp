@@ -1,9 +1,10 @@
 // The jump history: each time a stop moves the code area's view its
 // position is recorded; the user steps back and forth through them.
 #include "core/codeview/jump_history.h"
+#include "debuginfo/store/debug_info_store.h"
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/source_view.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
@@ -82,3 +83,8 @@ bool MoveInJumpHistory(int direction) {
   if (position != 0 && e.pcFillRow != 0) MarkCodeRow(e.pcFillRow - 1, kJumpRowAttribute);
   return true;
 }
+
+namespace {
+// The jump history goes with the store's contents.
+[[maybe_unused]] const bool kStoreResetNoticeSet = (StoreResetNotice = ClearJumpHistory, true);
+}  // namespace

@@ -1,23 +1,21 @@
 // "A": assembles V850 instructions line by line into target memory, with
 // labels, symbol assignments, comments, ORG and the DW/DD data lines.
+#include "core/codeview/line_assembler_command.h"
 #include <cstring>
 
 #include "core/runtime/abort_with_error.h"
 #include "core/v850/assembler.h"
 #include "core/v850/assembly_line_scan.h"
-#include "core/commands/command_handlers.h"
-#include "core/runtime/command_loop_calls.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/v850/decode_state.h"
-#include "core/commands/executor_hooks.h"
+#include "core/codeview/code_area.h"
 #include "core/console/format_text.h"
 #include "core/codeview/listing_commands.h"
-#include "core/macros/macro_runner.h"
-#include "core/macros/macro_store.h"
+#include "core/runtime/input_calls.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
 #include "core/target/target_memory.h"
 #include "core/runtime/message_numbers.h"
@@ -31,7 +29,7 @@ constexpr size_t kSymbolNameSize = 256;
 
 enum class Step { SameAddress, Moved, End };
 
-bool MacroOrFileRuns() { return MacroNestingDepth() > 0; }
+bool MacroOrFileRuns() { return CommandInput.macroNestingDepth() > 0; }
 
 // The message that refuses an address, or -1: it must be even and, for a
 // command, mapped.
@@ -204,7 +202,7 @@ void CmdAssemble() {
     AssembleAddress = address;
     ConsolePrintf("\n%08lx ", address);
     ConPutString("\t\t\t");
-    ReadCommandLine();
+    CommandInput.readCommandLine();
     std::memcpy(line, CommandLine, sizeof line);
     line[sizeof line - 1] = '\0';
     if (AssembleOneLine(&address, line) == Step::End) break;

@@ -1,15 +1,16 @@
 // Bringing the PC into the code area after a stop: the row that already
 // shows it is highlighted, otherwise the area is drawn from the PC; the
 // front end may first move the location to its other code window.
+#include "core/codeview/pc_location.h"
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/coroutine.h"
-#include "core/commands/executor_hooks.h"
+#include "core/target/register_file.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/run/go_step.h"
 #include "core/codeview/jump_history.h"
 #include "core/codeview/source_view.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
 
 namespace {

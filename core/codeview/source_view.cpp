@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/jump_history.h"
-#include "core/commands/executor_hooks.h"
-#include "core/commands/parse.h"
+#include "core/codeview/pc_location.h"
+#include "core/target/register_file.h"
+#include "core/runtime/parse.h"
 #include "core/run/go_step.h"
 #include "core/console/screen_services.h"
-#include "core/console/scroll_thumbs.h"
+#include "core/codeview/scroll_thumbs.h"
 #include "core/console/text_screen.h"
 #include "core/run/break_table.h"
 #include "core/runtime/abort_point.h"

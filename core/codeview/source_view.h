@@ -37,3 +37,8 @@ u32 SourceRowLine(int row);
 // After a load with source lines: the PC's line, else the program's first
 // source file from its first line, else the PC's disassembly.
 void ShowLoadedSource();
+
+void ShowSourceLineInView(u32 line);
+// The source view's scroll thumb in per mille (SourceScrollPermille on its
+// first line, the file's line count and the area's height).
+u32 SourceViewScrollPermille();

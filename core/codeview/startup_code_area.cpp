@@ -1,8 +1,8 @@
 // The code area as start-up leaves it: disassembly mode, drawn from the PC.
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
-#include "core/commands/executor_hooks.h"
-#include "core/runtime/startup_hooks.h"
+#include "core/runtime/code_view_state.h"
+#include "core/target/register_file.h"
+#include "core/codeview/startup_code_area.h"
 #include "core/target/emulator_interface.h"
 
 void DrawInitialCodeArea() {

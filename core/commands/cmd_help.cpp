@@ -1,8 +1,8 @@
 // HELP: help with the context of a command.
-#include "core/commands/command_handlers.h"
+#include "core/commands/small_commands.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/macros/macro_store.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 
 // HELP [word]: help on the command the word starts with (context 0: the
 // contents).

@@ -1,7 +1,7 @@
 // PRMPT: the command prompt text.
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
-#include "core/runtime/startup.h"
+#include "core/commands/small_commands.h"
+#include "core/runtime/parse.h"
+#include "core/console/prompt.h"
 
 // PRMPT c: the first character above blank becomes the prompt.
 void CmdPrompt() {

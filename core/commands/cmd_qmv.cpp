@@ -1,6 +1,5 @@
 // %QMV: the system debug switch.
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/format_text.h"
 #include "core/commands/small_commands.h"
 

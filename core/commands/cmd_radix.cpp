@@ -1,9 +1,9 @@
 // N: the display radix.
+#include "core/commands/small_commands.h"
 #include "core/runtime/abort_with_error.h"
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
-#include "core/runtime/startup_hooks.h"
+#include "core/keys/key_reader.h"
 
 // N 16 or N 10: the radix of numbers typed and shown (matched as a prefix).
 void CmdRadix() {

@@ -1,8 +1,7 @@
 // TIME: the time of day and the lap since the last TIME.
-#include "core/commands/command_handlers.h"
 #include "core/console/format_text.h"
 #include "core/host/host_interface.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/commands/small_commands.h"
 
 namespace {

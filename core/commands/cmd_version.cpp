@@ -1,6 +1,6 @@
 // VER (the banner) and MEM.
-#include "core/runtime/banner.h"
-#include "core/commands/command_handlers.h"
+#include "core/commands/small_commands.h"
+#include "core/console/banner.h"
 
 void CmdVersion() { PrintBanner(); }
 

@@ -2,7 +2,7 @@
 // are not built yet: at the console each answers "コマンド エラー", through the
 // synchronous bridge the "not available" status. Each part removes its
 // handlers from here when it lands.
-#include "core/commands/command_handlers.h"
+#include "core/commands/command_placeholders.h"
 #include "core/commands/not_available.h"
 
 void CmdOption() { CommandNotBuilt(); }

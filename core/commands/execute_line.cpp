@@ -5,22 +5,22 @@
 #include "core/commands/builtin_table.h"
 #include "core/runtime/core_messages.h"
 #include "core/commands/dispatch_opcode.h"
-#include "core/commands/executor_hooks.h"
+#include "core/commands/line_scoped_state.h"
+#include "core/run/run_control.h"
+#include "core/runtime/pending_input.h"
+#include "core/target/emulator_monitor.h"
+#include "core/target/register_commands.h"
+#include "core/target/target_memory.h"
+#include "core/run/target_suspend.h"
+#include "debuginfo/store/debug_info_store.h"
 #include "core/macros/macro_definitions.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
 #include "core/macros/macro_store.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/stack/frame_walker.h"
 #include "core/runtime/string_helpers.h"
 #include "core/console/text_screen.h"
-
-char LineBuffer[LineBufferSize];
-char* Arguments[MaxArguments];
-u8 ArgumentCount = 0;
-u16 HelpContext = 0;
-i16 CommandBreakCode = 0;
-i16 LastCommandError = 0;
 
 namespace {
 // Every argument is a copy of part of the line plus its NUL.
@@ -243,11 +243,6 @@ void RunBuiltinCommand(u8 opcode, u32 nameLength) {
   ParsePointer = CommandLine + (nameLength < length ? nameLength : length);
   DispatchOpcode(opcode);
   FinishPendingSymbolWork();
-}
-
-void CommandError() {
-  HelpContext = 0;
-  ReportError(34);  // "コマンド エラー"
 }
 
 void ResetExecutorAfterAbort() {

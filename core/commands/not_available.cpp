@@ -3,9 +3,9 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/core_status.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/runtime/front_end_protocol.h"
 #include "core/commands/execute_line.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 
 void ServiceNotAvailable() {
   SetCoreStatus(19, StatusString);  // string 740

@@ -8,7 +8,7 @@
 #include "core/keys/line_editor.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/store/global_symbols.h"
 

@@ -1,5 +1,7 @@
 // The console character sink.
 #include "core/console/console_output.h"
+#include "core/runtime/abort_with_error.h"
+#include "core/runtime/core_messages.h"
 
 #include "core/runtime/coroutine.h"
 #include "core/console/format_text.h"
@@ -119,3 +121,14 @@ void ConPutSigned(const char* text) {
 void PrintHexWord(u32 value) { ConsolePrintf("%08lX ", value); }
 
 void NewLineHexWord(u32 value) { ConsolePrintf("\n%08lX ", value); }
+
+namespace {
+// Messages of the core and the cleanup of an abandoned command reach the
+// console through these.
+void EndCaptureOnAbort() {
+  if (CaptureActive()) EndCaptureBuffer();
+  ConsoleOutputOn = 1;
+}
+[[maybe_unused]] const bool kConsoleHooksSet =
+    (PutMessageText = ConPutString, AbortCleanup.endConsoleCapture = EndCaptureOnAbort, true);
+}  // namespace

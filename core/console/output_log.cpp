@@ -1,12 +1,11 @@
 // The output log that ">" and ">>" open.
 #include "core/console/output_log.h"
+#include "core/runtime/line_state.h"
 
 #include "core/runtime/abort_with_error.h"
 #include "core/console/console_output.h"
 #include "core/host/host_files.h"
-#include "core/commands/execute_line.h"
-#include "core/macros/macro_keywords.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 
 namespace {
 constexpr u8 CtrlZ = 0x1A;
@@ -68,3 +67,8 @@ void CloseOutputLog() { CloseLogFile(); }
 void CloseOutputLogSilently() { CloseLogFile(); }
 
 void SwitchOutputLog(bool append) { OpenOutputLog(SkipBlanksIn(Arguments[0]), append); }
+
+namespace {
+// An abandoned command closes the output log.
+[[maybe_unused]] const bool kAbortCloseLogSet = (AbortCleanup.closeOutputLog = CloseOutputLog, true);
+}  // namespace

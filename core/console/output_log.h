@@ -13,3 +13,6 @@ void CloseOutputLog();
 // The same at a restart of the core, when OutputLogHandle may already
 // have been cleared.
 void CloseOutputLogSilently();
+
+// ">" / ">>" (output_log.cpp) and "<" (command_file.cpp).
+void SwitchOutputLog(bool append);

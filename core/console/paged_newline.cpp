@@ -2,8 +2,8 @@
 #include "core/console/paged_newline.h"
 
 #include "core/console/console_output.h"
-#include "core/keys/key_reader.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
+#include "core/runtime/parse.h"
 #include "core/console/pause_prompt.h"
 #include "core/console/text_screen.h"
 
@@ -14,7 +14,7 @@ int NewLinePaged() {
   if (OutputLogHandle || PagingLineCount == 0) {
     // No pauses (a log takes the whole listing, or paging is off): only a
     // break key stops it.
-    u8 c = TakePolledKey();
+    u8 c = CommandInput.takePolledKey();
     if (c == 3 || c == 27) return 1;
     ConPutChar('\n');
     PagingStopFlag = 0;

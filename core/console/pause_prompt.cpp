@@ -3,8 +3,8 @@
 
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
-#include "core/keys/key_reader.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
 #include "core/runtime/string_helpers.h"
 #include "core/console/text_screen.h"
@@ -14,7 +14,7 @@ bool StopsListing(u8 c) { return c == 3 || c == 27; }
 }  // namespace
 
 int PausePrompt() {
-  if (u8 c = TakePolledKey()) {
+  if (u8 c = CommandInput.takePolledKey()) {
     ConPutChar('\n');
     return StopsListing(c) ? 1 : 0;
   }
@@ -22,7 +22,7 @@ int PausePrompt() {
   ConPutString(prompt);
   PublishCaret(ConsoleScreenState.cursorColumn, ConsoleScreenState.cursorRow);
   u8 c = 0;
-  while ((c = GetKey()) == 0) {
+  while ((c = CommandInput.getKey()) == 0) {
   }
   HideCaret();
   // Erased cell by cell: exactly the prompt's width, not a cell of the

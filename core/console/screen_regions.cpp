@@ -1,5 +1,6 @@
 // The region stack.
 #include "core/console/screen_regions.h"
+#include "core/runtime/abort_point.h"
 
 #include "core/console/text_screen.h"
 
@@ -42,3 +43,9 @@ void RestoreScreenRegions(int depth) {
 }
 
 void ResetScreenRegions() { RegionDepth = 0; }
+
+namespace {
+// An abort puts the screen's regions and the command area back through these.
+[[maybe_unused]] const bool kAbortScreenSet =
+    (AbortScreen = {ScreenRegionDepth, RestoreScreenRegions, RestoreCommandArea}, true);
+}  // namespace

@@ -77,8 +77,6 @@ void Backspace() {
 }
 }  // namespace
 
-bool IsLeadByte(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 void MarkDirtyCell(int column, int row) {
   if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
   DirtyRect& r = DirtyRects[row <= S.codeAreaLastRow ? 1 : 0];
@@ -266,4 +264,20 @@ void RecomputeScreenRows(int windowKind) {
   int distance = std::max(oldColumns - oldWidth, 0);
   S.outputWidth = ScreenMaxColumns - distance;
   if (distance != 0) S.sidePanelColumn = S.outputWidth + 1;
+}
+
+void FillCells(ScreenCell* destination, u32 count, u16 value) {
+  for (u32 i = 0; i < count; ++i) destination[i] = {static_cast<u8>(value), static_cast<u8>(value >> 8)};
+}
+
+void SpreadToCells(const char* text, ScreenCell* cells, u32 count) {
+  for (u32 i = 0; i < count; ++i) cells[i].character = static_cast<u8>(text[i]);
+}
+
+void GatherFromCells(const ScreenCell* cells, char* text, u32 count) {
+  for (u32 i = 0; i < count; ++i) text[i] = static_cast<char>(cells[i].character);
+}
+
+void FillCellBytes(int which, ScreenCell* cells, u32 count, u8 value) {
+  for (u32 i = 0; i < count; ++i) (which ? cells[i].attribute : cells[i].character) = value;
 }

@@ -3,6 +3,7 @@
 // attribute and double-byte rules, area slots and dirty rectangles.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "core/runtime/string_helpers.h"
 
 constexpr int ScreenMaxRows = 160;
 constexpr int ScreenMaxColumns = 200;
@@ -61,7 +62,6 @@ extern i16 CodeViewShowsSource;
 extern int CodeViewCursorColumn;
 extern int CodeViewCursorRow;
 
-bool IsLeadByte(u8 c);
 
 // Clears the screen state for a fresh start (zero cells, default geometry).
 void InitScreen();
@@ -77,3 +77,10 @@ void RestoreCommandArea();
 void ScrollRegionUp();
 // Lays out both areas from the geometry that the front end keeps.
 void RecomputeScreenRows(int windowKind);
+
+// Cell helpers: fill, spread text into and gather it from a row of cells;
+// which 0 the characters, 1 the attributes.
+void FillCells(ScreenCell* destination, u32 count, u16 value);
+void SpreadToCells(const char* text, ScreenCell* cells, u32 count);
+void GatherFromCells(const ScreenCell* cells, char* text, u32 count);
+void FillCellBytes(int which, ScreenCell* cells, u32 count, u8 value);

@@ -1,10 +1,7 @@
 // The trace-text sink and the trace-stopped test of the History window.
 #include "core/console/trace_text.h"
 
-#include "core/commands/executor_hooks.h"
 #include "core/console/console_output.h"
-#include "core/run/run_control.h"
-#include "core/target/target_run_state.h"
 
 namespace {
 struct TraceTextState {

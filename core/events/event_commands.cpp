@@ -1,8 +1,8 @@
 // The parts of BH and TRG that work alike on both event tables.
 #include "core/events/event_commands.h"
 
-#include "core/commands/number_list.h"
-#include "core/commands/parse.h"
+#include "core/runtime/number_list.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"

@@ -1,6 +1,6 @@
 // BH: the hardware break events (at most four data-access breaks).
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/events/hardware_break_command.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/paged_newline.h"
 #include "core/events/event_commands.h"

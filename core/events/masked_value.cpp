@@ -1,7 +1,7 @@
 // Parsing and formatting of data operands with don't-care digits.
 #include "core/events/masked_value.h"
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // RTM: the real-time RAM window's base and the windows' refresh interval.
 #include "core/events/realtime_monitor.h"
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/format_text.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/message_numbers.h"

@@ -9,3 +9,5 @@ extern i16 RealtimeRefreshTicks;
 int RealtimeMonitorCommand();
 // "%08lx" of the base and "OFF" or the interval in ms, for the dialog.
 void FormatRealtimeRamSettings(char* baseText, u32 baseSize, char* intervalText, u32 intervalSize);
+
+void CmdRealtimeMonitor();

@@ -1,8 +1,7 @@
 // TRC and the trace-mode settings it keeps.
 #include "core/events/trace_mode.h"
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/format_text.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/message_numbers.h"

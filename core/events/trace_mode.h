@@ -18,3 +18,5 @@ void EmuSetTraceMode();
 void GetTraceMode(u16* delay, u16* mode, u16* addClear);
 // The settings at the core's start.
 void ResetTraceMode();
+
+void CmdTraceMode();

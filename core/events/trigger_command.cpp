@@ -1,9 +1,9 @@
 // TRG: the trace events that start the trace delay (at most five: two
 // execution events, two access events and one with a comparison or range).
+#include "core/events/trigger_command.h"
 #include <cstring>
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/paged_newline.h"
 #include "core/events/event_commands.h"

@@ -2,7 +2,7 @@
 #include "core/host/system_error_box.h"
 
 #include "core/runtime/core_messages.h"
-#include "core/target/emulator_error.h"
+#include "core/runtime/emulator_error_text.h"
 #include "core/host/host_interface.h"
 #include "core/runtime/string_helpers.h"
 #include "resources/string_table.h"

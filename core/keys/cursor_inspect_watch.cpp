@@ -1,8 +1,8 @@
 // The code view's inspect and add-watch keys: the expression under the
 // cursor goes to an Inspect window or to the watch list.
-#include "core/keys/key_command_seam.h"
-#include "debuginfo/watch/inspect_expression.h"
-#include "debuginfo/watch/watch_list.h"
+#include "core/keys/cursor_inspect_watch.h"
+#include "core/watch/inspect_expression.h"
+#include "core/watch/watch_list.h"
 
 void InspectUnderCursor() { InspectAtCursor(0); }
 

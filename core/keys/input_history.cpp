@@ -3,7 +3,7 @@
 
 #include "core/keys/key_command_seam.h"
 #include "core/runtime/string_helpers.h"
-#include "core/commands/wildcard_match.h"
+#include "core/runtime/wildcard_match.h"
 
 InputHistoryRingRecord InputHistoryRing;
 

@@ -1,4 +1,5 @@
 // Stand-ins for the side panel and the symbol index, as far as the key handlers use them.
+#include "core/keys/key_command_seam_stub.h"
 #include "core/keys/key_command_seam.h"
 
 void RedrawSidePanelIfPending() {}

@@ -6,9 +6,11 @@
 #include "core/commands/execute_line.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
-#include "core/codeview/code_view_state.h"
-#include "core/console/console_find.h"
-#include "core/keys/key_command_seam.h"
+#include "core/runtime/code_view_state.h"
+#include "core/codeview/console_find.h"
+#include "core/codeview/code_area_cursor.h"
+#include "core/keys/cursor_inspect_watch.h"
+#include "core/run/run_keys.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
 #include "core/console/output_history.h"
@@ -17,7 +19,6 @@
 #include "core/console/text_screen.h"
 
 int LastKeyHandlerSlot = -1;
-u16 StepStopRequest = 0;
 
 namespace {
 bool TargetIsRunning() { return TargetRunState & 1; }

@@ -3,6 +3,7 @@
 // pending command letter for the editor's letter commands).
 #pragma once
 #include "core/runtime/core_types.h"
+#include "core/runtime/key_state.h"
 
 constexpr int KeyHandlerCount = 72;
 using KeyHandler = u8 (*)(int slot);
@@ -12,5 +13,3 @@ extern const KeyHandler KeyHandlerTable[KeyHandlerCount];
 u8 RunKeyHandler(int slot);
 // The slot of the handler that ran last (-1 none); for diagnostics.
 extern int LastKeyHandlerSlot;
-// Set by Ctrl+'0': ends a running step or go loop.
-extern u16 StepStopRequest;

@@ -10,7 +10,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/keys/key_reader.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/console/text_screen.h"
 

@@ -1,14 +1,14 @@
 // The key reader.
 #include "core/keys/key_reader.h"
+#include "core/runtime/input_calls.h"
 
 #include "core/macros/command_file_input.h"
-#include "core/runtime/command_loop_calls.h"
 #include "core/console/console_output.h"
-#include "core/runtime/core_exit.h"
+#include "core/keys/core_exit.h"
 #include "core/runtime/coroutine.h"
 #include "core/host/file_name_case.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/keys/key_command_seam.h"
+#include "core/keys/key_command_seam_stub.h"
 #include "core/keys/key_handlers.h"
 #include "core/keys/key_maps.h"
 #include "core/keys/key_playback.h"
@@ -18,18 +18,17 @@
 #include "core/target/target_run_state.h"
 #include "core/keys/user_strings.h"
 
-u16 KeyMode = 0;
 u8 PendingCommandLetter = 0;
 u16 CtrlQPrefix = 0;
+
+void (*ConsoleRequestHandler)() = nullptr;
 
 namespace {
 // Set while the characters of one pending text are being delivered.
 bool PendingTextGoesOn = false;
 }  // namespace
 u16 KeyModeStatus = 0;
-u16 KeyReaderDepth = 0;
 u16 ConsoleWindowsReady = 0;
-u16 EscLatch = 0;
 u16 LastKeySource = KeyFromLive;
 
 namespace {
@@ -97,7 +96,7 @@ u8 MapCodeKey() {
     return 0;
   }
   if (KeyMode == 1 && KeySlots.keyCode >= 0x8000) {
-    RunConsoleRequest();
+    if (ConsoleRequestHandler) ConsoleRequestHandler();
     return 0;
   }
   if (KeySlots.keyCode >= 0x100) {  // neither a key nor an internal command
@@ -294,3 +293,8 @@ void ResetKeyReader() {
   CommandFileTurn = false;
   CloseCommandFile();
 }
+
+namespace {
+// The layers below the command language read keys through this.
+[[maybe_unused]] const bool kKeyInputSet = (CommandInput.getKey = GetKey, true);
+}  // namespace

@@ -4,9 +4,8 @@
 #pragma once
 #include "core/runtime/core_types.h"
 #include "core/runtime/pending_input.h"
+#include "core/runtime/key_state.h"
 
-// 0 keys are not mapped; 1 the line editor's mapping; 2 single-key prompts.
-extern u16 KeyMode;
 // A letter a handler leaves for the line editor together with ESC; 0 none.
 extern u8 PendingCommandLetter;
 // Set to 2 by ^Q; advances with every following key (non-zero for exactly
@@ -15,13 +14,9 @@ extern u16 CtrlQPrefix;
 // The legend code last posted for the modifier state: 0, 10 Ctrl, 20 Shift,
 // 0x8000 Ctrl+Shift (nothing posted).
 extern u16 KeyModeStatus;
-// Raised while a key is fetched; handlers run only at depth 1.
-extern u16 KeyReaderDepth;
 // Set by the front end once its console windows exist: the first key read
 // after that looks for "init.mcr".
 extern u16 ConsoleWindowsReady;
-// Set when Esc arrives while the target runs (a break request).
-extern u16 EscLatch;
 
 // Where the character that FetchKey returned last came from.
 enum KeySourceKind : u16 { KeyFromLive, KeyFromPendingText, KeyFromPlayback, KeyFromCommandFile };
@@ -43,3 +38,7 @@ void PostKeyModeStatus();
 void TakeExitCommand();
 // Restores the reader's state at load.
 void ResetKeyReader();
+
+// Carries out an internal command of the front end left in the key-code
+// slot; the top of the core sets it.
+extern void (*ConsoleRequestHandler)();

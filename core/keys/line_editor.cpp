@@ -12,12 +12,12 @@
 #include "core/keys/key_command_seam.h"
 #include "core/keys/key_reader.h"
 #include "core/console/output_history.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
-#include "core/runtime/startup.h"
+#include "core/console/prompt.h"
 #include "core/console/text_screen.h"
 #include "core/runtime/string_helpers.h"
-#include "core/commands/wildcard_match.h"
+#include "core/runtime/wildcard_match.h"
 
 LineEditorStateRecord LineEditorState;
 char LastKeyboardLine[EditLineSize];

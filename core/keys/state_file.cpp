@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/keys/define_slots.h"
+#include "debuginfo/evaluator/define_slots.h"
 #include "core/host/file_name_case.h"
 #include "core/keys/input_history.h"
 #include "core/runtime/string_helpers.h"

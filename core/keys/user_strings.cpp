@@ -2,7 +2,7 @@
 #include "core/keys/user_strings.h"
 
 #include "core/runtime/front_end_protocol.h"
-#include "core/keys/key_reader.h"
+#include "core/runtime/pending_input.h"
 #include "core/runtime/string_helpers.h"
 
 char UserStrings[UserStringCount][UserStringSize];

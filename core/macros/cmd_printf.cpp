@@ -4,7 +4,7 @@
 #include "core/commands/execute_line.h"
 #include "core/console/format_text.h"
 #include "core/macros/macro_keywords.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {

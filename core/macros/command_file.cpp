@@ -6,7 +6,7 @@
 #include "core/commands/execute_line.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 
 void StartCommandFile() {
   CloseCommandFile();

@@ -1,5 +1,8 @@
 // The command file that "<" opens.
 #include "core/macros/command_file_input.h"
+#include "core/runtime/input_calls.h"
+#include "core/macros/macro_runner.h"
+#include "core/runtime/abort_with_error.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,3 +55,12 @@ int NextCommandFileChar() {
   }
   return -1;
 }
+
+namespace {
+// An abandoned command closes the command file and turns macro echo on; the
+// layers below ask through CommandInput whether a command file is read.
+void EchoMacrosOnAbort() { MacroEcho = 1; }
+[[maybe_unused]] const bool kAbortMacroCleanupSet =
+    (AbortCleanup.closeCommandFile = CloseCommandFile, AbortCleanup.echoMacros = EchoMacrosOnAbort,
+     CommandInput.commandFileOpen = CommandFileIsOpen, true);
+}  // namespace

@@ -8,7 +8,7 @@
 #include "core/keys/key_reader.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/text_screen.h"
 
 namespace {

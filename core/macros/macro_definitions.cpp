@@ -8,7 +8,7 @@
 #include "core/commands/execute_line.h"
 #include "core/macros/macro_runner.h"
 #include "core/macros/macro_store.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {

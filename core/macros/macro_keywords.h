@@ -29,8 +29,6 @@ void HomeCursor();
 void ClearCommandArea();
 // PRINTF / PF (cmd_printf.cpp).
 void PrintFormatted();
-// ">" / ">>" (output_log.cpp) and "<" (command_file.cpp).
-void SwitchOutputLog(bool append);
 void StartCommandFile();
 
 // A condition of WHILE, FOR, DO, IF and ELSEIF evaluated as a command

@@ -10,7 +10,7 @@
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_store.h"
 #include "core/console/paged_newline.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {

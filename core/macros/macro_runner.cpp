@@ -1,5 +1,6 @@
 // The macro language's line source and runner.
 #include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
 
 #include <cstring>
 
@@ -9,7 +10,6 @@
 #include "core/runtime/abort_with_error.h"
 #include "core/commands/builtin_table.h"
 #include "core/macros/command_file_input.h"
-#include "core/runtime/command_loop_calls.h"
 #include "core/console/console_output.h"
 #include "core/commands/execute_line.h"
 #include "core/runtime/front_end_protocol.h"
@@ -18,9 +18,9 @@
 #include "core/macros/macro_definitions.h"
 #include "core/macros/macro_store.h"
 #include "core/console/output_log.h"
-#include "core/commands/parse.h"
-#include "core/runtime/startup.h"
-#include "core/runtime/startup_hooks.h"
+#include "core/runtime/parse.h"
+#include "core/console/prompt.h"
+#include "core/run/background_run.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/target_run_state.h"
 #include "core/console/text_screen.h"
@@ -309,3 +309,11 @@ void RecoverAfterAbort() {
   if (CaptureActive()) EndCaptureBuffer();
   LastOutputChar = static_cast<u8>(PromptChar);
 }
+
+namespace {
+// The layers below the command language read polled keys and command lines
+// through these.
+[[maybe_unused]] const bool kLineInputSet =
+    (CommandInput.takePolledKey = TakePolledKey, CommandInput.readCommandLine = ReadCommandLine,
+     CommandInput.macroNestingDepth = MacroNestingDepth, true);
+}  // namespace

@@ -6,7 +6,7 @@
 #include "core/commands/builtin_table.h"
 #include "core/host/global_memory.h"
 #include "core/macros/macro_runner.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
 

@@ -3,8 +3,9 @@
 #include "core/console/console_output.h"
 #include "core/host/host_interface.h"
 #include "core/macros/macro_keywords.h"
+#include "core/console/output_log.h"
 #include "core/macros/macro_runner.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 
 void RunKeyword(u8 code) {
   switch (code) {

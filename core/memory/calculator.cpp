@@ -1,11 +1,11 @@
 // "H": one or two values in every radix, as characters and as IEEE floats.
+#include "core/memory/calculator.h"
 #include "core/memory/char_column.h"
-#include "core/commands/command_handlers.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
-#include "core/memory/float_text.h"
+#include "core/target/float_text.h"
 #include "core/console/format_text.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/message_numbers.h"
 
 namespace {

@@ -3,17 +3,15 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/memory/char_column.h"
-#include "core/commands/command_handlers.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_error.h"
-#include "core/runtime/exec_gui_request.h"
-#include "core/memory/float_text.h"
+#include "core/target/float_text.h"
 #include "core/console/format_text.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/target_memory.h"
 #include "core/console/text_screen.h"
@@ -32,6 +30,8 @@ u32 NextDumpAddress = 0;
 
 namespace {
 constexpr u32 kLineBytesMax = 256;
+// The most items a Memory-window line of bytes, halfwords or words takes.
+constexpr u32 kWindowItemsMax = 32;
 
 // What the last "D" left for a "D" without operands.
 struct DumpState {
@@ -348,7 +348,9 @@ u32 FormatMemoryLine(char* out, u32 size, u32 row, MemoryView* view, int mark) {
     } else {
       view->format = radix + SizeColumn(letter);
       view->itemWidth = DumpFieldWidths[view->format];
-      view->itemsPerLine = DumpDefaultItems[view->format];
+      // a count the window was given stays; 0 asks for the default
+      if (view->itemsPerLine == 0 || view->itemsPerLine > kWindowItemsMax)
+        view->itemsPerLine = DumpDefaultItems[view->format];
     }
     if (view->recompute == 2) {
       view->recompute = 1;

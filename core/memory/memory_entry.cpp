@@ -4,20 +4,17 @@
 #include <cstring>
 
 #include "core/memory/char_column.h"
-#include "core/macros/command_file_input.h"
-#include "core/commands/command_handlers.h"
-#include "core/runtime/command_loop_calls.h"
+#include "core/runtime/input_calls.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_error.h"
-#include "core/commands/executor_hooks.h"
-#include "core/memory/float_text.h"
+#include "core/runtime/pending_input.h"
+#include "core/target/float_text.h"
 #include "core/console/format_text.h"
-#include "core/macros/macro_store.h"
 #include "core/memory/memory_dump.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_services.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/target_memory.h"
@@ -148,7 +145,7 @@ u32 EnterInteractively(u32 address, i16 letter) {
     ConsolePrintf("\n%08lx ", address);
     ShowEntryValue(address, letter);
     ConPutString("  ");
-    ReadCommandLine();
+    CommandInput.readCommandLine();
     DumpSizeLetter = letter;
     const char* p = SkipBlanks();
     if (*p == 0) {
@@ -224,7 +221,7 @@ u32 WriteValueList(u32 address) {
     }
     address += size;
   }
-  if (InsideInterpreter && MacroNestingDepth() == 0 && !CommandFileIsOpen()) RequestRefresh();
+  if (InsideInterpreter && CommandInput.macroNestingDepth() == 0 && !CommandInput.commandFileOpen()) RequestRefresh();
   return address;
 }
 

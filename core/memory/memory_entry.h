@@ -16,3 +16,9 @@ int ParseValueList(u64* out);
 // the address behind the last value that took. Reports message 1 for a bad
 // list (nothing written) and message 8 for a value that did not read back.
 u32 WriteValueList(u32 address);
+
+// Memory entry of the memory window: the size code of its view record and
+// the entry parser writing the values at ParsePointer from address on;
+// returns the address behind the last value.
+int MemoryViewSizeCode(const void* view);
+u32 EnterMemoryValues(u32 address);

@@ -1,20 +1,18 @@
 // "M" (move), "F" (fill), "S" (search) and "C" (compare) on ranges of
 // target memory.
 #include "core/memory/memory_range_commands.h"
+#include "core/runtime/input_calls.h"
 
-#include "core/macros/command_file_input.h"
-#include "core/commands/command_handlers.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_interface.h"
 #include "core/console/format_text.h"
-#include "core/macros/macro_store.h"
 #include "core/memory/memory_dump.h"
 #include "core/memory/memory_entry.h"
 #include "core/target/memory_map.h"
 #include "core/console/paged_newline.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/run_state.h"
 #include "core/console/screen_services.h"
 #include "core/runtime/string_helpers.h"
@@ -43,7 +41,7 @@ void ReportMapError() {
 }
 
 void RefreshDataWindows() {
-  if (InsideInterpreter && MacroNestingDepth() == 0 && !CommandFileIsOpen()) RequestRefresh();
+  if (InsideInterpreter && CommandInput.macroNestingDepth() == 0 && !CommandInput.commandFileOpen()) RequestRefresh();
 }
 
 // The shared operands; false when the command is not to run (the message

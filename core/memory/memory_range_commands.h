@@ -11,3 +11,8 @@ void MemoryRangeCommand(int kind);
 // higher address). Stops at the first piece that could not be read or
 // written (MemoryFault tells why); true when everything was copied.
 bool MoveTargetMemory(u32 destination, u32 source, u64 count, bool backward);
+
+void CmdSearch();
+void CmdFill();
+void CmdMove();
+void CmdCompare();

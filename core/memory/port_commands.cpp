@@ -4,13 +4,12 @@
 
 #include <time.h>
 
-#include "core/commands/command_handlers.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/console/format_text.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/run_state.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/target_memory.h"
@@ -151,7 +150,7 @@ void CmdPortIn() {
     do {
       PrintReading(address, size);
       ConPutChar('\n');
-    } while (!TakePolledKey());
+    } while (!CommandInput.takePolledKey());
     return;
   }
   {
@@ -159,7 +158,7 @@ void CmdPortIn() {
     do {
       PrintReading(address, size);
       ConPutChar('\r');
-    } while (!TakePolledKey());
+    } while (!CommandInput.takePolledKey());
   }
   ConPutChar('\n');
 }
@@ -214,8 +213,8 @@ void CmdPortOut() {
     WritePort(address, value, size);
     for (u32 ms = 0; ms < delay; ++ms) {
       SleepOneMillisecond();
-      if (TakePolledKey()) return;
+      if (CommandInput.takePolledKey()) return;
     }
-    if (delay == 0 && TakePolledKey()) return;
+    if (delay == 0 && CommandInput.takePolledKey()) return;
   }
 }

@@ -3,3 +3,6 @@
 
 // Prints n times backspace, blank, backspace.
 void PrintErase(int n);
+
+void CmdPortIn();
+void CmdPortOut();

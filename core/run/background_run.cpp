@@ -1,17 +1,17 @@
 // A go that runs in the background: polled from the key wait, the macro
 // runner and the go command, and finished once its stop was seen.
 #include "core/runtime/abort_point.h"
+#include "core/runtime/key_state.h"
 #include "core/runtime/coroutine.h"
 #include "core/runtime/core_status.h"
 #include "core/target/emulator_interface.h"
-#include "core/commands/execute_line.h"
+#include "core/runtime/line_state.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/run/go_step.h"
 #include "core/host/host_interface.h"
-#include "core/keys/key_reader.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
 #include "core/run/run_control.h"
-#include "core/runtime/startup_hooks.h"
+#include "core/run/background_run.h"
 #include "core/console/text_screen.h"
 
 namespace {
@@ -47,7 +47,7 @@ int WaitTargetStop(int force) {
   // 100 ms (and at most a bounded number of times when no time passes).
   for (int passes = 0; TargetRunState == RunRunning; ++passes) {
     ++BackgroundPollCount;
-    const bool lineMode = KeyMode == 1 || MacroNestingDepth() > 0;
+    const bool lineMode = KeyMode == 1 || CommandInput.macroNestingDepth() > 0;
     const bool poll = force || continuing || StopPending || (lineMode && BackgroundPollCount % 4 == 0);
     if (poll && PollRunningTarget()) {
       if (EvaluateBreakHit()) {  // a pass count not yet reached: run on

@@ -28,3 +28,6 @@ void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode);
 // The Break window's rows.
 u32 BreakListRowCount();
 void BreakListRow(char* row, u32 size, u32 number);
+
+void CmdBreakPoint();
+void CmdBreakSet();

@@ -1,14 +1,15 @@
 // The saved break-point list: built as text before a program load (and by
 // "BS"), replayed through "BP" afterwards (and by "BL").
+#include "core/run/break_list_text.h"
 #include "core/run/break_commands.h"
 #include "core/run/break_table.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
-#include "core/commands/executor_hooks.h"
+#include "core/codeview/code_area.h"
 #include "core/console/format_text.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/runtime/message_numbers.h"
 

@@ -4,7 +4,7 @@
 #include "core/runtime/core_messages.h"
 #include "core/target/emulator_interface.h"
 #include "debuginfo/store/string_pool.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/syscall/system_call_service.h"
 #include "core/runtime/message_numbers.h"
@@ -12,7 +12,6 @@
 BreakPointRecord BreakTable[BreakTableRows];
 i16 BreakCount = 0;
 i16 HitBreakNumber = 0;
-u32 SavedBreakListHandle = 0;
 
 namespace {
 bool NeededByOtherRow(u32 address, int skipRow) {
@@ -21,26 +20,6 @@ bool NeededByOtherRow(u32 address, int skipRow) {
   return false;
 }
 }  // namespace
-
-u32 StoreBreakText(const char* text) {
-  if (text == nullptr) return 0;
-  // Handle 0 never names an entry: the pool reserves its first bytes.
-  return PoolStoreBlock(StrLength(text) + 1, text);
-}
-
-const char* BreakTextOf(u32 handle) {
-  if (handle == 0) return nullptr;
-  u8* prefix = PoolPtr(handle);
-  if (prefix == nullptr) return nullptr;
-  u32 length = 0;
-  const char* text = reinterpret_cast<const char*>(PoolEntry(prefix, &length));
-  // A stored text ends with its NUL; anything else is no text.
-  if (length == 0 || text[length - 1] != 0) return nullptr;
-  return text;
-}
-
-// The pool keeps its entries until the store is reset.
-void FreeBreakText(u32) {}
 
 int FindBreakRow(u32 address, bool enabledOnly) {
   for (int i = 0; i < BreakCount; ++i)

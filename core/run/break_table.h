@@ -3,6 +3,7 @@
 // break point; nothing is written into target memory.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "debuginfo/store/break_texts.h"
 
 struct BreakPointRecord {
   u32 address;
@@ -19,8 +20,6 @@ extern BreakPointRecord BreakTable[BreakTableRows];
 extern i16 BreakCount;
 // Number (from 1) of the row whose break stopped the program, 0 none.
 extern i16 HitBreakNumber;
-// Handle of the saved list text, 0 none.
-extern u32 SavedBreakListHandle;
 
 // Row index (from 0) of the first row at the address, -1 none; with
 // enabledOnly only rows whose state is not 0.
@@ -51,9 +50,3 @@ void ResetBreakTable();
 // its next line. Null when none (HitBreakNumber is cleared either way once
 // it named a row).
 const char* TakeHitBreakCommand();
-
-// Command texts and the saved list live in the debug-information store's
-// string pool (PoolHandle, 0 none); they go with the store's reset.
-u32 StoreBreakText(const char* text);
-const char* BreakTextOf(u32 handle);
-void FreeBreakText(u32 handle);

@@ -2,7 +2,7 @@
 #include "core/run/break_window_commands.h"
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/run/break_table.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/emulator_interface.h"
@@ -72,9 +72,14 @@ void RunBreakWindowCommand() {
     RefreshAfterChange(0);
     return;
   }
+  if (action == BreakRowQuery) {
+    // the window's list changed (a set, an access break, a reload): only
+    // the refresh, with the number for the window, whatever row it names
+    RefreshAfterChange(number);
+    return;
+  }
   const BreakRow row = FindRow(number);
   if (row.kind == RowKind::None) return;
-  u16 left = 0;
   switch (action) {
     case BreakRowToggle:
       if (row.kind == RowKind::Software)
@@ -88,11 +93,8 @@ void RunBreakWindowCommand() {
       else
         DeleteEvent(row.kind == RowKind::Hardware, row.index);
       break;
-    case BreakRowQuery:
-      left = number;
-      break;
     default:
       break;
   }
-  RefreshAfterChange(left);
+  RefreshAfterChange(0);
 }

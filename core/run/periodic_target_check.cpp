@@ -3,14 +3,13 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/coroutine.h"
-#include "core/commands/executor_hooks.h"
+#include "core/run/run_control.h"
+#include "core/target/emulator_interface.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
-#include "core/runtime/startup_hooks.h"
 #include "core/target/target_run_state.h"
 #include "core/console/user_break.h"
 
-u16 TargetFailureLatched = 0;
 
 namespace {
 u32 LastArming = 0;  // 0: not armed

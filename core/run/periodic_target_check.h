@@ -3,9 +3,6 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// 1 while a target failure has been posted and not yet dealt with.
-extern u16 TargetFailureLatched;
-
 // Run control disarms the check before a run; the next check only arms it.
 void DisarmPeriodicCheck();
 u32 PeriodicCheckPeriod();
@@ -16,3 +13,5 @@ u32 PeriodicCheckPeriod();
 // (still running; reset at the next poll). Returns 1 when it fired (the
 // latch is cleared), else 0.
 int RunPeriodicTargetCheck();
+
+void SetPeriodicCheckPeriod(unsigned ms);

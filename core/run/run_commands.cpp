@@ -1,6 +1,6 @@
 // ESC, TG and TS: stop a background run, start and stop its trace. Each
 // does nothing unless the target runs in the background.
-#include "core/commands/command_handlers.h"
+#include "core/run/run_commands.h"
 #include "core/run/run_control.h"
 
 void CmdEscape() {

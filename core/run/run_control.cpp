@@ -1,6 +1,7 @@
 // Foreground runs and steps, the stop check, stop requests and trace
 // sampling around runs.
 #include "core/run/run_control.h"
+#include "core/runtime/key_state.h"
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/core_status.h"
@@ -8,20 +9,18 @@
 #include "core/target/emulator_interface.h"
 #include "core/events/event_programming.h"
 #include "core/events/trace_mode.h"
-#include "core/commands/execute_line.h"
+#include "core/runtime/line_state.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/keys/key_reader.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
+#include "core/runtime/parse.h"
 #include "core/target/memory_map.h"
 #include "core/run/periodic_target_check.h"
-#include "core/run/plugin_notices.h"
+#include "core/target/plugin_notices.h"
 #include "core/target/register_file.h"
-#include "core/runtime/startup_hooks.h"
 #include "core/syscall/system_call_service.h"
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
 
-u16 ExecutionMode = 0;
 u16 BackgroundRunRequest = 0;
 u16 SavedBackgroundRequest = 0;
 u16 StopRequested = 0;
@@ -210,13 +209,13 @@ int StopTarget() {
 }
 
 int CheckRunAbortKey() {
-  u8 c = TakePolledKey();
+  u8 c = CommandInput.takePolledKey();
   if (c == 27) EscLatch = 1;
   if (!EscLatch) return 0;
   EscLatch = 0;
   // Drain what else was typed meanwhile; a further ESC is a forced break.
   for (int i = 0; i < 16; ++i) {
-    c = TakePolledKey();
+    c = CommandInput.takePolledKey();
     if (!c) break;
     if (c == 27) {
       CommandBreakCode = 0xFC;

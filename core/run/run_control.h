@@ -5,10 +5,8 @@
 #pragma once
 #include "core/runtime/core_types.h"
 #include "core/target/run_state.h"
+#include "core/target/target_run_state.h"
 
-// 0 no run; 1 go; 2 step; 3 running again after a serviced system call;
-// 4 stop requested.
-extern u16 ExecutionMode;
 // 2: the next go runs in the background; the go command's copy.
 extern u16 BackgroundRunRequest;
 extern u16 SavedBackgroundRequest;

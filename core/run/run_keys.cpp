@@ -1,9 +1,9 @@
 // The run keys: Go (F5), Return (Ctrl+F5), Trace (F8) and Step (F10).
-#include "core/codeview/code_view_state.h"
+#include "core/run/run_keys.h"
+#include "core/runtime/code_view_state.h"
 #include "core/run/go_step.h"
-#include "core/keys/key_command_seam.h"
-#include "core/commands/parse.h"
-#include "core/run/run_control.h"
+#include "core/runtime/parse.h"
+#include "core/target/target_run_state.h"
 
 bool TargetIsRunning() { return (TargetRunState & 1) != 0; }
 

@@ -2,7 +2,7 @@
 // instruction at the PC in the command area, and the stop message as the
 // core's status.
 #include "core/run/break_table.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/listing_commands.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
@@ -11,7 +11,7 @@
 #include "core/v850/disassembler.h"
 #include "core/target/emulator_error.h"
 #include "core/target/environment_commands.h"
-#include "core/commands/executor_hooks.h"
+#include "core/codeview/pc_location.h"
 #include "core/console/format_text.h"
 #include "core/run/go_step.h"
 #include "core/target/register_commands.h"

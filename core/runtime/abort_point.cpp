@@ -4,12 +4,11 @@
 #include <cassert>
 
 #include "core/runtime/abort_with_error.h"
-#include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/console/screen_regions.h"
-#include "core/console/text_screen.h"
+
+AbortScreenCalls AbortScreen = {nullptr, nullptr, nullptr};
 
 namespace {
 // Open brackets, counted per stack: index 1 the core's stack, 0 the front
@@ -19,17 +18,25 @@ int BracketDepth[2] = {0, 0};
 int& CurrentDepth() { return BracketDepth[OnCoreStack() ? 1 : 0]; }
 
 void WarnUnbracketedAbort() { ShowCoreMessage(0, "ABORT(RETMAIN1)"); }
+
+int RegionDepth() { return AbortScreen.regionDepth ? AbortScreen.regionDepth() : 0; }
+void RestoreRegions(int depth) {
+  if (AbortScreen.restoreRegions) AbortScreen.restoreRegions(depth);
+}
+void RestoreCommandAreaAfterAbort() {
+  if (AbortScreen.restoreCommandArea) AbortScreen.restoreCommandArea();
+}
 }  // namespace
 
 bool IsAbortContextSaved() { return CurrentDepth() > 0; }
 
-AbortBracketScope::AbortBracketScope() : regionDepth_(ScreenRegionDepth()), stack_(OnCoreStack() ? 1 : 0) {
+AbortBracketScope::AbortBracketScope() : regionDepth_(RegionDepth()), stack_(OnCoreStack() ? 1 : 0) {
   ++BracketDepth[stack_];
 }
 
 AbortBracketScope::~AbortBracketScope() {
   --BracketDepth[stack_];
-  if (aborted) RestoreScreenRegions(regionDepth_);
+  if (aborted) RestoreRegions(regionDepth_);
 }
 
 void ResetCoreAbortBrackets() { BracketDepth[1] = 0; }
@@ -38,7 +45,7 @@ void AbortToCommandLoop() {
   assert(OutsideCallDepth == 0 && "no abort inside a call into outside code");
   if (InsideInterpreter) {
     CodeViewFocus = 0;
-    RestoreCommandArea();
+    RestoreCommandAreaAfterAbort();
     if (!CommandLoopReady) ShowCoreMessage(0, "ABORT(RETMAIN0)");
   } else if (!IsAbortContextSaved()) {
     WarnUnbracketedAbort();
@@ -47,7 +54,7 @@ void AbortToCommandLoop() {
 }
 
 void InternalError() {
-  RestoreScreenRegions(0);
-  RestoreCommandArea();
+  RestoreRegions(0);
+  RestoreCommandAreaAfterAbort();
   AbortWithError(114);
 }

@@ -8,6 +8,15 @@ struct CoreAbort {};
 // Thrown only by StopInterpreter's resume to unwind the whole core stack.
 struct CoreTeardown {};
 
+// What an abort undoes on the screen: the regions switched inside a bracket
+// and the command area. The console sets these; null until it does.
+struct AbortScreenCalls {
+  int (*regionDepth)();
+  void (*restoreRegions)(int depth);
+  void (*restoreCommandArea)();
+};
+extern AbortScreenCalls AbortScreen;
+
 // Abandons the current command and unwinds to the innermost abort point.
 [[noreturn]] void AbortToCommandLoop();
 // For states that cannot happen: message 114 and an abort.

@@ -3,18 +3,22 @@
 
 #include <cstring>
 
-#include "core/console/console_output.h"
 #include "core/runtime/coroutine.h"
-#include "core/target/emulator_error.h"
+#include "core/runtime/emulator_error_text.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/host/system_error_box.h"
 #include "resources/string_table.h"
 
 char MessageText[MessageTextSize];
 i16 KeyCommandFlag = 0;
+
+namespace {
+void DropMessageText(const char*) {}
+}  // namespace
+void (*PutMessageText)(const char* text) = DropMessageText;
 
 namespace {
 void SetMessageText(const char* text) { StrCopyBounded(MessageText, MessageTextSize, text ? text : ""); }
@@ -33,16 +37,16 @@ void ReportError(int n) {
   } else if (KeyCommandFlag) {
     ShowCoreMessage(n < 0 ? 0xFFFF : static_cast<u32>(n), nullptr);
   } else if (n == -1) {
-    ConPutChar('\n');
-    ConPutString(EmulatorErrorText);
+    PutMessageText("\n");
+    PutMessageText(EmulatorErrorText);
   } else {
-    ConPutString(MessageString(n));
+    PutMessageText(MessageString(n));
   }
   ErrorWord = 1;
 }
 
 void ReportInfo(int n) {
-  if (InsideInterpreter) ConPutString(MessageString(n));
+  if (InsideInterpreter) PutMessageText(MessageString(n));
 }
 
 void ShowCoreMessageBox(const char* text) {

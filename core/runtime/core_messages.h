@@ -9,6 +9,10 @@ extern char MessageText[MessageTextSize];
 // 1 while a command started by a key or menu runs: errors become boxes.
 extern i16 KeyCommandFlag;
 
+// Writes a message into the command area; console output sets it (until
+// then messages printed in the core go nowhere).
+extern void (*PutMessageText)(const char* text);
+
 // Message n's text (code page 932; "" when the table has none).
 const char* MessageString(int n);
 void LoadMessageText(int n);

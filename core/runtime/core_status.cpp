@@ -3,7 +3,7 @@
 
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
-#include "core/target/emulator_error.h"
+#include "core/runtime/emulator_error_text.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/runtime/string_helpers.h"

@@ -9,7 +9,6 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/runtime/startup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -20,6 +19,8 @@ u32 InsideInterpreter = 0;
 u32 GuiCallFlag = 0;
 u32 CommandLoopReady = 0;
 u32 OutsideCallDepth = 0;
+
+void (*CoreEntry)() = nullptr;
 
 namespace {
 
@@ -77,7 +78,7 @@ void CoroutineEntry() {
 #endif
   if (!TeardownRequested) {
     try {
-      InterpreterMain();
+      if (CoreEntry) CoreEntry();
     } catch (const CoreTeardown&) {
     }
   }

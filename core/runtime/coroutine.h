@@ -45,3 +45,7 @@ template <class F> auto RunOutsideCall(F&& f) {
   } guard;
   return f();
 }
+
+// What the core runs on its stack (start-up, then the command loop); the
+// top of the core sets it.
+extern void (*CoreEntry)();

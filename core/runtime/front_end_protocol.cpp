@@ -4,14 +4,14 @@
 #include "core/runtime/abort_point.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
-#include "core/runtime/exec_gui_request.h"
 #include "core/host/host_interface.h"
-#include "core/run/periodic_target_check.h"
 
 KeySlotsRecord KeySlots;
 u16& PendingMessageId = KeySlots.pendingMessageId;
 KeyEventRecord KeyEvent;
 u16 CoreWaitState = 0;
+u32 ServiceActive = 0;
+u16 TargetFailureLatched = 0;
 CoreRequestBlockRecord CoreRequestBlock;
 u16& GuiRequest = CoreRequestBlock.request;
 i16 CodeAreaColumns = 80;

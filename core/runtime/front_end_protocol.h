@@ -34,6 +34,13 @@ extern KeyEventRecord KeyEvent;
 enum : u16 { WaitRunning = 0, WaitForKey = 1, WaitFinished = 5, WaitBusy = 9 };
 extern u16 CoreWaitState;
 
+// 1 while the synchronous bridge (ExecGuiRequest) runs a core service on
+// the front end's stack.
+extern u32 ServiceActive;
+// 1 while a failure of the periodic target check has been posted and the
+// front end has not yet dealt with it.
+extern u16 TargetFailureLatched;
+
 // The request block: the request code, two words the core keeps for itself
 // and a 64-byte parameter area typed per request. Pointer fields take their
 // natural 8 bytes on x86-64, so records with pointers are laid out with the

@@ -1,7 +1,6 @@
 // Text the front end hands to the core as typed input (pasting, a line chosen in a window).
 #include "core/runtime/pending_input.h"
 
-#include "core/commands/executor_hooks.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/string_helpers.h"
 

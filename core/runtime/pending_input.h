@@ -10,3 +10,6 @@ extern const char* PendingInputText;
 // set the line editor then takes CommandText as typed input. Returns the
 // length copied.
 u32 SetCommandText(const char* text, int makeInput);
+
+// Drops pasted input that was waiting for the line editor (pending_input.cpp).
+void DropPendingInput();

@@ -3,7 +3,7 @@
 
 #include "core/host/file_name_case.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 u32 DebugAreaScale = 65536;

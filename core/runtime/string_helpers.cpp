@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "core/console/text_screen.h"
 
 u32 StrCopyLen(char* destination, const char* source) {
   u32 n = 0;
@@ -82,25 +81,11 @@ int StrCompareNoCase(const char* a, const char* b) {
 
 void MoveBlock(const void* source, void* destination, u32 count) { std::memmove(destination, source, count); }
 void CopyBlock(const void* source, void* destination, u32 count) { MoveBlock(source, destination, count); }
+bool IsLeadByte(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 void CopyBytes(const void* source, void* destination, u32 count) { MoveBlock(source, destination, count); }
 void FillBytes(void* destination, u32 count, u8 value) { std::memset(destination, value, count); }
 void FillBlock(void* destination, u32 count, u8 value) { std::memset(destination, value, count); }
-
-void FillCells(ScreenCell* destination, u32 count, u16 value) {
-  for (u32 i = 0; i < count; ++i) destination[i] = {static_cast<u8>(value), static_cast<u8>(value >> 8)};
-}
-
-void SpreadToCells(const char* text, ScreenCell* cells, u32 count) {
-  for (u32 i = 0; i < count; ++i) cells[i].character = static_cast<u8>(text[i]);
-}
-
-void GatherFromCells(const ScreenCell* cells, char* text, u32 count) {
-  for (u32 i = 0; i < count; ++i) text[i] = static_cast<char>(cells[i].character);
-}
-
-void FillCellBytes(int which, ScreenCell* cells, u32 count, u8 value) {
-  for (u32 i = 0; i < count; ++i) (which ? cells[i].attribute : cells[i].character) = value;
-}
 
 u32 LinearAddress20(u16 offset, u16 segment) { return (static_cast<u32>(segment) * 16 + offset) & 0xFFFFF; }
 

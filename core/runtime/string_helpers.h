@@ -2,7 +2,8 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-struct ScreenCell;
+// The first byte of a Shift-JIS double-byte character.
+bool IsLeadByte(u8 c);
 
 // Copies a NUL-terminated text; returns the bytes copied with the NUL.
 u32 StrCopyLen(char* destination, const char* source);
@@ -27,11 +28,6 @@ void CopyBlock(const void* source, void* destination, u32 count);
 void CopyBytes(const void* source, void* destination, u32 count);
 void FillBytes(void* destination, u32 count, u8 value);
 void FillBlock(void* destination, u32 count, u8 value);
-void FillCells(ScreenCell* destination, u32 count, u16 value);
-void SpreadToCells(const char* text, ScreenCell* cells, u32 count);
-void GatherFromCells(const ScreenCell* cells, char* text, u32 count);
-// which 0 the characters, 1 the attributes.
-void FillCellBytes(int which, ScreenCell* cells, u32 count, u8 value);
 u32 LinearAddress20(u16 offset, u16 segment);
 int CompareSegmented(u32 a, u32 b);
 u32 SameAddress(u32 address);

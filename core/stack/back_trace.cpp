@@ -1,6 +1,6 @@
 // K and the Back Trace and Stack windows' lines: the call chain as the
 // walker finds it, each frame's function with its offset and address.
-#include "core/commands/command_handlers.h"
+#include "core/stack/back_trace.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
 #include "core/runtime/front_end_protocol.h"

@@ -1,6 +1,7 @@
 // A frame's line: its function and the arguments of that call, listed from
 // the function's variables with the frame selected, or as raw stack words.
 #include "core/stack/frame_line.h"
+#include "debuginfo/values/listing_mode.h"
 
 #include <cstring>
 
@@ -11,7 +12,8 @@
 #include "core/target/target_memory.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_records.h"
-#include "debuginfo/watch/variable_listing.h"
+
+int (*ListFrameVariables)(u32 scopeIndex, const char* pattern) = nullptr;
 
 namespace {
 constexpr u32 kRawArgumentWords = 10;
@@ -97,7 +99,7 @@ void PrintFrameLine(int mode, u32 pc, const char* symbolText, const FrameContext
   column += static_cast<u32>(std::strlen(symbolText)) + 1;
   if (const u32 block = FunctionBlock(frame.functionStart)) {
     ArgumentFrameScope scope(frame);
-    ListBlockVariables(block, "");
+    if (ListFrameVariables) ListFrameVariables(block, "");
   } else if (frame.size != 0) {
     PrintRawArguments(frame.size, argumentSp, column);
   }

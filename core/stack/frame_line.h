@@ -9,3 +9,7 @@
 // frame selected, or, without one, as at most ten raw words from
 // argumentSp when the function's type gives argument words.
 void PrintFrameLine(int mode, u32 pc, const char* symbolText, const FrameContextRecord& frame, u32 argumentSp);
+
+// Lists the variables of a function's block for its frame's line (the
+// variable listings set it; null: no arguments listed).
+extern int (*ListFrameVariables)(u32 scopeIndex, const char* pattern);

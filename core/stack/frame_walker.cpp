@@ -18,8 +18,6 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/type_records.h"
 
-FrameContextRecord FrameContext;
-FrameContextRecord SelectedFrame;
 u32 FrameFlags = 0;
 u32 FrameSize = 0;
 u32 FrameBase = 0;

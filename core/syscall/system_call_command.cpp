@@ -1,6 +1,6 @@
 // SYSC: the system-call service's entry.
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/syscall/system_call_command.h"
+#include "core/runtime/parse.h"
 #include "core/console/format_text.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/message_numbers.h"

@@ -2,10 +2,11 @@
 // 0xFF (R1 AND 0xFF00 = 0xFE00 marks a call), argument or parameter block
 // in R2, result back into R2.
 #include "core/syscall/system_call_service.h"
+#include "core/runtime/key_state.h"
 
 #include "core/console/console_output.h"
-#include "core/keys/key_reader.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
+#include "core/runtime/parse.h"
 #include "core/run/break_table.h"
 #include "core/run/run_control.h"
 #include "core/syscall/system_call_files.h"
@@ -20,7 +21,7 @@ constexpr u8 kEscape = 27;
 void PutConsoleChar() { ConPutChar(static_cast<u8>(RegisterFile.r[2] & 0xFF)); }
 
 void ReadKeyNoWait() {
-  const u8 c = TakePolledKey();
+  const u8 c = CommandInput.takePolledKey();
   // ESC stays the run's stop request.
   if (c == kEscape) EscLatch = 1;
   RegisterFile.r[2] = c;

@@ -8,7 +8,7 @@
 #include "core/host/host_files.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/host/program_exit.h"
 #include "core/target/register_file.h"
 #include "core/runtime/string_helpers.h"

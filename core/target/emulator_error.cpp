@@ -4,13 +4,10 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_interface.h"
-#include "core/commands/executor_hooks.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "platform/emulator/zyn4w32.h"
 
-char EmulatorErrorText[EmulatorErrorTextSize];
-u16 EmulatorErrorPending = 0;
 u16 EmulatorFaulty = 0;
 
 namespace {

@@ -3,12 +3,8 @@
 // marks in place of values, and the reporters every wrapper uses.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "core/runtime/emulator_error_text.h"
 
-constexpr u32 EmulatorErrorTextSize = 128;
-extern char EmulatorErrorText[EmulatorErrorTextSize];
-// 1 after a failed call; stays set until the front end has shown the text
-// (it clears the flag then), so that a later status cannot hide it.
-extern u16 EmulatorErrorPending;
 // 1 after a call failed with 101 or 117: the emulator needs initialising
 // again. Cleared by the next successful reporting call and by the command
 // dispatcher after each command.
@@ -36,3 +32,6 @@ u32 ReportEmulatorMemoryError(u32 code);
 // The question marks shown for a value of the given number of hex digits
 // while the emulator is faulty ("???" for 3, "????" for 4, "????????" for 8).
 const char* FaultyValueMarks(int digits);
+
+// The emulator layer's fault flag.
+void ClearEmulatorFault();

@@ -2,13 +2,13 @@
 // identification and the monitor-command buffer.
 #include "core/target/emulator_interface.h"
 
-#include "core/runtime/banner.h"
+#include "core/console/banner.h"
 #include "core/console/console_output.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_error.h"
 #include "core/host/host_interface.h"
 #include "core/target/interface_option.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"

@@ -1,13 +1,12 @@
 // Raw monitor commands.
 #include "core/target/emulator_monitor.h"
 
-#include "core/runtime/command_loop_calls.h"
-#include "core/commands/executor_hooks.h"
+#include "core/runtime/input_calls.h"
 #include "core/console/console_output.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {
@@ -43,7 +42,7 @@ void PassEmulatorCommand(const char* text) {
   CodeViewFocus = 0;
   for (;;) {
     ConPutChar('#');
-    ReadCommandLine();
+    CommandInput.readCommandLine();
     if (CommandLine[0] == '&') break;
     ConPutChar('\n');
     SendMonitorLine(CommandLine);

@@ -3,10 +3,10 @@
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
-#include "core/commands/parse.h"
-#include "core/run/plugin_notices.h"
+#include "core/runtime/parse.h"
+#include "core/target/plugin_notices.h"
 #include "core/target/register_file.h"
-#include "core/run/run_control.h"
+#include "core/target/target_run_state.h"
 
 u32 EmuReadAllRegisters(u32* block) {
   return RunOutsideCall([&] { return ZynReadAllReg(EmulatorHandle, block); });

@@ -10,7 +10,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/console/format_text.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/run_state.h"
 #include "core/runtime/string_helpers.h"
 #include "core/runtime/message_numbers.h"

@@ -3,16 +3,15 @@
 
 #include <cstdio>
 
-#include "core/runtime/command_loop_calls.h"
-#include "core/commands/executor_hooks.h"
+#include "core/runtime/input_calls.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/cpu_features.h"
-#include "core/memory/float_text.h"
+#include "core/target/float_text.h"
 #include "core/console/format_text.h"
-#include "core/commands/parse.h"
-#include "core/v850/register_alias.h"
+#include "core/runtime/parse.h"
+#include "core/target/register_alias.h"
 #include "core/target/register_file.h"
 #include "core/console/screen_services.h"
 #include "core/runtime/string_helpers.h"
@@ -42,7 +41,7 @@ void RefreshAfterChange() {
 // The answer to a prompt: a line read into CommandLine, parsed from its
 // start.
 const char* ReadAnswerLine() {
-  ReadCommandLine();
+  CommandInput.readCommandLine();
   return SkipBlanks();
 }
 

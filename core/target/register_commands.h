@@ -16,3 +16,7 @@ void CmdUnnamedDA();
 void PrintPswFlags(u32 number, int mode);
 // F-register n as six significant digits (host formatting) into text.
 void FormatFloatRegister(char* text, u32 size, u32 bits);
+
+// The register command's assignment form at ParsePointer ("R3=5"); reports
+// and sets ErrorWord when the name is not a register.
+void AssignRegisterAtParsePointer();

@@ -4,8 +4,7 @@
 #include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
-#include "core/commands/executor_hooks.h"
-#include "core/v850/opcode_tables.h"
+#include "core/target/system_register_names.h"
 
 RegisterFileRecord RegisterFile;
 u32& ProgramCounter = RegisterFile.pc;

@@ -44,3 +44,5 @@ void ReadPC();
 // for system register 6 and CTPC..DIR: the register commands refuse to
 // change them, so no edit stays in the core copy only.)
 void WriteBackRegisters();
+
+u32 CurrentProgramCounter();

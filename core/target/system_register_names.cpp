@@ -1,5 +1,5 @@
 // Names of the V850 and V850E system registers by number.
-#include "core/v850/opcode_tables.h"
+#include "core/target/system_register_names.h"
 
 const char* SystemRegisterName(unsigned number) {
   static const char* const kLowNames[] = {"EIPC", "EIPSW", "FEPC", "FEPSW", "ECR", "PSW"};

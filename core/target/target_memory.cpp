@@ -4,10 +4,9 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_interface.h"
-#include "core/commands/executor_hooks.h"
 #include "core/console/format_text.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/progress_state.h"
 #include "core/target/run_state.h"
 #include "core/runtime/string_helpers.h"
@@ -16,7 +15,15 @@ u32 ReadCacheBase = ReadCacheEmpty;
 u8 ReadCacheData[16];
 u32 RealtimeRamBase = 0;
 
+TargetSuspendCalls TargetSuspend = {nullptr, nullptr};
+
 namespace {
+void SuspendForAccess() {
+  if (TargetSuspend.suspend) TargetSuspend.suspend();
+}
+void ResumeAfterAccess() {
+  if (TargetSuspend.resume) TargetSuspend.resume();
+}
 // The status string "ﾀｰｹﾞｯﾄCPUは実行中です".
 constexpr u32 kTargetRunningStatus = 5;
 
@@ -44,9 +51,9 @@ bool ReadBlockUnchecked(void* buffer, u32 address, u32 count) {
       return false;
     }
   }
-  SuspendTarget();
+  SuspendForAccess();
   if (!ProgressCancelled) EmuReadBlock(buffer, address, count);
-  ResumeTarget();
+  ResumeAfterAccess();
   return true;
 }
 
@@ -63,7 +70,7 @@ bool BeginWrite(u32 address, bool testAddress) {
     RefuseFrontEndWrite();
     return false;
   }
-  SuspendTarget();
+  SuspendForAccess();
   return true;
 }
 
@@ -72,7 +79,7 @@ bool BeginWrite(u32 address, bool testAddress) {
 void WriteUnitMapped(u32 address, u32 value, u32 width) {
   if (!BeginWrite(address, true)) return;
   WriteTargetValue(address, value, static_cast<int>(width));
-  ResumeTarget();
+  ResumeAfterAccess();
 }
 
 u32 ReadUnitMapped(u32 address, u32 width) {
@@ -168,7 +175,7 @@ void ReadTargetBlock(void* buffer, u32 address, u32 count) {
 void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
   if (count == 0 || !BeginWrite(address, false)) return;
   if (!ProgressCancelled) EmuWriteBlock(buffer, address, count);
-  ResumeTarget();
+  ResumeAfterAccess();
 }
 
 // The executor drops the cache at the start of every command; an earlier

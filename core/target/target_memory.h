@@ -14,6 +14,14 @@ extern u32 RealtimeRamBase;
 constexpr u32 RealtimeRamSize = 1024;
 
 void InvalidateReadCache();
+// Stops a background run around an access that needs the target stopped
+// and runs it on; run control sets these (null: nothing runs in the
+// background).
+struct TargetSuspendCalls {
+  void (*suspend)();
+  void (*resume)();
+};
+extern TargetSuspendCalls TargetSuspend;
 // Called by the command dispatcher before each command: the cache is
 // emptied and an earlier command's MemoryFault no longer blocks a run.
 void BeginCommandTargetAccess();
@@ -46,3 +54,6 @@ void WriteTargetWordRaw(u32 address, u32 value);
 // status.
 void ReadTargetBlock(void* buffer, u32 address, u32 count);
 void WriteTargetBlock(const void* buffer, u32 address, u32 count);
+
+// Target memory: the read cache is dropped at the start of every command.
+void InvalidateTargetCache();

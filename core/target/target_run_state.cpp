@@ -16,3 +16,5 @@ int CheckTargetStopped() {
   SetCoreStatus(7, StatusString);  // string 728
   return 0;
 }
+
+u16 ExecutionMode = 0;

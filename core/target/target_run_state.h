@@ -9,3 +9,7 @@ extern u16 TargetRunState;
 int RefuseWhileRunning();
 // 1 when the target is stopped; else status "現在使用できないコマンドです" and 0.
 int CheckTargetStopped();
+
+// 0 no run; 1 go; 2 step; 3 running again after a serviced system call;
+// 4 stop requested.
+extern u16 ExecutionMode;

@@ -1,12 +1,11 @@
 // TD: the trace page by page in the command area, in the data view or the
 // instruction view, with jumps and ranges by the frames' shown numbers.
-#include "core/commands/command_handlers.h"
-#include "core/commands/executor_hooks.h"
-#include "core/commands/parse.h"
+#include "core/trace/trace_display_command.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
 #include "core/console/user_break.h"
-#include "core/macros/macro_runner.h"
+#include "core/runtime/input_calls.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
@@ -143,7 +142,7 @@ void CmdTraceDisplay() {
     ErrorWord = 0;
     ConPutString("\n*");
     TraceMoreFlag = 1;
-    ReadCommandLine();
+    CommandInput.readCommandLine();
     const char c = UpperAscii(*SkipBlanks());
     if (c) ++ParsePointer;
     switch (c) {

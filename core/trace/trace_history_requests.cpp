@@ -2,9 +2,8 @@
 // into its lines by the console's trace-text sink.
 #include "core/trace/trace_history_requests.h"
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/executor_hooks.h"
-#include "core/commands/parse.h"
+#include "core/run/run_commands.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/trace_text.h"
 #include "core/runtime/abort_point.h"

@@ -29,3 +29,7 @@ i32 GetTraceFrameCount(TraceRequestHeader* header);
 // One frame (or the column header) as NUL-separated lines; nothing while a
 // message waits for the front end. An error inside ends the text.
 void GetTraceFrameText(TraceTextRequest* request);
+
+// Trace: whether the target or its trace is stopped; the trace display's
+// start frame.
+int IsTargetOrTraceStopped();

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/evaluate.h"
 
 namespace {

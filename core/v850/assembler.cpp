@@ -9,7 +9,7 @@
 #include "core/v850/disassembler.h"
 #include "core/v850/instruction_encoders.h"
 #include "core/v850/opcode_tables.h"
-#include "core/v850/register_alias.h"
+#include "core/target/register_alias.h"
 
 AssemblerErrorReason AssemblerError = kAsmOk;
 u16 AssemblerOptionWord = 0;

@@ -2,6 +2,7 @@
 // system register names shared by the disassembler and the line assembler.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "core/target/system_register_names.h"
 
 struct OpcodeRow {
   char mnemonic[8];  // upper case, NUL-padded
@@ -48,6 +49,3 @@ inline constexpr int kConditionNameCount = 19;
 extern const ConditionName ConditionNames[kConditionNameCount];
 // First name of a condition code, or "" (code 5 has no name).
 const char* ConditionNameOf(unsigned code);
-
-// Name of system register n, or "" when it has none.
-const char* SystemRegisterName(unsigned number);

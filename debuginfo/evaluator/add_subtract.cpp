@@ -1,6 +1,6 @@
 // '+' and '-' with pointer arithmetic and pointer differences, "++", "--",
 // "+=", "-=" and "->".
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"

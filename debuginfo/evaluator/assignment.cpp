@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/commands/parse.h"
-#include "core/memory/float_text.h"
+#include "core/runtime/parse.h"
+#include "core/target/float_text.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/type_size.h"

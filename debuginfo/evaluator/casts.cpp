@@ -1,5 +1,5 @@
 // Casts: reading the type between the parentheses and applying it; SIZEOF.
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/cast_keywords.h"
 #include "debuginfo/types/type_records.h"

@@ -1,12 +1,12 @@
 // The "DEF" and "#DEFINE" commands: listing, adding, replacing and deleting
 // the defines of C expressions.
+#include "debuginfo/evaluator/cmd_define.h"
 #include <cstring>
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
-#include "core/keys/define_slots.h"
+#include "debuginfo/evaluator/define_slots.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/message_numbers.h"
 

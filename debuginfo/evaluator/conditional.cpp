@@ -1,7 +1,7 @@
 // The conditional operator '?' ':'.
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
 
 namespace {

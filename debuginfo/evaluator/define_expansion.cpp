@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/console/text_screen.h"
-#include "core/keys/define_slots.h"
+#include "debuginfo/evaluator/define_slots.h"
 
 namespace {
 char Expansion[DefineExpansionSize];

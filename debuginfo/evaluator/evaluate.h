@@ -2,7 +2,7 @@
 // expressions of "?", "VAL", watches and conditions.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 
 // 0 the command language (also idle); 2 typed C; 3 typed C that may assign.
 extern i16 EvaluatorMode;

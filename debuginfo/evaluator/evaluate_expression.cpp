@@ -1,6 +1,6 @@
 // The evaluator's entries: EvaluateExpression for typed C expressions and
 // EvaluateAtCursor for the command language's operands.
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/define_expansion.h"
 #include "debuginfo/evaluator/expression_parser.h"
@@ -45,3 +45,8 @@ u32 EvaluateAtCursor(const char** text) {
   *text = EvalCursor;
   return value.value;
 }
+
+namespace {
+// The command language's operand readers evaluate through this entry.
+[[maybe_unused]] const bool kOperandEvaluatorSet = (EvaluateOperandText = EvaluateAtCursor, true);
+}  // namespace

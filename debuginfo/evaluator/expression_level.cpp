@@ -2,7 +2,7 @@
 // the binary operators by character.
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
 
 bool LevelClosed = false;

@@ -2,7 +2,7 @@
 // end of a name or number.
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/text_screen.h"
 #include "debuginfo/evaluator/expression_parser.h"
 

@@ -2,7 +2,7 @@
 // '[' and "->" share.
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/member_list.h"

@@ -2,7 +2,7 @@
 // again at the PC) and the command language's addresses.
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/expression_parser.h"

@@ -2,10 +2,10 @@
 // languages, source locations, stack words and names.
 #include <cstring>
 
-#include "core/commands/execute_line.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
+#include "core/runtime/line_state.h"
 #include "core/target/register_file.h"
-#include "core/v850/register_alias.h"
+#include "core/target/register_alias.h"
 #include "core/target/target_run_state.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/evaluator/source_location.h"

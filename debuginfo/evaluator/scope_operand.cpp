@@ -1,7 +1,7 @@
 // The scope address after an expression's ',' at nesting level 0.
 #include "debuginfo/evaluator/scope_operand.h"
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 
 namespace {

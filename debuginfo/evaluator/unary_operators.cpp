@@ -1,5 +1,5 @@
 // The unary operators: ! & ( * + - ~ and the OperatorTable's unary half.
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/type_records.h"

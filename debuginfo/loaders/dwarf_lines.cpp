@@ -2,7 +2,7 @@
 // file of a program a module, each row a line entry.
 #include <cstring>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/dwarf_line_program.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/loaders/debug_readers.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/preset_types.h"
 #include "debuginfo/store/debug_info_store.h"

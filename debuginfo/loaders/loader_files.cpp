@@ -6,7 +6,7 @@
 
 #include "core/host/global_memory.h"
 #include "core/host/host_files.h"
-#include "core/runtime/progress_display.h"
+#include "core/console/progress_display.h"
 #include "core/runtime/progress_state.h"
 
 u32 LoaderFileSize = 0;

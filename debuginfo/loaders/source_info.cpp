@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/dwarf_cursor.h"

@@ -63,3 +63,5 @@ char* NextSearchDir(char* out) {
   }
   return nullptr;
 }
+
+char ProgramFileDirectory[ProgramFileDirectorySize] = "";

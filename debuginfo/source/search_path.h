@@ -14,3 +14,6 @@ void BeginSearchPath(const char* name);
 // entries are skipped.
 char* NextSearchDir(char* out);
 constexpr u32 kSearchDirSize = 260;
+
+constexpr u32 ProgramFileDirectorySize = 260;
+extern char ProgramFileDirectory[ProgramFileDirectorySize];

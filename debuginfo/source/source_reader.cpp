@@ -11,7 +11,7 @@
 #include "core/runtime/coroutine.h"
 #include "core/host/host_files.h"
 #include "core/runtime/startup_options.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/source/source_file_search.h"
 #include "debuginfo/source/source_line_cache.h"

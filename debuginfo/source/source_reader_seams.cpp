@@ -2,7 +2,7 @@
 // view shows, the loaded program's directory and a module's line count.
 #include "debuginfo/source/source_reader_seams.h"
 
-#include "debuginfo/loaders/load_driver.h"
+#include "debuginfo/source/search_path.h"
 #include "debuginfo/store/source_modules.h"
 
 const char* CodeViewSourceFile() { return CurrentSourceFile; }

@@ -1,13 +1,13 @@
 // "X": the global symbols by address, optionally filtered by a wildcard
 // pattern, and the dumps of the store's tables ("%%GLOBAL%%", "%%LOCAL%%",
 // "%%CHAIN%%", "%%LINE%%").
+#include "debuginfo/store/cmd_symbol_list.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "core/commands/command_handlers.h"
-#include "core/commands/parse.h"
-#include "core/commands/wildcard_match.h"
+#include "core/runtime/parse.h"
+#include "core/runtime/wildcard_match.h"
 #include "core/console/console_output.h"
 #include "core/console/paged_newline.h"
 #include "core/runtime/core_messages.h"

@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/codeview/code_view_state.h"
-#include "core/codeview/jump_history.h"
-#include "core/commands/executor_hooks.h"
-#include "core/run/break_table.h"
+#include "core/runtime/code_view_state.h"
+#include "debuginfo/store/break_texts.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/scope_records.h"
@@ -17,6 +15,7 @@
 
 PoolHandle HistoryRingReservation = 0;
 u32 StoreGeneration = 0;
+void (*StoreResetNotice)() = nullptr;
 
 namespace {
 bool StoreReady = false;
@@ -57,7 +56,7 @@ void ResetDebugInfoStore() {
   PoolAdd(4096, nullptr);
   HistoryRingReservation = PoolAdd(1400, nullptr);
   CodeViewMode = 0;
-  ClearJumpHistory();
+  if (StoreResetNotice) StoreResetNotice();
   SymbolIndexState = 256;
   NoUnderscoreFlag = 0;
 }

@@ -11,6 +11,10 @@ extern PoolHandle HistoryRingReservation;
 // Counts the resets: pages cut before a reset are gone with it.
 extern u32 StoreGeneration;
 
+// What the layers above drop together with the store's contents (the code
+// view's jump history); they set it, null until then.
+extern void (*StoreResetNotice)();
+
 // Once at start-up, after the options.
 void InitDebugInfoStore();
 // Frees every block and empties the store.
@@ -20,3 +24,6 @@ void ResetDebugInfoStore();
 void ReloadDebugInfoStore();
 // Makes sure the store exists (InitDebugInfoStore when it was never run).
 void EnsureDebugInfoStore();
+
+// Finishes symbol work a command left pending in the debug-information store.
+void FinishPendingSymbolWork();

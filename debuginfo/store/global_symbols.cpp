@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/runtime/coroutine.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/runtime/front_end_protocol.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/page_memory.h"

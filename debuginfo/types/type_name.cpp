@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
 #include "core/runtime/abort_point.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/store/string_pool.h"
 
 namespace {

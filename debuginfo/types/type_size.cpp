@@ -1,7 +1,7 @@
 // ResolveType and TypeSize.
 #include "debuginfo/types/type_size.h"
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/abort_point.h"
 #include "debuginfo/types/type_records.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/runtime/abort_point.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/types/member_list.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"

@@ -2,7 +2,7 @@
 // the field's bits as read, and their sign.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 
 inline u32 BitFieldWidth(const ValueRecord& v) { return v.auxiliary >> 8 & 0xFF; }
 inline u32 BitFieldPosition(const ValueRecord& v) { return v.auxiliary & 31; }

@@ -2,7 +2,7 @@
 // location and, for the expandable displays, its kind, bounds and members.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/types/member_list.h"
 
 // Print modes of FormatValue.

@@ -1,5 +1,6 @@
 // The member printer and the value listings' new line.
 #include "debuginfo/values/member_print.h"
+#include "debuginfo/values/listing_mode.h"
 
 #include "core/console/console_output.h"
 #include "core/console/paged_newline.h"
@@ -10,7 +11,6 @@
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_print.h"
 #include "debuginfo/values/value_text.h"
-#include "debuginfo/watch/variable_listing.h"
 
 bool MemberValue(const ValueRecord& owner, const MemberEntry& entry, ValueRecord* member) {
   *member = ValueRecord{};

@@ -2,7 +2,7 @@
 // two forms and the walk to data member n.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/types/type_records.h"
 
 // How deep base classes are followed.

@@ -1,7 +1,7 @@
 // The scalar printer: characters, booleans, integers of every width and
 // floating-point values in the full and the compact form.
-#include "core/commands/parse.h"
-#include "core/memory/float_text.h"
+#include "core/runtime/parse.h"
+#include "core/target/float_text.h"
 #include "debuginfo/types/basic_types.h"
 #include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/inspect_source.h"

@@ -3,10 +3,10 @@
 // lists). The innermost frame's registers are the core's register file; in
 // an outer frame a register that a callee saved lives in its stack slot,
 // and the stack pointer is the one the walker computed.
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/abort_with_error.h"
 #include "core/runtime/message_numbers.h"
-#include "core/stack/frame_walker.h"
+#include "debuginfo/values/selected_frame.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
@@ -64,3 +64,6 @@ bool ReadStackWord(u32 n, u32* value) {
   *value = ReadTargetWord(RegisterFile.r[StackPointerRegister] + 4 * n);
   return true;
 }
+
+FrameContextRecord FrameContext;
+FrameContextRecord SelectedFrame;

@@ -3,7 +3,7 @@
 // assignments.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 
 // The address of a located value; for a register variable 0, with the
 // register's value and *isRegister set.

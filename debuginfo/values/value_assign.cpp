@@ -1,7 +1,7 @@
 // AssignValue: writing an evaluated value back to target memory, a
 // register or a bit field, verified by reading back.
 #include "core/runtime/message_numbers.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/abort_with_error.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/types/type_size.h"

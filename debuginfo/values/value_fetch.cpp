@@ -1,6 +1,6 @@
 // Loading a located value for the evaluator (the value formatting's fetch
 // mode) and the address of a located value.
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/evaluator/evaluate.h"

@@ -1,5 +1,6 @@
 // FormatValue and PrintValue: a value's class decides its printer.
 #include "debuginfo/values/value_print.h"
+#include "debuginfo/values/listing_mode.h"
 
 #include "core/target/memory_map.h"
 #include "debuginfo/evaluator/evaluate.h"
@@ -10,7 +11,6 @@
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_printers.h"
 #include "debuginfo/values/value_text.h"
-#include "debuginfo/watch/variable_listing.h"
 
 namespace {
 // How deeply values may nest inside each other (members of members,

@@ -1,7 +1,7 @@
 // Printing an evaluated value: the full form of "?" and the inspect lines,
 // the compact form of watch, local and back-trace lines, or a fetch.
 #pragma once
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/values/inspect_source.h"
 
 // Prints (PrintFull, PrintCompact) or fetches (PrintFetch) a value and

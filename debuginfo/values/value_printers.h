@@ -2,7 +2,7 @@
 // value formatting's own files only.
 #pragma once
 #include "core/runtime/core_types.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/types/type_records.h"
 
 // Where a value lives, as FormatValue found it.

@@ -1,13 +1,14 @@
 // Start-up and shut-down of the windowed debugger.
 #include "frontend/app/app_main.h"
 #include "frontend/windows/console_windows.h"
+#include "frontend/windows/data_windows.h"
 
 #include <QApplication>
 #include <unistd.h>
 
 #include "core/host/program_exit.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/runtime/startup.h"
+#include "core/session/startup.h"
 #include "frontend/app/front_end_options.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_app.h"
@@ -46,6 +47,7 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   ProgramExitHook = CoreEndsProgram;
   InstallQtHostInterface();
   RegisterConsoleWindows();
+  RegisterDataWindows();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

@@ -157,7 +157,6 @@ bool CommandAllowed(Enabler enabler) {
   bool running = (TargetRunState & 1) != 0;
   bool busy = (CoreWaitState & 8) != 0;
   bool idle = !running && !busy;
-  bool inspecting = !InspectWindowChain.empty();
   bool codeCurrent = CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1;
   switch (enabler) {
     case Enabler::Always:
@@ -167,9 +166,9 @@ bool CommandAllowed(Enabler enabler) {
     case Enabler::Reload:
       return idle && LoadFileName[0] != 0;
     case Enabler::Run:
-      return idle && !inspecting;
+      return idle;
     case Enabler::RunInCode:
-      return idle && !inspecting && codeCurrent;
+      return idle && codeCurrent;
     case Enabler::ForceBreak:
       return running || busy;
     case Enabler::ChildCommand:

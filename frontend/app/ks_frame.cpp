@@ -21,7 +21,7 @@
 #include "core/console/text_screen.h"
 #include "core/host/work_directory.h"
 #include "core/keys/key_reader.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/run/break_commands.h"
 #include "core/host/host_interface.h"
 #include "core/runtime/core_messages.h"
@@ -40,6 +40,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tins_window.h"
 #include "frontend/windows/window_kinds.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
@@ -382,6 +383,7 @@ void KS_Frame::RefreshDataWindows() {
   static const int Kinds[] = {KindWatch, KindMemory, KindRegister, KindStack, KindLocal, KindBackTrace, KindBreak, KindIo};
   for (int k : Kinds)
     if (KMDIChild* w = WindowTable[k]; w && !w->isMinimized()) w->Refresh(1);
+  RepaintInspectWindows();
 }
 
 void KS_Frame::OpenInspectWindow() {

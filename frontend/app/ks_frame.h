@@ -5,6 +5,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/runtime/core_types.h"
 
@@ -70,7 +71,7 @@ class KS_Frame : public QMainWindow {
   QTimer* heartbeat_ = nullptr;
   QLabel* legend_ = nullptr;
   QMenu* childMenu_ = nullptr;
-  QAction* childMenuAction_ = nullptr;
+  QPointer<QAction> childMenuAction_;  // gone with a window that closed
   bool destroyed_ = false;
   bool firstPaintDone_ = false;
 };

@@ -16,18 +16,19 @@
 
 #include <climits>
 
-#include "core/codeview/code_view_state.h"
-#include "core/commands/parse.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/parse.h"
 #include "core/host/host_interface.h"
 #include "core/host/work_directory.h"
 #include "core/run/break_commands.h"
-#include "core/runtime/banner.h"
+#include "core/console/banner.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
+#include "core/stack/frame_walker.h"
 #include "core/target/register_window_lines.h"
 #include "frontend/app/app_icon.h"
 #include "frontend/app/command_table.h"
@@ -39,6 +40,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tbtrace_window.h"
 #include "frontend/windows/tcode_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
@@ -101,6 +103,8 @@ void TMDIApp::InitMainWindow() {
   }
   frame_->statusBar()->setVisible(s.statusBarShown != 0);
   RegisterViewFlags = s.registerViewFlags;
+  StackViewFlags = s.stackViewFlags;
+  BacktraceViewFlags = s.backtraceViewFlags;
 }
 
 // ---- menus and tool bars -----------------------------------------------------------
@@ -452,6 +456,8 @@ void TMDIApp::SaveProjectAtExit() {
   s.savedPressHints = hintMode_ == 1 ? 1 : 0;
   s.savedDecimalRadix = DisplayRadix == 10 ? 1 : 0;
   s.registerViewFlags = RegisterViewFlags;
+  s.stackViewFlags = StackViewFlags;
+  s.backtraceViewFlags = BacktraceViewFlags;
   Project.breakListToWrite = TransferBreakListText(nullptr);
   Project.workDirectory = WorkDirectory;  // the loader moves it to each program's directory
   std::string path = ProjectFilePath();

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/codeview/code_view_state.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/runtime/code_view_state.h"
+#include "core/session/exec_gui_request.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 

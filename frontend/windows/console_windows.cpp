@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <climits>
 
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"

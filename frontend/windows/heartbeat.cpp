@@ -12,7 +12,7 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/emulator_error.h"
-#include "core/target/recover_emulator.h"
+#include "core/run/recover_emulator.h"
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
 #include "frontend/app/core_bridge.h"

@@ -148,6 +148,9 @@ TKSWindow::TKSWindow(int kind, const QString& title) : KMDIChild(kind, title), v
 
 TKSWindow::~TKSWindow() {
   if (MouseCaptureWindow == this) MouseCaptureWindow = nullptr;
+  // the grid goes first: its focus and mouse events must not reach a window
+  // that is half destroyed (a closing Inspect window)
+  delete view_;
 }
 
 void TKSWindow::MeasureFont() {
@@ -548,7 +551,7 @@ void TKSWindow::RunCommand(int id) {
 
 // ---- find ---------------------------------------------------------------------------------
 
-int TKSWindow::FindText(bool next, i32 start, i32 limit) {
+int TKSWindow::FindText(bool next, int64_t start, int64_t limit) {
   std::string text;
   if (!next) {
     bool backward = false;
@@ -569,9 +572,9 @@ int TKSWindow::FindText(bool next, i32 start, i32 limit) {
   bool found = false, cancelled = false;
   std::vector<char> line(kFindLineSize + 2);
   const bool forward = find_.direction & 1;
-  for (i32 n = start; n < limit && n >= 0; n = forward ? n + 1 : n - 1) {
+  for (int64_t n = start; n < limit && n >= 0; n = forward ? n + 1 : n - 1) {
     line[0] = 0;
-    if (GetLine(0, n, line.data(), kFindLineSize) == -1) break;
+    if (SearchLine(n, line.data(), kFindLineSize) == -1) break;
     line[kFindLineSize] = 0;
     int from = 0;
     if (find_.continueLine == n + 1) {

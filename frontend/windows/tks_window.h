@@ -70,8 +70,8 @@ extern std::function<bool(TKSWindow* owner, std::string* text, bool* backward)> 
 
 struct FindState {
   u16 direction = 1;  // bit 0 forward; bit 15 as the core asked
-  i32 continueLine = 0;
-  i32 foundLine = 0;
+  int64_t continueLine = 0;
+  int64_t foundLine = 0;
   u16 foundColumn = 0;
   u16 matchLength = 0;
 };
@@ -95,6 +95,8 @@ class TKSWindow : public KMDIChild {
   // The text of line into text (size bytes); returns its attribute, -1
   // when there is no such line (a search ends there).
   virtual int GetLine(int row, int line, char* text, u32 size);
+  // The line the text search reads (by default GetLine on row 0).
+  virtual int SearchLine(int64_t line, char* text, u32 size) { return GetLine(0, static_cast<int>(line), text, size); }
   virtual bool LineUp();
   virtual bool LineDown();
   virtual void BeginSelect() {}
@@ -132,7 +134,7 @@ class TKSWindow : public KMDIChild {
   bool RowSelected(int row) const;
   // Searches from start for the find text; 1 found, 0 not found or
   // cancelled. next: the newest text of the history, no dialog.
-  int FindText(bool next, i32 start, i32 limit);
+  int FindText(bool next, int64_t start, int64_t limit);
   void RepaintWindow() override;
   void Activated() override;
   void SetWindowFont(const QFont& font) override;

@@ -13,9 +13,8 @@
 #include <cstring>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/commands/execute_line.h"
-#include "core/commands/executor_hooks.h"
 #include "core/console/output_history.h"
 #include "core/console/text_screen.h"
 #include "core/keys/line_editor.h"
@@ -23,7 +22,7 @@
 #include "core/run/periodic_target_check.h"
 #include "core/runtime/abort_point.h"
 #include "core/runtime/coroutine.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/run_state.h"
 #include "core/target/target_run_state.h"

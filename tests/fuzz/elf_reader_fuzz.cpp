@@ -10,7 +10,7 @@
 
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/elf_reader.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 
 namespace {

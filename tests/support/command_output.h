@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/console/output_history.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 inline u32 OutputMark() { return OutputHistory.write; }
 

@@ -21,7 +21,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/host/program_exit.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace emutest {
 

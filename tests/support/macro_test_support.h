@@ -8,7 +8,7 @@
 
 #include "tests/support/command_output.h"
 #include "tests/support/key_test_support.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 class MacroTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 
 #include "core/target/cpu_features.h"
 #include "core/codeview/listing_commands.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/command_output.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
-#include "core/commands/executor_hooks.h"
+#include "core/runtime/code_view_state.h"
+#include "core/codeview/pc_location.h"
 #include "core/codeview/jump_history.h"
-#include "core/keys/key_command_seam.h"
+#include "core/codeview/code_area_cursor.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/run_test_support.h"

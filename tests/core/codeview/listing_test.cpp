@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/runtime/front_end_protocol.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/startup_options.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/source_modules.h"

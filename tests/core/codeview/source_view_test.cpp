@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/codeview/source_view.h"
-#include "core/commands/executor_hooks.h"
-#include "core/keys/key_command_seam.h"
+#include "core/codeview/pc_location.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/dwarf_sections.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/source/source_file_search.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"

@@ -2,13 +2,13 @@
 // EXIT, TIME, the code-view address stack, HELP and MEM.
 #include <gtest/gtest.h>
 
-#include "core/runtime/banner.h"
-#include "core/codeview/code_view_state.h"
-#include "core/commands/execute_line.h"
+#include "core/console/banner.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/line_state.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/commands/small_commands.h"
-#include "core/runtime/startup.h"
+#include "core/console/prompt.h"
 #include "tests/support/command_output.h"
 
 namespace {

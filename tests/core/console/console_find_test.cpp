@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/codeview/code_area.h"
-#include "core/console/console_find.h"
+#include "core/codeview/console_find.h"
 #include "core/console/output_history.h"
 #include "core/console/text_screen.h"
 #include "core/runtime/front_end_protocol.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/console/console_output.h"
 #include "core/console/output_history.h"
 #include "core/console/trace_text.h"
@@ -156,6 +156,11 @@ TEST_F(ConsoleRequests, BreakWindowToggleDeleteQueryAndClear) {
   EXPECT_EQ(1, ParameterWord());
   EXPECT_EQ(1, Count(RequestRefreshBreak)) << "a query only refreshes";
   EXPECT_EQ(2, BreakCount);
+  // a query names no row of its own: an access break's query (3) refreshes
+  // even where the list has no third row
+  BreakRowCommand(BreakRowQuery, 3);
+  EXPECT_EQ(3, ParameterWord());
+  EXPECT_EQ(1, Count(RequestRefreshBreak));
 
   BreakRowCommand(BreakRowDelete, 1);
   ASSERT_EQ(1, BreakCount);

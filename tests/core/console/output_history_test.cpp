@@ -6,7 +6,7 @@
 #include "core/console/console_output.h"
 #include "core/console/output_history.h"
 #include "core/console/text_screen.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Scroll thumbs in per mille for the console windows' scroll bars.
 #include <gtest/gtest.h>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/memory_map.h"
-#include "core/console/scroll_thumbs.h"
-#include "tests/headless/headless_driver.h"
+#include "core/codeview/scroll_thumbs.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

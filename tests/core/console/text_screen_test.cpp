@@ -9,7 +9,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/screen_services.h"
 #include "core/console/text_screen.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/events/event_tables.h"
 #include "core/events/realtime_monitor.h"
 #include "core/events/trace_mode.h"
 #include "core/syscall/system_call_service.h"
-#include "core/target/recover_emulator.h"
+#include "core/run/recover_emulator.h"
 #include "core/target/target_memory.h"
 #include "tests/support/run_test_support.h"
 

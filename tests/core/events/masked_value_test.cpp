@@ -1,7 +1,7 @@
 // Data operands with don't-care digits, both ways.
 #include <gtest/gtest.h>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/events/masked_value.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_files.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/runtime/string_helpers.h"
 #include "core/host/system_error_box.h"
 #include "core/target/target_run_state.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Typing at the prompt through the headless driver.
 #include <gtest/gtest.h>
 
-#include "core/commands/parse.h"
-#include "tests/headless/headless_driver.h"
+#include "core/runtime/parse.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
 #include "core/console/output_history.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/target_run_state.h"
 #include "core/keys/user_strings.h"
 #include "core/runtime/pending_input.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

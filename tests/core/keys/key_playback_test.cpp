@@ -13,11 +13,11 @@
 #include "core/keys/key_playback.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "tests/support/command_output.h"
 #include "tests/support/key_test_support.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
 #include "core/console/output_history.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "tests/support/key_test_support.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

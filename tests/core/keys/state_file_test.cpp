@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/keys/define_slots.h"
+#include "debuginfo/evaluator/define_slots.h"
 #include "core/keys/input_history.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
@@ -12,7 +12,7 @@
 #include "core/console/user_break.h"
 #include "core/keys/user_strings.h"
 #include "tests/support/key_test_support.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/memory/memory_dump.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/console_output.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/memory_command_support.h"
@@ -185,6 +185,29 @@ TEST_F(MemoryDump, MemoryWindowLines) {
   FormatMemoryLine(line, sizeof line, 0, &outside, -1);
   EXPECT_EQ("0003FFF8   FF FF FF FF FF FF FF FF  ????", std::string(line));
   EXPECT_EQ(0, PendingMessageId);
+}
+
+// The count a window line was given stays for bytes, halfwords and words
+// (the address dialog's columns); 0 or one beyond 32 takes the default.
+TEST_F(MemoryDump, MemoryWindowLinesKeepTheCountTheyWereGiven) {
+  const struct {
+    u32 sizeIndex, given;
+    const char* line;
+    u32 items;
+  } cases[] = {
+      {0, 8, "00001000   41 42 43 44  45 46 47 48 ", 8},
+      {0, 3, "00001000   41 42 43 ", 3},
+      {1, 2, "00001000   4241  4443 ", 2},
+      {0, 0, "00001000   41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 ", 16},
+      {0, 33, "00001000   41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 ", 16},
+  };
+  for (const auto& c : cases) {
+    MemoryView view{0x1000, 0, 0, c.given, 0, c.sizeIndex, 0, 1};
+    char line[512];
+    FormatMemoryLine(line, sizeof line, 0, &view, -1);
+    EXPECT_EQ(c.line, std::string(line)) << c.sizeIndex << " " << c.given;
+    EXPECT_EQ(c.items, view.itemsPerLine) << c.sizeIndex << " " << c.given;
+  }
 }
 
 // Watch mode only parses: the parameters of a memory watch, no output.

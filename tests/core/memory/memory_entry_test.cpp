@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/runtime/core_status.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/memory/memory_dump.h"
 #include "core/memory/memory_entry.h"
 #include "tests/support/memory_command_support.h"

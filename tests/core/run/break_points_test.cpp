@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "core/v850/disasm_symbols.h"
-#include "core/runtime/exec_gui_request.h"
-#include "core/commands/parse.h"
+#include "core/session/exec_gui_request.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/syscall/system_call_service.h"
 #include "debuginfo/store/debug_info_store.h"

@@ -3,12 +3,11 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/commands/parse.h"
-#include "core/target/recover_emulator.h"
+#include "core/runtime/parse.h"
+#include "core/run/recover_emulator.h"
 #include "core/run/periodic_target_check.h"
-#include "core/runtime/startup_hooks.h"
 #include "core/target/target_run_state.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

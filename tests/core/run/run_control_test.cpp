@@ -8,7 +8,7 @@
 
 #include "core/commands/execute_line.h"
 #include "core/run/go_step.h"
-#include "core/run/plugin_notices.h"
+#include "core/target/plugin_notices.h"
 #include "core/target/run_state.h"
 #include "core/target/target_memory.h"
 #include "tests/support/run_test_support.h"

@@ -7,9 +7,9 @@
 #include "core/target/emulator_error.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/user_break.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/screen_regions.h"
 #include "core/console/text_screen.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

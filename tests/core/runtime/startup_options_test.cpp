@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/runtime/startup_options.h"
-#include "tests/headless/headless_driver.h"
+#include "batch/headless_driver.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/run/break_table.h"
 #include "core/runtime/startup_options.h"
 #include "core/stack/frame_walker.h"
 #include "core/target/cpu_features.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/type_table.h"

@@ -7,7 +7,7 @@
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/register_file.h"

@@ -6,7 +6,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/environment_commands.h"
 #include "core/target/memory_map.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/progress_state.h"
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"

@@ -10,13 +10,13 @@
 
 #include "core/v850/asm_operand_value.h"
 #include "core/v850/assembler.h"
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "debuginfo/store/global_symbols.h"
 #include "core/v850/assembly_line_scan.h"
 #include "core/target/cpu_features.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/disassembler.h"
-#include "core/v850/register_alias.h"
+#include "core/target/register_alias.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/memory/float_text.h"
+#include "core/target/float_text.h"
 #include "tests/debuginfo/evaluator/evaluator_fixture.h"
 
 namespace {

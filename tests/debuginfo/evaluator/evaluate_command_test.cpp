@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/keys/define_slots.h"
+#include "debuginfo/evaluator/define_slots.h"
 #include "debuginfo/evaluator/define_expansion.h"
 #include "tests/debuginfo/evaluator/evaluator_fixture.h"
 

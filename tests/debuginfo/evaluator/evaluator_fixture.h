@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/store/debug_info_store.h"

@@ -11,7 +11,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/command_output.h"

@@ -12,7 +12,7 @@
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/loaders/elf_reader.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/support/emulator_test_support.h"

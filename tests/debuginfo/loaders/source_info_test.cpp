@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/source_info.h"

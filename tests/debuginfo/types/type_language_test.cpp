@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/runtime/abort_point.h"
 #include "core/runtime/startup_options.h"
-#include "debuginfo/evaluator/value_record.h"
+#include "debuginfo/types/value_record.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/types/cast_keywords.h"

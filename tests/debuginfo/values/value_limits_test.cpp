@@ -10,7 +10,7 @@
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/values/member_print.h"
 #include "debuginfo/values/value_access.h"
-#include "debuginfo/watch/variable_listing.h"
+#include "core/watch/variable_listing.h"
 #include "tests/debuginfo/values/values_program.h"
 #include "tests/support/type_builder.h"
 

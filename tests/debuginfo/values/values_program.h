@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/text_screen.h"
 #include "core/run/break_table.h"
@@ -17,7 +17,7 @@
 #include "core/target/cpu_features.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
-#include "debuginfo/loaders/load_driver.h"
+#include "core/program/load_driver.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/values/value_print.h"

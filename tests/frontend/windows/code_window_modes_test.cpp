@@ -20,14 +20,14 @@
 #include <filesystem>
 
 #include "core/codeview/code_area.h"
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/console/text_screen.h"
 #include "core/keys/line_editor.h"
 #include "core/run/break_table.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/register_file.h"
-#include "debuginfo/watch/watch_list.h"
+#include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"

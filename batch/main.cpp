@@ -1,0 +1,167 @@
+// kestram-headless: the debugger core without windows, as a batch tool. It
+// starts the core with the given start-up options in the current directory,
+// runs "init.mcr", types each line of standard input (UTF-8), reports every
+// message box and status text as it happens and prints the whole session's
+// command-area output at the end. The exit status tells how it ended.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "core/host/host_interface.h"
+#include "core/host/program_exit.h"
+#include "core/target/emulator_interface.h"
+#include "core/target/run_state.h"
+#include "batch/headless_driver.h"
+
+namespace {
+// Exit statuses.
+constexpr int kEndOfInput = 0;
+constexpr int kCouldNotStart = 1;
+constexpr int kExitCommand = 2;
+constexpr int kTimeLimit = 3;
+constexpr int kBadUsage = 64;
+
+// The core asks to end the program (a bad or missing configuration file at
+// start-up): keep the code so that the output is printed before leaving.
+int ExitCode = 0;
+bool ExitRequested = false;
+bool InlineNotices = false;
+
+void PrintNotice(const std::string& kind, const std::string& text) {
+  std::ostream& out = InlineNotices ? std::cout : std::cerr;
+  out << '[' << kind << "] " << text << '\n';
+  out.flush();
+}
+
+// Boxes shown before the driver takes over the host (the emulator
+// connection is opened first, as the front end does).
+int EarlyMessageBox(const char* text, const char* title, u32) {
+  PrintNotice("box", Cp932ToUtf8(std::string(title) + ": " + text));
+  return HostAnswerOk;
+}
+
+// Seconds as a decimal number with an optional fraction, in milliseconds;
+// false when the text is no such number or is out of range.
+bool ParseSeconds(const std::string& text, u32* ms) {
+  if (text.empty() || text.size() > 12) return false;
+  char* end = nullptr;
+  double seconds = std::strtod(text.c_str(), &end);
+  if (*end || !(seconds > 0) || seconds > 86400.0) return false;
+  *ms = static_cast<u32>(seconds * 1000.0 + 0.5);
+  return *ms > 0;
+}
+
+// "--time-limit=ESC[,EXIT]": Esc after ESC seconds of one busy input, the
+// session ends after EXIT seconds (ESC + 10 when not given; an EXIT not
+// above ESC ends it without an Esc).
+bool ParseTimeLimit(const std::string& value, u32* escapeMs, u32* giveUpMs) {
+  size_t comma = value.find(',');
+  if (!ParseSeconds(value.substr(0, comma), escapeMs)) return false;
+  if (comma == std::string::npos) {
+    *giveUpMs = *escapeMs + 10000;
+    return true;
+  }
+  return ParseSeconds(value.substr(comma + 1), giveUpMs);
+}
+
+void PrintUsage() {
+  std::cerr << "usage: kestram-headless [--time-limit=ESC[,EXIT]] [--inline] [core options] < commands\n"
+               "  --time-limit=ESC[,EXIT]  seconds one input may keep the core busy: Esc is typed after ESC,\n"
+               "                           the session ends with status 3 after EXIT (default ESC + 10)\n"
+               "  --inline                 message boxes and status texts go into the printed output\n"
+               "                           (standard output) instead of standard error\n"
+               "exit status: 0 end of input, 2 EXIT, 3 time limit, 1 could not start\n";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  ProgramExitHook = [](int code) {
+    ExitCode = code;
+    ExitRequested = true;
+  };
+  u32 escapeMs = 0, giveUpMs = 0;
+  std::string options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) == 0) {
+      if (arg.rfind("--time-limit=", 0) == 0 && ParseTimeLimit(arg.substr(13), &escapeMs, &giveUpMs)) continue;
+      if (arg == "--inline") {
+        InlineNotices = true;
+        continue;
+      }
+      std::cerr << "kestram-headless: unknown or bad option " << arg << '\n';
+      PrintUsage();
+      return kBadUsage;
+    }
+    if (!options.empty()) options += ' ';
+    options += arg;
+  }
+  // The front end opens the emulator connection before the core starts.
+  HostInterface.messageBox = EarlyMessageBox;
+  std::string cp932 = Utf8ToCp932(options);
+  size_t n = std::min(cp932.size(), static_cast<size_t>(SharedTextBufferSize - 1));
+  std::memcpy(SharedTextBuffer, cp932.data(), n);
+  SharedTextBuffer[n] = 0;
+  if (OpenEmulator() != 0) {
+    std::cerr << "kestram-headless: the emulator connection could not be opened\n";
+    return kCouldNotStart;
+  }
+  HeadlessDriver driver;
+  driver.realTimeClock = true;
+  driver.escapeAfterMs = escapeMs;
+  driver.giveUpAfterMs = giveUpMs;
+  driver.onNotice = [&driver](const std::string& kind, const std::string& text) {
+    if (InlineNotices)
+      driver.AddTranscriptNote('[' + kind + "] " + text);
+    else
+      PrintNotice(kind, text);
+  };
+  if (!driver.Start(options)) {
+    CloseEmulator();
+    std::cerr << "kestram-headless: the core could not be started\n";
+    return kCouldNotStart;
+  }
+  auto going = [&] { return !ExitRequested && !driver.Exited() && !driver.TimedOut(); };
+  // The first heartbeat, before any key: "init.mcr" runs now, as in the
+  // front end, and not in the middle of the first typed line.
+  if (going()) {
+    driver.Heartbeat();
+    driver.AwaitIdle();
+  }
+  std::string line;
+  while (going() && std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    driver.TypeLine(Utf8ToCp932(line));
+    // the next line waits until the core is ready for it
+    driver.AwaitIdle();
+    if (going()) driver.Heartbeat();
+  }
+  // A program left running in the background gets up to two seconds to stop
+  // at a break point, so that its stop is reported like at the prompt.
+  for (int tick = 0; tick < 40 && going() && TargetRunning(); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    driver.Heartbeat();
+  }
+  int status = kEndOfInput;
+  if (driver.TimedOut())
+    status = kTimeLimit;
+  else if (ExitRequested)
+    status = ExitCode & 0xFF;
+  else if (driver.Exited())
+    status = kExitCommand;
+  std::string transcript = driver.Transcript(InlineNotices);
+  // The session's output without the blank rows the screen starts with.
+  size_t first = transcript.find_first_not_of('\n');
+  std::cout << (first == std::string::npos ? std::string() : transcript.substr(first));
+  if (!transcript.empty() && transcript.back() != '\n') std::cout << '\n';
+  std::cout.flush();
+  // As the frame closes: the state file is written. A core that did not
+  // answer within the time limit is not resumed again.
+  if (!driver.TimedOut()) driver.Shutdown();
+  driver.Stop();
+  CloseEmulator();
+  return status;
+}

@@ -1,0 +1,10 @@
+// The code area's share of the keys in disassembly mode: the cursor row
+#pragma once
+#include "core/runtime/core_types.h"
+
+// The code area's share of a key handler slot (scrolling, cursor moves,
+// inspect, watch, find, break point at the cursor, module dialog, source
+// switch, jump history, clipboard copy). afterCtrlQ tells whether the key
+// follows the ^Q prefix; withCharacter whether it carries a character.
+// Returns a character for the line editor, or 0.
+u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool withCharacter);

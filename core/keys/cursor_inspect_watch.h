@@ -1,0 +1,9 @@
+// The code view's inspect and add-watch keys: the expression under the
+#pragma once
+#include "core/runtime/core_types.h"
+
+// The expression under the code view's cursor (source view) inspected in
+// an Inspect window or added to the watch list; when there is none the
+// refusal's status is left ("ｲﾝｽﾍﾟｸﾄできません", "ｳｫｯﾁ登録できません").
+void InspectUnderCursor();
+void WatchUnderCursor();

@@ -1,0 +1,8 @@
+// Stand-ins for the side panel and the symbol index, as far as the key handlers use them.
+#pragma once
+#include "core/runtime/core_types.h"
+
+// Draws the screen's side panel when a redraw of it is pending.
+void RedrawSidePanelIfPending();
+// Reports a target memory access that failed during a background run.
+void ReportBackgroundAccessFailure();

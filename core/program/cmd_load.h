@@ -1,0 +1,5 @@
+// "L", "LS" and "LA": load a program (and its symbols) from a file; the
+#pragma once
+#include "core/runtime/core_types.h"
+
+void CmdLoad();

@@ -1,0 +1,256 @@
+// The program loader's front half: the load commands' body (file name,
+// question, path rules) and the load driver that resets the store, runs
+// the reader and finishes the load.
+#include "core/program/load_driver.h"
+
+#include "core/runtime/code_view_state.h"
+#include "core/codeview/listing_commands.h"
+#include "core/codeview/source_view.h"
+#include "core/codeview/pc_location.h"
+#include "core/runtime/parse.h"
+#include "core/console/console_output.h"
+#include "core/host/host_files.h"
+#include "core/host/work_directory.h"
+#include "core/runtime/input_calls.h"
+#include "core/run/break_commands.h"
+#include "core/run/break_table.h"
+#include "core/target/plugin_notices.h"
+#include "core/run/run_control.h"
+#include "core/syscall/system_call_service.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
+#include "core/runtime/coroutine.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
+#include "core/console/progress_display.h"
+#include "core/runtime/progress_state.h"
+#include "core/runtime/startup_options.h"
+#include "core/runtime/string_helpers.h"
+#include "core/target/emulator_interface.h"
+#include "core/target/register_file.h"
+#include "core/target/target_run_state.h"
+#include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
+#include "core/watch/local_window_lines.h"
+#include "core/watch/watch_list.h"
+
+namespace {
+// The message of the last load's result, shown once the progress line has
+// its end word (so that the word does not overwrite the message); 0 none.
+int LoadMessage = 0;
+
+constexpr u32 kPathSize = OptionFileNameSize + 16;
+
+// The extension of the name's file part (behind its last '.'), or null.
+const char* Extension(const char* name) {
+  const char* part = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') part = p + 1;
+  const char* dot = nullptr;
+  for (const char* p = part; *p; ++p)
+    if (*p == '.') dot = p;
+  return dot ? dot + 1 : nullptr;
+}
+
+bool StartsNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (UpperAscii(*text) != *prefix) return false;
+  return true;
+}
+
+bool FileOpens(const char* path) {
+  const i32 h = OpenExistingFile(path, FileRead);
+  if (h < 0) return false;
+  CloseFile(h);
+  return true;
+}
+
+// The path a load reads: ".elf" tried first for the "-XCW" kind, ".out"
+// for a name without extension; relative names in the work directory.
+void BuildLoadPath(char* path, u32 size) {
+  StrCopyBounded(path, size, LoadFileName);
+  const char* ext = Extension(path);
+  if (ObjectKind == 5 && !(ext && StartsNoCase(ext, "ELF"))) {
+    const u32 length = StrLength(path);
+    char tried[kPathSize];
+    StrCopyBounded(tried, sizeof tried, path);
+    StrAppendBounded(tried, sizeof tried, ".elf");
+    MakeWorkPath(tried, sizeof tried);
+    if (FileOpens(tried)) StrAppendBounded(path, size, ".elf");
+    else path[length] = 0;
+  }
+  if (Extension(path) == nullptr) StrAppendBounded(path, size, ".out");
+  MakeWorkPath(path, size);
+}
+
+// The directory part of the path with its separator.
+void DirectoryOf(const char* path, char* out, u32 size) {
+  u32 end = 0;
+  for (u32 i = 0; path[i]; ++i)
+    if (path[i] == '/' || path[i] == '\\' || path[i] == ':') end = i + 1;
+  if (end >= size) end = size - 1;
+  for (u32 i = 0; i < end; ++i) out[i] = path[i];
+  out[end] = 0;
+}
+
+// Asks before loading the previous program again; true for Y.
+bool ConfirmReload() {
+  ConPutString(" ");
+  ConPutChar(0xFF);
+  ConPutString(LoadFileName);
+  ConPutChar(0xFE);
+  ConPutString("\nSure ? (Y/N) ");
+  u8 c = 0;
+  while ((c = CommandInput.getKey()) == 0) {
+  }
+  ConPutChar(c);
+  return c == 'Y' || c == 'y';
+}
+
+// After a load with symbols, whatever its result: the break points go
+// (the saved list keeps them) and the system-call entry break with them.
+void ClearRunState() {
+  ClearBreakTable();
+  SetSystemCallEntry(0);  // as "SYSC OFF"
+  ExecutionMode = 0;
+  SetCoreStatus(0, StatusRaw);
+}
+}  // namespace
+
+u8 LoadSuffixFlags() {
+  const char c = ParsePointer > CommandLine ? UpperAscii(ParsePointer[-1]) : 0;
+  switch (c) {
+    case 'A': return LoadAddSymbols;
+    case 'P': return LoadProgramOnly;
+    case 'S': return LoadSymbolsOnly;
+    default: return 0;
+  }
+}
+
+void LoadProgram(const char* path, int) {
+  LoadResult = 0;
+  LoadMessage = 0;
+  int result;
+  if (LoadFlags & LoadProgramOnly) {
+    if (PluginStateNotice) PluginStateNotice(0x50);
+    result = ObjectKind == 3 ? LoadElfFile(path, 0) : LoadCoffFile(path, 0);
+  } else {
+    SaveBreakPoints(1);
+    ErrorWord = 0;
+    if (!(LoadFlags & LoadAddSymbols)) ReloadDebugInfoStore();
+    result = ObjectKind == 3 ? LoadElfFile(path, 1) : LoadCoffFile(path, 1);
+    CodeRangeSize -= CodeRangeBase;
+  }
+  const bool cancelled = ProgressCancelled != 0;
+  if (result != 0 && !cancelled) {
+    if (result == LoadStoreFull) DebugInfoOverflow = 1;
+    LoadMessage = result + 42;
+  }
+  if (result != 0 || cancelled) LoadResult = 1;
+  if (!(LoadFlags & LoadProgramOnly)) {
+    ClearRunState();
+    if (!LoadResult) {
+      // The watch expressions named the old program's types and names.
+      DeleteAllWatches();
+      ResetLocalLineCache();
+      HasSourceModules = ModulePageCount != 0;
+    }
+  }
+  if (LoadResult) return;
+  // Only the debug information failed: reported, the program stays.
+  if (ElfDebugError) {
+    if (ElfDebugError == LoadStoreFull) DebugInfoOverflow = 1;
+    LoadMessage = ElfDebugError + 42;
+  }
+  DirectoryOf(path, ProgramFileDirectory, sizeof ProgramFileDirectory);
+  if (ProgramFileDirectory[0]) SetWorkDirectory(ProgramFileDirectory);
+  SortSymbols();
+  MainSymbolIndex = FindSymbol("main", 0);
+  if (MainSymbolIndex == 0) MainSymbolIndex = FindSymbol("_main", 0);
+  // With source lines the code area shows the source: the PC's line, or
+  // the first file of the program when the PC has none; otherwise the PC.
+  CodeViewAddress = ProgramCounter;
+  if (SourceStepMode == 2 && ModuleCount != 0) {
+    if (InsideInterpreter) ShowLoadedSource();
+  } else {
+    SourceStepMode = 0;
+    if (InsideInterpreter) ShowPcLocation();
+  }
+  RaiseGuiRequest(RequestRefreshAll);
+}
+
+void LoadCommandCore() {
+  LoadResult = 1;  // until a load succeeds
+  if (TargetRunState & 1) {
+    ReportError(kMsgTargetRunning);
+    return;
+  }
+  LoadFlags = LoadSuffixFlags();
+  const char* name = SkipBlanks();
+  if (*name == 0) {
+    if (LoadFileName[0] == 0) {
+      ReportError(35);
+      return;
+    }
+    if (!LoadFileGiven && !ConfirmReload()) return;
+    LoadFileGiven = 0;
+  } else {
+    u32 n = StrCopyBounded(LoadFileName, sizeof LoadFileName, name);
+    while (n > 0 && (LoadFileName[n - 1] == ' ' || LoadFileName[n - 1] == '\t')) LoadFileName[--n] = 0;
+    LoadFileGiven = 0;
+  }
+  const bool dialog = ProgressState == 1;
+  if (!dialog) {
+    ConPutChar('\n');
+    YieldToGui();
+    LoadCommandActive = 1;
+  }
+  char path[kPathSize];
+  BuildLoadPath(path, sizeof path);
+  OpenProgressDialog(path);
+  if (!dialog) {
+    ConPutString("Load ");
+    ConPutString(path);
+    ConPutChar('\n');
+  }
+  LoadProgram(path, 0);
+  if (!LoadResult) ShowProgress(100);
+  ErrorWord = static_cast<i16>(LoadResult);
+  if (LoadResult) {
+    AssembleAddress = CodeViewAddress = ProgramCounter;
+    const i16 overflow = DebugInfoOverflow;
+    ReloadDebugInfoStore();
+    DebugInfoOverflow = overflow;  // the emptied store still tells why
+    LoadFileName[0] = 0;
+    SourceStepMode = 0;
+    if (InsideInterpreter) ShowPcLocation();
+  }
+  FinishLoad(static_cast<int>(LoadResult));
+  LoadCommandActive = 0;
+  if (LoadMessage) {
+    const i16 saved = ErrorWord;
+    ReportError(LoadMessage);
+    ErrorWord = saved;
+    LoadMessage = 0;
+  }
+}
+
+// The synchronous bridge's program load (mode 2).
+void RunLoadCommandBody() { LoadCommandCore(); }
+
+void FinishLoad(int error) {
+  if (!error && !ProgressCancelled) {
+    // The system-call entry break follows the program's service routine.
+    u32 entry = 0;
+    if (LookupSymbolAddress("kelvo_syscall", &entry) && entry != SystemCallEntry) {
+      SetSystemCallEntry(entry);  // a break point of the user's at the old entry stays
+      SetCoreStatus(14, StatusStringText);
+    }
+    ErrorWord = 0;
+  }
+  CloseProgressDisplay(error);
+}

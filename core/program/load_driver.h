@@ -1,0 +1,19 @@
+// The program loader's front half: the load commands' body, the load
+// driver and the end of a load.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/loaders/load_state.h"
+
+// The load flags of the current command word's last letter: "A" 8, "P" 1,
+// "S" 4, else 0.
+u8 LoadSuffixFlags();
+// The L commands' body (and the synchronous load service) at ParsePointer.
+void LoadCommandCore();
+// Resets the store, runs the reader, finishes the load.
+void LoadProgram(const char* path, int mode);
+// Ends a load: the system-call entry follows the program, the progress
+// display closes ("\rComplete", "\rError   " or "\rCancel  " on the console).
+void FinishLoad(int error);
+
+// The program loader's LOAD command body at ParsePointer.
+void RunLoadCommandBody();

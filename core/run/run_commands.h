@@ -1,0 +1,7 @@
+// ESC, TG and TS: stop a background run, start and stop its trace. Each
+#pragma once
+#include "core/runtime/core_types.h"
+
+void CmdTraceStop();
+void CmdTraceGo();
+void CmdEscape();

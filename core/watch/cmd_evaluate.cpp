@@ -1,0 +1,55 @@
+// The "?" and "VAL" commands: a C expression's type and value.
+#include "core/watch/cmd_evaluate.h"
+#include <cstring>
+
+#include "core/runtime/parse.h"
+#include "core/console/console_output.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
+#include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/evaluator/scope_operand.h"
+#include "debuginfo/types/type_name.h"
+#include "debuginfo/values/value_print.h"
+#include "core/watch/variable_listing.h"
+
+namespace {
+constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
+constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
+}  // namespace
+
+void CmdEvaluate() {
+  LocalsListingMode = 0;
+  const bool assigning = (CommandLine[0] | 0x20) == 'v';
+  char text[CommandLineSize];
+  std::strncpy(text, SkipBlanks(), sizeof text - 1);
+  text[sizeof text - 1] = 0;
+  u32 scope = 0;
+  if (!SplitScopeOperand(text, &scope)) {
+    ReportError(kMsgBadAddress);
+    return;
+  }
+  ExpressionScopeRange = {0, 0};
+  ValueRecord value{};
+  const i16 error = EvaluateExpression(&value, scope, text, assigning ? 1 : 0);
+  if (error == EvalTableFull) {
+    ReportError(kMsgStoreFull);
+    return;
+  }
+  if (error == EvalSideEffect) {
+    ReportError(kMsgSideEffect);
+    return;
+  }
+  if (error != 0) {
+    // Not an expression: the text is a pattern of variable names.
+    ErrorWord = 0;
+    if (ListMatchingVariables(text, scope) == 0) ReportError(kMsgNoCVariable);
+    return;
+  }
+  if (value.type == UntypedNumber) value.type = IntType;
+  ConPutChar('\n');
+  PrintValueType(&value);
+  ConPutChar(' ');
+  PrintValue(&value);
+  RaiseGuiRequest(RequestRefreshAll);
+}

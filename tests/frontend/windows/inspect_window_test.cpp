@@ -1,0 +1,158 @@
+// Inspect windows on the demo program: a structure and an array with
+// their member and element lines, the range dialog, a child window and the
+// chain, F6 on a name in the code window with Go and Step usable while the
+// window is open, and the line count of every value kind.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "core/codeview/code_view_state.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/runtime/pending_input.h"
+#include "debuginfo/values/inspect_source.h"
+#include "debuginfo/watch/inspect_expression.h"
+#include "frontend/app/command_table.h"
+#include "frontend/app/core_bridge.h"
+#include "frontend/app/ks_frame.h"
+#include "frontend/app/mdi_client.h"
+#include "frontend/windows/tcode_window.h"
+#include "frontend/windows/tins_window.h"
+#include "frontend/windows/window_table.h"
+#include "tests/frontend/support/demo_windows_support.h"
+
+namespace {
+
+class InspectWindow : public DemoWindowsTest {
+ protected:
+  // Inspects an expression as the command line's INS does.
+  TInsWindow* Inspect(const std::string& expression) {
+    const size_t before = InspectWindowChain.size();
+    TypeLine("INS " + expression);
+    Tick(2);
+    if (InspectWindowChain.size() != before + 1) return nullptr;
+    return AsInspectWindow(InspectWindowChain.back());
+  }
+};
+
+TEST_F(InspectWindow, StructureShowsAMemberALine) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  TInsWindow* w = Inspect("stats");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(InspectStruct, w->ValueKind());
+  ASSERT_EQ(4u, w->LineCount) << "the header and three members";
+  EXPECT_NE(Row(w, 0).find("stats = "), std::string::npos) << Row(w, 0);
+  EXPECT_NE(Row(w, 1).find("count = 8"), std::string::npos) << Row(w, 1);
+  EXPECT_NE(Row(w, 2).find("sum = 204"), std::string::npos) << Row(w, 2);
+  EXPECT_NE(Row(w, 3).find("largest = 64"), std::string::npos) << Row(w, 3);
+  // the member under the cursor in a child window: the chain grows
+  w->CursorDown();
+  w->InspectLine();
+  Settle();
+  ASSERT_EQ(2u, InspectWindowChain.size());
+  TInsWindow* child = AsInspectWindow(InspectWindowChain.back());
+  EXPECT_EQ("stats.sum", child->Expression());
+  EXPECT_NE(Row(child, 0).find("stats.sum = 204"), std::string::npos) << Row(child, 0);
+  SaveGrab(Frame(), "inspect_structure");
+  // the radix toggle changes every open window
+  const i16 radix = InspectRadix;
+  child->KeyF5();
+  EXPECT_NE(radix, InspectRadix);
+  EXPECT_NE(Row(w, 2).find(InspectRadix == 16 ? "sum = cc" : "sum = 204"), std::string::npos) << Row(w, 2);
+  EXPECT_NE(Row(child, 0).find(InspectRadix == 16 ? "stats.sum = cc" : "stats.sum = 204"), std::string::npos)
+      << Row(child, 0);
+  child->KeyF5();
+  // Esc goes back to the window it was opened from: the parent, which
+  // closes the child when it becomes active
+  EXPECT_EQ(w, child->Opener());
+  child->EvChar(27);
+  Settle();
+  EXPECT_EQ(w, CurrentWindow());
+  EXPECT_EQ(1u, InspectWindowChain.size());
+}
+
+TEST_F(InspectWindow, ArrayRangeDialogLimitsTheElements) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  TInsWindow* w = Inspect("squares");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(InspectArray, w->ValueKind());
+  ASSERT_EQ(9u, w->LineCount) << "the header and eight elements";
+  EXPECT_NE(Row(w, 1).find("[0] = 1"), std::string::npos) << Row(w, 1);
+  EXPECT_NE(Row(w, 8).find("[7] = 64"), std::string::npos) << Row(w, 8);
+  // "2,4": elements 2 to 4, three lines below the header
+  Answer({TypeAndOk("combo100", "2,4")});
+  w->KeyF9();
+  EXPECT_EQ((QStringList{"範囲指定"}), dialogsSeen);
+  ASSERT_EQ(4u, w->LineCount);
+  EXPECT_EQ(2, w->RangeStart);
+  EXPECT_NE(Row(w, 1).find("[2] = 9"), std::string::npos) << Row(w, 1);
+  EXPECT_NE(Row(w, 3).find("[4] = 25"), std::string::npos) << Row(w, 3);
+  // a single index grows the range to a window full from it, that
+  // element in the top row
+  ASSERT_TRUE(w->SetRange("1"));
+  EXPECT_EQ(1, w->RangeStart);
+  EXPECT_NE(Row(w, 1).find("[1] = 4"), std::string::npos) << Row(w, 1);
+  EXPECT_GE(w->LineCount, 5u) << "elements 1 to 4 at least";
+  ASSERT_TRUE(w->SetRange("2,4"));
+  // a reversed range is refused: the dialog stays open, the range stays
+  bool stayedOpen = false;
+  Answer({[&](QDialog* d) {
+    TypeAndOk("combo100", "5,3")(d);
+    stayedOpen = d->result() != QDialog::Accepted;
+    return Cancel()(d);
+  }});
+  w->KeyF9();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(4u, w->LineCount);
+  // the change dialog writes the element
+  Answer({TypeAndOk("combo100", "99")});
+  w->KeyF10();
+  EXPECT_NE(CommandOutput("? squares[2]").find("99"), std::string::npos);
+  SaveGrab(Frame(), "inspect_array_range");
+}
+
+TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndGoAndStepStayUsable) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("T");  // into Fill: count is its parameter
+  TCODEWindow* code = AsCodeWindow(WindowOfKind(KindCode));
+  ASSERT_TRUE(code);
+  Frame()->Client()->setActiveSubWindow(code);
+  code->View()->setFocus();
+  Settle();
+  SetCommandText("count", 0);
+  Answer({TypeAndOk("combo101", "count")});
+  // the expression dialog answers when the cursor is on no name
+  Action(CmInspect)->trigger();
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  TInsWindow* w = AsInspectWindow(InspectWindowChain.back());
+  EXPECT_NE(Row(w, 0).find("count = 8"), std::string::npos) << Row(w, 0);
+  EXPECT_TRUE(Enabled(CmGo));
+  EXPECT_TRUE(Enabled(CmStep));
+  Action(CmStep)->trigger();
+  Settle();
+  Tick(3);
+  EXPECT_EQ(1u, InspectWindowChain.size()) << "the window stays open over a step";
+  EXPECT_NE(Row(w, 0).find("count = 8"), std::string::npos) << Row(w, 0);
+  SaveGrab(Frame(), "inspect_count");
+}
+
+TEST(InspectLineCount, EveryKindWithItsHeader) {
+  const struct {
+    u16 kind;
+    u32 items, elementSize, totalSize, lines;
+  } cases[] = {
+      {InspectScalar, 0, 0, 0, 1},    {InspectPointer, 1, 0, 0, 2}, {InspectStruct, 3, 0, 0, 4},
+      {InspectArray, 8, 4, 32, 9},    {InspectArray, 0, 0, 16, 1},  // a zero-size element type
+      {InspectArray, 0, 4, 0, 1},     {InspectNothing, 5, 4, 8, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.lines, InspectLineCount(c.kind, c.items, c.elementSize, c.totalSize)) << c.kind << " " << c.elementSize;
+}
+
+}  // namespace

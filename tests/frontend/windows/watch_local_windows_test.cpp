@@ -1,0 +1,145 @@
+// The Watch and Local windows on the demo program: adding watches through
+// the dialog (a refused expression asks again), values that follow a step,
+// "W ?stats" expanded in the window, deleting entries, and the Local
+// window's variables after each step and after a back trace.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QStatusBar>
+
+#include "core/runtime/core_status.h"
+#include "debuginfo/watch/watch_list.h"
+#include "frontend/app/command_table.h"
+#include "frontend/app/ks_frame.h"
+#include "frontend/windows/heartbeat.h"
+#include "frontend/windows/tins_window.h"
+#include "frontend/windows/watch_local_windows.h"
+#include "frontend/windows/window_table.h"
+#include "tests/frontend/support/demo_windows_support.h"
+
+namespace {
+
+class WatchLocalWindows : public DemoWindowsTest {
+ protected:
+  TWatchWindow* Watch() const { return AsWatchWindow(WindowOfKind(KindWatch)); }
+  TLocalWindow* Local() const { return AsLocalWindow(WindowOfKind(KindLocal)); }
+  // The value part of a command window's "? expression" answer, after
+  // its "(type ) ".
+  std::string Value(const std::string& expression) {
+    const std::string out = CommandOutput("? " + expression);
+    const size_t type = out.find(") ");
+    return type == std::string::npos ? out : out.substr(type + 2, out.find('\n', type) - type - 2);
+  }
+};
+
+TEST_F(WatchLocalWindows, InsAsksAgainForARefusedExpressionAndTheWatchFollowsAStep) {
+  StartDemo({KindWatch});
+  ASSERT_TRUE(Watch());
+  Focus(Watch());
+  QString statusWhenAskedAgain;
+  Answer({TypeAndOk("combo101", "no_such_name"),
+          [&](QDialog* d) {
+            statusWhenAskedAgain = Frame()->StatusText();
+            return TypeAndOk("combo101", "stats.count")(d);
+          }});
+  Watch()->InsertKey();
+  Settle();
+  EXPECT_EQ((QStringList{"ｳｫｯﾁ設定", "ｳｫｯﾁ設定"}), dialogsSeen) << "asked again after the refusal, not after the add";
+  EXPECT_NE(statusWhenAskedAgain.toStdString().find("ｳｫｯﾁ登録できません"), std::string::npos)
+      << statusWhenAskedAgain.toStdString();
+  ASSERT_EQ(1, WatchCount);
+  ASSERT_EQ(1u, Watch()->LineCount);
+  EXPECT_NE(Row(Watch(), 0).find(" 1|"), std::string::npos) << Row(Watch(), 0);
+  EXPECT_NE(Row(Watch(), 0).find("stats.count = " + Value("stats.count")), std::string::npos) << Row(Watch(), 0);
+  // to the call of Fill, then over it: the count becomes 8
+  TypeLine("P");
+  TypeLine("P");
+  Tick(2);
+  EXPECT_EQ("8 (0x8)", Value("stats.count"));
+  EXPECT_NE(Row(Watch(), 0).find("stats.count = " + Value("stats.count")), std::string::npos) << Row(Watch(), 0);
+  SaveGrab(Frame(), "watch_after_step");
+}
+
+TEST_F(WatchLocalWindows, AStructureWatchExpandsIntoItsMembers) {
+  StartDemo({KindWatch});
+  TypeLine("P");
+  TypeLine("P");
+  TypeLine("W ?stats");
+  Tick(2);
+  ASSERT_TRUE(Watch());
+  ASSERT_EQ(1u, Watch()->LineCount) << "the structure's own line";
+  EXPECT_NE(Row(Watch(), 0).find(" 1|+"), std::string::npos) << Row(Watch(), 0);
+  Focus(Watch());
+  Watch()->ActivateLine(ActivateFromKeyboard, QPoint());  // Enter
+  ASSERT_EQ(4u, Watch()->LineCount) << "count, sum and largest below it";
+  EXPECT_NE(Row(Watch(), 0).find(" 1|-"), std::string::npos) << Row(Watch(), 0);
+  EXPECT_NE(Row(Watch(), 1).find("count = " + Value("stats.count")), std::string::npos) << Row(Watch(), 1);
+  EXPECT_NE(Row(Watch(), 2).find("sum = " + Value("stats.sum")), std::string::npos) << Row(Watch(), 2);
+  EXPECT_NE(Row(Watch(), 3).find("largest = " + Value("stats.largest")), std::string::npos) << Row(Watch(), 3);
+  // F6 on a member line: an Inspect window on that member, Esc back
+  Watch()->CursorDown();
+  Watch()->CursorDown();
+  Watch()->KeyF6();
+  Settle();
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  TInsWindow* inspect = AsInspectWindow(InspectWindowChain.front());
+  EXPECT_EQ("stats.sum", inspect->Expression());
+  EXPECT_NE(Row(inspect, 0).find("stats.sum = " + Value("stats.sum")), std::string::npos) << Row(inspect, 0);
+  EXPECT_EQ(Watch(), inspect->Opener());
+  CloseInspectWindow();
+  Settle();
+  Watch()->CursorUp();
+  // Ctrl+W on a member line watches that member; Del there beeps
+  Watch()->Watch();
+  Tick(2);
+  EXPECT_EQ(2, WatchCount);
+  Watch()->SavedTopLine = 0;
+  Watch()->SavedCursorRow = 1;
+  Watch()->Refresh(1);
+  Row(Watch(), 1);  // the cursor line is drawn
+  Watch()->DeleteKey();
+  EXPECT_EQ(2, WatchCount) << "an element line is no entry";
+  // F3 deletes every entry
+  Watch()->KeyF3();
+  EXPECT_EQ(0, WatchCount);
+  EXPECT_EQ(0u, Watch()->LineCount);
+  SaveGrab(Frame(), "watch_structure_expanded");
+}
+
+TEST_F(WatchLocalWindows, LocalWindowShowsTheCurrentFrameAfterEachStepAndAfterABackTrace) {
+  StartDemo({KindLocal});
+  ASSERT_TRUE(Local());
+  // main's local at the call of Fill, then Fill's parameter and, once
+  // the loop runs, its counter, step by step
+  TypeLine("P");
+  Tick(2);
+  EXPECT_TRUE(Shows(Local(), "total = " + Value("total"))) << Row(Local(), 0);
+  for (int step = 0; step < 3; ++step) {
+    TypeLine("T");
+    Tick(2);
+    EXPECT_TRUE(Shows(Local(), "count = " + Value("count"))) << step << ": " << Row(Local(), 0);
+    EXPECT_FALSE(Shows(Local(), "total")) << step;
+    if (step >= 2) {
+      EXPECT_TRUE(Shows(Local(), "i = " + Value("i"))) << step << ": " << Row(Local(), 1);
+    }
+  }
+  // into Square: a back trace walks out to main and leaves the window on
+  // the innermost frame's variables
+  TypeLine("T");
+  Tick(2);
+  const std::string value = Value("value");
+  EXPECT_TRUE(Shows(Local(), "value = " + value)) << Row(Local(), 0);
+  TypeLine("K");
+  Tick(2);
+  Local()->Refresh(1);
+  EXPECT_TRUE(Shows(Local(), "value = " + value)) << Row(Local(), 0);
+  EXPECT_FALSE(Shows(Local(), "total")) << "not main's frame";
+  EXPECT_FALSE(Shows(Local(), "count")) << "not Fill's frame";
+  // F9 shows the locations
+  Local()->KeyF9();
+  EXPECT_TRUE(Shows(Local(), "[")) << Row(Local(), 0);
+  Local()->KeyF9();
+  SaveGrab(Frame(), "local_in_square");
+}
+
+}  // namespace
