@@ -10,16 +10,16 @@
 #include <fstream>
 #include <string>
 
-#include "core/codeview/code_view_state.h"
-#include "core/commands/parse.h"
+#include "core/program/load_driver.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
 #include "core/target/register_file.h"
-#include "debuginfo/loaders/load_driver.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
-#include "debuginfo/store/type_table.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/store/type_table.h"
 #include "tests/support/command_output.h"
 #include "tests/support/run_test_support.h"
 
