@@ -78,24 +78,60 @@ void RunToAddress(u32 address) {
   ReleaseEmulatorBreak(address, -1);
 }
 
+namespace {
+constexpr u32 kLinkRegister = 31;
+constexpr u32 kStackPointer = 3;
+constexpr u16 kExecutionBreakStop = 0xAC;  // stopped by a break point (silent)
+
+// JMP [reg] through a register other than lp.
+bool IsRegisterJump(u32 halfword) { return (halfword & 0xFFE0) == 0x0060 && halfword != kReturnInstruction; }
+
+// A register as the target has it now (a step that stops reads only the
+// PC into the core's copy).
+u32 LiveRegister(u32 number) {
+  u32 value = RegisterFile.r[number];
+  EmuGetRegister(number, &value);
+  return value;
+}
+
+// Runs to the return point of a call made with the stack pointer at
+// callSp. A recursive callee passes the same return point in its deeper
+// frames (a lower stack pointer): the run goes on until the call itself
+// returns or something else stops it. 1 when the break could not be set.
+int RunToReturnPoint(u32 returnPoint, u32 callSp) {
+  const bool rowThere = FindBreakRow(returnPoint, true) >= 0;
+  if (!rowThere) {
+    ErrorWord = 0;
+    EmuSetBreakpoint(returnPoint);
+    if (ErrorWord) return 1;
+  }
+  for (;;) {
+    RunTarget(0);
+    if (rowThere || ProgramCounter != returnPoint || LastStopCode != kExecutionBreakStop ||
+        CommandBreakCode == static_cast<i16>(0xFC) || LiveRegister(kStackPointer) >= callSp)
+      break;
+  }
+  if (!rowThere) ReleaseEmulatorBreak(returnPoint, -1);
+  return 0;
+}
+}  // namespace
+
 int StepInstruction(int over) {
   const u32 halfword = ReadTargetHalf(ProgramCounter);
-  const bool call = IsCall(halfword);
+  bool call = IsCall(halfword);
+  u32 returnPoint = ProgramCounter + 4;
+  // GCC's call through a pointer: "jarl .+4, lp; add 4, lp; jmp [reg]":
+  // a jump through a register whose link comes back right behind it.
+  if (over && !call && IsRegisterJump(halfword) && LiveRegister(kLinkRegister) == ProgramCounter + 2) {
+    call = true;
+    returnPoint = ProgramCounter + 2;
+  }
   if (call && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
   if (over && call) {
-    const u32 returnPoint = ProgramCounter + 4;
-    if (FindBreakRow(returnPoint, true) >= 0) {
-      RunTarget(0);
-    } else {
-      ErrorWord = 0;
-      EmuSetBreakpoint(returnPoint);
-      if (ErrorWord) {
-        SetCoreStatus(kStatusNoStepBreak, StatusString);
-        return 1;
-      }
-      RunTarget(0);
-      ReleaseEmulatorBreak(returnPoint, -1);
+    if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
+      SetCoreStatus(kStatusNoStepBreak, StatusString);
+      return 1;
     }
   } else {
     RunTarget(1);
@@ -161,7 +197,9 @@ int SourceLineStep(int over) {
     if (left) ReadAllRegisters();  // a single step reads the PC alone
     const u32 link = RegisterFile.r[31];
     if (left && link >= span.low && link < span.high) {
-      RunToAddress(link);
+      // The stack pointer after the jump is the caller's: a deeper frame
+      // of a recursive callee that passes the link address runs on.
+      RunToReturnPoint(link, RegisterFile.r[kStackPointer]);
       ReadAllRegisters();
       if (HitBreakNumber != 0 || CommandBreakCode == static_cast<i16>(0xFC)) {
         stop = 1;

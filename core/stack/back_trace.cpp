@@ -22,6 +22,8 @@ u16 StackViewFlags = 3;
 
 namespace {
 constexpr int kBacktraceFilled = BacktraceLineCount - 1;
+// " ... 外側の %d ﾌﾚｰﾑは省略" (CP932): the head of a back trace too deep for the screen.
+constexpr char kOuterFramesLeftOut[] = " ... \x8a\x4f\x91\xa4\x82\xcc %d \xcc\xda\xb0\xd1\x82\xcd\x8f\xc8\x97\xaa";
 char BacktraceLines[BacktraceLineCount][BacktraceLineSize];
 }  // namespace
 
@@ -91,10 +93,23 @@ void CmdBackTrace() {
   if (ObjectKind == 16) return;
   ConPutChar('\n');
   const int count = BuildBacktrace();
-  // The outermost frames first, at most a screenful of them.
-  const int shown = count < CommandAreaRows ? count : (CommandAreaRows > 0 ? CommandAreaRows : 0);
-  for (int i = count - 1, n = 0; n < shown; --i, ++n) {
-    if (n > 0) ConPutChar('\n');
+  // The outermost frames first, at most a screenful. A deeper chain keeps
+  // the innermost frames (where the program stopped and its callers) and
+  // says first how many outer ones were left out.
+  const int rows = CommandAreaRows > 0 ? CommandAreaRows : 0;
+  int shown = count;
+  bool cut = false;
+  if (count > rows) {
+    cut = rows > 0;
+    shown = rows > 0 ? rows - 1 : 0;
+  }
+  if (cut) {
+    char note[64];
+    FormatText(note, sizeof note, kOuterFramesLeftOut, count - shown);
+    ConPutString(note);
+  }
+  for (int i = shown - 1, n = 0; i >= 0; --i, ++n) {
+    if (n > 0 || cut) ConPutChar('\n');
     ConPutString(BacktraceLines[i]);
     if (CheckUserBreak()) break;
   }

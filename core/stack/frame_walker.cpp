@@ -217,5 +217,7 @@ bool UnwindToFunction(u32 address) {
 
 u32 UnwindToAddress(u32 address) {
   if (!UnwindToFunction(address)) return 0;
-  return FindInnermostScope(WalkPC);
+  // A caller stands at its call: its return address may already lie in the
+  // next line's scope, a location list's next range or an inlined body.
+  return FindInnermostScope(SelectedFrame.depth != 0 ? WalkPC - 1 : WalkPC);
 }

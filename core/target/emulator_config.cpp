@@ -2,6 +2,7 @@
 #include "core/target/emulator_config.h"
 
 #include "core/runtime/core_messages.h"
+#include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/host/host_files.h"
@@ -203,6 +204,8 @@ int ReadEmulatorConfig(int first) {
   u32 code = EmuGetEnv(&chip, &env);
   if (code) ReportEmulatorMemoryError(code);
   else CpuSettingsRecord = env;
+  // At start-up the target's chip chooses the CPU features (V850 or V850E).
+  if (code == 0 && first == 0) CpuFeatureFlags = CpuFeaturesOfCore(chip.core);
 
   i32 handle = OpenExistingFile(kConfigFileName, FileRead);
   if (handle < 0) {

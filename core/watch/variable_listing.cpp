@@ -26,7 +26,7 @@
 namespace {
 constexpr u32 kNameSize = 256;
 
-bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeParameter; }
+bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeConstant; }
 
 // The scope record as a located value.
 ValueRecord ValueOfRecord(const ScopeRecord& r) {
@@ -36,6 +36,10 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   v.type = r.type;
   v.auxiliary = r.size;
   v.baseRegister = r.baseRegister;
+  if (r.kind == ScopeConstant) {
+    v.kind = KindValue | LocNone;  // only its value: read-only
+    v.value = r.location;
+  }
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);
   return v;
 }
@@ -52,6 +56,10 @@ struct ArgumentPlacement {
       v->location = location;
     } else if (inRegister) {
       v->kind = LocRegister;
+      v->location = location;
+    } else if (TypeRecordStyle & 1) {
+      // GCC's home of a char or short is a copy the prologue makes.
+      v->kind = LocAbsolute;
       v->location = location;
     }
   }

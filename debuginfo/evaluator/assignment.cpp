@@ -46,7 +46,7 @@ bool ReadFloatingValue(const ValueRecord& source, double* out) {
   int isRegister = 0;
   const u32 address = ValueAddress(&source, &registerValue, &isRegister);
   if (isRegister) {
-    *out = isDouble ? WordsToDouble(registerValue, ReadFrameRegister(source.location + 1))
+    *out = isDouble ? WordsToDouble(registerValue, ReadFrameRegister(SecondWordRegister(source)))
                     : FloatToDouble(registerValue);
   } else {
     *out = isDouble ? ReadTargetDouble(address) : FloatToDouble(ReadTargetWord(address));
@@ -83,7 +83,7 @@ void FloatAssignment(ValueRecord* v) {
     DoubleToWords(value, &low, &high);
     if (isRegister) {
       WriteFrameRegister(v->location, low);
-      WriteFrameRegister(v->location + 1, high);
+      WriteFrameRegister(SecondWordRegister(*v), high);
     } else {
       WriteTargetDouble(address, low, high);
     }

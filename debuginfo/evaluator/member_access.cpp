@@ -119,6 +119,12 @@ bool SelectMember(ValueRecord* v, const char* name, u32 length) {
     v->kind = LocStatic;
     v->location = address;
     v->baseRegister = 0;
+  } else if (LocationOf(*v) == LocRegister) {
+    v->kind &= KindLocationMask;
+    v->type = m.type;
+    PlaceRegisterMember(*v, found.offset, TypeSize(m.type), m.placement == PlaceBitField ? m.bitField : 0, v);
+    FetchValue(v);
+    return true;
   } else {
     v->kind &= KindLocationMask;
     v->location += found.offset;

@@ -27,6 +27,10 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   v->auxiliary = r.size;
   v->value = 0;
   v->baseRegister = r.baseRegister;
+  if (r.kind == ScopeConstant) {
+    v->kind = KindValue | LocNone;  // only its value: read-only
+    v->value = r.location;
+  }
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
@@ -46,6 +50,11 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
       // GCC's frame homes (DWARF) are filled by the prologue too: until
       // then the value is in its argument register.
       v->kind = LocRegister;
+    } else if (TypeRecordStyle & 1) {
+      // ... or in the caller's argument words (GCC copies a char or short
+      // from there into a home of its own).
+      v->kind = LocAbsolute;
+      v->location = ParameterLocation;
     }
     if (v->kind == LocRegister) v->location = ParameterLocation;
   }

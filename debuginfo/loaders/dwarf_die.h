@@ -19,7 +19,8 @@ enum DwarfLocationKind : i16 {
 struct DwarfLocation {
   i16 kind;
   u32 value;         // address, offset, register or list offset
-  u32 baseRegister;  // frame locations: base register + 1, 0 the frame base
+  u32 baseRegister;  // frame locations: base register + 1, 0 the frame base; register
+                     // locations: the second word's register + 1, 0 the next one
 };
 
 struct DwarfDie {

@@ -29,6 +29,11 @@ std::vector<FrameBaseEntry> FrameBases;
 int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
   DwarfCursor c = MakeDwarfCursor(expression, length);
   DwarfLocation l{DwarfLocationNone, 0, 0};
+  // The pieces before the current one: a value split over two registers
+  // (GCC's 8-byte values, a structure of two words) keeps both.
+  DwarfLocation pieces[2];
+  u32 pieceSizes[2] = {0, 0};
+  u32 pieceCount = 0;
   while (DwarfBytesLeft(c) > 0) {
     const u8 op = ReadDwarfU8(c);
     if (op >= OpReg0 && op <= OpReg31) {
@@ -61,12 +66,32 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
           break;
         }
         case OpFbreg: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
-        case OpPiece: c.pos = c.size; break;  // the first piece names the place
+        case OpPiece: {
+          const u32 size = ReadUleb128(c);
+          if (pieceCount == 2) return 1;
+          pieces[pieceCount] = l;
+          pieceSizes[pieceCount++] = size;
+          l = DwarfLocation{DwarfLocationNone, 0, 0};
+          break;
+        }
         case OpNop: break;
         default: return 1;  // an operation this reader does not evaluate
       }
     }
     if (c.bad) return 1;
+  }
+  if (pieceCount == 1 && l.kind == DwarfLocationNone) {
+    l = pieces[0];  // one piece names the whole place
+  } else if (pieceCount == 2 && l.kind == DwarfLocationNone) {
+    // Two words in two registers; any other split (a piece optimised out,
+    // memory) has no place this reader can show.
+    if (pieces[0].kind != DwarfLocationRegister || pieces[1].kind != DwarfLocationRegister ||
+        pieceSizes[0] != 4 || pieceSizes[1] != 4)
+      return 1;
+    l = pieces[0];
+    l.baseRegister = pieces[1].value + 1;
+  } else if (pieceCount != 0) {
+    return 1;
   }
   if (l.kind == DwarfLocationNone) return 1;
   *out = l;

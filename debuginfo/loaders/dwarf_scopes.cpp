@@ -2,6 +2,7 @@
 #include "debuginfo/loaders/dwarf_scopes.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/runtime/startup_options.h"
@@ -28,6 +29,9 @@ u32 UnitHigh = 0;
 bool SplitUnit = false;     // a function of the unit lies outside its range
 // Names of entries that others refer to (declarations, abstract origins).
 std::unordered_map<u32, const char*> EntryNames;
+// Declarations of external variables (an "extern" in a header): the
+// definition that refers to one is a global, whatever unit reads it.
+std::unordered_set<u32> ExternalEntries;
 
 // A variable whose place a location list gives: its ranges become blocks
 // of their own when its function or block ends.
@@ -141,11 +145,13 @@ const char* DwarfEntryName(const DwarfDie& die) {
 void BeginDwarfScopes() {
   UnitRecord = 0;
   EntryNames.clear();
+  ExternalEntries.clear();
   ListVariables.clear();
 }
 
 void EndDwarfScopes() {
   std::unordered_map<u32, const char*>().swap(EntryNames);
+  std::unordered_set<u32>().swap(ExternalEntries);
   std::vector<ListVariable>().swap(ListVariables);
 }
 
@@ -241,6 +247,9 @@ int CloseDwarfScopeOwner(u32 depth) {
 int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) EntryNames[die.offset] = die.name;
+  if (die.external && die.declaration) ExternalEntries.insert(die.offset);
+  const bool external =
+      die.external || (die.originRef != kDwarfAbsent && ExternalEntries.count(die.originRef) != 0);
   u32 type;
   if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) {
     type = DwarfTypeIdAt(die.originRef);  // the declaration's record carries the type
@@ -250,6 +259,11 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   }
   if (type == 0) return 3;
   const DwarfLocation& l = die.location;
+  // A local the compiler replaced by its value (GCC -O2): the value is all
+  // there is to show.
+  if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
+      *name != 0 && name != kSpecialName)
+    return AddRecord(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name, 0);
   if (l.kind == DwarfLocationNone || die.locationUnusable) {
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.
@@ -265,7 +279,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   }
   if (name == nullptr || *name == 0) return 0;
   if (ObjectKind == 1 && name[0] == '_' && name[1] == '_' && name[2] == 'T') return 0;
-  if (l.kind == DwarfLocationStatic && die.external) {
+  if (l.kind == DwarfLocationStatic && external) {
     if (ObjectKind == 1) return AddGlobalSymbol(name, l.value, type) == 0 ? 0 : 3;
     SetSymbolType(type, l.value, nullptr);
     return 0;

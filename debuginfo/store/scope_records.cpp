@@ -55,7 +55,7 @@ u32 NewRange(u32 start, u32 end) {
   return handle;
 }
 
-bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeParameter; }
+bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeConstant; }
 
 void RecordName(const ScopeRecord* r, char* buffer, u32 size) {
   NameText(r->name, buffer, size);
@@ -182,6 +182,7 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
+      if (r->kind == ScopeConstant) continue;  // no place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
         if (r->kind == ScopeRegister && r->location == static_cast<u32>(mode)) return i + 1;
@@ -303,13 +304,21 @@ bool IsArgumentRegister(u32 place) {
 
 bool ParametersAwaitPrologue(u32 block, u32 end) {
   if ((TypeRecordStyle & 1) == 0) return true;
+  // Only a function's own block (it carries the function's type) holds its
+  // parameters in order; a block of a location list's range holds one
+  // variable at the place the list gives there.
+  if (block == 0 || ScopeAt(block - 1)->type == 0) return false;
   if (end > ScopeCount) end = ScopeCount;
+  // A home below the frame base is one the prologue fills (GCC -O0); an
+  // offset at or above it is where the call left the argument.
+  bool homes = false;
   for (u32 i = block; i < end; ++i) {
     const ScopeRecord* r = ScopeAt(i);
     if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) break;
     if (IsVariable(r->kind) && r->kind != ScopeFrame) return false;
+    if (r->kind == ScopeFrame && static_cast<i32>(r->location) < 0) homes = true;
   }
-  return true;
+  return homes;
 }
 
 u32 FindLocalByName(const char* name, u32 address) {
@@ -328,9 +337,14 @@ u32 FindLocalByName(const char* name, u32 address) {
     const ScopeRecord* blockRecord = ScopeAt(block - 1);
     // The block's own records run up to the next block of the chain (its
     // link, which may follow at once: then it has none).
-    u32 end = atFirstInstruction ? block + FrameSize : (blockRecord->link >= block ? blockRecord->link : ScopeCount);
+    u32 end = blockRecord->link >= block ? blockRecord->link : ScopeCount;
     if (end > ScopeCount) end = ScopeCount;
-    const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, end);
+    // At the first instruction the parameters (the function's first
+    // records) are where the call left them; its other variables, static
+    // ones among them, are found as anywhere in the function.
+    u32 parameterEnd = block;
+    if (atFirstInstruction) parameterEnd = block + FrameSize < end ? block + FrameSize : end;
+    const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, parameterEnd);
     ArgumentPlaces places;
     places.stack = FrameBase;
     u32 found = 0;
@@ -340,7 +354,7 @@ u32 FindLocalByName(const char* name, u32 address) {
       if (!IsVariable(r->kind)) continue;
       char text[256];
       RecordName(r, text, sizeof text);
-      if (frameNotBuilt) {
+      if (frameNotBuilt && i < parameterEnd) {
         const u32 location = NextArgumentPlace(&places, ScopeTypeSize(r->type));
         if (std::strcmp(text, wanted) == 0) {
           ParameterLocation = location;
@@ -363,6 +377,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
   const ScopeRecord* r = ScopeAt(index);
   switch (r->kind) {
     case ScopeRegister:
+    case ScopeConstant:  // a value without a place
       return 0;
     case ScopeFrame:
       *value = FrameBase + r->location;

@@ -12,6 +12,7 @@ enum ScopeKind : i16 {
   ScopeFrame = 4,
   ScopeRegister = 5,
   ScopeParameter = 6,
+  ScopeConstant = 7,  // a variable the compiler replaced by its value (location holds it)
   ScopeChainEnd = 255,
 };
 

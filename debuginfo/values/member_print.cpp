@@ -7,6 +7,7 @@
 #include "core/console/text_screen.h"
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/types/type_name.h"
+#include "debuginfo/types/type_size.h"
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_print.h"
 #include "debuginfo/values/value_text.h"
@@ -25,6 +26,11 @@ bool MemberValue(const ValueRecord& owner, const MemberEntry& entry, ValueRecord
   int isRegister = 0;
   ValueRecord place = owner;
   const u32 base = HasAddress(owner) ? owner.value : ValueAddress(&place, &registerValue, &isRegister);
+  if (isRegister) {
+    PlaceRegisterMember(owner, entry.offset, TypeSize(entry.type),
+                        entry.placement == PlaceBitField ? entry.bitField : 0, member);
+    return true;
+  }
   member->kind = LocAbsolute;
   member->location = base + entry.offset;
   if (entry.placement == PlaceBitField && (entry.bitField >> 8) != 0) member->auxiliary = entry.bitField;

@@ -1,5 +1,6 @@
 // The pointer printer: '*' or '@', the address, and a char pointer's
 // string.
+#include "core/target/register_file.h"
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/values/inspect_source.h"
 #include "debuginfo/values/value_printers.h"
@@ -31,6 +32,11 @@ void PrintPointer(const ValueRecord& v, i32 typeClass, const ValuePlace& place, 
       InspectSource.value = v;
       claimed = true;
     }
+  }
+  // A structure GCC keeps in registers has no address: its first register.
+  if (aggregate && place.isRegister && !HasValueOrAddress(v)) {
+    ValuePutString(RegisterName(v.location));
+    return;
   }
   u32 shown = 0;
   if (HasValueOrAddress(v)) {

@@ -44,7 +44,7 @@ void ReadRaw(const ValueRecord& v, u32 typeClass, const ValuePlace& place, u32* 
   }
   if (place.isRegister) {
     *low = size < 4 ? NarrowValue(place.registerValue, size, isSigned) : place.registerValue;
-    if (size == 8) *high = ReadFrameRegister(v.location + 1);
+    if (size == 8) *high = ReadFrameRegister(SecondWordRegister(v));
     return;
   }
   switch (size) {

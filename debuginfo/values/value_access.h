@@ -21,6 +21,14 @@ u32 NarrowValue(u32 value, u32 size, bool isSigned);
 
 // Registers of the selected frame (32 is the PC).
 u32 ReadFrameRegister(u32 number);
+// The register that holds the second word of an 8-byte value kept in
+// registers: the one its place names (a value in two pieces), else the
+// next register.
+u32 SecondWordRegister(const ValueRecord& value);
+// A member at the offset of a structure kept in registers (GCC -O2): the
+// register of its word, a part of a word as a bit field of that register.
+// bitField is the member's own bit field ((width << 8) | position), 0 none.
+void PlaceRegisterMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member);
 void WriteFrameRegister(u32 number, u32 value);
 // The base address that frame-relative variables count from.
 u32 SelectedFrameBase();

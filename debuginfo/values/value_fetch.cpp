@@ -75,6 +75,20 @@ u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister) 
   }
 }
 
+u32 SecondWordRegister(const ValueRecord& value) {
+  return value.baseRegister != 0 ? value.baseRegister - 1 : value.location + 1;
+}
+
+void PlaceRegisterMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member) {
+  const ValueRecord whole = owner;  // the member may be the owner itself
+  const u32 word = offset / 4;
+  member->kind = static_cast<u16>((member->kind & ~KindLocationMask) | LocRegister);
+  member->location = word == 0 ? whole.location : word == 1 ? SecondWordRegister(whole) : whole.location + word;
+  member->baseRegister = 0;
+  member->auxiliary = bitField;
+  if (bitField == 0 && offset % 4 != 0 && size < 4) member->auxiliary = (size * 8) << 8 | (offset % 4) * 8;
+}
+
 void FetchValue(ValueRecord* v) {
   const i16 savedFault = MemoryFault;
   MemoryFault = 0;

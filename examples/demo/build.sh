@@ -1,6 +1,7 @@
 #!/bin/bash
-# Rebuilds demo.elf from demo.c with the V850 cross toolchain (GCC with
-# DWARF 2 debug information as the debugger reads it).
+# Rebuilds demo.elf from demo.c for the V850E, the simulated chip, with the
+# V850 cross toolchain (GCC with DWARF 2 debug information as the debugger
+# reads it).
 set -euo pipefail
 cd "$(dirname "$0")"
 TOOLS="${V850_TOOLCHAIN_DIR:-}"
@@ -9,5 +10,5 @@ if [ -z "$TOOLS" ]; then
   TOOLS="$("${KESTRAM_SHARED_TOOLS:-../../../shared/tools}/v850-toolchain")"
 fi
 export PATH="$TOOLS:$PATH"
-v850-elf-gcc -mv850 -O0 -g -gdwarf-2 -gstrict-dwarf -ffreestanding -fno-builtin -Wall \
+v850-elf-gcc -mv850e -O0 -g -gdwarf-2 -gstrict-dwarf -ffreestanding -fno-builtin -Wall \
   -fdebug-prefix-map="$PWD"=. -nostdlib -nostartfiles -T demo.ld crt0.S demo.c -lgcc -o demo.elf

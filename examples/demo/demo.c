@@ -1,4 +1,4 @@
-/* KESTRAM demo: a small C program for the simulated V850 target. It keeps
+/* KESTRAM demo: a small C program for the simulated V850E target. It keeps
    a table of squares and their running sum, so that stepping by source
    line, break points and the variable displays have something to show. */
 

@@ -22,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 g++ -std=c++20 -O1 -Wall -Wextra -I"$top" -o "$work/tool" \
-  "$here/disasm_diff_tool.cpp" "$top/core/opcode_tables.cpp" "$top/core/condition_names.cpp"
+  "$here/disasm_diff_tool.cpp" "$top/core/v850/opcode_tables.cpp" "$top/core/v850/condition_names.cpp"
 "$work/tool" generate "$work/encodings.bin" "$work/encodings.list"
 
 out="$here/disasm_fixture.tsv"

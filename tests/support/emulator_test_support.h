@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/runtime/coroutine.h"
+#include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/runtime/front_end_protocol.h"
@@ -76,6 +77,7 @@ class EmulatorCore : public ::testing::Test {
   void TearDown() override {
     driver.Stop();
     CloseEmulator();
+    CpuFeatureFlags = kCpuFeaturesOfBuild;  // start-up took the simulated chip's
     ProgramExitHook = nullptr;
     ResetHostInterface();
     for (const char* name : kSettingsVariables) unsetenv(name);

@@ -40,7 +40,9 @@ std::string Shown(u32 address, const std::string& halfwords) {
 
 class AssembleCommand : public EmulatorCore {
  protected:
-  void SetUp() override { ASSERT_TRUE(StartCore(kConfig)); }
+  // A plain V850 target: its instruction forms unless a case asks for the
+  // V850E's.
+  void SetUp() override { ASSERT_TRUE(StartCore(kConfig, {{"ZYN4W32_CORE", "V850"}})); }
   void TearDown() override {
     CpuFeatureFlags = kCpuFeaturesOfBuild;
     DisplayRadix = 16;

@@ -96,8 +96,12 @@ TEST_F(CodeArea, RowsAroundThePcShowLabelsAndInstructions) {
 }
 
 // Start-up puts the area into disassembly mode and draws it from the PC,
-// so the code-view commands work before the first stop.
-class StartupCodeArea : public runtest::RunCore {};
+// so the code-view commands work before the first stop. (A plain V850:
+// its erased ROM's halfwords are one instruction each.)
+class StartupCodeArea : public runtest::RunCore {
+ protected:
+  std::map<std::string, std::string> Settings() override { return {{"ZYN4W32_CORE", "V850"}}; }
+};
 
 TEST_F(StartupCodeArea, IsDrawnFromThePcInDisassemblyMode) {
   EXPECT_EQ(1, CodeViewMode);
