@@ -74,9 +74,7 @@ bool PromoteInteger(TypeId type, u32 value, u32* promoted, TypeId* promotedType)
 
 namespace {
 bool IsUnsignedInt(TypeId t) { return (t & ~BasicTypeMark) == NibbleUInt; }
-}  // namespace
 
-namespace {
 // A bit field narrower than int promotes to int whatever its declared type.
 bool NarrowBitField(const ValueRecord& v) {
   const u32 width = (v.auxiliary >> 8) & 0xFF;
