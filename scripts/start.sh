@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-cd examples/demo
+# The demo runs in a working copy under build/ (scripts/demo_workdir.sh), so
+# that a checkout stays clean.
+cd "$(bash scripts/demo_workdir.sh)"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec ../../build/frontend/kestram "$@"
+  exec "$OLDPWD/build/frontend/kestram" "$@"
 fi
 echo "start.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo instead" >&2
-exec ../../build/batch/kestram-headless -XC "$@" < demo.cmd
+exec "$OLDPWD/build/batch/kestram-headless" -XC "$@" < demo.cmd

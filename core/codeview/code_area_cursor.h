@@ -1,4 +1,8 @@
 // The code area's share of the keys in disassembly mode: the cursor row
+// moves a line or a page, scrolling the area at its edges, and the jump
+// history is walked. The source view's moves come with the source reader;
+// the other code-area keys (inspect, find, break at the cursor, ...) with
+// the cursor commands.
 #pragma once
 #include "core/runtime/core_types.h"
 

@@ -38,6 +38,7 @@ u32 SourceRowLine(int row);
 // source file from its first line, else the PC's disassembly.
 void ShowLoadedSource();
 
+// Shows a line of the source file the view shows.
 void ShowSourceLineInView(u32 line);
 // The source view's scroll thumb in per mille (SourceScrollPermille on its
 // first line, the file's line count and the area's height).

@@ -88,8 +88,7 @@ int ShowTransferProgress(int percent) {
 }
 
 int LoadProgressPercent() {
-  if (ProgressTotal == 0) return -1;
-  if (ProgressTotal < 100) return static_cast<int>(static_cast<u64>(ProgressDone) * 100 / ProgressTotal);
-  if (ProgressDone >= ProgressTotal) return -1;
-  return static_cast<int>(ProgressDone / (ProgressTotal / 100));
+  // in 64 bits: no overflow for files above 42 MB, never above 100
+  if (ProgressTotal == 0 || ProgressDone >= ProgressTotal) return -1;
+  return static_cast<int>(static_cast<u64>(ProgressDone) * 100 / ProgressTotal);
 }

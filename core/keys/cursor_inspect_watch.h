@@ -1,4 +1,5 @@
 // The code view's inspect and add-watch keys: the expression under the
+// cursor goes to an Inspect window or to the watch list.
 #pragma once
 #include "core/runtime/core_types.h"
 

@@ -1,7 +1,7 @@
 // The line editor's input history.
 #include "core/keys/input_history.h"
 
-#include "core/keys/key_command_seam.h"
+#include "debuginfo/store/symbol_name_index.h"
 #include "core/runtime/string_helpers.h"
 #include "core/runtime/wildcard_match.h"
 

@@ -1,4 +1,5 @@
-// Stand-ins for the side panel and the symbol index, as far as the key handlers use them.
+// Stand-ins for the side panel and the background-access report, as far as the
+// key handlers use them.
 #pragma once
 #include "core/runtime/core_types.h"
 

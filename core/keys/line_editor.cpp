@@ -9,7 +9,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/keys/input_history.h"
-#include "core/keys/key_command_seam.h"
+#include "debuginfo/store/symbol_name_index.h"
 #include "core/keys/key_reader.h"
 #include "core/console/output_history.h"
 #include "core/runtime/parse.h"

@@ -14,4 +14,5 @@ u32 PeriodicCheckPeriod();
 // latch is cleared), else 0.
 int RunPeriodicTargetCheck();
 
+// Sets the period of the check (in milliseconds).
 void SetPeriodicCheckPeriod(unsigned ms);

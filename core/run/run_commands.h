@@ -1,4 +1,5 @@
 // ESC, TG and TS: stop a background run, start and stop its trace. Each
+// does nothing unless the target runs in the background.
 #pragma once
 #include "core/runtime/core_types.h"
 

@@ -1,4 +1,5 @@
 // "W": a watch entry from the command line (a memory range, or "?" and a
+// C expression).
 #pragma once
 #include "core/runtime/core_types.h"
 

@@ -15,6 +15,9 @@
 #include "frontend/app/program_directory.h"
 #include "frontend/app/project.h"
 #include "frontend/app/single_instance.h"
+#include "frontend/dialogs/progress_dialog.h"
+#include "frontend/dialogs/tool_bar_dialog.h"
+#include "frontend/windows/memo_window.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -48,6 +51,9 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   InstallQtHostInterface();
   RegisterConsoleWindows();
   RegisterDataWindows();
+  InstallProgressDialog();
+  RegisterMemoWindow();
+  RegisterToolBarDialog();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

@@ -14,6 +14,7 @@
 #include "core/runtime/coroutine.h"
 #include "core/target/emulator_error.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/progress_dialog.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -77,8 +78,10 @@ void BuiltInRequest(u16 code, RequestParams& p) {
       p.lineVisible.answer = 0;
       break;
     case RequestWatch:
+      // the new watch comes into view, but the keyboard stays where the
+      // user types
+      ShowWindowKindPassively(KindWatch);
       RefreshKind(KindWatch);
-      if (CurrentWindowKind != KindWatch) ActivateWindowKind(KindWatch);
       break;
     case RequestMessageBox:
       MessageBoxRequest(p);
@@ -158,6 +161,9 @@ void DispatchGuiRequest() {
 }
 
 void RunInterpreter() {
+  // a menu load pumps the event loop from inside the core's code: the
+  // core is resumed again only once the load is over
+  if (OpenProgressDialogWindow()) return;
   if (PendingMessageId || GuiRequest || !InterpreterExists()) return;
   // bounded: a core that never waits gives the GUI back after a while
   for (int guard = 0; guard < 100000; ++guard) {
@@ -196,6 +202,7 @@ int PostInternalCommand(u16 n) {
 }
 
 void RunHeartbeat() {
+  if (OpenProgressDialogWindow()) return;
   if (HeartbeatHook) HeartbeatHook();
 }
 

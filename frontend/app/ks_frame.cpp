@@ -36,6 +36,8 @@
 #include "frontend/app/mdi_app.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/app/project.h"
+#include "frontend/app/status_bar.h"
+#include "frontend/app/version_info.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -71,11 +73,12 @@ QString SkipLeadingBreak(const char* text) {
   return FromCp932(text);
 }
 
-// The help context of each help index of the core.
+// The help context of each help index of the core: the given ones, else
+// the help set's topic of the built-in command with that index (4000 + n).
 int HelpContextOf(int index) {
   static const int Contexts[128] = {2017, 2053, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 2017, 1015};
   if (index < 0 || index >= 128) return 2017;
-  return Contexts[index] ? Contexts[index] : 2017;
+  return Contexts[index] ? Contexts[index] : 4000 + index;
 }
 }  // namespace
 
@@ -101,6 +104,7 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
       if (Project.ReadSection(path, SectionSys) == ProjectFile::Status::CantOpen) CantOpenProject(this);
     }
     // the start-up step: the emulator opens whether or not "%SYS" ended well
+    if (!QuitFlag) TakeVersionIntoBanner();
     if (!QuitFlag && OpenEmulator() != 0) QuitFlag = 1;
   }
   if (!QuitFlag) TakePlacement();
@@ -108,9 +112,8 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
   connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* child = qobject_cast<KMDIChild*>(w)) ChildActivated(child);
   });
-  statusBar()->setObjectName("TKSStatusBar");
-  legend_ = new QLabel(statusBar());
-  statusBar()->addPermanentWidget(legend_);
+  statusBar_ = new TKSStatusBar(this);
+  setStatusBar(statusBar_);
 }
 
 KS_Frame::~KS_Frame() {
@@ -405,14 +408,12 @@ void KS_Frame::OpenInspectWindow() {
 
 void KS_Frame::ShowHelpContext(int index) { ShowHostHelp(static_cast<u32>(HelpContextOf(index))); }
 
-void KS_Frame::ShowStatusText(const QString& text) { statusBar()->showMessage(text); }
+void KS_Frame::ShowStatusText(const QString& text, int mode) { statusBar_->SetStatusText(text, mode); }
 
-QString KS_Frame::StatusText() const { return statusBar()->currentMessage(); }
+QString KS_Frame::StatusText() const { return statusBar_->StatusText(); }
 
 void KS_Frame::UpdateCommandEnablers() {
   if (app_) app_->UpdateEnablers();
-  int legend = LegendCode & 0x3FFF;
-  if (LegendCode & 0x4000) legend_->setText(ResText(700 + std::min(legend, 14)));
 }
 
 // ---- the end ------------------------------------------------------------------------
@@ -425,6 +426,11 @@ bool KS_Frame::CanClose() {
     CommandBreakCode = 0;
     return false;
   }
+  for (KMDIChild* w : WindowTable)
+    if (w && !w->CanClose()) {
+      CommandBreakCode = 0;
+      return false;
+    }
   if (LayoutRecord(LayoutFrame).state == LayoutNormal) {
     QRect g(pos(), size());  // as move() and resize() take them back at the next start
     WindowLayoutRecord& f = LayoutRecord(LayoutFrame);

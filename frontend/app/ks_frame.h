@@ -16,6 +16,7 @@ class QTimer;
 class QToolBar;
 class TMDIApp;
 class TMDICltNEW;
+class TKSStatusBar;
 class KMDIChild;
 
 class KS_Frame : public QMainWindow {
@@ -42,10 +43,11 @@ class KS_Frame : public QMainWindow {
   void ShowHelpContext(int index);
   // Greys the commands that cannot run now and sets their check marks.
   void UpdateCommandEnablers();
-  void ShowStatusText(const QString& text);
+  // The status bar's message area: text and colour mode (0 the legend,
+  // 1 a message, 2 a message of the core's own text).
+  void ShowStatusText(const QString& text, int mode = 1);
   QString StatusText() const;
-  // The legend label of the status bar.
-  QLabel* LegendLabel() const { return legend_; }
+  TKSStatusBar* StatusBar() const { return statusBar_; }
 
   // The frame's heartbeat timer (started by the first paint).
   QTimer* HeartbeatTimer() const { return heartbeat_; }
@@ -69,7 +71,7 @@ class KS_Frame : public QMainWindow {
   TMDIApp* app_;
   TMDICltNEW* client_;
   QTimer* heartbeat_ = nullptr;
-  QLabel* legend_ = nullptr;
+  TKSStatusBar* statusBar_ = nullptr;
   QMenu* childMenu_ = nullptr;
   QPointer<QAction> childMenuAction_;  // gone with a window that closed
   bool destroyed_ = false;

@@ -21,6 +21,8 @@
 #include "core/host/host_interface.h"
 #include "core/host/work_directory.h"
 #include "core/run/break_commands.h"
+#include "core/run/break_table.h"
+#include "core/program/load_driver.h"
 #include "core/console/banner.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
@@ -36,6 +38,10 @@
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/app/project.h"
+#include "frontend/app/status_bar.h"
+#include "frontend/dialogs/about_dialog.h"
+#include "frontend/dialogs/file_load_dialog.h"
+#include "frontend/dialogs/progress_dialog.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -46,8 +52,8 @@
 #include "resources/string_table.h"
 
 namespace {
-QString DefaultChooseLoadFile(QWidget* owner, const QString& filter, const QString& directory) {
-  return QFileDialog::getOpenFileName(owner, ResText(1406).isEmpty() ? "Load" : ResText(1406), directory, filter);
+QString DefaultChooseLoadFile(QWidget* owner, const QString&, const QString& directory) {
+  return ChooseProgramFile(owner, directory);
 }
 
 // "text (*.A;*.B)|*.A;*.B" as a Qt file-dialog filter, either letter case.
@@ -82,6 +88,7 @@ int WindowKindOfCommand(int id) {
 }  // namespace
 
 QString (*TMDIApp::ChooseLoadFile)(QWidget*, const QString&, const QString&) = DefaultChooseLoadFile;
+int (*TMDIApp::RunFontDialog)(QFontDialog& dialog) = [](QFontDialog& dialog) { return dialog.exec(); };
 
 TMDIApp::TMDIApp() = default;
 
@@ -229,7 +236,7 @@ void TMDIApp::ToggleHintMode() {
   // 2: the hint shows as the pointer enters a button; 1: only on the press
   for (auto it = actions_.begin(); it != actions_.end(); ++it)
     it.value()->setToolTip(hintMode_ == 2 ? CommandToolTip(it.key()) : QString());
-  frame_->statusBar()->clearMessage();
+  frame_->StatusBar()->SetHintText(QString());
 }
 
 // ---- enablers -------------------------------------------------------------------------
@@ -395,10 +402,24 @@ void TMDIApp::ReloadCommand() {
 
 void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
   std::string text = (reload ? "LP " : "L ") + ToCp932(fileName);
+  const bool hadBreakPoints = BreakCount > 0 && !reload;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ExecGuiRequest(text.c_str(), ServiceLoadProgram);
+  if (TakeProgressDialogCancelled()) {
+    // a cancelled load leaves no symbols: the box says so
+    CoreStatusWord = 0;  // no load error besides
+    QApplication::restoreOverrideCursor();
+    ShowMessageBox(frame_, ResText(742), ResText(1406), BoxButtons::Ok, BoxIcon::Information);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (hadBreakPoints && LoadResult == 0 && CoreStatusWord == 0) {
+    // the load took the break points away; BL sets them again
+    SetCoreStatus(20, StatusString);
+  }
   u16 w = CoreStatusWord;
-  if (w && !(w & 0x8000)) {
+  // a text status after a good load ("Sysc ON...") is news for the status
+  // bar, not a load error
+  const bool news = (w & 0x4000) && LoadResult == 0;
+  if (w && !(w & 0x8000) && !news) {
     QString message = (w & 0x4000) ? SkipLeadingBreak(MessageText) : SkipLeadingBreak(ResString(w & 0x0FFF));
     CoreStatusWord = 0;
     QApplication::restoreOverrideCursor();
@@ -418,25 +439,28 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
 void TMDIApp::FontCommand() {
   KMDIChild* w = WindowOfKind(CurrentWindowKind);
   if (!w) return;
-  bool ok = false;
-  QFont font = QFontDialog::getFont(&ok, w->WindowFont(), frame_, "Font", QFontDialog::MonospacedFonts);
-  if (ok) w->SetWindowFont(font);
+  // every face is offered: the layouts' own (IPAGothic for "FixedSys") is
+  // not fixed-pitch to fontconfig, and a list without it would preselect
+  // some other face and style
+  QFontDialog dialog(w->WindowFont(), frame_);
+  dialog.setWindowTitle("Font");
+  dialog.setCurrentFont(w->WindowFont());
+  if (RunFontDialog(dialog) == QDialog::Accepted) w->SetWindowFont(dialog.selectedFont());
 }
 
 void TMDIApp::EnvironmentSetupCommand() {
+  // without the set-up program there is nothing to end the program for
+  if (!SetupProgramAvailable || !SetupProgramAvailable()) {
+    ShowMessageBox(frame_, ResText(2392), "KESTRAM", BoxButtons::Ok, BoxIcon::Exclamation);
+    return;
+  }
   if (ShowMessageBox(frame_, ResText(2390), "KESTRAM", BoxButtons::OkCancel, BoxIcon::Information) != HostAnswerOk)
     return;
   SetupAtExit = 1;
   frame_->close();
 }
 
-void TMDIApp::AboutCommand() {
-  QString text = QString("%1 %2\n%3").arg(FromCp932(BannerProduct), FromCp932(BannerVersion), FromCp932(BannerLegalNotice));
-  if (MessageBoxHook)
-    ShowMessageBox(frame_, text, "KESTRAMについて", BoxButtons::Ok, BoxIcon::Information);
-  else
-    QMessageBox::about(frame_, "KESTRAMについて", text);
-}
+void TMDIApp::AboutCommand() { ShowAboutBox(frame_); }
 
 // ---- the project file ------------------------------------------------------------------
 

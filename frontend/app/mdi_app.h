@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAction;
+class QFontDialog;
 class QMenu;
 class QToolBar;
 class KS_Frame;
@@ -63,6 +64,8 @@ class TMDIApp : public QObject {
 
   // The file the Load dialog chose; tests and scripts can set a chooser.
   static QString (*ChooseLoadFile)(QWidget* owner, const QString& filter, const QString& directory);
+  // Runs the Font dialog (tests look at it instead).
+  static int (*RunFontDialog)(QFontDialog& dialog);
 
  private:
   void BuildMenus();

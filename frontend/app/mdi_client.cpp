@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <algorithm>
 
 #include "frontend/app/project.h"
 #include "frontend/app/tile_layout.h"
@@ -23,6 +25,10 @@ namespace {
 void RestoreMaximisedCurrent() {
   if (KMDIChild* w = CurrentWindow(); w && w->isMaximized()) w->showNormal();
 }
+
+// A cascaded window is never smaller than this (unless the client is).
+constexpr int CascadeMinWidth = 320;
+constexpr int CascadeMinHeight = 200;
 
 void SetClientRecord(int width, int height) {
   WindowLayoutRecord& c = LayoutRecord(LayoutClient);
@@ -58,11 +64,34 @@ void TMDICltNEW::Tile() {
 void TMDICltNEW::Cascade() {
   CloseInspectWindow();
   RestoreMaximisedCurrent();
-  for (int kind = 0; kind < WindowKindCount; ++kind)
-    if (KMDIChild* w = WindowOfKind(kind); w && kind != KindInspect && !w->isMinimized()) LayoutRecord(kind).flag = 0;
-  cascadeSubWindows();
+  // the open windows from the bottom of the stack to the top, each one
+  // title bar lower and further right, all of one size: three quarters of
+  // the client (the stack starts again at the corner when it would leave it)
+  std::vector<KMDIChild*> open;
+  for (QMdiSubWindow* s : subWindowList(QMdiArea::StackingOrder))
+    if (auto* w = qobject_cast<KMDIChild*>(s); w && w->Kind() != KindInspect && !w->isMinimized()) open.push_back(w);
+  const int W = ClientWidth(), H = ClientHeight();
+  SetClientRecord(W, H);
+  const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  const int width = std::max(std::min(W, CascadeMinWidth), W * 3 / 4);
+  const int height = std::max(std::min(H, CascadeMinHeight), H * 3 / 4);
+  int x = 0, y = 0;
+  for (KMDIChild* w : open) {
+    if (x + width > W || y + height > H) x = y = 0;
+    WindowLayoutRecord& r = LayoutRecord(w->Kind());
+    r.left = x;
+    r.top = y;
+    r.right = x + width;
+    r.bottom = y + height;
+    r.flag = 0;
+    r.state = LayoutRescaled;
+    w->SaveWindowLayout();
+    w->raise();
+    x += step;
+    y += step;
+  }
+  if (!open.empty()) setActiveSubWindow(open.back());
   ArrangeIcons();
-  SetClientRecord(ClientWidth(), ClientHeight());
 }
 
 void TMDICltNEW::ArrangeIcons() {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/console/text_screen.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 

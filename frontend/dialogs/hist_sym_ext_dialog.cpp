@@ -10,6 +10,7 @@
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/dialogs/dialog_support.h"
+#include "frontend/dialogs/ks_list_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tks_window.h"
 
@@ -23,7 +24,7 @@ HistSymExtDialog::HistSymExtDialog(QWidget* owner, RequestParams& params)
   setObjectName("HistSymExtDialog");
   setWindowTitle(history_ ? "ｺﾏﾝﾄﾞ履歴" : "ｼﾝﾎﾞﾙ拡張");
   auto* layout = new QVBoxLayout(this);
-  list_ = new QListWidget(this);
+  list_ = new KSListBox(this);
   list_->setObjectName("list100");
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(list_);

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/events/realtime_monitor.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"

@@ -3,17 +3,16 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTime>
-#include <QUrl>
 #include <cstring>
 
 #include "core/host/host_interface.h"
 #include "frontend/app/program_directory.h"
+#include "frontend/host/help_viewer.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 
@@ -60,7 +59,10 @@ QString FindSetupProgram() {
   }
   return QString();
 }
+bool SetupProgramFound() { return !FindSetupProgram().isEmpty(); }
 }  // namespace
+
+bool (*SetupProgramAvailable)() = SetupProgramFound;
 
 void InstallQtHostInterface() {
   HostInterface.messageBox = QtMessageBox;
@@ -74,9 +76,15 @@ void InstallQtHostInterface() {
 }
 
 void ShowHelpTopic(unsigned context, const QString& keyword) {
-  // The help file sits beside the program; without it the box says so.
-  QString path = QString::fromStdString(ProgramDirectory) + "kstdruvo.hlp";
-  if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  // The program's own help set sits beside it; without it the box says so.
+  if (THelpViewer* viewer = HelpViewer()) {
+    if (context == 0)
+      viewer->ShowKeyword(keyword.isNull() ? QString() : keyword);
+    else
+      viewer->ShowContext(context);
+    return;
+  }
+  const QString path = HelpDirectory() + "contexts.txt";
   QString what = keyword.isNull() ? QString("context %1").arg(context) : QString("keyword \"%1\"").arg(keyword);
   ShowMessageBox(nullptr, QString("Can't Open %1 (%2)").arg(path, what), "KESTRAM", BoxButtons::Ok,
                  BoxIcon::Information);

@@ -1,8 +1,6 @@
 // The 55 ms heartbeat of the first code window.
 #include "frontend/windows/heartbeat.h"
 
-#include <QLabel>
-#include <QStatusBar>
 
 #include "core/events/realtime_monitor.h"
 #include "core/runtime/pending_input.h"
@@ -17,6 +15,7 @@
 #include "core/target/run_state.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/app/status_bar.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tcode_window.h"
@@ -51,24 +50,12 @@ QString SkipLeadingBreak(const char* text) {
   return FromCp932(text);
 }
 
-QLabel* AddressPane() {
-  if (!MainFrame) return nullptr;
-  auto* pane = MainFrame->statusBar()->findChild<QLabel*>("AddressPane");
-  if (!pane) {
-    pane = new QLabel(MainFrame->statusBar());
-    pane->setObjectName("AddressPane");
-    MainFrame->statusBar()->addPermanentWidget(pane);
-  }
-  return pane;
-}
+TKSText* AddressPane() { return MainFrame && MainFrame->StatusBar() ? MainFrame->StatusBar()->AddressPane() : nullptr; }
 
 void ShowPaneText(const QString& text, u16 mode) {
   StatusMode = mode;
-  if (!MainFrame) return;
   // mode 0 the legend, 1 a message, 2 a message of the core's own text
-  static const char* const Colours[] = {"", "color: #C00000;", "color: #0000C0;"};
-  MainFrame->statusBar()->setStyleSheet(QString("QStatusBar { %1 }").arg(Colours[mode <= 2 ? mode : 0]));
-  MainFrame->ShowStatusText(text);
+  if (MainFrame) MainFrame->ShowStatusText(text, mode);
 }
 
 // Step 4: a target failure posted outside the core.
@@ -150,7 +137,6 @@ void KeepLegend() {
       ShownStatusCode = LegendCode;
       const QString legend = ResText(700 + (LegendCode & 0x3FFF));
       ShowPaneText(legend, 0);
-      if (MainFrame && MainFrame->LegendLabel()) MainFrame->LegendLabel()->setText(legend);
     }
   } else if ((LegendCode & 0x3FFF) == 14 && ModifierBits() != 24) {
     LegendCode = static_cast<u16>(std::min<u16>(CurrentWindowKind, 11) | 0x4000);
@@ -200,7 +186,7 @@ void CodeWindowHeartbeat() {
     StatusRefreshPending = TargetRunState;
   }
   if (const u32 pc = ProgramCounter; pc != LastShownPc) {
-    if (QLabel* pane = AddressPane()) pane->setText(QString::asprintf("%08X", pc));
+    if (TKSText* pane = AddressPane()) pane->SetText(QString::asprintf("%08X", pc));
     LastShownPc = pc;
   }
   if (auto* current = qobject_cast<TKSWindow*>(CurrentWindow()))

@@ -49,6 +49,8 @@ class KMDIChild : public QMdiSubWindow {
   // Mouse selection state; the grid windows keep one.
   virtual void ClearSelectionState() {}
 
+  // Asked when the program ends: false keeps it running.
+  virtual bool CanClose() { return true; }
   // Called by the frame once the window is in the MDI client.
   void AttachedToClient();
   // The activation: z-ranks, current kind and legend.

@@ -9,7 +9,7 @@
 #include "core/run/break_table.h"
 #include "core/run/break_window_commands.h"
 #include "core/runtime/abort_point.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/target_run_state.h"
 #include "frontend/app/core_bridge.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/commands/parse.h"
+#include "core/runtime/parse.h"
 #include "core/runtime/abort_point.h"
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
@@ -16,9 +16,9 @@
 #include "core/runtime/pending_input.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/target_run_state.h"
-#include "debuginfo/watch/inspect_expression.h"
-#include "debuginfo/watch/value_edit.h"
-#include "debuginfo/watch/value_lines.h"
+#include "core/watch/inspect_expression.h"
+#include "core/watch/value_edit.h"
+#include "core/watch/value_lines.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"

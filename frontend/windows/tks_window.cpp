@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -119,6 +120,7 @@ void KGridView::mousePressEvent(QMouseEvent* event) { owner_->ViewMousePress(eve
 void KGridView::mouseMoveEvent(QMouseEvent* event) { owner_->ViewMouseMove(event); }
 void KGridView::mouseReleaseEvent(QMouseEvent* event) { owner_->ViewMouseRelease(event); }
 void KGridView::mouseDoubleClickEvent(QMouseEvent* event) { owner_->ViewMouseDoubleClick(event); }
+void KGridView::wheelEvent(QWheelEvent* event) { owner_->ViewWheel(event); }
 void KGridView::keyPressEvent(QKeyEvent* event) { owner_->ViewKeyPress(event); }
 void KGridView::keyReleaseEvent(QKeyEvent* event) { owner_->ViewKeyRelease(event); }
 void KGridView::inputMethodEvent(QInputMethodEvent* event) { owner_->ViewInputMethod(event); }
@@ -344,6 +346,18 @@ void TKSWindow::ViewMouseRelease(QMouseEvent* event) {
 }
 
 void TKSWindow::ViewMouseDoubleClick(QMouseEvent*) {}
+
+void TKSWindow::ViewWheel(QWheelEvent* event) {
+  event->accept();
+  if ((selection_ & 0xFF) != SelectIdle) return;
+  constexpr int kNotch = 120, kLinesPerNotch = 3;
+  wheelRest_ += event->angleDelta().y() * kLinesPerNotch;
+  for (; wheelRest_ >= kNotch; wheelRest_ -= kNotch)
+    if (!LineUp()) wheelRest_ = kNotch;  // at the top: the rest is dropped
+  for (; wheelRest_ <= -kNotch; wheelRest_ += kNotch)
+    if (!LineDown()) wheelRest_ = -kNotch;
+  if (wheelRest_ >= kNotch || wheelRest_ <= -kNotch) wheelRest_ = 0;
+}
 
 void TKSWindow::SelectionStep() {
   switch (selection_ & 0xFF) {

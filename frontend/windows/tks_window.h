@@ -28,6 +28,7 @@ class KGridView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -118,6 +119,8 @@ class TKSWindow : public KMDIChild {
   virtual void ViewMouseMove(QMouseEvent* event);
   virtual void ViewMouseRelease(QMouseEvent* event);
   virtual void ViewMouseDoubleClick(QMouseEvent* event);
+  // The wheel scrolls three lines a notch (LineUp, LineDown).
+  virtual void ViewWheel(QWheelEvent* event);
   virtual void ViewKeyPress(QKeyEvent* event);
   virtual void ViewKeyRelease(QKeyEvent*) {}
   virtual void ViewInputMethod(QInputMethodEvent*) {}
@@ -177,6 +180,7 @@ class TKSWindow : public KMDIChild {
   int blockFirst_ = 0, blockLast_ = 0;
   std::vector<std::string> blockLines_;
   u32 popupTick_ = 0;
+  int wheelRest_ = 0;  // the part of a notch not scrolled yet
 };
 
 // The bits of the current modifier keys: 0 Shift, 3 Alt, 4 Ctrl.

@@ -452,7 +452,9 @@ void TMainWindow::PaintView(QPainter& painter, const QRect& update) {
   const int cw = CellWidth(), ch = CellHeight();
   const int firstRow = std::max(0, update.top() / ch);
   const int endRow = std::min(Rows(), update.bottom() / ch + 1);
-  const bool passive = IsCodeWindow() && ActiveCodeWindow != this;
+  // a passive code window shows the picture it kept when it gave the code
+  // area away; one that never had a picture of its own shows the area live
+  const bool passive = IsCodeWindow() && ActiveCodeWindow != this && cachedColumns > 0 && !cachedText.empty();
   for (int row = firstRow; row < endRow; ++row) {
     if (passive) {
       const int columns = cachedColumns;
@@ -502,6 +504,10 @@ void RepaintConsoleAreas() {
       if (dirty.bottom != 0) w->PaintCells(dirty.left, dirty.top, dirty.right, dirty.bottom);
       if (scroll) w->View()->update();
     }
+    if (area == 1 && (dirty.bottom != 0 || scroll))
+      if (TMainWindow* mirror = AsConsole(WindowOfKind(w && w->Kind() == KindCode ? KindCode1 : KindCode));
+          mirror && mirror != w && !mirror->isMinimized() && mirror->cachedText.empty())
+        mirror->View()->update();
     dirty.bottom = 0;
   }
 }

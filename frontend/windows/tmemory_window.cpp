@@ -9,7 +9,7 @@
 
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/message_numbers.h"
 #include "core/target/memory_map.h"

@@ -3,7 +3,7 @@
 
 #include "core/host/host_interface.h"
 #include "core/runtime/abort_point.h"
-#include "core/runtime/exec_gui_request.h"
+#include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/cpu_features.h"
 #include "core/target/register_window_lines.h"

@@ -1,6 +1,7 @@
 // The window table and its helpers.
 #include "frontend/windows/window_table.h"
 
+#include <QApplication>
 #include <QMdiArea>
 
 #include "frontend/windows/empty_grid_window.h"
@@ -52,6 +53,18 @@ KMDIChild* ActivateWindowKind(int kind) {
   }
   if (current) current->ClearSelectionState();
   return current;
+}
+
+void ShowWindowKindPassively(int kind) {
+  KMDIChild* w = WindowOfKind(kind);
+  if (!w || !MdiClient || !w->isMinimized()) return;
+  KMDIChild* current = CurrentWindow();
+  QWidget* focus = QApplication::focusWidget();
+  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  w->showNormal();
+  w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  if (current && current != w && CurrentWindow() != current) MdiClient->setActiveSubWindow(current);
+  if (focus && QApplication::focusWidget() != focus) focus->setFocus();
 }
 
 void CycleWindow(int direction) {

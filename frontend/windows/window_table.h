@@ -44,6 +44,9 @@ KMDIChild* CurrentWindow();
 // Restores a minimised window, minimises the current one, brings any other
 // to top; returns the window that was current.
 KMDIChild* ActivateWindowKind(int kind);
+// Shows a minimised window of kind without taking the activation or the
+// keyboard focus from the window that has them.
+void ShowWindowKindPassively(int kind);
 // Brings the next (0) or previous (1) window that is not minimised to top.
 void CycleWindow(int direction);
 void ToggleMaximize();

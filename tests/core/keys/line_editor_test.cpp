@@ -8,7 +8,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/keys/input_history.h"
-#include "core/keys/key_command_seam.h"
+#include "debuginfo/store/symbol_name_index.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
 #include "core/console/output_history.h"
@@ -299,9 +299,11 @@ class SymbolCompletion : public LineEditor {
   void SetUp() override {
     LineEditor::SetUp();
     Symbols = {"main", "_malloc", "memset", "other", "ma" + std::string(298, 'x'), "ns::max", "_m"};
+    saved_ = GlobalSymbolNameAt;
     GlobalSymbolNameAt = SymbolAt;
   }
-  void TearDown() override { GlobalSymbolNameAt = nullptr; }
+  void TearDown() override { GlobalSymbolNameAt = saved_; }
+  const char* (*saved_)(u32) = nullptr;
 };
 
 TEST_F(SymbolCompletion, MatchesAreOfferedAndReplaceTheIdentifier) {

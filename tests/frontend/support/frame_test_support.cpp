@@ -18,6 +18,7 @@
 #include "frontend/app/app_main.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/window_table.h"
 
@@ -144,6 +145,7 @@ int FrameTest::Start(const std::vector<std::string>& arguments) {
   all.insert(all.end(), arguments.begin(), arguments.end());
   int code = StartKestram(all, &app);
   HostInterface.startSetupProgram = RecordSetupRun;
+  SetupProgramAvailable = [] { return Current && Current->setupProgramPresent; };
   if (code >= 0) return code;
   Frame()->FirstPaint();
   Settle();

@@ -61,4 +61,6 @@ class FrameTest : public ::testing::Test {
   std::deque<int> answers;
   std::unique_ptr<TMDIApp> app;
   std::vector<std::string> setupRuns;
+  // Whether the set-up program is there (Settings > Environment).
+  bool setupProgramPresent = true;
 };

@@ -26,6 +26,7 @@
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
+#include "frontend/app/status_bar.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/heartbeat.h"
 #include "frontend/windows/tcmd_window.h"
@@ -92,8 +93,8 @@ class ConsoleWindows : public FrameTest {
     return -1;
   }
   QString AddressPane() const {
-    auto* pane = Frame()->statusBar()->findChild<QLabel*>("AddressPane");
-    return pane ? pane->text() : QString();
+    TKSText* pane = Frame()->StatusBar()->AddressPane();
+    return pane ? pane->Text() : QString();
   }
 
   // The demo: a counting loop assembled into the internal RAM.

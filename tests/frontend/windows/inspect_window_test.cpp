@@ -6,11 +6,11 @@
 
 #include <QDialog>
 
-#include "core/codeview/code_view_state.h"
+#include "core/runtime/code_view_state.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/pending_input.h"
 #include "debuginfo/values/inspect_source.h"
-#include "debuginfo/watch/inspect_expression.h"
+#include "core/watch/inspect_expression.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"

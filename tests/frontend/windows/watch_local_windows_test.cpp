@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 #include "core/runtime/core_status.h"
-#include "debuginfo/watch/watch_list.h"
+#include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/windows/heartbeat.h"
