@@ -58,6 +58,13 @@ i32 OpenExistingFile(const char* name, int mode) {
   return fd < 0 ? -1 : fd;
 }
 
+bool IsRegularFile(const char* name) {
+  char path[kPathSize];
+  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return false;
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 i32 CreateNewFile(const char* name) {
   char path[kPathSize];
   if (!name || !*name || !ResolveNameForCreate(name, path, sizeof path)) return -1;

@@ -10,6 +10,9 @@ enum FileSeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
 // An existing file: mode 0 read, 1 write, 2 read and write; any other mode
 // and a missing file give -1.
 i32 OpenExistingFile(const char* name, int mode);
+// True when the name (found as OpenExistingFile finds it) is a regular
+// file: a FIFO or a device is no file a reader can take whole.
+bool IsRegularFile(const char* name);
 // A file created (or truncated, an existing one of any letter case) for
 // reading and writing; -1 when it cannot be.
 i32 CreateNewFile(const char* name);

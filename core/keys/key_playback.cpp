@@ -10,6 +10,8 @@
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/keys/key_reader.h"
+#include "core/keys/line_editor.h"
+#include "core/runtime/core_messages.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/console/text_screen.h"
@@ -19,15 +21,22 @@ KeyPlaybackStateRecord KeyPlaybackState;
 namespace {
 FileReadBuffer ReadAhead;
 constexpr u32 HeartbeatMs = 55;
+constexpr int kLineTooLongMessage = 129;
 
 int ReadByte() { return ReadBufferedByte(KeyPlaybackFile, &ReadAhead); }
 
-// The next line up to CR (LF skipped) into the line buffer. A line longer
-// than the buffer keeps its first 129 bytes (never half a double-byte
-// character); the rest up to CR is skipped. False at the file's end.
+// The LF of a CR LF pair still to be skipped.
+bool LfAfterCr = false;
+
+// The next line, ended by CR LF, CR or LF, into the line buffer. A line
+// longer than the buffer keeps its first 129 bytes (never half a
+// double-byte character); the rest of it is skipped. False at the file's
+// end, and for a line longer than the line editor takes (the file is
+// closed and message 129 reported): such a line is never run.
 bool ReadPlaybackLine() {
   char* line = KeyPlaybackState.line;
   u32 n = 0;
+  u32 total = 0;
   bool any = false;
   for (;;) {
     int c = ReadByte();
@@ -35,9 +44,17 @@ bool ReadPlaybackLine() {
       if (!any) return false;
       break;
     }
-    if (c == '\n') continue;  // also the LF of the previous line's CR LF
+    const bool skipLf = LfAfterCr;
+    LfAfterCr = c == '\r';
+    if (c == '\n' && skipLf) continue;
     any = true;
-    if (c == '\r') break;
+    if (c == '\r' || c == '\n') break;
+    if (++total > EditLineMax) {
+      CloseKeyPlaybackFile();
+      ReportError(kLineTooLongMessage);
+      ErrorWord = 0;
+      return false;
+    }
     if (n + 1 < PlaybackLineSize) line[n++] = static_cast<char>(c);
   }
   // a lead byte whose trail byte was cut off is dropped
@@ -148,6 +165,7 @@ bool OpenKeyPlaybackFile(const char* name) {
 void CloseKeyPlaybackFile() {
   if (KeyPlaybackOpen()) close(KeyPlaybackFile);
   KeyPlaybackFile = 0;
+  LfAfterCr = false;
   KeyPlaybackState.ticks = 0;
   KeyPlaybackState.tmMax = KeyPlaybackState.tmKey = 0;
   KeyPlaybackState.linePos = nullptr;

@@ -327,6 +327,27 @@ bool RecallOnEnter() {
   return true;
 }
 
+// A typed line that filled the editor's line ran at once; what follows of
+// it up to its CR does not fit and is refused (one beep), never run as a
+// command of its own.
+bool DiscardingLongLine = false;
+bool LongLineBeeped = false;
+
+// True when c belonged to the refused rest of a long line.
+bool DiscardLongLineRest(u8 c) {
+  if (c == 13) {
+    DiscardingLongLine = LongLineBeeped = false;
+    return true;
+  }
+  if ((c >= 32 && c != 0xFF) || c == 9) {
+    if (!LongLineBeeped) HostBeep();
+    LongLineBeeped = true;
+    return true;
+  }
+  DiscardingLongLine = LongLineBeeped = false;  // any other key starts anew
+  return false;
+}
+
 // A command-file line longer than the editor's line is not run in pieces:
 // the file stops and the line is dropped.
 void StopLongCommandFileLine() {
@@ -369,6 +390,7 @@ void ToggleCodeView() {
 
 void ResetLineEditor() {
   E = LineEditorStateRecord{};
+  DiscardingLongLine = LongLineBeeped = false;
   LastKeyboardLine[0] = 0;
 }
 
@@ -417,6 +439,7 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
       FollowOutput();
       Redraw();
     }
+    if (DiscardingLongLine && DiscardLongLineRest(c)) continue;
     if (c >= 32 && c != 0xFF) {
       if (LastKeySource == KeyFromCommandFile && E.length >= maximum) {
         StopLongCommandFileLine();
@@ -425,6 +448,7 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
       InsertChar(c);
       if (E.length >= maximum && LastKeySource != KeyFromCommandFile) {
         CopyTextCut(buffer, EditLineSize, E.line);
+        DiscardingLongLine = true;
         return 1;
       }
       continue;
@@ -434,6 +458,7 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
         InsertChar(c);
         if (E.length >= maximum && LastKeySource != KeyFromCommandFile) {
           CopyTextCut(buffer, EditLineSize, E.line);
+          DiscardingLongLine = true;
           return 1;
         }
         break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console/text_screen.h"
 #include "debuginfo/evaluator/define_slots.h"
 #include "core/host/file_name_case.h"
 #include "core/keys/input_history.h"
@@ -108,14 +109,20 @@ bool ApplyStateFile(const u8* data, u32 size) {
       break;
     }
     u32 end = pos;
-    while (end < size && data[end]) ++end;
-    if (end >= size) return false;
+    bool leadByteOpen = false;  // a Shift-JIS lead byte waits for its trail byte
+    while (end < size && data[end]) {
+      leadByteOpen = !leadByteOpen && IsLeadByte(data[end]);
+      ++end;
+    }
+    if (end >= size || leadByteOpen) return false;
     // A text longer than its slot is damage too: taking it would cut it.
     u32 slot = k < UserStringCount ? UserStringSize : DefineTextSize;
     if (end - pos >= slot) return false;
     texts[k] = reinterpret_cast<const char*>(data + pos);
     pos = end + 1;
   }
+  // Bytes behind the last text are damage: a rewrite would drop them.
+  if (pos < size) return false;
 
   InputHistoryRing = ring;
   StartHistoryRecall();
@@ -163,8 +170,8 @@ void LoadStateFile() {
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) return;
   int fd = open(path, O_RDONLY);
   if (fd < 0) return;
-  static u8 data[StateFileMaxSize];
-  u32 size = ReadAll(fd, data, StateFileMaxSize);
+  static u8 data[StateFileMaxSize + 1];  // one more: a longer file is damaged
+  u32 size = ReadAll(fd, data, sizeof data);
   close(fd);
   if (size == 0 || ApplyStateFile(data, size)) return;  // an empty file holds nothing to keep
   DamagedFileFound = true;

@@ -6,12 +6,15 @@
 //          4     u16 ring non-empty flag
 //          6     1400 bytes: the ring
 //          1406  ten NUL-terminated user strings, then 32 NUL-terminated
-//                define texts; this part is at most 4096 bytes
+//                define texts, nothing behind them; this part holds every
+//                text at its longest (older files kept it within 4096 bytes)
 #pragma once
+#include "debuginfo/evaluator/define_slots.h"
+#include "core/keys/user_strings.h"
 #include "core/runtime/core_types.h"
 
 constexpr u32 StateFileHeaderSize = 6;
-constexpr u32 StateFileTextsSize = 4096;
+constexpr u32 StateFileTextsSize = UserStringCount * UserStringSize + DefineSlotCount * DefineTextSize;
 extern const char* const StateFileName;  // "KSTDRUVO.DAT"
 extern const char* const MemoFileName;   // "Memo.KS"
 
@@ -27,8 +30,7 @@ void LoadStateFile();
 bool StateFileWasDamaged();
 const char* DamagedStateFileKeepName();
 // At exit: writes the state file anew, through a temporary file that is
-// renamed over it. Texts that would not fit the part the loader reads are
-// written empty.
+// renamed over it. Every text that a user string or a define can hold fits.
 void SaveStateFile();
 // 1 when "Memo.KS" could be neither opened nor created.
 bool IsMemoFileUnavailable();

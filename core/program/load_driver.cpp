@@ -9,6 +9,7 @@
 #include "core/codeview/pc_location.h"
 #include "core/runtime/parse.h"
 #include "core/console/console_output.h"
+#include "core/console/format_text.h"
 #include "core/host/host_files.h"
 #include "core/host/work_directory.h"
 #include "core/runtime/input_calls.h"
@@ -30,6 +31,7 @@
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/load_budget.h"
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
@@ -42,6 +44,9 @@ namespace {
 // The message of the last load's result, shown once the progress line has
 // its end word (so that the word does not overwrite the message); 0 none.
 int LoadMessage = 0;
+// With message 45: the "-B" number that would have held the program (0
+// unknown).
+u32 NeededAreaOption = 0;
 
 constexpr u32 kPathSize = OptionFileNameSize + 16;
 
@@ -111,6 +116,30 @@ bool ConfirmReload() {
   return c == 'Y' || c == 'y';
 }
 
+// The load's message; message 45 names the "-B" that would have been
+// enough, a section that target memory refused is named with its address.
+void ReportLoadMessage() {
+  char text[MessageTextSize];
+  if (LoadMessage == LoadTargetRefused + 42) {
+    FormatText(text, sizeof text, "\n %s %s %08lX", MessageString(kMsgMapError),
+               ElfRefusedSection[0] ? ElfRefusedSection : "PT_LOAD", static_cast<unsigned long>(ElfRefusedAddress));
+  } else if (LoadMessage == LoadStoreFull + 42 && NeededAreaOption != 0) {
+    FormatText(text, sizeof text, "%s -B%lu", MessageString(LoadMessage), static_cast<unsigned long>(NeededAreaOption));
+  } else {
+    ReportError(LoadMessage);
+    return;
+  }
+  if (InsideInterpreter && !KeyCommandFlag) {
+    ConPutString(text);
+    ErrorWord = 1;
+  } else if (InsideInterpreter) {
+    ShowCoreMessage(0, text);
+    ErrorWord = 1;
+  } else {
+    ReportError(LoadMessage == LoadTargetRefused + 42 ? kMsgMapError : LoadMessage);
+  }
+}
+
 // After a load with symbols, whatever its result: the break points go
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
@@ -146,8 +175,12 @@ void LoadProgram(const char* path, int) {
     CodeRangeSize -= CodeRangeBase;
   }
   const bool cancelled = ProgressCancelled != 0;
+  NeededAreaOption = 0;
   if (result != 0 && !cancelled) {
-    if (result == LoadStoreFull) DebugInfoOverflow = 1;
+    if (result == LoadStoreFull) {
+      if (!(LoadFlags & LoadProgramOnly)) NeededAreaOption = MeasureNeededAreaOption(path);
+      DebugInfoOverflow = 1;
+    }
     LoadMessage = result + 42;
   }
   if (result != 0 || cancelled) LoadResult = 1;
@@ -161,11 +194,8 @@ void LoadProgram(const char* path, int) {
     }
   }
   if (LoadResult) return;
-  // Only the debug information failed: reported, the program stays.
-  if (ElfDebugError) {
-    if (ElfDebugError == LoadStoreFull) DebugInfoOverflow = 1;
-    LoadMessage = ElfDebugError + 42;
-  }
+  // Only the line programs failed: reported, the program stays.
+  if (ElfDebugError) LoadMessage = ElfDebugError + 42;
   DirectoryOf(path, ProgramFileDirectory, sizeof ProgramFileDirectory);
   if (ProgramFileDirectory[0]) SetWorkDirectory(ProgramFileDirectory);
   SortSymbols();
@@ -233,7 +263,7 @@ void LoadCommandCore() {
   LoadCommandActive = 0;
   if (LoadMessage) {
     const i16 saved = ErrorWord;
-    ReportError(LoadMessage);
+    ReportLoadMessage();
     ErrorWord = saved;
     LoadMessage = 0;
   }

@@ -34,6 +34,31 @@ bool IsNameChar(char c) { return static_cast<u8>(c) > ' ' && static_cast<u8>(c) 
 
 void Fail() { ErrorWord = 1; }
 
+// A number operand, read as the command parser reads a decimal operand; a
+// number of more than 32 bits is the option error, never taken modulo 2^32.
+u32 ParseOptionNumber() {
+  const char* p = SkipBlanks();
+  u32 radix = 10;
+  if (*p == '$') radix = 16, ++p;
+  else if (*p == '@') radix = 2, ++p;
+  else if (*p == '!') ++p;
+  u64 value = 0;
+  for (;; ++p) {
+    const char c = UpperAscii(*p);
+    u32 digit;
+    if (c >= '0' && c <= '9') digit = static_cast<u32>(c - '0');
+    else if (c >= 'A' && c <= 'F') digit = static_cast<u32>(c - 'A' + 10);
+    else break;
+    if (digit >= radix) break;
+    value = value * radix + digit;
+    if (value > 0xFFFFFFFFull) {
+      Fail();
+      return 0;
+    }
+  }
+  return ParseDecimal();
+}
+
 // Copies a name up to the first blank or control character into out;
 // a name that does not fit is an error.
 void ReadName(char* out, u32 size) {
@@ -75,7 +100,7 @@ bool IsSeparator(char c) { return c == ',' || c == ';'; }
 
 void ParseAreaSizes() {
   if (!IsSeparator(*ParsePointer)) {
-    u32 n = ParseDecimal();
+    u32 n = ParseOptionNumber();
     if (ErrorWord) return;
     if (n > DebugAreaOptionLimit) return Fail();
     DebugAreaScale = n ? n * 64 : 2048;
@@ -83,14 +108,14 @@ void ParseAreaSizes() {
   if (!IsSeparator(*ParsePointer)) return;
   ++ParsePointer;
   if (!IsSeparator(*ParsePointer) && *ParsePointer && *ParsePointer != ' ') {
-    u32 m = ParseDecimal();
+    u32 m = ParseOptionNumber();
     if (ErrorWord) return;
     if (m > MacroStoreOptionLimit) return Fail();
     MacroStoreSize = m * 64 < 192 ? 192 : m * 64;
   }
   while (IsSeparator(*ParsePointer)) {  // further numbers are read and ignored
     ++ParsePointer;
-    if (!IsSeparator(*ParsePointer) && *ParsePointer && *ParsePointer != ' ') ParseDecimal();
+    if (!IsSeparator(*ParsePointer) && *ParsePointer && *ParsePointer != ' ') ParseOptionNumber();
     if (ErrorWord) return;
   }
 }
@@ -133,7 +158,7 @@ void ParseSourceDirs() {
 }
 
 void ParseTabWidth() {
-  u32 n = ParseDecimal();
+  u32 n = ParseOptionNumber();
   if (ErrorWord) return;
   if (n < 1 || n > 16) return Fail();
   TabWidth = static_cast<i16>(n);
@@ -166,7 +191,7 @@ void ParseObjectKind() {
   }
   if (UpperAscii(*ParsePointer) == 'R') {
     ++ParsePointer;
-    u32 r = ParseDecimal();
+    u32 r = ParseOptionNumber();
     if (ErrorWord) return;
     if (r > 31) return Fail();
     FrameRegister = static_cast<i16>(r);
@@ -205,7 +230,7 @@ void ParseOneOption() {
     }
     case 'Z': {
       if (MatchKeyword("ZYN")) return Fail();
-      u32 n = ParseDecimal();
+      u32 n = ParseOptionNumber();
       if (ErrorWord) return;
       EmulatorInterfaceNumber = n > 3 ? 0 : static_cast<i32>(n);
       return;

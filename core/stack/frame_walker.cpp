@@ -51,6 +51,47 @@ bool IsMainFunction(const char* name) {
   return next == 0 || next == '+' || next == 0xFE;
 }
 
+// Whether an address can be a return address into the program: even, and
+// inside the program's code when the loader knows its range.
+bool InProgramCode(u32 address) {
+  if (address & 1) return false;
+  return CodeRangeSize == 0 || address - CodeRangeBase < CodeRangeSize;
+}
+
+// Whether the instruction before the address is a call: JARL disp22 with a
+// link register, or the JMP [reg] that ends GCC's indirect call ("jarl .+4,
+// lp; add 4, lp; jmp [reg]").
+bool FollowsCall(u32 address) {
+  if (address < 4) return false;
+  const i16 saved = MemoryFault;
+  MemoryFault = 0;
+  const u32 before2 = ReadTargetHalf(address - 2);
+  const u32 before4 = ReadTargetHalf(address - 4);
+  const bool readable = MemoryFault == 0 && IsMappedRange(address - 4, 4);
+  MemoryFault = saved;
+  if (!readable) return false;
+  const bool jarl = (before4 & 0x07C0) == 0x0780 && (before4 & 0xF800) != 0 && (before2 & 1) == 0;
+  constexpr u32 kAdd4ToLp = 0xFA44;
+  const bool indirect = (before2 & 0xFFE0) == 0x0060 && before4 == kAdd4ToLp;
+  return jarl || indirect;
+}
+
+// Whether an address can be where a call returns to: inside the program's
+// code, in a function, behind its first instruction and behind a call.
+bool PlausibleReturnAddress(u32 address) {
+  u32 start = 0;
+  char name[8];
+  return InProgramCode(address) && FindFrameFunction(address, &start, name, sizeof name) && address != start &&
+         FollowsCall(address);
+}
+
+// Whether the caller's stack pointer can belong to a frame of the program:
+// word-aligned, in memory, and not below the frame it called (the stack
+// grows down).
+bool PlausibleCallerStack(u32 calleeSp, u32 callerSp) {
+  return (callerSp & 3) == 0 && callerSp >= calleeSp && IsMappedRange(callerSp, 4);
+}
+
 // A word of the stack; false when it cannot be read.
 bool ReadStackWord(u32 address, u32* value) {
   const i16 saved = MemoryFault;
@@ -156,15 +197,16 @@ int WalkFrame(int mode) {
     WalkRegs[r] = value;
   }
   if (IsMainFunction(name)) WalkStop = 1;
+  // A frame whose caller cannot be one of the program's (before the
+  // program ran the registers hold anything) ends the walk.
+  if (!PlausibleCallerStack(WalkSP, entrySp)) WalkStop = 1;
   WalkPC = WalkRegs[31];
   WalkSP = entrySp;
   WalkRegs[3] = entrySp;
   WalkRegAddrs[3] = 0;
   ++WalkDepth;
   // A return address in no function: search the stack upwards for one.
-  u32 ignored = 0;
-  char callerName[8];
-  if (!WalkStop && !FindFrameFunction(WalkPC, &ignored, callerName, sizeof callerName)) {
+  if (!WalkStop && !PlausibleReturnAddress(WalkPC)) {
     u32 tried = 0;
     for (;;) {
       u32 word = 0;
@@ -174,7 +216,7 @@ int WalkFrame(int mode) {
       }
       WalkPC = (word & 3) ? 0xFFFFFFFCu : word;
       WalkSP += 4;
-      if (FindFrameFunction(WalkPC, &ignored, callerName, sizeof callerName)) break;
+      if (PlausibleReturnAddress(WalkPC)) break;
     }
     WalkRegs[3] = WalkSP;
   }

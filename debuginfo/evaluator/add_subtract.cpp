@@ -57,7 +57,7 @@ void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, 
     return;
   }
   if (!HasAddress(*v)) {
-    CombineBinary(v, right, result);
+    CombineArithmetic(v, right, op);
     return;
   }
   v->value = result;

@@ -1,6 +1,8 @@
-// The arithmetic of the binary operators and the rule that gives their
-// result type.
+// The arithmetic of the binary operators, C's integer promotions and the
+// rule that gives their result type.
 #include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/types/type_records.h"
+#include "debuginfo/types/type_size.h"
 
 void SetConstant(ValueRecord* v, u32 value, TypeId type) {
   v->kind = KindValue;
@@ -11,21 +13,131 @@ void SetConstant(ValueRecord* v, u32 value, TypeId type) {
   v->type = type;
 }
 
-TypeId BinaryResultType(TypeId left, TypeId right) {
+namespace {
+// The base nibble of a plain integer type of at most 32 bits (aliases
+// followed, an enumeration counting as int), or -1.
+int IntegerNibble(TypeId type) {
+  if (type == UntypedNumber) return -1;
+  const TypeId t = ResolveType(type);
+  if (IsBasicType(t) && !(t & BasicPointerBits)) {
+    const u32 nibble = t & ~BasicTypeMark;
+    switch (nibble) {
+      case NibbleChar:
+      case NibbleShort:
+      case NibbleInt:
+      case NibbleUChar:
+      case NibbleUShort:
+      case NibbleUInt:
+      case NibbleBool:
+        return static_cast<int>(nibble);
+      default:
+        return -1;
+    }
+  }
+  TypeRecordView record{};
+  if (IsTableType(t) && GetTypeRecord(t, &record) && record.data[0] == TagEnum) return NibbleInt;
+  return -1;
+}
+
+// The result type of the legacy rule, kept for the operands that C's
+// promotions do not cover (long long, floating point).
+TypeId LegacyResultType(TypeId left, TypeId right) {
   const TypeId hi = left > right ? left : right;
   const TypeId lo = left > right ? right : left;
   if (hi == UntypedNumber) return lo;
   if (hi <= 2 || lo > 2) return hi;
   return lo > hi - 2 ? lo : hi;
 }
+}  // namespace
+
+bool PromoteInteger(TypeId type, u32 value, u32* promoted, TypeId* promotedType) {
+  const int nibble = IntegerNibble(type);
+  if (nibble < 0) return false;
+  switch (nibble) {
+    case NibbleChar: value = static_cast<u32>(static_cast<i32>(static_cast<i8>(value))); break;
+    case NibbleShort: value = static_cast<u32>(static_cast<i32>(static_cast<i16>(value))); break;
+    case NibbleUChar:
+    case NibbleBool: value &= 0xFFu; break;
+    case NibbleUShort: value &= 0xFFFFu; break;
+    default: break;
+  }
+  *promoted = value;
+  // int and unsigned int keep their own id (with or without the mark).
+  if (nibble == NibbleInt || nibble == NibbleUInt) {
+    const TypeId t = ResolveType(type);
+    *promotedType = IsBasicType(t) ? t : IntType;
+  } else {
+    *promotedType = IntType;
+  }
+  return true;
+}
+
+namespace {
+bool IsUnsignedInt(TypeId t) { return (t & ~BasicTypeMark) == NibbleUInt; }
+
+// A bit field narrower than int promotes to int whatever its declared type.
+bool NarrowBitField(const ValueRecord& v) {
+  const u32 width = (v.auxiliary >> 8) & 0xFF;
+  return width != 0 && width < 32;
+}
+}  // namespace
+
+bool PromoteOperands(ValueRecord* left, ValueRecord* right, TypeId* common) {
+  const bool leftUntyped = left->type == UntypedNumber, rightUntyped = right->type == UntypedNumber;
+  TypeId lt = IntType, rt = IntType;
+  if (!leftUntyped && !PromoteInteger(left->type, left->value, &left->value, &lt)) return false;
+  if (!rightUntyped && !PromoteInteger(right->type, right->value, &right->value, &rt)) return false;
+  if (NarrowBitField(*left)) lt = IntType;
+  if (NarrowBitField(*right)) rt = IntType;
+  if (leftUntyped && rightUntyped) *common = UntypedNumber;
+  else if (IsUnsignedInt(lt)) *common = lt;
+  else if (IsUnsignedInt(rt)) *common = rt;
+  else *common = leftUntyped ? rt : lt;
+  return true;
+}
+
+void PromoteUnary(ValueRecord* v) {
+  if (v->type == UntypedNumber) return;
+  u32 value = 0;
+  TypeId type = 0;
+  if (!PromoteInteger(v->type, v->value, &value, &type)) return;
+  v->value = value;
+  v->type = NarrowBitField(*v) ? IntType : type;
+}
+
+u32 NarrowToType(TypeId type, u32 value) {
+  u32 promoted = value;
+  TypeId ignored = 0;
+  return PromoteInteger(type, value, &promoted, &ignored) ? promoted : value;
+}
+
+TypeId BinaryResultType(TypeId left, TypeId right) { return LegacyResultType(left, right); }
 
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result) {
   if (!TypedMode()) {
     left->value = result;
     return;
   }
-  const TypeId type = BinaryResultType(left->type, right.type);
-  SetConstant(left, result, type);
+  SetConstant(left, result, BinaryResultType(left->type, right.type));
+}
+
+void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op) {
+  if (!TypedMode()) {
+    left->value = ApplyArithmetic(op, left->value, right.value);
+    return;
+  }
+  ValueRecord a = *left, b = right;
+  TypeId common = 0;
+  if (!PromoteOperands(&a, &b, &common)) {
+    CombineBinary(left, right, ApplyArithmetic(op, left->value, right.value));
+    return;
+  }
+  // A shift takes the type of its promoted left operand.
+  if (op == '<' || op == '>') {
+    if (a.type == UntypedNumber) common = UntypedNumber;
+    else if (PromoteInteger(a.type, a.value, &a.value, &common) && NarrowBitField(a)) common = IntType;
+  }
+  SetConstant(left, ApplyArithmetic(op, a.value, b.value), common);
 }
 
 u32 ApplyArithmetic(char op, u32 a, u32 b) {

@@ -115,6 +115,7 @@ void ApplyCast(ValueRecord* v, TypeId type, u16 kind) {
     SyntaxError();
     return;
   }
+  if (LocationOf(*v) == LocNone && (kind & KindValue)) v->value = NarrowToType(type, v->value);
   v->type = type;
   v->auxiliary = 0;
   v->kind |= kind;

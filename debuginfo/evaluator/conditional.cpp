@@ -60,7 +60,8 @@ bool ConditionalOperator(ValueRecord* v) {
   // the then-branch on its own copy of the text and takes its value.
   EvalCursor = colon + 1;
   ValueRecord result{};
-  ParseExpressionLevel(&result, LevelConditional);
+  // A conditional in the else-branch belongs to it (right grouping).
+  ParseExpressionLevel(&result, LevelConditional - 1);
   if (ErrorWord) return true;
   if (condition) {
     char branch[BranchTextSize];

@@ -4,6 +4,7 @@
 
 #include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
+#include "debuginfo/types/type_size.h"
 
 bool LevelClosed = false;
 
@@ -74,7 +75,7 @@ bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
     SyntaxError();
     return true;
   }
-  CombineBinary(v, right, ApplyArithmetic(s.op, v->value, right.value));
+  CombineArithmetic(v, right, s.op);
   return true;
 }
 
@@ -115,7 +116,7 @@ bool Bar(ValueRecord* v) {
 }
 
 bool IsUnsignedBasic(TypeId t) {
-  const TypeId base = t & ~0x80u;
+  const TypeId base = ResolveType(t) & ~0x80u;
   return base == 4 || base == 5 || base == 6;
 }
 
@@ -130,14 +131,24 @@ bool Relational(ValueRecord* v) {
   ParseExpressionLevel(&right, LevelCompare);
   if (ErrorWord) return true;
   bool result = false;
-  const u32 a = v->value, b = right.value;
+  u32 a = v->value, b = right.value;
   bool isUnsigned = true;
   if (TypedMode()) {
     if (!HasValue(*v) || !HasValue(right)) {
       SyntaxError();
       return true;
     }
-    isUnsigned = IsUnsignedBasic(v->type) || IsUnsignedBasic(right.type);
+    // Compared as C compares them: after the promotions, unsigned when
+    // either converted operand is unsigned int.
+    ValueRecord left = *v;
+    TypeId common = 0;
+    if (PromoteOperands(&left, &right, &common)) {
+      a = left.value;
+      b = right.value;
+      isUnsigned = common != UntypedNumber && (common & ~BasicTypeMark) == NibbleUInt;
+    } else {
+      isUnsigned = IsUnsignedBasic(v->type) || IsUnsignedBasic(right.type);
+    }
   }
   if (isUnsigned) {
     result = c == '<' ? (orEqual ? a <= b : a < b) : (orEqual ? a >= b : a > b);
@@ -163,12 +174,16 @@ bool EqualSign(ValueRecord* v) {
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelEquality);
   if (ErrorWord) return true;
-  const u32 result = (v->value == right.value) == equal ? 1 : 0;
+  u32 result = (v->value == right.value) == equal ? 1 : 0;
   if (TypedMode()) {
     if (!HasValueOrAddress(*v) || !HasValueOrAddress(right)) {
       SyntaxError();
       return true;
     }
+    ValueRecord left = *v;
+    TypeId common = 0;
+    if (HasValue(left) && HasValue(right) && PromoteOperands(&left, &right, &common))
+      result = (left.value == right.value) == equal ? 1 : 0;
     SetConstant(v, result, IntType);
   } else {
     v->value = result;

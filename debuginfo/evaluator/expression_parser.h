@@ -28,6 +28,22 @@ TypeId BinaryResultType(TypeId left, TypeId right);
 // Typed modes: the left record becomes the computed result with the result
 // type; the command language takes only the value.
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result);
+// Typed modes: left op right after C's integer promotions and usual
+// arithmetic conversions (a shift takes its promoted left type); operands
+// that are no plain integer keep the legacy result type.
+void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op);
+// An integer of at most 32 bits as C's promotions see it: the value
+// extended from its width and int or unsigned int; false for anything else.
+bool PromoteInteger(TypeId type, u32 value, u32* promoted, TypeId* promotedType);
+// Both operands promoted in place; common is the converted type
+// (UntypedNumber when both are untyped, an untyped one counting as int).
+// False when either is no plain integer.
+bool PromoteOperands(ValueRecord* left, ValueRecord* right, TypeId* common);
+// The operand of unary '-', '+' and '~' promoted in place.
+void PromoteUnary(ValueRecord* v);
+// A value cut to an integer type's width (extended as the type's sign
+// says); other types leave it.
+u32 NarrowToType(TypeId type, u32 value);
 // The value of op ('*', '/', '%', '&', '^', '|', '<' shift left, '>' shift
 // right, '+', '-') with the legacy rules: unsigned divide, 0 for a divisor
 // of 0, shift counts taken AND 31.

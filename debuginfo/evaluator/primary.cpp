@@ -72,6 +72,12 @@ void NumberIn(ValueRecord* v, int radix) {
   LongSuffix(v);
 }
 
+// C: a hexadecimal or octal literal that does not fit an int is an
+// unsigned int.
+void UnsignedWhenLarge(ValueRecord* v) {
+  if (TypedMode() && v->value > 0x7FFFFFFFu) v->type = UnsignedIntType;
+}
+
 void SourceLocationPrimary(ValueRecord* v) {
   ++EvalCursor;
   u32 line = 0;
@@ -168,10 +174,12 @@ void ParsePrimary(ValueRecord* v) {
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     EvalCursor += 2;
     NumberIn(v, 16);
+    UnsignedWhenLarge(v);
     return;
   }
   if (TypedMode() && p[0] == '0') {
     NumberIn(v, 8);
+    UnsignedWhenLarge(v);
     return;
   }
   if (!IsDigit(*p) && NamePrimary(v)) return;

@@ -88,12 +88,10 @@ void UnaryPlus(ValueRecord* v) {
     PrefixStep(v, '+');
     return;
   }
-  if (v->precedence > LevelAssign) {
-    SyntaxError();
-    return;
-  }
   if (!ParseValueOperand(v)) return;
+  PromoteUnary(v);
   v->kind = KindValue;
+  v->auxiliary = 0;
 }
 
 void UnaryMinus(ValueRecord* v) {
@@ -103,6 +101,7 @@ void UnaryMinus(ValueRecord* v) {
     return;
   }
   if (!ParseValueOperand(v)) return;
+  PromoteUnary(v);
   v->value = 0u - v->value;
   v->kind = KindValue;
   v->auxiliary = 0;
@@ -130,11 +129,8 @@ constexpr UnaryRoutine kUnaryRoutines[13] = {
 void UnaryOperator(ValueRecord* v, char c) { kUnaryRoutines[c - '!'](v); }
 
 void ComplementOperator(ValueRecord* v) {
-  if (v->precedence > LevelAssign) {
-    SyntaxError();
-    return;
-  }
   if (!ParseValueOperand(v)) return;
+  PromoteUnary(v);
   v->value = ~v->value;
   v->kind = KindValue;
   v->auxiliary = 0;

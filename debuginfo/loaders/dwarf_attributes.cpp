@@ -74,7 +74,18 @@ bool ReadForm(DwarfCursor& c, u32 form, u32 unitOffset, FormValue* v) {
     if (v->block == nullptr) return false;
   }
   if (v->isReference && v->number > 0xFFFFFFFEull) v->number = kDwarfAbsent;
+  // A unit-relative reference must name an entry of its own unit (the
+  // cursor ends at the unit's end; 11 bytes of unit header come first).
+  if (v->isReference && form != FormRefAddr && form != FormRefSig8 &&
+      (v->number >= c.size || v->number < static_cast<u64>(unitOffset) + 11))
+    return false;
   return !c.bad;
+}
+
+// Attribute codes of the DWARF tables (DWARF 2 to 5) and the user range
+// that GNU uses; any other code is a format error.
+bool KnownAttribute(u32 attribute) {
+  return (attribute >= 1 && attribute <= 0x8C) || (attribute >= 0x2000 && attribute <= 0x3FFF);
 }
 
 u32 Number32(const FormValue& v) { return static_cast<u32>(v.number); }
@@ -89,7 +100,9 @@ void SetLocation(const FormValue& v, DwarfLocation* location, bool* unusable) {
   }
 }
 
-void ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
+// False when the value is a format error (a location expression with an
+// operation this reader refuses).
+bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
   switch (attribute) {
     case AtName: if (v.text) die->name = v.text; break;
     case AtCompDir: if (v.text) die->compDir = v.text; break;
@@ -118,7 +131,10 @@ void ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtType: if (v.isReference) die->typeRef = Number32(v); break;
     case AtAbstractOrigin:
     case AtSpecification: if (v.isReference) die->originRef = Number32(v); break;
-    case AtLocation: SetLocation(v, &die->location, &die->locationUnusable); break;
+    case AtLocation:
+      SetLocation(v, &die->location, &die->locationUnusable);
+      if (die->locationUnusable && v.isBlock) return false;
+      break;
     case AtFrameBase: {
       bool unusable = false;
       SetLocation(v, &die->frameBase, &unusable);
@@ -140,6 +156,7 @@ void ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
       break;
     default: break;  // attributes this reader has no use for
   }
+  return true;
 }
 }  // namespace
 
@@ -155,8 +172,9 @@ bool ReadDieAttributes(DwarfCursor& c, const DwarfAbbrev& abbrev, u32 unitOffset
   const DwarfAttributeSpec* specs = Dwarf2AbbrevSpecs(abbrev);
   for (u32 i = 0; i < abbrev.specCount; ++i) {
     FormValue v;
+    if (!KnownAttribute(specs[i].attribute)) return false;
     if (!ReadForm(c, specs[i].form, unitOffset, &v)) return false;
-    ApplyAttribute(specs[i].attribute, v, die);
+    if (!ApplyAttribute(specs[i].attribute, v, die)) return false;
   }
   return true;
 }

@@ -49,8 +49,9 @@ struct DwarfDie {
 
 // Reads the entry's attributes at the cursor as the abbreviation lists
 // them. unitOffset is the unit's start (references are relative to it
-// unless DW_FORM_ref_addr). false on a form this reader does not know or a
-// read past the unit: the rest of the unit cannot be read.
+// unless DW_FORM_ref_addr). false (a format error) on a form or attribute
+// code this reader does not know, a read past the unit, a unit-relative
+// reference outside the unit or a location operation it refuses.
 bool ReadDieAttributes(DwarfCursor& c, const DwarfAbbrev& abbrev, u32 unitOffset, DwarfDie* die);
 // The string of DW_FORM_strp: null when the offset lies outside
 // ".debug_str" or the string is not terminated.

@@ -141,8 +141,9 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
   e.openRecord = BeginDwarfRecord(die, e.record);
 }
 
-// Reads one unit's entries; 0, 2 or 3. A form this reader cannot step
-// over ends the unit quietly (its later entries are lost, not the load).
+// Reads one unit's entries; 0, 2 or 3. An entry this reader cannot read
+// (an unknown form or attribute, a refused location, a reference outside
+// the unit) is a format error.
 int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
   while (c.pos < w.unitEnd) {
     const u32 offset = c.pos;
@@ -159,7 +160,7 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
     DwarfDie die = DefaultDie(offset);
     die.tag = abbrev->tag;
     die.children = abbrev->children;
-    if (!ReadDieAttributes(c, *abbrev, w.unitOffset, &die)) return c.bad ? 2 : 0;
+    if (!ReadDieAttributes(c, *abbrev, w.unitOffset, &die)) return 2;
     const bool inSkip = w.skipDepth != 0;
     bool skipChildren = false;
     if (!inSkip) {
@@ -216,8 +217,8 @@ int ReadDwarf2InfoSections() {
     const u32 abbrevOffset = ReadDwarfU32(c);
     const u8 addressSize = ReadDwarfU8(c);
     if (version < 2 || version > 4 || addressSize != 4) {
-      c.pos = unitEnd;  // a unit this reader does not know is passed over
-      continue;
+      SetError(2);  // a unit this reader cannot read
+      break;
     }
     if (abbrevOffset >= abbrevs.size() ||
         IndexDwarf2Abbrevs(abbrevs.data(), static_cast<u32>(abbrevs.size()), abbrevOffset, ObjectKind != 1) != 0) {

@@ -226,6 +226,7 @@ int StoreDwarfSimpleType(const DwarfDie& die) {
   std::vector<u8> r;
   switch (die.tag) {
     case TagBaseType: {
+      if (die.encoding != kDwarfAbsent && die.encoding > 8) return 2;  // an encoding the table does not know
       const u8 basic = DwarfBasicType(die.encoding, die.byteSize);
       PutTypeRef(r, RecAlias, basic);
       break;

@@ -9,6 +9,7 @@
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/progress_state.h"
 #include "core/runtime/startup_options.h"
+#include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/loaders/debug_readers.h"
@@ -29,6 +30,8 @@ u32 FirstTextAddress = 0xFFFFFFFFu;
 ElfSegmentEntry ElfSegmentTable[ElfSegmentLimit];
 u16 ElfSegmentCount = 0;
 i16 ElfDebugError = 0;
+char ElfRefusedSection[64] = "";
+u32 ElfRefusedAddress = 0;
 
 namespace {
 constexpr u32 kHeaderSize = 52;
@@ -55,6 +58,8 @@ bool DebugSectionSeen = false;
 // Symbols in the store before this load (an added load keeps them).
 u32 SymbolsBeforeLoad = 0;
 bool TextWritten = false;
+// Sections and segments written by this load.
+u32 PiecesWritten = 0;
 
 u32 U32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
 u16 U16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
@@ -64,18 +69,29 @@ bool NameIs(const char* name, const char* a, const char* b = nullptr) {
 }
 
 // Writes size bytes of the file at offset to target memory at address, in
-// pieces, through the contents handle; false on a short read.
-bool WriteFileBytes(u32 offset, u32 size, u32 address) {
-  if (!InLoaderFile(offset, size)) return false;
+// pieces, through the contents handle: 0, LoadBadFormat on a short read,
+// LoadTargetRefused (the name and address kept) when target memory refuses
+// a piece.
+int WriteFileBytes(u32 offset, u32 size, u32 address, const char* name) {
+  if (!InLoaderFile(offset, size)) return LoadBadFormat;
   u8 piece[kWritePiece];
   LoaderSeek(LoaderContents, offset, 0);
+  MemoryFault = 0;
   for (u32 done = 0; done < size;) {
     const u32 n = size - done < kWritePiece ? size - done : kWritePiece;
-    if (LoaderRead(LoaderContents, piece, n) != n) return false;
+    if (LoaderRead(LoaderContents, piece, n) != n) return LoadBadFormat;
     WriteTargetBlock(piece, address + done, n);
+    if (MemoryFault != 0 && !LoaderCancelled()) {
+      MemoryFault = 0;
+      std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
+      ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
+      ElfRefusedAddress = address;
+      return LoadTargetRefused;
+    }
     done += n;
   }
-  return true;
+  ++PiecesWritten;
+  return 0;
 }
 
 // The load address of bytes that run at address: initialised data placed
@@ -125,6 +141,8 @@ void ClearSectionSlots() {
   FirstTextAddress = 0xFFFFFFFFu;
   DebugSectionSeen = false;
   TextWritten = false;
+  PiecesWritten = 0;
+  ElfRefusedSection[0] = 0;
 }
 
 // The debug sections by name; true when the name is one of them.
@@ -175,7 +193,7 @@ int WriteSection(const char* name, u32 address, u32 offset, u32 size) {
       CodeRangeSize = address + size;
     }
   }
-  return WriteFileBytes(offset, size, address) ? 0 : LoadBadFormat;
+  return WriteFileBytes(offset, size, address, name);
 }
 }  // namespace
 
@@ -183,6 +201,12 @@ int ReadElfHeader() {
   u8 h[kHeaderSize];
   if (!LoaderReadAt(LoaderHeaders, 0, h, sizeof h)) return LoadBadFormat;
   if (h[1] != 'E' || h[2] != 'L' || h[3] != 'F') return LoadBadFormat;
+  // Only a V850 program: 0x7F "ELF", 32-bit, little-endian, version 1, one
+  // of the machine numbers the V850 tools write (NEC V800, V850, the older
+  // GNU number).
+  const u16 machine = U16(h + 18);
+  if (h[0] != 0x7F || h[4] != 1 || h[5] != 1 || h[6] != 1) return LoadBadFormat;
+  if (machine != 36 && machine != 87 && machine != 0x9080) return LoadBadFormat;
   Header = {U32(h + 28), U32(h + 32), U16(h + 44), U16(h + 48), U16(h + 50)};
   // Every table the reader walks lies inside the file.
   if (Header.phoff && !InLoaderFile(Header.phoff, static_cast<u32>(Header.phnum) * kProgramHeaderSize))
@@ -194,14 +218,15 @@ int ReadElfHeader() {
   return ReadProgramHeaders();
 }
 
-void WriteElfSegments() {
-  if (LoadFlags & LoadSymbolsOnly) return;
+int WriteElfSegments() {
+  if (LoadFlags & LoadSymbolsOnly) return 0;
   for (const LoadSegment& s : Segments) {
     // Only loadable segments, and only the bytes the file holds, at their
     // load address.
     if (s.type != 1 || s.filesz == 0) continue;
-    WriteFileBytes(s.offset, s.filesz, s.paddr);
+    if (const int r = WriteFileBytes(s.offset, s.filesz, s.paddr, "")) return r;
   }
+  return 0;
 }
 
 void BuildElfSegmentTable() {
@@ -299,19 +324,6 @@ int ReadElfSymbols() {
 }
 
 namespace {
-// The debug information failed: what it added goes, the program's own
-// symbols stay (the program is already in memory).
-int KeepElfSymbolsOnly() {
-  if (!(LoadFlags & LoadAddSymbols)) {
-    const u32 base = CodeRangeBase, size = CodeRangeSize;
-    ReloadDebugInfoStore();
-    CodeRangeBase = base;
-    CodeRangeSize = size;
-  }
-  const int r = ReadElfSymbols();
-  return r;
-}
-
 void SetEntryPc() {
   if (TextWritten) ProgramCounter = RunToLoadAddress(FirstTextAddress);
   for (const char* name : {"___start", "__start", "_start"}) {
@@ -329,7 +341,7 @@ void DefaultDriveFrom(const char* path) {
 
 int ReadWithSymbols(const char* path) {
   const int preset = LoadPresetTypes(path);
-  if (preset > 0) ElfDebugError = static_cast<i16>(preset);  // reported; the load goes on without it
+  if (preset > 0) return preset;
   const bool dwarf2 = (DwarfSectionFlags & 2) != 0;
   int result = 0;
   if (!(ObjectKind == 1 && dwarf2)) result = ReadElfSymbols();
@@ -353,18 +365,25 @@ int ReadWithSymbols(const char* path) {
     debug = ReadDwarf1Info();
   }
   if (debug == 0 && ObjectKind == 3) debug = ReadVdebugLines();
-  if (debug != 0) {
-    ElfDebugError = static_cast<i16>(debug);
-    if (const int r = KeepElfSymbolsOnly()) return r;
-  } else if (ObjectKind == 1 && dwarf2) {
+  // Damaged debug information fails the load (the store is emptied);
+  // information that does not fit the store too.
+  if (debug != 0) return debug;
+  if (ObjectKind == 1 && dwarf2) {
     if (const int r = ReadElfSymbols()) return r;
   }
   if (LineSection.offset && (DwarfSectionFlags & 1)) {
     ReadDwarf2Lines();
     if (ObjectKind == 1) NoUnderscoreFlag = 1;
+    // Lines that do not fit fail the load; a damaged line program costs
+    // only the lines from there on, which the user is told once.
+    if (DwarfError == LoadStoreFull) return LoadStoreFull;
+    if (DwarfError != 0) ElfDebugError = DwarfError;
   }
-  if (ObjectKind == 4 && DebugSrcinfoSection.offset && DebugSfnamesSection.offset) ReadSourceInfo();
-  return 0;
+  if (ObjectKind == 4 && DebugSrcinfoSection.offset && DebugSfnamesSection.offset) {
+    ReadSourceInfo();
+    if (DwarfError == LoadStoreFull) return LoadStoreFull;
+  }
+  return TryFinishModules() != 0 ? LoadStoreFull : 0;
 }
 }  // namespace
 
@@ -379,15 +398,21 @@ int LoadElfFile(const char* path, int flags) {
   }
   AllocSymbolReadBuffer();
   ClearSectionSlots();
+  const u32 modulesBefore = ModuleCount, scopesBefore = ScopeCount;
   int result = ReadElfHeader();
+  if (result == 0 && ObjectKind == 5) result = WriteElfSegments();
   if (result == 0) {
-    if (ObjectKind == 5) WriteElfSegments();
     DefaultDriveFrom(path);
     if (ObjectKind == 4) BuildElfSegmentTable();
     result = ReadElfSections(!(ObjectKind == 4 && (flags & 1)));
   }
   if (result == 0 && (flags & 1)) result = ReadWithSymbols(path);
   if (result == 0 && LoaderCancelled()) result = LoadBadFormat;
+  // A file that gave nothing (no section written, no symbol, no module or
+  // scope) is no program of this target.
+  if (result == 0 && PiecesWritten == 0 && SymbolCount == SymbolsBeforeLoad && ModuleCount == modulesBefore &&
+      ScopeCount == scopesBefore)
+    result = LoadBadFormat;
   if (result == 0 && !(LoadFlags & LoadSymbolsOnly)) SetEntryPc();
   CloseLoaderFiles();
   return result;

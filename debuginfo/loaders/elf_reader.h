@@ -23,9 +23,13 @@ extern u32 ElfSymbolCount;
 // Bit 0 ".debug_line", bit 1 ".debug_info"/".debug_abbrev"/".debug_loc".
 extern u16 DwarfSectionFlags;
 extern u32 FirstTextAddress;
-// A failure of the debug information or the preset types (2 or 3) that
-// cost only the debug information: the load reports it and goes on.
+// A failure of the line programs (2) that cost only source lines: the
+// load reports it and goes on.
 extern i16 ElfDebugError;
+// The section (or segment, named "") that target memory refused, with its
+// load address: the load result is LoadTargetRefused.
+extern char ElfRefusedSection[64];
+extern u32 ElfRefusedAddress;
 
 struct ElfSegmentEntry {
   u32 runAddress;
@@ -39,7 +43,7 @@ extern u16 ElfSegmentCount;
 // Flags: bit 0 with symbols, bit 15 the handles are already open.
 int LoadElfFile(const char* path, int flags);
 int ReadElfHeader();
-void WriteElfSegments();
+int WriteElfSegments();
 void BuildElfSegmentTable();
 int ReadElfSections(int download);
 int ReadElfSymbols();

@@ -10,6 +10,9 @@ enum LoadResultCode : int {
   LoadCannotOpen = -7,
   LoadBadFormat = 2,
   LoadStoreFull = 3,
+  // Target memory refused a section (ElfRefusedSection): reported with the
+  // section's name and address.
+  LoadTargetRefused = 4,
 };
 
 // 0 L, 1 LP (program only), 4 LS (symbols only), 8 LA (added symbols).

@@ -3,6 +3,7 @@
 #include "debuginfo/loaders/loader_files.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/host/global_memory.h"
 #include "core/host/host_files.h"
@@ -27,6 +28,8 @@ u32 StringTableSize = 0;
 u32 StringWindowStart = 0;  // table offset of the window's first byte
 u32 StringWindowFill = 0;
 bool StringWindowValid = false;
+// A string longer than what the window holds ahead of it.
+std::vector<char> LongString;
 
 void CountProgress(int handle, u32 n) {
   if (handle != LoaderStrings && handle != LoaderContents) return;
@@ -50,6 +53,8 @@ void FillSymbolWindow(u32 keep, u32 at) {
 
 int OpenLoaderFiles(const char* path) {
   CloseLoaderFiles();
+  // Opening a FIFO would wait for a writer: only regular files are read.
+  if (!IsRegularFile(path)) return -7;
   for (i32& h : Handles) {
     h = OpenExistingFile(path, FileRead);
     if (h < 0) {
@@ -160,7 +165,17 @@ const char* ReadLoaderString(u32 offset) {
   }
   const u32 at = offset - StringWindowStart;
   const char* text = StringWindow + at;
-  // The string's NUL must lie inside the table (and the window).
-  if (std::memchr(text, 0, StringWindowFill - at) == nullptr) return nullptr;
-  return text;
+  if (std::memchr(text, 0, StringWindowFill - at) != nullptr) return text;
+  // The string runs past the window: it is followed to its NUL, which must
+  // lie inside the table.
+  StringWindowValid = false;
+  LongString.clear();
+  for (u32 done = 0; done < tableLeft;) {
+    const u32 n = tableLeft - done < kStringWindowSize ? tableLeft - done : kStringWindowSize;
+    LongString.resize(done + n);
+    if (!LoaderReadAt(LoaderStrings, StringTableOffset + offset + done, LongString.data() + done, n)) return nullptr;
+    if (std::memchr(LongString.data() + done, 0, n) != nullptr) return LongString.data();
+    done += n;
+  }
+  return nullptr;
 }

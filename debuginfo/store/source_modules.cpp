@@ -133,10 +133,20 @@ SourceModule* ModuleAt(u32 index) {
 
 LineEntry* LineEntryAt(u32 index) { return OpenEntry(index); }
 
+namespace {
+// The slots of a module's line-offset index: one per 20 lines, as many as
+// one pool entry holds (lines beyond it have no slot).
+u32 LineIndexSlots(const SourceModule* m) {
+  constexpr u32 kMaxSlots = (PoolEntryMax - 2) / 4;
+  const u32 count = m->lineIndexCount ? m->lineIndexCount : 1u;
+  return count < kMaxSlots ? count : kMaxSlots;
+}
+}  // namespace
+
 u32* LineIndexSlot(u32 n) {
   SourceModule* m = ModuleAt(CurrentModule);
   u8* base = PoolPtr(m->lineOffsetIndex);
-  if (base == nullptr || n >= (m->lineIndexCount ? m->lineIndexCount : 1u)) return nullptr;
+  if (base == nullptr || n >= LineIndexSlots(m)) return nullptr;
   return reinterpret_cast<u32*>(base) + n;
 }
 
@@ -271,7 +281,7 @@ void SortLineEntries() {
   }
 }
 
-void FinishModules() {
+int TryFinishModules() {
   for (u32 i = 0; i < ModuleCount; ++i) {
     CurrentModule = static_cast<u16>(i);
     SourceModule* m = ModuleAt(i);
@@ -279,11 +289,11 @@ void FinishModules() {
     Open.lineCount = m->lineCount;
     m->unsorted = 0;
     if (m->lineOffsetIndex == 0) {
-      const u32 bytes = 4u * m->lineIndexCount < 4 ? 4 : 4u * m->lineIndexCount;
+      const u32 bytes = 4u * LineIndexSlots(m);
       const PoolHandle handle = PoolAdd(bytes, nullptr);
       if (handle == 0) {
         ModulesPending = 0;
-        AbortWithError(kMsgStoreFull);
+        return 1;
       }
       std::memset(PoolPtr(handle), 0, bytes);
       m->lineOffsetIndex = handle;
@@ -291,6 +301,11 @@ void FinishModules() {
     if (Open.unsorted) SortLineEntries();
   }
   ModulesPending = 0;
+  return 0;
+}
+
+void FinishModules() {
+  if (TryFinishModules() != 0) AbortWithError(kMsgStoreFull);
 }
 
 SourceModule* FindModuleByName(const char* name, u32 first) {

@@ -63,7 +63,10 @@ LineEntry* LinePageAt(u32 number);
 int BeginModule(const char* fileName, const char* directory);
 int AddLine(u32 line, u32 address);
 void EndModule();
+// Gives every module its line index and sorts its lines; message 45 (an
+// abort) when the pool is full. TryFinishModules returns 1 instead.
 void FinishModules();
+int TryFinishModules();
 void SortLineEntries();
 
 SourceModule* ModuleAt(u32 index);

@@ -67,9 +67,13 @@ std::string LineAt(const std::string& text, size_t pos) {
   return text.substr(pos, end - pos);
 }
 
-std::string CutAtCtrlZ(const std::string& text) {
-  size_t z = text.find(CtrlZ);
-  return z == std::string::npos ? text : text.substr(0, z);
+// The text as a rewrite sees it: trailing Ctrl-Z dropped. A Ctrl-Z inside
+// the text hides nothing: what the reader skipped there, the rewrite would
+// find and replace.
+std::string DropTrailingCtrlZ(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == CtrlZ) --end;
+  return text.substr(0, end);
 }
 
 std::string DropLineEnd(std::string s) {
@@ -116,7 +120,7 @@ ProjectFile::Status ProjectFile::ReadSection(const std::string& path, int n) {
 
 ProjectFile::Status ProjectFile::ReadSectionText(const std::string& fileText, int n) {
   int index = n & 0xFF;
-  std::string text = CutAtCtrlZ(fileText);
+  std::string text = DropTrailingCtrlZ(fileText);
   std::optional<Bounds> b = FindSection(text, index);
   if (!b) return Status::NoSection;
   std::string body = text.substr(b->bodyStart, b->bodyEnd - b->bodyStart);
@@ -157,6 +161,7 @@ ProjectFile::Status ProjectFile::ReadLayoutLines(const std::string& text, size_t
   for (size_t pos = bodyStart; pos < text.size(); pos = NextLineStart(text, pos)) {
     if (text[pos] == '%') return Status::Done;
     std::string line = LineAt(text, pos);
+    if (line.find(CtrlZ) != std::string::npos) return Status::EndedInside;  // the old end of the file
     for (const KeyEntry& k : LayoutKeys) {
       if (k.index >= RecordKeyCount && index != SectionSys) break;
       if (line.compare(0, std::strlen(k.key), k.key) != 0) continue;

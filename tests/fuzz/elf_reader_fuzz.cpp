@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ObjectKind = kind;
     ResetDebugInfoStore();
     const int result = LoadElfFile(path.c_str(), 1);
-    if (result != 0 && result != LoadBadFormat && result != LoadStoreFull) std::abort();
+    if (result != 0 && result != LoadBadFormat && result != LoadStoreFull && result != LoadTargetRefused) std::abort();
   }
   return 0;
 }

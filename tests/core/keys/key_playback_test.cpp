@@ -95,15 +95,17 @@ TEST(KeyRecording, TheRecordIsReopenedAfterAHundredIdleWaits) {
 
 TEST(KeyPlayback, LinesAreTypedAsFastAsTheReaderAsksWithoutTiming) {
   TemporaryDirectory dir;
-  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 0\r\n*TM_KEY 0\r\nZ 100\r\nJ\n 2\r\n*CODE 0 62 0\r\n");
+  // Lines end at CR LF, LF (a Linux text file) or CR.
+  WriteFileBytes(dir.File("keys.txt"), "*TM_MAX 0\n*TM_KEY 0\r\nZ 100\r\nZ 200\nZ 300\rZ 400\n\r\n*CODE 0 62 0\n");
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
-  ASSERT_EQ(2u, HistoryLineCount());
-  char line[256];
-  HistoryLine(0, line, sizeof line);
-  EXPECT_STREQ("Z 100", line);
-  HistoryLine(1, line, sizeof line);
-  EXPECT_STREQ("J 2", line);  // LF alone does not end a line
+  ASSERT_EQ(4u, HistoryLineCount());
+  const char* expected[] = {"Z 100", "Z 200", "Z 300", "Z 400"};
+  for (u32 i = 0; i < 4; ++i) {
+    char line[256];
+    HistoryLine(i, line, sizeof line);
+    EXPECT_STREQ(expected[i], line) << i;
+  }
   EXPECT_EQ(38, LastKeyHandlerSlot);  // "*CODE 0 62 0" played F1
 }
 
@@ -135,6 +137,33 @@ TEST(KeyPlayback, LongLinesAreCutToTheLineBuffer) {
   EXPECT_EQ(std::string(128, 'j'), line);  // never half a double-byte character
   HistoryLine(2, line, sizeof line);
   EXPECT_STREQ("zok", line);
+}
+
+// A line longer than the line editor takes is refused with message 129 and
+// ends the playback, never run in pieces; an endless line (/dev/zero) too.
+TEST(KeyPlayback, LinesLongerThanTheEditorEndThePlayback) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("keys.txt"), "zfirst\r\n" + std::string(256, 'z') + "\r\nzafter\r\n");
+  for (const std::string& file : std::vector<std::string>{"keys.txt", "/dev/zero"}) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("-KEY " + file, dir.path())) << file;
+    driver.Heartbeat(3);
+    EXPECT_EQ(0, KeyPlaybackFile) << file;
+    EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます")) << file;
+    char newest[256] = "";
+    if (HistoryLineCount()) NewestHistoryLine(newest, sizeof newest);
+    EXPECT_STREQ(file == "keys.txt" ? "zfirst" : "", newest) << file;
+    driver.TypeLine("zlive");
+    EXPECT_STREQ("zlive", LastKeyboardLine) << file;
+  }
+  // 255 bytes still play (cut to the line buffer).
+  WriteFileBytes(dir.File("keys.txt"), std::string(255, 'z') + "\r\nzafter\r\n");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("-KEY keys.txt", dir.path()));
+  driver.Heartbeat(3);
+  char newest[256] = "";
+  NewestHistoryLine(newest, sizeof newest);
+  EXPECT_STREQ("zafter", newest);
 }
 
 TEST(KeyPlayback, AWaitForAKeyEndsAfterFifteenPollsWithEnter) {
@@ -296,7 +325,7 @@ TEST(KeyPlayback, EdgeFilesTypeWhatTheySay) {
       {"a lone lead byte at the file's end", "zlead\x93", "zlead"},
       {"a NUL ends the typed part", std::string("zn\0ul\r\n", 7), "zn"},
       {"only line feeds", "\n\n\n", ""},
-      {"LF alone never ends a line", "za\nzb\n", "zazb"},
+      {"LF alone ends a line", "za\nzb\n", "zb"},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir;

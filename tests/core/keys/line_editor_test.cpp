@@ -6,6 +6,7 @@
 #include "core/macros/command_file_input.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/host/host_interface.h"
 #include "core/keys/input_history.h"
 #include "debuginfo/store/symbol_name_index.h"
 #include "core/keys/key_reader.h"
@@ -202,8 +203,26 @@ TEST_F(LineEditor, A255CharacterLineCompletesWithoutEnter) {
   driver.TypeText(text);
   EXPECT_EQ(text, LastKeyboardLine);
   EXPECT_EQ(0u, HistoryLineCount());  // not kept in the history
+  driver.TypeLine("");  // its Enter ends it
   driver.TypeLine("zok");
   EXPECT_STREQ("zok", LastKeyboardLine);
+}
+
+// The rest of a typed line longer than 255 bytes is refused with a beep up
+// to its Enter: never run as a command of its own.
+u32 BeepCount = 0;
+
+TEST_F(LineEditor, TheRestOfAnOverlongLineIsNeverRun) {
+  const std::string first(255, 'z');
+  HostInterface.beep = [] { ++BeepCount; };
+  const u32 beeps = BeepCount;
+  driver.TypeLine(first + "PF 'rest'");
+  EXPECT_EQ(first, LastKeyboardLine);
+  EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("rest")) << driver.CommandAreaText();
+  EXPECT_EQ(beeps + 1, BeepCount);  // one beep for the refused rest
+  driver.TypeLine("zok");
+  EXPECT_STREQ("zok", LastKeyboardLine);
+  EXPECT_EQ(1u, HistoryLineCount());
 }
 
 TEST_F(LineEditor, ClearingTheHistory) {

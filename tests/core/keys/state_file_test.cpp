@@ -130,6 +130,13 @@ TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
   wrapped[6 + 1] = 'd';
   std::vector<std::string> nine(9);
   std::string bigDefine = ok + std::string(5000, 'd');  // runs past the bytes read
+  std::vector<std::string> leadUser = TenUserStrings();
+  leadUser[4] = "ab\x82";  // a Shift-JIS lead byte without its trail byte
+  std::vector<std::string> leadDefine = TenUserStrings();
+  leadDefine.push_back("X \x88\x9f\x88");
+  std::vector<std::string> all = TenUserStrings();
+  all.resize(42);
+  std::string behindTexts = StateFile(4, 0, 1, std::string("abc\0", 4), all) + "left over";
   struct Case {
     const char* name;
     std::string bytes;
@@ -148,6 +155,9 @@ TEST(StateFile, DamagedFilesAreIgnoredAndKept) {
       {"wrapped line without its NUL", wrapped},
       {"define past the bytes read", bigDefine},
       {"flag set over an all-zero ring", StateFile(0, 0, 1, "", TenUserStrings())},
+      {"user string ending in a lead byte", StateFile(4, 0, 1, std::string("abc\0", 4), leadUser)},
+      {"define ending in a lead byte", StateFile(4, 0, 1, std::string("abc\0", 4), leadDefine)},
+      {"bytes behind the last define", behindTexts},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir;
@@ -213,29 +223,46 @@ TEST(StateFile, AnEmptyRingMayHaveAnyPositions) {
   EXPECT_TRUE(CheckInputHistoryRing(InputHistoryRing));
 }
 
-TEST(StateFile, SavedTextsAreCappedAtWhatLoadingReads) {
-  TemporaryDirectory dir;
-  {
+// Whatever the user strings and DEF accept survives a restart: every slot
+// at its longest, and 32 defines of 203 bytes typed with DEF.
+TEST(StateFile, EveryAcceptedTextSurvivesARestart) {
+  struct Case {
+    const char* name;
+    u32 userLength, defineLength;
+    bool typed;  // with DEF (a slot's longest define does not fit a typed line)
+  };
+  const Case cases[] = {{"every slot full", 1023, 255, false}, {"32 defines of 203 bytes", 0, 203, true}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    std::vector<std::string> defines;
+    for (int i = 0; i < 32; ++i) {
+      std::string name = "D" + std::to_string(i) + " ";
+      defines.push_back(name + std::string(c.defineLength - name.size(), static_cast<char>('a' + i % 26)));
+    }
+    {
+      HeadlessDriver driver;
+      ASSERT_TRUE(driver.Start("", dir.path()));
+      driver.TypeLine("zkeep");
+      driver.RunInCore([&] {
+        std::string big(c.userLength, 'u');
+        for (int i = 0; i < 10; ++i) SetUserString(i, big.c_str());
+      });
+      if (c.typed) {
+        for (const std::string& d : defines) driver.TypeLine("DEF " + d);
+      } else {
+        driver.RunInCore([&] {
+          for (int i = 0; i < 32; ++i) SetDefineSlot(i, defines[i].c_str());
+        });
+      }
+      Exit(driver);
+    }
     HeadlessDriver driver;
     ASSERT_TRUE(driver.Start("", dir.path()));
-    driver.TypeLine("zkeep");
-    driver.RunInCore([] {
-      std::string big(1023, 'u');
-      for (int i = 0; i < 10; ++i) SetUserString(i, big.c_str());
-      std::string define(255, 'd');
-      for (int i = 0; i < 32; ++i) SetDefineSlot(i, define.c_str());
-      SetDefineSlot(31, "LAST 1");
-    });
-    Exit(driver);
+    EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("KSTDRUVO.DAT")) << c.name;
+    EXPECT_NE(0u, HistoryLineCount()) << c.name;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(c.userLength, std::string(UserStrings[i]).size()) << c.name << " " << i;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(defines[i], DefineSlots[i]) << c.name << " " << i;
   }
-  std::string file = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
-  EXPECT_LE(file.size(), 1406u + 4096u);
-  HeadlessDriver driver;
-  ASSERT_TRUE(driver.Start("", dir.path()));
-  EXPECT_EQ(1u, HistoryLineCount());
-  EXPECT_EQ(1023u, std::string(UserStrings[2]).size());
-  EXPECT_STREQ("", UserStrings[3]);  // did not fit: written empty
-  EXPECT_STREQ("LAST 1", DefineSlots[31]);
 }
 
 TEST(StateFile, TextsLongerThanTheirSlotsMakeTheFileDamaged) {

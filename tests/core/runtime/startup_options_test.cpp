@@ -173,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"-B1,999999", "-B1,999999"}, ErrorCase{"-B-1", "-B-1"},
                       ErrorCase{"-E123456789", "-E123456789"}, ErrorCase{"-XCR40", "-XCR40"},
                       ErrorCase{"-SD$nosuchfile", "-SD$nosuchfile"}, ErrorCase{"-ZYNQ", "-ZYNQ"},
-                      ErrorCase{"-ZY", "-ZY"}, ErrorCase{"-S", "-S"}));
+                      ErrorCase{"-ZY", "-ZY"}, ErrorCase{"-S", "-S"},
+                      // Numbers beyond 32 bits are errors, never taken modulo 2^32.
+                      ErrorCase{"-TAB4294967297", "-TAB4294967297"}, ErrorCase{"-B4294967296", "-B4294967296"},
+                      ErrorCase{"-B1,4294967296", "-B1,4294967296"}, ErrorCase{"-ZYN4294967296", "-ZYN4294967296"},
+                      ErrorCase{"-B$100000000", "-B$100000000"}));
 
 TEST(StartupOptionText, OptionsBeforeAnErrorKeepTheirEffect) {
   HeadlessDriver driver;

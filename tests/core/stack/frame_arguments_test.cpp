@@ -17,6 +17,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/stack/frame_walker.h"
 #include "core/target/cpu_features.h"
+#include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "core/program/load_driver.h"
@@ -215,6 +216,38 @@ TEST_P(LoadedFrames, KShowsTheCallChainWithArguments) {
   std::vector<std::string> inside = atEntry;
   inside[5] = "Leaf(a=4,b=2,c=3,d=4,e=5,f=4,local=52)";
   EXPECT_EQ(inside, KFrames(Command("K")));
+}
+
+// Before the program has run the registers and the stack hold anything:
+// K shows the entry's frame and no caller that cannot be one of the
+// program's (a return address outside its code, on a function's first
+// instruction, odd; a stack pointer outside memory).
+TEST_P(LoadedFrames, KBeforeTheProgramRanShowsNoGarbageFrames) {
+  ASSERT_EQ(Symbol("_start"), ProgramCounter);
+  const u32 codeEnd = Symbol("_Leaf") + 0x2000;  // ROM behind the code, still in the map
+  struct Case {
+    const char* name;
+    u32 lp, sp;
+    std::vector<u32> stack;
+  };
+  const Case cases[] = {
+      {"words behind the code", 0xDEADBEEE, 0xFF9000, {codeEnd, codeEnd + 0x40, codeEnd + 0x80, codeEnd + 0xC0}},
+      {"function entries", 0xDEADBEEE, 0xFF9000, {Symbol("_Leaf"), Symbol("_Recurse"), Symbol("_main")}},
+      {"odd addresses", Symbol("_Recurse") + 3, 0xFF9000, {Symbol("_Leaf") + 5, Symbol("_main") + 7}},
+      {"a stack pointer outside memory", Symbol("_Recurse") + 8, 0x800000, {}},
+  };
+  for (const Case& c : cases) {
+    for (u32 i = 0; i < 64; ++i) {
+      const u32 word = c.stack.empty() ? 0 : c.stack[i % c.stack.size()];
+      EmuWriteWord(0xFF9000 + 4 * i, word);
+    }
+    RegisterFile.r[31] = c.lp;
+    RegisterFile.r[3] = c.sp;
+    ProgramCounter = Symbol("_start");
+    const std::vector<std::string> frames = KFrames(Command("K"));
+    ASSERT_EQ(1u, frames.size()) << c.name << "\n" << Command("K");
+    EXPECT_EQ(0u, frames[0].find("start")) << c.name << ": " << frames[0];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LoadedFrames,

@@ -19,6 +19,7 @@
 #include "core/console/text_screen.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/scope_records.h"
 #include "tests/support/run_test_support.h"
 #include "tests/support/type_builder.h"
 
@@ -49,6 +50,9 @@ class FrameWalker : public runtest::RunCore, public ::testing::WithParamInterfac
         EmuWriteBlock(segment.bytes.data(), segment.addr, static_cast<u32>(segment.bytes.size()));
     ProgramCounter = image.entry;
     for (const auto& [symbol, value] : image.symbols) AddSymbolSorted(symbol.c_str(), value, 0);
+    // The code range a load sets: the program's ROM segment.
+    CodeRangeBase = image.segments.front().addr;
+    CodeRangeSize = static_cast<u32>(image.segments.front().bytes.size());
   }
   // Runs to the address (a break point there, the go in the background).
   void RunTo(u32 address) {
@@ -194,7 +198,7 @@ TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
   EmuWriteWord(FrameContext.frameBase - 4, 0x00000003);  // the innermost Recurse's saved lp
   const std::vector<std::string> names = BacktraceFunctions();
   ASSERT_GE(names.size(), 2u);
-  EXPECT_LT(names.size(), kChain.size());
+  EXPECT_LT(names.size(), kChain.size()) << Command("K");
   EXPECT_EQ("_Leaf", names.back());
   EXPECT_EQ("_Recurse", names[names.size() - 2]);
 }

@@ -105,9 +105,9 @@ TEST_F(TypedProgram, CommandLanguageOperands) {
       {"1+2)", 16, 3, 0},  // the ')' ends the operand
       {"", 16, 0, 1},
       {"~", 16, 0, 1},
-      {"1+~1", 16, 0, 1},
+      {"1+~1", 16, 0xFFFFFFFF, 0},  // '~' and unary '+' after an operator
       {"1+(~1)", 16, 0xFFFFFFFF, 0},
-      {"1*+1", 16, 0, 1},
+      {"1*+1", 16, 1, 0},
       {"#1", 16, 0, 1},
       {"FG", 16, 0, 1},
       {"12Z", 16, 0, 1},

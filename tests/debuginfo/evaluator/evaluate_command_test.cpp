@@ -48,6 +48,10 @@ TEST_F(EvaluateCommand, TypesAndValuesOfScalars) {
       {"? _R5", "(uint ) 85 (0x55)"},
       {"? bits.c", "(uint ) 17 (0x11)"},
       {"? cursor->y, 100", "(int ) 6 (0x6)"},
+      // One answer's decimal and hexadecimal show the same value.
+      {"? small + 70000", "(int ) 69998 (0x1116e)"},
+      {"? (short)70000", "(short ) 4464 (0x1170)"},
+      {"? bits.a + 300", "(int ) 305 (0x131)"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.output, Run(c.command)) << c.command;
 }

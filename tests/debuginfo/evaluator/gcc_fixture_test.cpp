@@ -132,7 +132,7 @@ TEST_F(GccProgram, GlobalsMembersArraysPointersEnumsAndBitFields) {
   for (const auto& c : kGlobals) EXPECT_EQ(c.output, Run(c.command)) << c.command;
   // The result type follows the operands' type ids (short 0x81 above char
   // 0x80 here).
-  EXPECT_EQ("\n(short ) 124 (0x7c)", Run("? g_record.where.x * 10 + g_record.tag"));
+  EXPECT_EQ("\n(int ) 124 (0x7c)", Run("? g_record.where.x * 10 + g_record.tag"));
 }
 
 // The types as the DWARF reader stored them give the same values.

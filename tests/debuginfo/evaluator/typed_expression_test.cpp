@@ -59,7 +59,7 @@ TEST_F(TypedExpressions, LiteralsAndOperators) {
       {"-7/2", 0x7FFFFFFC, UntypedNumber, 0},
       {"-7%2", 1, UntypedNumber, 0},
       {"-8>>1", 0x7FFFFFFC, UntypedNumber, 0},
-      {"0x80000000/-1", 0, UntypedNumber, 0},
+      {"0x80000000/-1", 0, UnsignedIntType, 0},
       {"5/0", 0, UntypedNumber, 0},
       {"5%0", 0, UntypedNumber, 0},
       {"1<<32", 1, UntypedNumber, 0},
@@ -81,9 +81,7 @@ TEST_F(TypedExpressions, LiteralsAndOperators) {
       {"~0", 0xFFFFFFFF, UntypedNumber, 0},
       {"-counter", 1, 0x82, 0},
       {"+5", 5, UntypedNumber, 0},
-      {"1 + ~1", 0, 0, 1},
       {"1 + (~1)", 0xFFFFFFFF, UntypedNumber, 0},
-      {"1 * +1", 0, 0, 1},
       {"(1, 2)", 2, UntypedNumber, 0},
       {"1, 2", 2, UntypedNumber, 0},
       {"6 & 3 | 8 ^ 1", 11, UntypedNumber, 0},
@@ -122,10 +120,10 @@ TEST_F(TypedExpressions, TheResultTypeRule) {
     EXPECT_EQ(c.result, BinaryResultType(c.left, c.right)) << c.left << " " << c.right;
   }
   Check({
-      {"letter + 1", 0x42, 0x80, 0},
+      {"letter + 1", 0x42, IntType, 0},  // promoted to int
       {"counter + ucount", 4, 0x86, 0},
       {"SIZEOF counter + 1L", 5, UnsignedIntType, 0},
-      {"small * 2", 0xFFFFFFFC, 0x81, 0},
+      {"small * 2", 0xFFFFFFFC, IntType, 0},
   });
 }
 
@@ -202,9 +200,11 @@ TEST_F(TypedExpressions, PointerArithmeticAndDifferences) {
 
 TEST_F(TypedExpressions, CastsAndSizeof) {
   Check({
-      // A cast of a constant keeps its bits.
-      {"(char)0x1234", 0x1234, 0x80, 0},
-      {"(unsigned char)300", 300, 0x84, 0},
+      // A cast of a constant takes the type's width, as a variable read
+      // through the cast does.
+      {"(char)0x1234", 0x34, 0x80, 0},
+      {"(char)0x80", 0xFFFFFF80, 0x80, 0},
+      {"(unsigned char)300", 44, 0x84, 0},
       {"(long long)5", 5, 0x82, 0},
       {"(short unsigned int)5", 5, 0x85, 0},
       {"( int ) 5", 5, 0x82, 0},
@@ -250,6 +250,46 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
   ErrorWord = 0;
   ASSERT_EQ(0, EvaluateExpression(&v, ProgramCounter, "(int)5", 0));
   EXPECT_EQ(0xFFFFFFFFu, ExpressionScopeRange.high);
+}
+
+// C's rules where the evaluator once went its own way: '~' and unary '+'
+// after a binary operator and inside casts, a conditional that groups to
+// the right, the integer promotions (char, short, bit fields and a literal
+// beside them compute in int), unsigned hexadecimal and octal literals
+// above 0x7FFFFFFF, and an unsigned int behind an alias record compared as
+// unsigned.
+TEST_F(TypedExpressions, CArithmeticRules) {
+  using typetest::AddAlias;
+  const TypeId aliasUnsigned = AddAlias(0x86);  // DWARF's "unsigned int": an alias record
+  ASSERT_EQ(0, AddGlobalSymbol("_gu", kUCount, aliasUnsigned));
+  SortSymbols();
+  Check({
+      {"5 & ~1", 4, UntypedNumber, 0},
+      {"1 - +1", 0, UntypedNumber, 0},
+      {"1 + ~1", 0xFFFFFFFF, UntypedNumber, 0},
+      {"1 * +1", 1, UntypedNumber, 0},
+      {"(unsigned char)~1", 254, kAny, 0},
+      {"(unsigned char)~1 + 1", 255, IntType, 0},
+      {"1 ? 2 : 3 ? 4 : 5", 2, UntypedNumber, 0},
+      {"0 ? 2 : 0 ? 4 : 5", 5, UntypedNumber, 0},
+      {"0 ? 2 : 1 ? 4 : 5", 4, UntypedNumber, 0},
+      {"bits.a + 300", 305, kAny, 0},
+      {"0x5811 << (unsigned char)1", 0xB022, kAny, 0},
+      {"-(unsigned short)1 > 0", 0, IntType, 0},
+      {"-(unsigned short)1", 0xFFFFFFFF, IntType, 0},
+      {"small * 2", 0xFFFFFFFC, IntType, 0},
+      {"small + 70000", 69998, IntType, 0},
+      {"letter + 1", 0x42, IntType, 0},
+      {"(short)70000", 4464, kAny, 0},
+      {"(char)200 < 0", 1, IntType, 0},
+      {"1 > 0xFFFFFFF0", 0, IntType, 0},
+      {"0xFFFFFFF0", 0xFFFFFFF0, UnsignedIntType, 0},
+      {"037777777760 > 1", 1, IntType, 0},
+      {"0x7FFFFFFF > -1", 1, IntType, 0},
+      {"-1 < gu", 0, IntType, 0},
+      {"gu > -1", 0, IntType, 0},
+      {"-1 < ucount", 0, IntType, 0},
+  });
 }
 
 TEST_F(TypedExpressions, TheConditional) {

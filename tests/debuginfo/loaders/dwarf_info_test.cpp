@@ -246,6 +246,21 @@ TEST_F(DwarfInfo, LocationListsGiveEachRangeItsOwnPlace) {
   EXPECT_GT(listed, 2);
 }
 
+// A function pointer's target carries its parameter count as a
+// subprogram's type does: "int (*)(int, int)" counts 2.
+TEST_F(DwarfInfo, FunctionPointerTypesCountTheirParameters) {
+  ASSERT_EQ(0, Read(SectionsOf("debuginfo/dbg_v850e_O0.elf")));
+  const std::vector<u8> pointer = Record(SymbolType("g_op"));  // binary_op g_op
+  ASSERT_EQ(7u, pointer.size());
+  EXPECT_EQ(0x7A, pointer[0]);
+  const u32 target = pointer[3] | pointer[4] << 8 | pointer[5] << 16 | static_cast<u32>(pointer[6]) << 24;
+  const std::vector<u8> function = Record(target);
+  ASSERT_GE(function.size(), 4u);
+  EXPECT_EQ(0x75, function[0]);
+  EXPECT_EQ('d', function[function.size() - 2]);
+  EXPECT_EQ(2, function.back());
+}
+
 TEST_F(DwarfInfo, EveryFixtureReadsWithoutError) {
   const char* programs[] = {"dwarf/probe_v850_O0.elf", "dwarf/probe_v850_O2.elf", "dwarf/probe_v850e_O0.elf",
                             "dwarf/probe_v850e_O2.elf", "dwarf/lines_v850.elf", "debuginfo/dbg_v850_O0.elf",
@@ -341,40 +356,76 @@ TEST_F(DwarfInfo, DamagedSectionsEndInAFormatErrorOrLoseEntriesNeverReadOutOfBou
   }
 }
 
-TEST_F(DwarfInfo, UnknownFormsAndOperationsCostTheEntryNotTheLoad) {
-  // One unit: a compile unit (children) with a variable whose location uses
-  // an operation the reader does not evaluate (DW_OP_deref after an
-  // address), and a second variable with a plain address.
-  Dwarf2SectionData s;
-  // 1: compile_unit, children, name string.
-  // 2: variable, name string, type ref4, location block1.
-  // 3: base_type, encoding data1, byte_size data1.
-  s.abbrev = {1, 0x11, 1, 0x03, 0x08, 0, 0,
-              2, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x02, 0x0A, 0x3F, 0x0C, 0, 0,
-              3, 0x24, 0, 0x3E, 0x0B, 0x0B, 0x0B, 0, 0,
-              0};
-  std::vector<u8> e = {1, 'u', '.', 'c', 0};
-  const u32 typeOffset = 11 + static_cast<u32>(e.size());
-  for (const u8 b : {3, 5, 4}) e.push_back(b);  // int
-  auto variable = [&](const char* name, std::vector<u8> location) {
-    e.push_back(2);
-    for (const char* p = name; *p; ++p) e.push_back(static_cast<u8>(*p));
-    e.push_back(0);
-    for (int i = 0; i < 4; ++i) e.push_back(static_cast<u8>(typeOffset >> (8 * i)));
+// Entries this reader cannot read are format errors (the load reports
+// "Error" and message 44), never a unit dropped quietly: an unknown form,
+// an attribute code outside the tables, a location operation it refuses, a
+// base-type encoding it does not know, a reference outside its unit, a unit
+// version or address size it does not read.
+TEST_F(DwarfInfo, EntriesTheReaderCannotReadAreFormatErrors) {
+  struct Unit {
+    std::vector<u8> abbrev;
+    std::vector<u8> info;
+  };
+  // 1: compile_unit, children, name string. 2: variable, name string, type
+  // ref4, location block1, external flag. 3: base_type, encoding data1,
+  // byte_size data1.
+  auto build = [](u32 typeRef, std::vector<u8> location, u8 encoding, u8 form, u32 attribute, u16 version,
+                  u8 addressSize) {
+    Unit u;
+    u.abbrev = {1, 0x11, 1, 0x03, 0x08, 0, 0, 2, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x02, 0x0A};
+    // the fourth attribute: external (flag), or the one under test
+    if (attribute < 0x80) {
+      u.abbrev.push_back(static_cast<u8>(attribute));
+    } else {
+      u.abbrev.push_back(static_cast<u8>(attribute | 0x80));
+      u.abbrev.push_back(static_cast<u8>(attribute >> 7));
+    }
+    u.abbrev.insert(u.abbrev.end(), {form, 0, 0, 3, 0x24, 0, 0x3E, 0x0B, 0x0B, 0x0B, 0, 0, 0});
+    std::vector<u8> e = {1, 'u', '.', 'c', 0};
+    const u32 typeOffset = 11 + static_cast<u32>(e.size());
+    for (const u8 b : {u8{3}, encoding, u8{4}}) e.push_back(b);
+    if (typeRef == 0) typeRef = typeOffset;
+    e.insert(e.end(), {2, 'v', 0});
+    for (int i = 0; i < 4; ++i) e.push_back(static_cast<u8>(typeRef >> (8 * i)));
     e.push_back(static_cast<u8>(location.size()));
     e.insert(e.end(), location.begin(), location.end());
-    e.push_back(1);  // external
+    e.push_back(1);  // the flag (one byte for the forms used here)
+    e.push_back(0);
+    const u32 length = 7 + static_cast<u32>(e.size());
+    u.info = {static_cast<u8>(length), static_cast<u8>(length >> 8), 0, 0, static_cast<u8>(version), 0, 0, 0, 0, 0,
+              addressSize};
+    u.info.insert(u.info.end(), e.begin(), e.end());
+    return u;
   };
-  variable("kept", {0x03, 0x00, 0x80, 0xFF, 0x00});
-  variable("lost", {0x03, 0x04, 0x80, 0xFF, 0x00, 0x06});
-  e.push_back(0);
-  const u32 length = 7 + static_cast<u32>(e.size());
-  s.info = {static_cast<u8>(length), static_cast<u8>(length >> 8), 0, 0, 2, 0, 0, 0, 0, 0, 4};
-  s.info.insert(s.info.end(), e.begin(), e.end());
-  ASSERT_EQ(0, Read(s));
-  u32 address = 0;
-  EXPECT_TRUE(LookupSymbolAddress("kept", &address));
-  EXPECT_EQ(0xFF8000u, address);
-  EXPECT_FALSE(LookupSymbolAddress("lost", &address));  // no location, no symbol
+  const std::vector<u8> address = {0x03, 0x00, 0x80, 0xFF, 0x00};
+  struct Case {
+    const char* name;
+    Unit unit;
+    int result;
+  };
+  const Case cases[] = {
+      {"the intact unit", build(0, address, 5, 0x0C, 0x3F, 2, 4), 0},
+      {"an unknown form", build(0, address, 5, 0x30, 0x3F, 2, 4), 2},
+      {"an attribute code outside the tables", build(0, address, 5, 0x0C, 0x90, 2, 4), 2},
+      {"a refused location operation (DW_OP_deref)", build(0, {0x03, 0x00, 0x80, 0xFF, 0x00, 0x06}, 5, 0x0C, 0x3F, 2, 4), 2},
+      {"a base-type encoding the table does not know", build(0, address, 0x20, 0x0C, 0x3F, 2, 4), 2},
+      {"a reference past its unit", build(0x4000, address, 5, 0x0C, 0x3F, 2, 4), 2},
+      {"a reference into its unit header", build(3, address, 5, 0x0C, 0x3F, 2, 4), 2},
+      {"unit version 1", build(0, address, 5, 0x0C, 0x3F, 1, 4), 2},
+      {"unit version 9", build(0, address, 5, 0x0C, 0x3F, 9, 4), 2},
+      {"an address size of 8", build(0, address, 5, 0x0C, 0x3F, 2, 8), 2},
+  };
+  for (const Case& c : cases) {
+    ResetDebugInfoStore();
+    Dwarf2SectionData s;
+    s.abbrev = c.unit.abbrev;
+    s.info = c.unit.info;
+    EXPECT_EQ(c.result, Read(s)) << c.name;
+    if (c.result == 0) {
+      u32 at = 0;
+      EXPECT_TRUE(LookupSymbolAddress("v", &at)) << c.name;
+      EXPECT_EQ(0xFF8000u, at);
+    }
+  }
 }
 }  // namespace

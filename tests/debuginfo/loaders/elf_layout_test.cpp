@@ -73,6 +73,7 @@ Bytes BuildElf(std::vector<Section> sections, const std::vector<Symbol>& symbols
   sections.back().data = shstrtab;
   Bytes d(52, 0);
   d[0] = 0x7F, d[1] = 'E', d[2] = 'L', d[3] = 'F', d[4] = 1, d[5] = 1, d[6] = 1;
+  Put(d, 18, 87, 2);  // EM_V850
   const u32 phoff = 52;
   std::vector<u32> offsets;
   u32 at = phoff + static_cast<u32>(segments.size()) * 32;

@@ -180,7 +180,8 @@ TEST_F(MalformedElf, RandomDamageNeverCrashes) {
       bytes[at] = static_cast<u8>(random());
     }
     const int result = Load(bytes, round % 2 ? 1 : 5);
-    EXPECT_TRUE(result == 0 || result == LoadBadFormat || result == LoadStoreFull) << round << ": " << result;
+    EXPECT_TRUE(result == 0 || result == LoadBadFormat || result == LoadStoreFull || result == LoadTargetRefused)
+        << round << ": " << result;
   }
 }
 

@@ -46,6 +46,30 @@ TEST_F(Modules, AddLineRules) {
   EXPECT_EQ(0x108u, ModuleAt(0)->highAddress);
 }
 
+// Line numbers at and above 163,840 (GCC's "#line 200000"): the module's
+// line index is capped at what one pool entry holds, so finishing the
+// modules never fails for them, and the lines are found both ways.
+TEST_F(Modules, VeryHighLineNumbersFinishAndAreFound) {
+  Module("high.c", {{163839, 0x100}, {163840, 0x104}, {200000, 0x108}, {4000000, 0x10C}});
+  Module("low.c", {{1, 0x200}});
+  EXPECT_EQ(0, TryFinishModules());
+  EXPECT_EQ(0, ModulesPending);
+  u32 address = 0;
+  EXPECT_GT(LineToAddress("high.c", 200000, &address), 0);
+  EXPECT_EQ(0x108u, address);
+  EXPECT_GT(LineToAddress("high.c", 4000000, &address), 0);
+  EXPECT_EQ(0x10Cu, address);
+  u32 line = 0;
+  ASSERT_NE(nullptr, AddressToNearestLine(0x104, &line));
+  EXPECT_EQ(163840u, line);
+  // The index's slots end where its pool entry ends.
+  CurrentModule = 0;
+  EXPECT_NE(nullptr, LineIndexSlot(0));
+  EXPECT_NE(nullptr, LineIndexSlot(8190));
+  EXPECT_EQ(nullptr, LineIndexSlot(8191));
+  EXPECT_EQ(nullptr, LineIndexSlot(0xFFFF));
+}
+
 TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
   Module("b.c", {{1, 0x200}, {2, 0x100}, {3, 0x180}});
   SortSymbols();  // finishes the pending modules

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
+
+#include "tests/fuzz/project_file_check.h"
 
 namespace {
 std::string GoldenPath(const char* name) { return std::string(KESTRAM_SOURCE_DIR) + "/tests/frontend/app/golden/" + name; }
@@ -60,7 +63,7 @@ std::string RewriteAtExit(const ProjectFile& p, std::string text) {
 
 const char* const CodeWindowLine =
     "Code Window=[0,0,400,300],0,5,[16777215,0,255],0,[-16,0,400,0,1,2,1,1,128],FixedSys\r\n";
-}  // namespace
+
 
 TEST(ProjectFileValues, CountsNumbersAndRefusesBadLists) {
   struct Case {
@@ -368,3 +371,45 @@ TEST(ProjectFileRobustness, TruncatedAndDamagedFilesAreReadWithinBounds) {
     }
   }
 }
+
+// A Ctrl-Z before the end (two files joined, an editor's end mark) hides no
+// section: what the exit rewrites is what start-up read, so "%PRJ",
+// "%BRK", "%OPT" and "%DIR" behind it survive.
+TEST(ProjectFileRobustness, SectionsBehindAnEarlyCtrlZAreReadAndKept) {
+  const std::string text =
+      "%SYS\r\nTool Bar=[1,2]\r\n\x1a\r\n%BRK\r\n 1  E  00001000\r\n%OPT\r\n-XC\r\n%DIR\r\n/home/user\r\n"
+      "%PRJ\r\nproject text\r\n%END\r\n\x1a";
+  ProjectFile read;
+  for (int n : {SectionBreak, SectionOption, SectionDirectory, SectionProject})
+    EXPECT_EQ(ProjectFile::Status::Done, read.ReadSectionText(text, n)) << n;
+  EXPECT_EQ(" 1  E  00001000\r\n", read.breakListRead.value_or(""));
+  EXPECT_EQ("-XC", read.optionTextRead.value_or(""));
+  EXPECT_EQ("/home/user", read.workDirectory);
+  EXPECT_EQ("project text\r\n", read.projectSectionText);
+  // The exit's rewrites in their order keep every text.
+  read.breakListToWrite = *read.breakListRead;
+  std::string file = text;
+  for (int n : {SectionBreak, SectionOption, SectionDirectory, SectionProject}) file = *read.RewriteSectionText(file, n);
+  for (const char* kept : {"00001000", "-XC", "/home/user", "project text"})
+    EXPECT_NE(std::string::npos, file.find(kept)) << kept << "\n" << file;
+  // A Ctrl-Z inside a layout section still ends that section's lines.
+  ProjectFile layout;
+  EXPECT_EQ(ProjectFile::Status::EndedInside,
+            layout.ReadSectionText("%SYS\r\nTool Bar=[1,2]\x1a\r\n%END\r\n", SectionSys));
+}
+
+// The project-file fuzz target's corpus, replayed: reader and rewriter
+// agree on every seed.
+TEST(ProjectFileRobustness, FuzzCorpusReplays) {
+  const std::string dir = std::string(KESTRAM_SOURCE_DIR) + "/tests/fuzz/corpus/project_file";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(entry.path().string(), &text)) << entry.path();
+    EXPECT_EQ("", projectcheck::CheckProjectText(text)) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0);
+}
+
+}  // namespace
