@@ -6,5 +6,3 @@
 #include "core/commands/not_available.h"
 
 void CmdOption() { CommandNotBuilt(); }
-void CmdWrite() { CommandNotBuilt(); }
-void CmdRead() { CommandNotBuilt(); }

@@ -3,5 +3,3 @@
 #include "core/runtime/core_types.h"
 
 void CmdOption();
-void CmdWrite();
-void CmdRead();

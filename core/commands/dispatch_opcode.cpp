@@ -15,6 +15,7 @@
 #include "core/memory/memory_entry.h"
 #include "core/memory/memory_range_commands.h"
 #include "core/memory/port_commands.h"
+#include "core/memory/transfer_commands.h"
 #include "core/run/break_commands.h"
 #include "core/run/go_command.h"
 #include "core/run/run_commands.h"
