@@ -5,7 +5,6 @@
 #include "core/codeview/code_view_stack.h"
 #include "core/codeview/line_assembler_command.h"
 #include "core/commands/small_commands.h"
-#include "core/commands/command_placeholders.h"
 #include "core/events/hardware_break_command.h"
 #include "core/events/realtime_monitor.h"
 #include "core/events/trace_mode.h"
