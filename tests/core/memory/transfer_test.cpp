@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/console/user_break.h"
 #include "core/memory/transfer_file.h"
 #include "tests/platform/emulator/elf_image.h"
 #include "tests/support/memory_command_support.h"
@@ -194,6 +195,21 @@ TEST_F(Transfer, FileNamesKeepTheirCase) {
   EXPECT_TRUE(std::filesystem::exists(Path("Mixed.S")));
   EXPECT_FALSE(std::filesystem::exists(Path("MIXED.S")));
   EXPECT_EQ('S', Contents("Mixed.S")[0]);  // the extension chose S-records without regard to case
+}
+
+// A stop asked for (Esc, Ctrl+C) cancels: RD keeps what it wrote, WR
+// leaves an earlier file of the name as it was.
+TEST_F(Transfer, CancelEndsTheTransfer) {
+  Load(kRam, Pattern(0x100));
+  ASSERT_EQ("Complete: 00FF9000-00FF90FF", LastRow("WR " + Path("c.s") + ",FF9000,FF90FF"));
+  WriteFile("old.s", "old");
+  UserBreakPending = 1;
+  EXPECT_EQ("Cancel", LastRow("WR " + Path("old.s") + ",FF9000,FF90FF"));
+  EXPECT_EQ("old", Contents("old.s"));
+  Load(kRam, std::vector<u8>(0x100, 0xEE));
+  UserBreakPending = 1;
+  EXPECT_EQ("Cancel", LastRow("RD " + Path("c.s")));
+  EXPECT_EQ(std::vector<u8>(0x100, 0xEE), Bytes(kRam, 0x100));  // stopped before the first record
 }
 
 TEST(TransferPercent, NeverDividesByZeroOrOverflows) {
