@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/plugin/plugin_host.h"
+#include "core/program/load_driver.h"
+#include "core/runtime/startup_options.h"
 #include "core/target/plugin_notices.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
+#include "tests/support/elf_sections.h"
 #include "tests/support/run_test_support.h"
 
 namespace {
@@ -34,6 +37,7 @@ class PluginHost : public runtest::RunCore {
     UnloadTaskDebugger();
     if (self_) dlclose(self_);
     ResetDebugInfoStore();
+    LoadFileName[0] = 0;
     runtest::RunCore::TearDown();
   }
   void LoadPlugin() {
@@ -125,6 +129,14 @@ TEST_F(PluginHost, RequestsAreCarriedOutByTheCoreAndNeverOverwritten) {
   LetTheCoreRun();
   EXPECT_EQ(B + 2, ProgramCounter);
   EXPECT_EQ("4 68 ", Notices());
+}
+
+TEST_F(PluginHost, ALoadIsNoticedBeforeItStarts) {
+  LoadPlugin();
+  Notices();
+  Command("L " + FixturePath("v850/crc32_v850e_O2.elf"));
+  const std::string notices = Notices();
+  EXPECT_EQ("50 ", notices.substr(0, 3)) << notices;
 }
 
 TEST_F(PluginHost, WhileTheTargetRunsOnlyTheStopIsTaken) {
