@@ -21,6 +21,8 @@ void CmdQmv();
 void CmdRadix();
 // TIME: the time of day and the lap since the last TIME.
 void CmdTime();
+// OPTION: case distinction of symbol names.
+void CmdOption();
 // VER (the banner) and MEM.
 void CmdVersion();
 void CmdMem();

@@ -10,6 +10,7 @@
 #include "core/codeview/console_find.h"
 #include "core/codeview/code_area_cursor.h"
 #include "core/keys/cursor_inspect_watch.h"
+#include "core/run/cursor_commands.h"
 #include "core/run/run_keys.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
@@ -170,6 +171,13 @@ u8 RunKey(int slot) {
   return 0;
 }
 
+// F9: the break point at the code area's cursor row.
+u8 BreakKey(int) {
+  if (!InCodeArea()) return Beep();
+  ToggleBreakAtCursor();
+  return 0;
+}
+
 u8 OptionKey(int) { return Request(RequestOptionDialog); }
 
 u8 StepStopKey(int) {
@@ -233,7 +241,7 @@ const KeyHandler KeyHandlerTable[KeyHandlerCount] = {
     RunKey,               // 42 go
     RunKey,               // 43 come
     RunKey,               // 44 trace
-    CursorKey,            // 45 break point at the cursor
+    BreakKey,             // 45 break point at the cursor
     RunKey,               // 46 step
     OptionKey,            // 47
     DoNothing,            // 48

@@ -1,4 +1,5 @@
 // The key reader.
+#include "core/plugin/plugin_host.h"
 #include "core/keys/key_reader.h"
 #include "core/runtime/input_calls.h"
 
@@ -225,6 +226,7 @@ u8 FetchKey() {
     }
     if (!InsideInterpreter) return 27;  // no key can come on the front end's stack
     PollBackgroundRunInKeyWait();
+    RunPluginRequest();  // what the task-debugging plug-in asked for
     if (!AwaitKeyEvent()) {
       UpdateKeyModeStatus();
       continue;

@@ -1,6 +1,7 @@
-// The run keys: Go (F5), Return (Ctrl+F5), Trace (F8) and Step (F10).
+// The run keys: Go (F5), Return (Ctrl+F5), Come (F7), Trace (F8) and Step (F10).
 #include "core/run/run_keys.h"
 #include "core/runtime/code_view_state.h"
+#include "core/run/cursor_commands.h"
 #include "core/run/go_step.h"
 #include "core/runtime/parse.h"
 #include "core/target/target_run_state.h"
@@ -13,6 +14,6 @@ void RunKeyCommand(KeyRunCommand kind) {
     case KeyRunReturn: RunUntilBreak(0x81); break;
     case KeyRunTrace: StepLoop(1, SourceStepMode, 1); break;
     case KeyRunStep: StepLoop(1, SourceStepMode + 1, 1); break;
-    case KeyRunCome: break;  // the code area's cursor command
+    case KeyRunCome: ComeToCursor(); break;
   }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/host/program_exit.h"
+#include "core/plugin/plugin_host.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/session/startup.h"
 #include "frontend/app/front_end_options.h"
@@ -86,6 +87,8 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   (*app)->InitMainWindow();
   (*app)->Frame()->SetupWindow();
   (*app)->Frame()->show();
+  // The task-debugging plug-in, when there is one; without it nothing is said.
+  LoadTaskDebugger(nullptr, nullptr, 0);
   return -1;
 }
 
@@ -98,6 +101,7 @@ int KestramMain(int argc, char** argv) {
   int early = StartKestram(arguments, &app);
   if (early >= 0) return early;
   int result = application.exec();
+  UnloadTaskDebugger();
   app.reset();
   return KestramExitCode(result);
 }

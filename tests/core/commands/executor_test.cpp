@@ -11,7 +11,6 @@
 #include "core/codeview/code_view_stack.h"
 #include "core/codeview/line_assembler_command.h"
 #include "core/commands/small_commands.h"
-#include "core/commands/command_placeholders.h"
 #include "core/events/hardware_break_command.h"
 #include "core/events/realtime_monitor.h"
 #include "core/events/trace_mode.h"
@@ -21,6 +20,7 @@
 #include "core/memory/memory_entry.h"
 #include "core/memory/memory_range_commands.h"
 #include "core/memory/port_commands.h"
+#include "core/memory/transfer_commands.h"
 #include "core/run/break_commands.h"
 #include "core/run/go_command.h"
 #include "core/run/run_commands.h"
@@ -280,9 +280,9 @@ TEST_F(Executor, StatementsAndTheirOutcomes) {
   } cases[] = {
       {"", true, 0, "", nullptr},
       {"* just a comment, really", true, 0, "", nullptr},
-      {"wr 100,20", true, 1, kCommandError, "WR 100,20"},  // not built yet: the command error
-      {"WR100", true, 1, kCommandError, "WR100"},
-      {"wr  1000 ,  20", true, 1, kCommandError, "WR  1000,20"},
+      {"wr 100,20", true, 1, kFormatError, "WR 100,20"},  // a file and a start, no end
+      {"WR100", true, 1, kFormatError, "WR100"},
+      {"wr  1000 ,  20", true, 1, kFormatError, "WR  1000,20"},
       {"zzz 1,2", true, 1, kCommandError, "zzz 1,2"},  // not found: opcode 0xFF
       {".", true, 1, kCommandError, nullptr},
       {",", true, 1, kCommandError, ","},

@@ -1,0 +1,156 @@
+// The task-debugging plug-in host with the tests' own plug-in: loading and
+// refusing libraries, every call-back of a session, the requests the core
+// carries out in its key wait and the notices in their order.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/plugin/plugin_host.h"
+#include "core/program/load_driver.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/plugin_notices.h"
+#include "debuginfo/store/debug_info_store.h"
+#include "debuginfo/store/global_symbols.h"
+#include "tests/support/elf_sections.h"
+#include "tests/support/run_test_support.h"
+
+namespace {
+using runtest::B;
+
+using SessionFn = void (*)(int, uint32_t, const char*, char*, uint32_t);
+using NoticesFn = void (*)(char*, uint32_t);
+
+class PluginHost : public runtest::RunCore {
+ protected:
+  void SetUp() override {
+    runtest::RunCore::SetUp();
+    LoadHandProgram(B);
+    AddGlobalSymbol("probe", B + 0x20, 0);
+    AddGlobalSymbol("probe_end", B + 0x30, 0);
+    SortSymbols();
+  }
+  void TearDown() override {
+    UnloadTaskDebugger();
+    if (self_) dlclose(self_);
+    ResetDebugInfoStore();
+    LoadFileName[0] = 0;
+    runtest::RunCore::TearDown();
+  }
+  void LoadPlugin() {
+    ASSERT_EQ(0, LoadTaskDebugger(KESTRAM_TEST_PLUGIN, nullptr, 0));
+    self_ = dlopen(KESTRAM_TEST_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, self_);
+    session_ = reinterpret_cast<SessionFn>(dlsym(self_, "QelTestSession"));
+    notices_ = reinterpret_cast<NoticesFn>(dlsym(self_, "QelTestNotices"));
+    ASSERT_TRUE(session_ && notices_);
+  }
+  std::vector<std::string> Session(int step, u32 address, const char* symbol = "") {
+    char out[4096];
+    session_(step, address, symbol, out, sizeof out);
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  std::string Notices() {
+    char out[256];
+    notices_(out, sizeof out);
+    return out;
+  }
+  // The core's key wait carries out what is pending.
+  void LetTheCoreRun() { driver.Heartbeat(3); }
+
+  void* self_ = nullptr;
+  SessionFn session_ = nullptr;
+  NoticesFn notices_ = nullptr;
+};
+
+TEST_F(PluginHost, LibrariesThatAreNotAcceptedLeaveNoPlugin) {
+  EXPECT_EQ(-1, LoadTaskDebugger("/nonexistent/libqeldbg.so", nullptr, 0));
+  EXPECT_EQ(-1, LoadTaskDebugger(KESTRAM_TEST_PLUGIN_NO_LEVEL, nullptr, 0));  // QelGetImpLvl missing
+  EXPECT_EQ(-1, LoadTaskDebugger(KESTRAM_TEST_PLUGIN, nullptr, 0xBAD));      // QelInit refuses
+  EXPECT_FALSE(TaskDebuggerLoaded());
+  EXPECT_EQ(-1, NotifyTaskDebugger(4));
+}
+
+TEST_F(PluginHost, EveryCallBackOfASession) {
+  LoadPlugin();
+  const std::vector<std::string> expected = {
+      "0=0 1=0",
+      "2=0 out=1",
+      "9=0 executing=0",
+      "4=0 done=4",
+      "3=0 done=4 bytes=DEADBEEF",
+      "3 unmapped=201",
+      "4 unmapped=200",
+      "5 pc=0 value=ff8000",
+      "5 33=300",
+      "6 r10=0",
+      "5 r10=1234",
+      "6 psw=0",
+      "6 ctpc=302",  // a system register the write-back cannot hand on: refused
+      "7=0",
+      "7 none=501",
+      "8=0 name=probe offset=2",
+      "8 small=pr tail=x",  // the name is cut to the buffer's size
+      "10=500 13=501",      // no source lines here
+      "17=1000 22=1000 42=1000",
+      "18=0 out=0 21=0",
+  };
+  EXPECT_EQ(expected, Session(0, B + 0x40, "probe"));
+  EXPECT_EQ((std::vector<u8>{0xDE, 0xAD, 0xBE, 0xEF}), [&] {
+    std::vector<u8> b(4);
+    EmuReadBlock(b.data(), B + 0x40, 4);
+    return b;
+  }());
+  EXPECT_EQ(9u, PluginRequest.code);  // the refresh waits for the core
+  LetTheCoreRun();
+  EXPECT_EQ(0u, PluginRequest.code);
+}
+
+TEST_F(PluginHost, RequestsAreCarriedOutByTheCoreAndNeverOverwritten) {
+  LoadPlugin();
+  EXPECT_EQ(std::vector<std::string>{"19=0"}, Session(1, B + 0x10));
+  EXPECT_EQ(std::vector<std::string>{"20=403"}, Session(2, B + 0x10));  // the set is still pending
+  EXPECT_EQ(0, BreakCount);
+  LetTheCoreRun();
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(B + 0x10, BreakTable[0].address);
+  EXPECT_EQ(std::vector<std::string>{"20=0"}, Session(2, B + 0x10));
+  LetTheCoreRun();
+  EXPECT_EQ(0, BreakCount);
+  // A step: the notices 4 and 0x68 in that order.
+  Notices();
+  EXPECT_EQ(std::vector<std::string>{"15=0"}, Session(3, 0));
+  LetTheCoreRun();
+  EXPECT_EQ(B + 2, ProgramCounter);
+  EXPECT_EQ("4 68 ", Notices());
+}
+
+TEST_F(PluginHost, ALoadIsNoticedBeforeItStarts) {
+  LoadPlugin();
+  Notices();
+  Command("L " + FixturePath("v850/crc32_v850e_O2.elf"));
+  const std::string notices = Notices();
+  EXPECT_EQ("50 ", notices.substr(0, 3)) << notices;
+}
+
+TEST_F(PluginHost, WhileTheTargetRunsOnlyTheStopIsTaken) {
+  LoadPlugin();
+  StartEndlessRun();
+  ASSERT_TRUE(TargetRunState & 1);
+  EXPECT_EQ(std::vector<std::string>{"14=402"}, Session(4, 0));
+  EXPECT_EQ(std::vector<std::string>{"11=402"}, Session(6, B));
+  EXPECT_EQ(std::vector<std::string>{"12=402"}, Session(7, B));
+  EXPECT_EQ(0u, PluginRequest.code);
+  EXPECT_EQ(std::vector<std::string>{"16=0"}, Session(5, 0));
+  EXPECT_EQ(6u, PluginRequest.code);
+  EndEndlessRun();
+  EXPECT_EQ(0u, PluginRequest.code);
+}
+
+}  // namespace
