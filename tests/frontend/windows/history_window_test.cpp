@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "core/trace/trace_history_requests.h"
+#include "core/trace/trace_view.h"
 #include "frontend/dialogs/history_dialogs.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/thistory_window.h"
@@ -185,6 +186,28 @@ TEST_F(HistoryWindow, FrameNumbersAboveSixteenBitsKeepTheirValue) {
   uint64_t n = history->CursorLine();
   while (FrameNumberOf(Line(history, n)) < 0 && n + 1 < history->LineCount) ++n;
   EXPECT_EQ(static_cast<int>(history->Frames() - 1), FrameNumberOf(Line(history, n)));
+}
+
+// The offset dialog shows the start frame as 0x%08X; a bad text keeps it
+// open; a new start reads the listing again from its top.
+TEST_F(HistoryWindow, OffsetDialogShowsAndSetsTheStartFrame) {
+  RunDemo();
+  QString shown;
+  AnswerDialog([&](QDialog* d) {
+    auto* edit = d->findChild<QLineEdit*>("edit100");
+    shown = edit->text();
+    edit->setText("nosuchname");
+  });
+  history->RunCommand(493);
+  Serve();
+  EXPECT_EQ("0x00000000", shown.toStdString());
+  EXPECT_EQ(0u, TraceOffset);
+  AnswerDialog([&](QDialog* d) { d->findChild<QLineEdit*>("edit100")->setText("5"); });
+  history->RunCommand(493);
+  Serve();
+  EXPECT_EQ(5u, TraceOffset);
+  EXPECT_EQ(0u, history->TopLine);
+  EXPECT_GT(history->LineCount, 1u);
 }
 
 TEST_F(HistoryWindow, MenuTextsFollowTheViewAndTheRunState) {
