@@ -110,15 +110,27 @@ bool ParseTrigger(EventRecord* e) {
         continue;
       }
     }
-    if (*ParsePointer == '/') {
-      const u16 size = ParseEventSize();
-      if (!size) return false;
-      e->size = size;
-    } else if (const u16 code = ParseComparison()) {
-      // A comparison applies to the event's address: it replaces the one
-      // given before, and an event without an address takes none.
+    // A comparison applies to the event's address: it replaces the one
+    // given before, and an event without an address takes none.
+    auto compare = [&](u16 code) {
       if (!(e->kind & EventAddressGiven)) return false;
       SetEventComparison(*e, code);
+      return true;
+    };
+    if (*ParsePointer == '/') {
+      // '/' and a size, or '/' and a comparison (as the event dialogs
+      // write it: ",/ GT")
+      const char* slash = ParsePointer;
+      if (const u16 size = ParseEventSize()) {
+        e->size = size;
+        continue;
+      }
+      ParsePointer = slash + 1;
+      SkipBlanks();
+      const u16 code = ParseComparison();
+      if (!code || !compare(code)) return false;
+    } else if (const u16 code = ParseComparison()) {
+      if (!compare(code)) return false;
     } else {
       e->data = ParseMaskedValue(&e->mask);
       if (ErrorWord) return false;

@@ -42,6 +42,19 @@ constexpr NameKeyword kCpuModes2[] = {{"ROM-less1", "ROMLESS1"},     {"ROM-less2
                                       {"PROM Real", "REAL"},         {"PROM Programming", "PROM"}};
 constexpr NameKeyword kWaitTimes[] = {{"Forever", "W0"}, {"16", "W16"},   {"32", "W32"},
                                       {"64", "W64"},     {"128", "W128"}, {"256", "W256"}};
+}  // namespace
+
+// The environment dialog's lists: the names by index, "" for an index the
+// table does not hold.
+const char* RomSizeName(int index) { return index >= 0 && index < 6 ? kRomSizes[index].name : ""; }
+const char* RamSizeName(int code) { return code >= 0 && code < 15 ? kRamSizes[code].name : ""; }
+const char* CpuModeName(int index, bool secondModes) {
+  if (index < 0 || index >= 8) return "";
+  return secondModes ? kCpuModes2[index].name : kCpuModes[index].name;
+}
+const char* WaitTimeName(int index) { return index >= 0 && index < 6 ? kWaitTimes[index].name : ""; }
+
+namespace {
 struct SignalMask {
   const char* name;
   u16 bit;

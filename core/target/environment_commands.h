@@ -8,6 +8,14 @@ extern u16 RtcDisplayOn;
 // The CPU clock for the time display, in MHz.
 extern long double CpuClockMhz;
 
+// The names of the CPU settings record's fields (ROM size index, RAM
+// code, CPU mode, of chip 9 when secondModes, and wait time); "" outside
+// their tables.
+const char* RomSizeName(int index);
+const char* RamSizeName(int code);
+const char* CpuModeName(int index, bool secondModes);
+const char* WaitTimeName(int index);
+
 void CmdEnvironment();
 void EditCpuSettings();
 void CmdAlloc();

@@ -17,6 +17,8 @@
 #include "frontend/app/project.h"
 #include "frontend/app/single_instance.h"
 #include "frontend/dialogs/progress_dialog.h"
+#include "frontend/dialogs/env_dialog.h"
+#include "frontend/dialogs/setup_color_dialog.h"
 #include "frontend/dialogs/tool_bar_dialog.h"
 #include "frontend/windows/memo_window.h"
 #include "frontend/host/message_box.h"
@@ -59,6 +61,8 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   InstallProgressDialog();
   RegisterMemoWindow();
   RegisterToolBarDialog();
+  RegisterEnvDialog();
+  RegisterColorDialog();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

@@ -383,7 +383,9 @@ void KS_Frame::FitWindowsToClient() {
 
 void KS_Frame::RefreshDataWindows() {
   if (!ChildWindowsCreated) return;
-  static const int Kinds[] = {KindWatch, KindMemory, KindRegister, KindStack, KindLocal, KindBackTrace, KindBreak, KindIo};
+  // the History window re-reads the trace that the run sampled
+  static const int Kinds[] = {KindWatch,     KindMemory, KindRegister, KindStack, KindLocal,
+                              KindBackTrace, KindBreak,  KindHistory,  KindIo};
   for (int k : Kinds)
     if (KMDIChild* w = WindowTable[k]; w && !w->isMinimized()) w->Refresh(1);
   RepaintInspectWindows();

@@ -42,6 +42,12 @@ QString AddComboHistory(QComboBox* combo, QStringList* history) {
   return text;
 }
 
+std::string CutAtBlank(const std::string& text) {
+  size_t n = 0;
+  while (n < text.size() && static_cast<unsigned char>(text[n]) > 0x20) ++n;
+  return text.substr(0, n);
+}
+
 void LoadComboHistory(QComboBox* combo, const QStringList& history) {
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);

@@ -4,6 +4,7 @@
 #pragma once
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QDialog;
@@ -21,6 +22,9 @@ constexpr int ComboTextLimit = 29;
 // Takes the combo box's text (cut to 29 characters) to the front of the
 // history and of the box's list; returns the text.
 QString AddComboHistory(QComboBox* combo, QStringList* history);
+// A text cut at its first blank or control character (the event and
+// trace dialogs append their next part there).
+std::string CutAtBlank(const std::string& text);
 // Fills an editable combo box from a history.
 void LoadComboHistory(QComboBox* combo, const QStringList& history);
 

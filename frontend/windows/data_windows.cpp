@@ -3,6 +3,7 @@
 
 #include "frontend/windows/tbreak_window.h"
 #include "frontend/windows/tbtrace_window.h"
+#include "frontend/windows/thistory_window.h"
 #include "frontend/windows/tins_window.h"
 #include "frontend/windows/tmemory_window.h"
 #include "frontend/windows/treg_window.h"
@@ -28,6 +29,7 @@ const struct {
     {KindLocal, Make<TLocalWindow>},
     {KindMemory, Make<TMemoryWindow>},
     {KindInspect, Make<TInsWindow>},
+    {KindHistory, Make<THistoryWindow>},
 };
 }  // namespace
 

@@ -14,9 +14,10 @@
 #include "core/target/target_run_state.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/dialogs/break_point_dialog.h"
+#include "frontend/dialogs/event_dialogs.h"
 #include "frontend/host/qt_text.h"
 
-std::function<bool(QWidget*)> AccessBreakDialogHook;
+std::function<bool(QWidget*)> AccessBreakDialogHook = RunAccessBreakDialog;
 
 namespace {
 enum : int {

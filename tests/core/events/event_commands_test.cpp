@@ -127,6 +127,35 @@ TEST_F(EventCommands, TriggerTableAndItsConflicts) {
   EXPECT_EQ(CompareEq, EventComparison(TraceEventTable[0]));
 }
 
+// The event dialogs write a comparison behind a '/' like a size.
+TEST_F(EventCommands, TriggerTakesTheDialogsSlashComparisons) {
+  const struct {
+    const char* text;
+    u16 comparison;
+    const char* message;
+  } cases[] = {
+      {"TRG 100~*,R ,/  H ,/ IN", 0, kFormat},  // "*" is no address
+      {"TRG 100~200,R ,/  H ,/ IN", CompareIn, ""},
+      {"TRG 100~200,RW,/ALL,/OUT", CompareOut, ""},
+      {"TRG 1000,RW,/ALL,/ GT", CompareGt, ""},
+      {"TRG 1000,RW,12,/ALL,/ GE", CompareGe, ""},
+      {"TRG *,RW,/ALL,/ GT", 0, kFormat},
+      {"TRG ,R ,/  H ,/ GT", 0, kFormat},  // a comparison needs an address
+      {"TRG 1000,RW,/ XX", 0, kFormat},
+  };
+  for (const auto& c : cases) {
+    Command("TRG C*");
+    EXPECT_EQ(c.message, Command(c.text)) << c.text;
+    if (c.comparison) {
+      ASSERT_EQ(1, TraceEventCount) << c.text;
+      EXPECT_EQ(c.comparison, EventComparison(TraceEventTable[0])) << c.text;
+    } else {
+      EXPECT_EQ(0, TraceEventCount) << c.text;
+    }
+  }
+  Command("TRG C*");
+}
+
 TEST_F(EventCommands, TraceModeRealtimeMonitorAndQmv) {
   RunSteps({
       {"TRC", "  Delay Count               = 16384\n  Trace Tag Counter(mode)   = 1 (Clear)"},

@@ -1,0 +1,74 @@
+// The colour dialog: the bars change the chosen colour of a copy, OK gives
+// it to the window and the project file keeps it; the code window's colours
+// reach the second code window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "frontend/app/command_table.h"
+#include "frontend/app/project.h"
+#include "frontend/dialogs/dialog_support.h"
+#include "frontend/dialogs/setup_color_dialog.h"
+#include "tests/frontend/support/data_window_test_support.h"
+
+namespace {
+
+class ColourDialog : public DataWindowTest {
+ protected:
+  void SetUp() override {
+    DataWindowTest::SetUp();
+    StartDemo();
+  }
+};
+
+TEST_F(ColourDialog, BarsPageAndClampWithinTheirRange) {
+  SetupColorDialog dialog(nullptr, KindBreak);
+  EXPECT_EQ(2 * KindBreak, dialog.findChild<QListWidget*>("list103")->currentRow());
+  auto* red = dialog.findChild<QScrollBar*>("scroll100");
+  red->setValue(250);
+  red->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(255, red->value());
+  red->setValue(10);
+  red->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(0, red->value());
+  const u32 before = LayoutRecord(KindBreak).background;
+  red->setValue(0x12);
+  EXPECT_EQ(0x12u, dialog.EntryColour(2 * KindBreak) & 0xFF) << "the copy changes at once";
+  EXPECT_EQ(before, LayoutRecord(KindBreak).background) << "the layout only after OK";
+  EXPECT_EQ(SetupColorDialog::EntryCount, dialog.findChild<QListWidget*>("list103")->count());
+}
+
+TEST_F(ColourDialog, OkGivesTheColourToTheWindowAndTheProjectKeepsIt) {
+  AnswerDialog([this](QDialog* d) {
+    d->findChild<QListWidget*>("list103")->setCurrentRow(2 * KindBreak + 1);  // Break Text
+    d->findChild<QScrollBar*>("scroll100")->setValue(0x20);
+    d->findChild<QScrollBar*>("scroll101")->setValue(0x40);
+    d->findChild<QScrollBar*>("scroll102")->setValue(0x80);
+    SaveGrab(d, "colour_dialog");
+  });
+  Action(CmColour)->trigger();
+  Settle();
+  EXPECT_EQ(1, dialogs);
+  EXPECT_EQ(0x804020u, LayoutRecord(KindBreak).text);
+  Exit(1);
+  EXPECT_NE(std::string::npos, ProjectBytes().find(",[16777215,8405024,")) << ProjectBytes();
+}
+
+TEST_F(ColourDialog, TheCodeWindowsColoursReachItsFollowers) {
+  AnswerDialog([](QDialog* d) {
+    d->findChild<QListWidget*>("list103")->setCurrentRow(26);  // Code Line No.
+    d->findChild<QScrollBar*>("scroll101")->setValue(0x99);
+  });
+  Action(CmColour)->trigger();
+  Settle();
+  const u32 number = LayoutRecord(KindCode).lineNumber;
+  EXPECT_EQ(0x99u, (number >> 8) & 0xFF);
+  EXPECT_EQ(number, LayoutRecord(KindCode1).lineNumber);
+  EXPECT_EQ(number, LayoutRecord(KindHistory).lineNumber);
+  EXPECT_EQ(number, LayoutRecord(KindCommand).lineNumber);
+}
+
+}  // namespace
