@@ -2,6 +2,7 @@
 #include "frontend/app/app_main.h"
 #include "frontend/windows/console_windows.h"
 #include "frontend/windows/data_windows.h"
+#include "frontend/windows/tio_window.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -58,6 +59,7 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   InstallQtHostInterface();
   RegisterConsoleWindows();
   RegisterDataWindows();
+  RegisterIoWindow();
   InstallProgressDialog();
   RegisterMemoWindow();
   RegisterToolBarDialog();

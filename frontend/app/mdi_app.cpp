@@ -45,6 +45,7 @@
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
+#include "frontend/windows/tio_window.h"
 #include "frontend/windows/kmdi_child.h"
 #include "frontend/windows/tbtrace_window.h"
 #include "frontend/windows/tcode_window.h"
@@ -112,6 +113,8 @@ void TMDIApp::InitMainWindow() {
   RegisterViewFlags = s.registerViewFlags;
   StackViewFlags = s.stackViewFlags;
   BacktraceViewFlags = s.backtraceViewFlags;
+  IoWindowState = s.ioWindowState;
+  IoSplitterPos = s.ioSplitterPos;
 }
 
 // ---- menus and tool bars -----------------------------------------------------------
@@ -482,6 +485,8 @@ void TMDIApp::SaveProjectAtExit() {
   s.registerViewFlags = RegisterViewFlags;
   s.stackViewFlags = StackViewFlags;
   s.backtraceViewFlags = BacktraceViewFlags;
+  s.ioWindowState = IoWindowState;
+  s.ioSplitterPos = IoSplitterPos;
   Project.breakListToWrite = TransferBreakListText(nullptr);
   Project.workDirectory = WorkDirectory;  // the loader moves it to each program's directory
   std::string path = ProjectFilePath();

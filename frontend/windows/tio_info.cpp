@@ -1,0 +1,720 @@
+// The I/O window's detail pane.
+#include "frontend/windows/tio_info.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/host/host_interface.h"
+#include "core/runtime/string_helpers.h"
+#include "frontend/host/qt_text.h"
+#include "frontend/windows/cell_painter.h"
+#include "frontend/windows/tio_value_editor.h"
+#include "frontend/windows/tio_window.h"
+#include "iowindow/db/io_database.h"
+#include "iowindow/db/io_definition_file.h"
+#include "iowindow/db/io_guard.h"
+#include "iowindow/db/io_put_format.h"
+#include "iowindow/db/io_reader.h"
+#include "iowindow/db/io_target_access.h"
+#include "iowindow/db/io_tree_line.h"
+
+u16 IoDetailMode = IoDetailNone;
+IoNode IoCurrentEntry{};
+u16 IoLastSelectedNode = 0;
+u16 IoShownGroup = 0;
+u16 IoGroupMember = 1;
+u16 IoDetailFocus = 0;
+u16 IoWindowError = 0;
+std::function<int(const std::vector<QString>&, QPoint)> IoPopupHook;
+
+namespace {
+enum : u8 { AttrNormal = 0, AttrMarked = 1, AttrPressed = 2 };
+
+u32 WidthMask(u32 width) { return width == 1 ? 0xFFu : width == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
+
+// The register's bits under the mask, gathered from the lowest up.
+u32 GatherBits(u32 value, u32 mask) {
+  u32 out = 0;
+  int k = 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if (mask & (1u << bit)) out |= ((value >> bit) & 1u) << k++;
+  return out;
+}
+
+u32 ScatterBits(u32 register_, u32 mask, u32 value) {
+  int k = 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if (mask & (1u << bit)) {
+      register_ = (register_ & ~(1u << bit)) | (((value >> k++) & 1u) << bit);
+    }
+  return register_;
+}
+
+int Popup(const std::vector<QString>& items, QPoint global, int checked = -1) {
+  if (IoPopupHook) return IoPopupHook(items, global);
+  QMenu menu;
+  std::vector<QAction*> actions;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].isEmpty()) {
+      actions.push_back(menu.addSeparator());
+      continue;
+    }
+    QAction* a = menu.addAction(items[i]);
+    if (static_cast<int>(i) == checked) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    actions.push_back(a);
+  }
+  QAction* chosen = menu.exec(global);
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i] == chosen) return static_cast<int>(i);
+  return -1;
+}
+
+// The get descriptor "H:4-7" or "D:0-2": radix, shift and mask; a text that
+// does not parse leaves 16, 0 and all ones.
+void ParseGetFormat(const char* text, int* radix, int* shift, u32* mask) {
+  *radix = 16;
+  *shift = 0;
+  *mask = 0xFFFFFFFFu;
+  char r = 0;
+  int first = 0, last = 0;
+  if (std::sscanf(text, " %c : %d - %d", &r, &first, &last) != 3) return;
+  if ((r != 'H' && r != 'h' && r != 'D' && r != 'd') || first < 0 || last < first || last > 31) return;
+  *radix = (r == 'D' || r == 'd') ? 10 : 16;
+  *shift = first;
+  const int count = last - first + 1;
+  *mask = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+}
+}  // namespace
+
+void IoReadCurrentRegister(bool ignoreNoAutoRead) {
+  IoNode& e = IoCurrentEntry;
+  if (!ignoreNoAutoRead && (e.flags & IoNodeNoAutoRead)) return;
+  const bool shadow = (e.flags & IoNodeShadow) != 0;
+  bool ok = false;
+  const u32 value = IoGuardedCall<u32>(
+      [&] {
+        const u32 v = shadow ? IoReadMapped(e.shadowAddress, e.width) : IoReadRaw(e.address, e.width);
+        ok = true;
+        return v;
+      },
+      0u);
+  if (ok) e.defaultValue = value & WidthMask(e.width);
+}
+
+void IoWriteCurrentRegister() {
+  IoNode& e = IoCurrentEntry;
+  IoGuardedCall<int>(
+      [&] {
+        IoWriteRaw(e.address, e.defaultValue, e.width);
+        if (e.flags & IoNodeShadow) IoWriteMapped(e.shadowAddress, e.defaultValue, e.width);
+        return 0;
+      },
+      1);
+  if (!(e.flags & IoNodeShadow)) IoReadCurrentRegister(true);
+}
+
+TIOInfo::TIOInfo(TIOWindow* owner, QWidget* parent)
+    : QWidget(parent), owner_(owner), chars_(PlaneColumns * PlaneRows, ' '), attrs_(PlaneColumns * PlaneRows, 0) {
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  text_ = Qt::black;
+  background_ = Qt::white;
+}
+
+void TIOInfo::SetPaneFont(const QFont& font) {
+  QFont f = font;
+  f.setFixedPitch(true);
+  setFont(f);
+  const QFontMetrics m(f);
+  charWidth_ = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
+  rowHeight_ = std::max(1, m.height() + m.height() / 4);
+  update();
+}
+
+void TIOInfo::SetPaneColours(const QColor& text, const QColor& background) {
+  text_ = text;
+  background_ = background;
+  update();
+}
+
+void TIOInfo::ResetContent() {
+  contentWidth_ = contentHeight_ = 1;
+  left_ = top_ = 0;
+}
+
+// ---- grid writing --------------------------------------------------------------------
+
+void TIOInfo::MoveTo(int column, int row) {
+  column_ = column;
+  row_ = row;
+}
+
+void TIOInfo::WriteChar(char c, u8 attribute) {
+  if (column_ >= 0 && column_ < PlaneColumns && row_ >= 0 && row_ < PlaneRows) {
+    chars_[row_ * PlaneColumns + column_] = c;
+    attrs_[row_ * PlaneColumns + column_] = attribute;
+    if (c != '-' || row_ != 3) {
+      contentWidth_ = std::max(contentWidth_, std::min(column_ + 1, static_cast<int>(PlaneColumns)));
+      contentHeight_ = std::max(contentHeight_, row_ + 1);
+    }
+  }
+  ++column_;
+}
+
+void TIOInfo::Write(const char* text, u8 attribute) {
+  for (const char* p = text; *p && column_ < PlaneColumns; ++p) WriteChar(*p, attribute);
+}
+
+void TIOInfo::Clear() {
+  std::fill(chars_.begin(), chars_.end(), ' ');
+  std::fill(attrs_.begin(), attrs_.end(), AttrNormal);
+}
+
+std::string TIOInfo::RowText(int row) const {
+  if (row < 0 || row >= PlaneRows) return {};
+  std::string s(chars_.data() + row * PlaneColumns, PlaneColumns);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+u8 TIOInfo::CellAttribute(int column, int row) const {
+  if (column < 0 || column >= PlaneColumns || row < 0 || row >= PlaneRows) return 0;
+  return attrs_[row * PlaneColumns + column];
+}
+
+QPoint TIOInfo::CellCentre(int column, int row) const {
+  return QPoint((column - left_) * charWidth_ + charWidth_ / 2, (row - top_) * rowHeight_ + rowHeight_ / 2);
+}
+
+QPoint TIOInfo::CellOf(QPoint pixel) const {
+  return QPoint(left_ + std::max(0, pixel.x()) / charWidth_, top_ + std::max(0, pixel.y()) / rowHeight_);
+}
+
+// ---- the content ---------------------------------------------------------------------
+
+void TIOInfo::Redraw() {
+  Clear();
+  if (IoDetailMode != IoDetailNone && !IoWindowError && !IoHasError()) DrawContent();
+  update();
+}
+
+void TIOInfo::DrawContent() {
+  if (IoDetailMode == IoDetailGroup)
+    DrawGroup();
+  else if (IoCurrentEntry.flags & IoNodeStringItem)
+    DrawStringItem();
+  else
+    DrawRegister();
+}
+
+void TIOInfo::DrawRegister() {
+  const IoNode& e = IoCurrentEntry;
+  const bool unread = (e.flags & IoNodeNotRead) != 0;
+  const bool focus = IoDetailFocus != 0;
+  char text[256];
+  MoveTo(0, 0);
+  Write(" ", AttrNormal);
+  std::snprintf(text, sizeof text, "%s (%s)", IoPoolText(e.title), IoPoolText(e.name));
+  Write(text, AttrNormal);
+  MoveTo(1, 1);
+  Write("Address :", AttrNormal);
+  MoveTo(DataColumn, 1);
+  if (e.flags & IoNodeShadow)
+    std::snprintf(text, sizeof text, "%08lX (%08lX)", static_cast<unsigned long>(e.address),
+                  static_cast<unsigned long>(e.shadowAddress));
+  else
+    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(e.address));
+  Write(text, AttrNormal);
+  MoveTo(1, 2);
+  Write("Data    :", AttrNormal);
+  MoveTo(DataColumn, 2);
+  const int digits = 2 * std::clamp<int>(e.width, 1, 4);
+  if (unread)
+    std::snprintf(text, sizeof text, "%.*s", digits, "????????");
+  else
+    std::snprintf(text, sizeof text, "%0*lX", digits, static_cast<unsigned long>(e.defaultValue));
+  Write(text, changed_ ? AttrMarked : AttrNormal);
+  MoveTo(WrColumn, 2);
+  Write("WR", pressed_ == 2 ? AttrPressed : AttrMarked);
+  MoveTo(RdColumn, 2);
+  Write("RD", pressed_ == 1 ? AttrPressed : AttrMarked);
+  MoveTo(31, 2);
+  Write("Bit :", AttrNormal);
+  const IoField* selected = IoFieldRecord(e.selectedItem);
+  const int bits = BitCount();
+  int column = BitColumn;
+  for (int n = 0; n < bits; ++n) {
+    const int bit = bits - 1 - n;
+    const u32 b = 1u << bit;
+    MoveTo(column, 0);
+    WriteChar((e.readableBits & b) ? 'R' : '-', AttrNormal);
+    MoveTo(column, 1);
+    WriteChar((e.writableBits & b) ? 'W' : '-', AttrNormal);
+    MoveTo(column, 2);
+    const bool mark = focus && selected && (selected->mask & b);
+    WriteChar(unread ? '?' : (e.defaultValue & b) ? '1' : '0', mark ? AttrMarked : AttrNormal);
+    column += (n % 4 == 3) ? 2 : 1;
+  }
+  for (int c = 0; c < contentWidth_; ++c) {
+    MoveTo(c, 3);
+    WriteChar('-', AttrNormal);
+  }
+  for (u16 i = 0; i < e.fieldCount && i < IoFieldCount(); ++i)
+    if (const IoField* f = IoFieldRecord(i)) DrawField(f, i);
+  // the separator spans the final content width
+  for (int c = 0; c < contentWidth_; ++c) {
+    MoveTo(c, 3);
+    WriteChar('-', AttrNormal);
+  }
+}
+
+void TIOInfo::DrawField(const IoField* f, u16 index) {
+  const IoNode& e = IoCurrentEntry;
+  const int extra = e.extraLabelWidth;
+  const int valueColumn = 20 + extra;
+  char text[256];
+  if (f->helpPosition) {
+    MoveTo(0, f->row);
+    WriteChar('*', AttrNormal);
+  }
+  MoveTo(2, f->row);
+  Write(IoPoolText(f->name), IoDetailFocus && index == e.selectedItem ? AttrMarked : AttrNormal);
+  MoveTo(17 + extra, f->row);
+  Write(" : ", AttrNormal);
+  // the title lines: a packed list of length-prefixed texts
+  if (f->titles) {
+    const char* t = IoPoolText(f->titles);
+    int row = f->titleRow;
+    for (int guard = 0; *t && guard < PlaneRows; ++guard, ++row) {
+      const u8 length = static_cast<u8>(*t++);
+      const u32 have = static_cast<u32>(strnlen(t, length));
+      std::snprintf(text, sizeof text, "%.*s", static_cast<int>(have), t);
+      MoveTo(valueColumn, row);
+      Write(text, AttrNormal);
+      t += have;
+      if (have < length) break;
+    }
+  }
+  MoveTo(valueColumn, f->row);
+  if (e.flags & IoNodeNotRead) {
+    Write("???", AttrNormal);
+    return;
+  }
+  const u32 v = GatherBits(e.defaultValue, f->mask);
+  if (f->kind == IoFieldValue) {
+    IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
+    Write(text, AttrNormal);
+    return;
+  }
+  bool matched = false;
+  u16 lastRow = f->row;
+  for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
+    IoValue* value = IoValueRecord(id);
+    if (!value) break;
+    lastRow = value->row;
+    const bool match = value->value == v;
+    if (match) {
+      matched = true;
+      const_cast<IoField*>(f)->currentValue = static_cast<u16>(id);
+    }
+    if (f->kind == IoFieldFlagAll) {
+      MoveTo(valueColumn + value->nameOffset, value->row);
+      Write(IoPoolText(value->name), match ? AttrMarked : AttrNormal);
+    } else if (match) {
+      Write(IoPoolText(value->name), AttrNormal);
+    }
+  }
+  if (f->kind == IoFieldFlag && !matched) {
+    MoveTo(valueColumn, lastRow);
+    Write("RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e", AttrNormal);  // "RFU/設定禁止"
+  }
+}
+
+void TIOInfo::DrawStringItem() {
+  const IoNode& e = IoCurrentEntry;
+  for (u16 i = 0; i < e.fieldCount && i < IoFieldCount(); ++i) {
+    const IoField* f = IoFieldRecord(i);
+    if (!f) continue;
+    MoveTo(f->column, f->row);
+    if (f->kind == IoFieldText) {
+      Write(IoPoolText(f->name), AttrNormal);
+    } else if (f->kind == IoFieldStr || f->kind == IoFieldStrd) {
+      char text[IoItemTextLimit + 1];
+      const char* item = IoReadItemText(f->itemParameter);
+      const u32 width = std::min<u32>(f->width, IoItemTextLimit);
+      std::snprintf(text, sizeof text, "%-*.*s", static_cast<int>(width), static_cast<int>(width), item);
+      Write(text, IoDetailFocus && i == e.selectedItem ? AttrMarked : AttrNormal);
+    }
+  }
+}
+
+void TIOInfo::DrawGroup() {
+  char text[256];
+  MoveTo(1, 0);
+  IoFormatTreeLine(IoShownGroup, text, sizeof text, 2, owner_->TitlesShown());
+  Write(text, AttrNormal);
+  const IoNode* group = IoNodeRecord(IoShownGroup);
+  int row = 1;
+  // siblings are walked by a loop with a bound: a damaged chain cannot spin
+  for (u16 id = group ? group->firstChild : 0; id && row < PlaneRows; ++row) {
+    const IoNode* member = IoNodeRecord(id);
+    if (!member) break;
+    IoFormatTreeLine(id, text, sizeof text, 1, owner_->TitlesShown());
+    MoveTo(3, row);
+    Write(text, IoDetailFocus && row == IoGroupMember ? AttrMarked : AttrNormal);
+    id = member->nextSibling;
+  }
+}
+
+std::string TIOInfo::ErrorText() const {
+  if (!IoWindowError && !IoHasError()) return {};
+  // file and line, the expected character, the message
+  const IoErrorInfo error = IoErrorState();
+  char text[300] = "";
+  int used = 0;
+  if (error.line && !IoWindowError)
+    used = std::snprintf(text, sizeof text, "%s:%lu: ", IoDefinitionFileName(), static_cast<unsigned long>(error.line));
+  if (error.argument && !IoWindowError && used < 200)
+    used += std::snprintf(text + used, sizeof text - used, "'%c' ", error.argument);
+  // "メモリが確保できません" when a plane is missing
+  const char* message = IoWindowError ? "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8a\x6d\x95\xdb\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
+                                      : IoErrorMessage();
+  std::snprintf(text + used, sizeof text - used, "%.128s", message);
+  return text;
+}
+
+// ---- painting ------------------------------------------------------------------------
+
+void TIOInfo::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), background_);
+  painter.setFont(font());
+  if (IoWindowError || IoHasError()) {
+    const std::string text = ErrorText();
+    painter.setPen(text_);
+    painter.drawText(QRect(0, 0, width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter, FromCp932(text));
+    return;
+  }
+  const int columns = width() / charWidth_ + 2, rows = height() / rowHeight_ + 2;
+  for (int r = 0; r < rows && top_ + r < PlaneRows; ++r) {
+    const int row = top_ + r;
+    int c = 0;
+    while (c < columns && left_ + c < PlaneColumns) {
+      const int start = left_ + c;
+      const u8 attribute = attrs_[row * PlaneColumns + start];
+      int end = start;
+      while (end < PlaneColumns && end - left_ < columns && attrs_[row * PlaneColumns + end] == attribute) {
+        // a double-byte character stays whole in its run
+        if (IsLeadByte(static_cast<u8>(chars_[row * PlaneColumns + end])) && end + 1 < PlaneColumns) ++end;
+        ++end;
+      }
+      QColor back = background_, fore = text_;
+      if (attribute == AttrMarked) {
+        back = QColor(255 - background_.red(), 255 - background_.green(), 255 - background_.blue());
+        fore = QColor(255 - text_.red(), 255 - text_.green(), 255 - text_.blue());
+      } else if (attribute == AttrPressed) {
+        back = QColor(255 - text_.red(), 255 - text_.green(), 255 - text_.blue());
+        fore = QColor(255 - background_.red(), 255 - background_.green(), 255 - background_.blue());
+      }
+      const int count = std::min(end, static_cast<int>(PlaneColumns)) - start;
+      DrawCellRun(painter, start - left_, r * rowHeight_, charWidth_, rowHeight_,
+                  chars_.data() + row * PlaneColumns + start, count, back, fore, false);
+      c = end - left_;
+    }
+  }
+}
+
+// ---- editing -------------------------------------------------------------------------
+
+void TIOInfo::PutFieldValue(const IoField* field, u32 value) {
+  const u32 next = ScatterBits(IoCurrentEntry.defaultValue, field->mask, value);
+  if (next != IoCurrentEntry.defaultValue) changed_ = true;
+  IoCurrentEntry.defaultValue = next;
+  IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+}
+
+void TIOInfo::ReadButton() {
+  if (IoDetailMode != IoDetailEntry || (IoCurrentEntry.flags & IoNodeStringItem)) return;
+  IoReadCurrentRegister(true);
+  IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+  changed_ = false;
+  Redraw();
+}
+
+void TIOInfo::WriteButton() {
+  if (IoDetailMode != IoDetailEntry || (IoCurrentEntry.flags & IoNodeStringItem)) return;
+  IoWriteCurrentRegister();
+  IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+  changed_ = false;
+  Redraw();
+}
+
+bool TIOInfo::RunEditor(int column, int row, int widthChars, const QString& text, int limit,
+                        const std::function<bool(const QString&)>& accept) {
+  const QRect cell((column - left_) * charWidth_ - 3, (row - top_) * rowHeight_ - 3, widthChars * charWidth_, rowHeight_);
+  IOinputDialog editor(this, QRect(mapToGlobal(cell.topLeft()), cell.size()), text, limit, accept);
+  return editor.Run();
+}
+
+void TIOInfo::EditData() {
+  if (IoDetailMode != IoDetailEntry || (IoCurrentEntry.flags & IoNodeStringItem)) return;
+  const u32 width = std::clamp<u32>(IoCurrentEntry.width, 1, 4);
+  const u32 mask = WidthMask(width);
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*lX", static_cast<int>(2 * width),
+                static_cast<unsigned long>(IoCurrentEntry.defaultValue));
+  RunEditor(DataColumn, 2, 2 * width + 1, QString::fromLatin1(text), 2 * width + 1, [&](const QString& typed) {
+    u32 value;
+    if (IoParseValueText(ToCp932(typed).c_str(), 16, &value) != 0 || (value & ~mask)) return false;
+    if (value != IoCurrentEntry.defaultValue) changed_ = true;
+    IoCurrentEntry.defaultValue = value;
+    IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+    return true;
+  });
+  Redraw();
+}
+
+void TIOInfo::EditAddress() {
+  if (IoDetailMode != IoDetailEntry || (IoCurrentEntry.flags & IoNodeStringItem)) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(IoCurrentEntry.address));
+  const bool accepted = RunEditor(DataColumn, 1, 9, QString::fromLatin1(text), 9, [&](const QString& typed) {
+    u32 value;
+    if (IoParseValueText(ToCp932(typed).c_str(), 16, &value) != 0) return false;
+    IoCurrentEntry.address = value;
+    if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->address = value;
+    return true;
+  });
+  if (accepted) ReadButton();
+  Redraw();
+}
+
+void TIOInfo::EditField(const IoField* field) {
+  int radix, shift;
+  u32 mask;
+  ParseGetFormat(IoPoolText(field->getFormat), &radix, &shift, &mask);
+  char text[64];
+  IoFormatPutValue(IoPoolText(field->putFormat), GatherBits(IoCurrentEntry.defaultValue, field->mask), text, sizeof text);
+  const int length = static_cast<int>(std::strlen(text));
+  RunEditor(20 + IoCurrentEntry.extraLabelWidth, field->row, length + 1, FromCp932(text), std::max(length + 1, 11),
+            [&](const QString& typed) {
+              u32 value;
+              if (IoParseValueText(ToCp932(typed).c_str(), radix, &value) != 0) return false;
+              if (shift >= 32 || (value & ~(mask << shift))) return false;
+              PutFieldValue(field, (value >> shift) & mask);
+              return true;
+            });
+  Redraw();
+}
+
+void TIOInfo::SelectField(int index) {
+  if (index < 0 || index >= IoCurrentEntry.fieldCount) return;
+  IoCurrentEntry.selectedItem = static_cast<u16>(index);
+}
+
+int TIOInfo::BitAtColumn(int column) const {
+  const int bits = BitCount();
+  const int offset = column - BitColumn;
+  if (offset < 0 || offset % 5 == 4) return -1;
+  const int n = offset / 5 * 4 + offset % 5;
+  return n < bits ? bits - 1 - n : -1;
+}
+
+void TIOInfo::ShowFieldHelp() {
+  const IoField* f = IoFieldRecord(IoCurrentEntry.selectedItem);
+  if (IoDetailMode != IoDetailEntry || !f || !f->helpPosition) return;
+  const QPoint at = mapToGlobal(QPoint(charWidth_ * f->helpColumn, rowHeight_ * f->helpRow));
+  owner_->ShowHelp(FromCp932(IoPoolText(f->name)), f->helpPosition,
+                   QRect(at, QSize(charWidth_ * (f->helpWidth + 1), rowHeight_ * (f->helpLines + 1))));
+}
+
+// ---- mouse and keys ------------------------------------------------------------------
+
+void TIOInfo::mousePressEvent(QMouseEvent* event) {
+  const u16 oldFocus = IoDetailFocus;
+  IoDetailFocus = 1;
+  if (event->button() == Qt::RightButton) {
+    ContextMenu(event->globalPosition().toPoint());
+  } else if (event->button() == Qt::LeftButton && IoDetailMode != IoDetailNone) {
+    const QPoint cell = CellOf(event->position().toPoint());
+    const int column = cell.x(), row = cell.y();
+    const QPoint beside = event->globalPosition().toPoint() + QPoint(charWidth_, 0);
+    if (IoDetailMode == IoDetailGroup) {
+      if (row >= 1) IoGroupMember = static_cast<u16>(std::min(row, 0xFFFF));
+    } else if (IoCurrentEntry.flags & IoNodeStringItem) {
+      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
+        const IoField* f = IoFieldRecord(i);
+        if (!f || f->kind != IoFieldStr || f->row != row || column < f->column || column > f->column + f->width) continue;
+        IoCurrentEntry.selectedItem = i;
+        if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->selectedItem = i;
+        Redraw();
+        if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, event->globalPosition().toPoint()) == 0) {
+          const u16 parameter = f->itemParameter;
+          RunEditor(f->column, f->row, f->width + 1, FromCp932(IoReadItemText(parameter)), 2 * f->width + 1,
+                    [&](const QString& typed) { return IoWriteItemText(parameter, ToCp932(typed).c_str()) == 0; });
+        }
+        break;
+      }
+    } else if (row == 2 && column >= RdColumn && column <= RdColumn + 1) {
+      pressed_ = 1;
+    } else if (row == 2 && column >= WrColumn && column <= WrColumn + 1) {
+      pressed_ = 2;
+    } else if (row == 2 && BitAtColumn(column) >= 0) {
+      const u32 bit = 1u << BitAtColumn(column);
+      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i)
+        if (const IoField* f = IoFieldRecord(i); f && (f->mask & bit)) SelectField(i);
+    } else if (row == 1 && column >= DataColumn && column <= DataColumn + 7) {
+      if (Popup({QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A)..")}, beside) == 0) EditAddress();
+    } else if (row == 2 && column >= DataColumn && column < DataColumn + 2 * IoCurrentEntry.width) {
+      if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, beside) == 0) EditData();
+    } else {
+      const int valueColumn = 20 + IoCurrentEntry.extraLabelWidth;
+      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
+        const IoField* f = IoFieldRecord(i);
+        if (!f) continue;
+        const int nameLength = static_cast<int>(std::strlen(IoPoolText(f->name)));
+        if (row == f->row && column >= 2 && column < 2 + nameLength) {
+          SelectField(i);
+          break;
+        }
+        if (f->kind == IoFieldFlagAll) {
+          bool hit = false;
+          for (u32 id = f->firstValue; id < f->valuesEnd && !hit; ++id) {
+            const IoValue* v = IoValueRecord(id);
+            const int start = v ? valueColumn + v->nameOffset : 0;
+            if (v && v->row == row && column >= start &&
+                column < start + static_cast<int>(std::strlen(IoPoolText(v->name)))) {
+              PutFieldValue(f, v->value);
+              SelectField(i);
+              hit = true;
+            }
+          }
+          if (hit) break;
+        } else if (f->kind == IoFieldFlag && row == f->row && column >= valueColumn) {
+          SelectField(i);
+          std::vector<QString> names;
+          for (u32 id = f->firstValue; id < f->valuesEnd; ++id)
+            if (const IoValue* v = IoValueRecord(id)) names.push_back(FromCp932(IoPoolText(v->name)));
+          const int chosen = Popup(names, beside, f->currentValue - f->firstValue);
+          if (chosen >= 0)
+            if (const IoValue* v = IoValueRecord(f->firstValue + chosen)) PutFieldValue(f, v->value);
+          break;
+        } else if (f->kind == IoFieldValue && row == f->row && column >= valueColumn) {
+          SelectField(i);
+          if (Popup({QString::fromUtf8("値の変更(&C)..")}, beside) == 0) EditField(f);
+          break;
+        }
+      }
+    }
+  }
+  Redraw();
+  if (oldFocus != IoDetailFocus) owner_->Refresh(1);
+}
+
+void TIOInfo::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressed_) return;
+  const int button = pressed_;
+  pressed_ = 0;
+  const QPoint cell = CellOf(event->position().toPoint());
+  const int start = button == 1 ? RdColumn : WrColumn;
+  if (cell.y() == 2 && cell.x() >= start && cell.x() <= start + 1) {
+    if (button == 1)
+      ReadButton();
+    else
+      WriteButton();
+  }
+  Redraw();
+}
+
+void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
+  IoDetailFocus = 1;
+  const QPoint cell = CellOf(event->position().toPoint());
+  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem) && cell.y() == 2) {
+    const int bit = BitAtColumn(cell.x());
+    const IoField* f = IoFieldRecord(IoCurrentEntry.selectedItem);
+    if (bit >= 0 && f && (f->mask & (1u << bit))) {
+      IoCurrentEntry.defaultValue ^= 1u << bit;
+      IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+      changed_ = true;
+    }
+  }
+  owner_->Refresh(1);
+}
+
+void TIOInfo::ContextMenu(QPoint global) {
+  if (IoDetailMode != IoDetailEntry) return;
+  const std::vector<QString> items = {
+      QString::fromUtf8("説明文の表示(&H)"), QString(), QString::fromUtf8("読み出し(&R)"),
+      QString::fromUtf8("書き込み(&W)"), QString(), QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A).."),
+      QString::fromUtf8("ﾃﾞｰﾀの変更(&D).."), QString(), QString::fromUtf8("定義ﾌｧｲﾙの読込み(&L)")};
+  const bool stringItem = (IoCurrentEntry.flags & IoNodeStringItem) != 0;
+  switch (Popup(items, global)) {
+    case 0: ShowFieldHelp(); break;
+    case 2: if (!stringItem) ReadButton(); break;
+    case 3: if (!stringItem) WriteButton(); break;
+    case 5: if (!stringItem) EditAddress(); break;
+    case 6: if (!stringItem) EditData(); break;
+    case 8: owner_->ReloadDefinition(); break;
+    default: break;
+  }
+}
+
+void TIOInfo::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier)) {
+    IoDetailFocus ^= 1;
+    owner_->Refresh(1);
+    return;
+  }
+  if (!IoDetailFocus || IoDetailMode == IoDetailNone) {
+    owner_->ViewKeyPress(event);
+    return;
+  }
+  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem)) {
+    const int count = IoCurrentEntry.fieldCount;
+    int selected = IoCurrentEntry.selectedItem;
+    const IoField* f = IoFieldRecord(selected);
+    if (key == Qt::Key_Up && selected > 0) {
+      SelectField(selected - 1);
+    } else if (key == Qt::Key_Down && selected + 1 < count) {
+      SelectField(selected + 1);
+    } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && f && f->kind == IoFieldFlagAll &&
+               f->valuesEnd > f->firstValue) {
+      // steps to the neighbouring value, wrapping around
+      const u32 n = f->valuesEnd - f->firstValue;
+      const u32 at = f->currentValue >= f->firstValue && f->currentValue < f->valuesEnd ? f->currentValue - f->firstValue : 0;
+      const u32 next = key == Qt::Key_Right ? (at + 1) % n : (at + n - 1) % n;
+      if (const IoValue* v = IoValueRecord(f->firstValue + next)) PutFieldValue(f, v->value);
+    } else if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
+      IoDetailFocus = 0;
+      owner_->Refresh(1);
+      return;
+    } else {
+      owner_->ViewKeyPress(event);
+      return;
+    }
+    Redraw();
+    return;
+  }
+  if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
+    IoDetailFocus = 0;
+    owner_->Refresh(1);
+    return;
+  }
+  owner_->ViewKeyPress(event);
+}
+
+void TIOInfo::wheelEvent(QWheelEvent* event) {
+  const int step = event->angleDelta().y() > 0 ? -3 : 3;
+  top_ = std::clamp(top_ + step, 0, std::max(0, contentHeight_ - height() / rowHeight_));
+  update();
+}

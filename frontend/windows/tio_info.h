@@ -1,0 +1,119 @@
+// TIOInfo: the I/O window's detail pane: the selected register's address,
+// data, bits and fields (or a string item's texts, or a group's members)
+// drawn into a 200 x 200 character grid; edits stay in the pane's copy of
+// the register until WR writes it, RD reads the target again.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/runtime/core_types.h"
+#include "iowindow/db/io_records.h"
+
+class TIOWindow;
+
+// What the pane shows: nothing (or the database's error), a register or
+// string item, a group's members.
+enum IoDetailModes : u16 { IoDetailNone = 0, IoDetailEntry = 1, IoDetailGroup = 2 };
+
+extern u16 IoDetailMode;
+extern IoNode IoCurrentEntry;     // the pane's copy; defaultValue is the current value
+extern u16 IoLastSelectedNode;
+extern u16 IoShownGroup;
+extern u16 IoGroupMember;         // row (from 1) of the selected member in mode 2
+extern u16 IoDetailFocus;         // 1 while the keys work in the pane
+extern u16 IoWindowError;         // 6: a plane could not be had
+
+// Reads the selected register into the current value (unless it is marked
+// not to be read automatically); RD reads whatever the mark says.
+void IoReadCurrentRegister(bool ignoreNoAutoRead = false);
+void IoWriteCurrentRegister();
+
+// Popup menus of the pane (item texts UTF-8, "" a separator): the chosen
+// index or -1. Tests replace it; null runs a QMenu at the point.
+extern std::function<int(const std::vector<QString>& items, QPoint global)> IoPopupHook;
+
+class TIOInfo : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int PlaneColumns = 200;
+  static constexpr int PlaneRows = 200;
+  // The grid's columns of the data, the buttons and the bits.
+  static constexpr int DataColumn = 11, WrColumn = 22, RdColumn = 26, BitColumn = 37;
+
+  TIOInfo(TIOWindow* owner, QWidget* parent);
+
+  void SetPaneFont(const QFont& font);
+  void SetPaneColours(const QColor& text, const QColor& background);
+  // Draws the content into the grid and repaints.
+  void Redraw();
+  // Content reset when another entry is selected: one by one, view at 0.
+  void ResetContent();
+  bool Changed() const { return changed_; }
+  void ClearChanged() { changed_ = false; }
+  int ContentWidth() const { return contentWidth_; }
+  int ContentHeight() const { return contentHeight_; }
+  // A row of the grid as code page 932 text (trailing blanks dropped).
+  std::string RowText(int row) const;
+  // The one-line error the pane shows instead of content (code page 932),
+  // empty without error.
+  std::string ErrorText() const;
+  // The attribute of a cell (0 normal, 1 marked, 2 pressed).
+  u8 CellAttribute(int column, int row) const;
+  // The pixel centre of a grid cell in the pane.
+  QPoint CellCentre(int column, int row) const;
+  int CharWidth() const { return charWidth_; }
+  int RowHeight() const { return rowHeight_; }
+
+  // Puts a value into the selected field's bits (sets the changed mark when
+  // the register value changes).
+  void PutFieldValue(const IoField* field, u32 value);
+  // The actions of the pane's menu.
+  void ReadButton();
+  void WriteButton();
+  void EditData();
+  void EditAddress();
+  void ShowFieldHelp();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // Grid writing: every character clipped to the planes.
+  void MoveTo(int column, int row);
+  void Write(const char* text, u8 attribute);
+  void WriteChar(char c, u8 attribute);
+  void Clear();
+  void DrawContent();
+  void DrawRegister();
+  void DrawStringItem();
+  void DrawGroup();
+  void DrawField(const IoField* field, u16 index);
+  QPoint CellOf(QPoint pixel) const;
+  // Opens the value editor over cells; the accepted text or false.
+  bool RunEditor(int column, int row, int widthChars, const QString& text, int limit,
+                 const std::function<bool(const QString&)>& accept);
+  void EditField(const IoField* field);
+  void ContextMenu(QPoint global);
+  void SelectField(int index);
+  int BitCount() const { return IoCurrentEntry.width >= 4 ? 32 : IoCurrentEntry.width == 2 ? 16 : 8; }
+  int BitAtColumn(int column) const;
+
+  TIOWindow* owner_;
+  std::vector<char> chars_;
+  std::vector<u8> attrs_;
+  int column_ = 0, row_ = 0;
+  int contentWidth_ = 1, contentHeight_ = 1;
+  int left_ = 0, top_ = 0;
+  int charWidth_ = 8, rowHeight_ = 16;
+  bool changed_ = false;
+  int pressed_ = 0;  // 1 RD, 2 WR
+  QColor text_, background_;
+};
