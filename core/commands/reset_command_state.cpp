@@ -45,7 +45,7 @@ void ResetCommandState() {
   DisarmPeriodicCheck();
   TargetFailureLatched = 0;
   PendingInputText = nullptr;
-  ResetDebugInfoStore();
+  EmptyDebugInfoStore();
   ResetMemoryDumpState();
   EnterAddress = 0;
   PagingLineCount = 0;

@@ -47,7 +47,23 @@ namespace {
 bool TraceStoppedLatch = false;
 
 constexpr u32 kStatusRunningMessage = 89;  // "   ターゲット実行中   "
+// The running status shows once the run has lasted about this many
+// milliseconds' worth of polls (a sleep on the emulator counts by its
+// length).
 constexpr u32 kPollsBeforeStatus = 400;
+// The longest the run loop sleeps on the emulator between two looks at the
+// keys and the watchdog: a clock that only moves when it is read (a test's)
+// still sees time pass.
+constexpr u32 kRunWaitMaxMs = 20;
+
+// Sleeps until the target stops or the front end's next poll is due;
+// returns the longest time slept.
+u32 AwaitTargetStop() {
+  u32 wait = TimeToNextGuiPoll();
+  wait = wait == 0 ? 1 : (wait < kRunWaitMaxMs ? wait : kRunWaitMaxMs);
+  EmuWaitStop(wait);
+  return wait;
+}
 
 bool AtSystemCallEntry() { return SystemCallEntry != 0 && ProgramCounter == SystemCallEntry; }
 
@@ -125,10 +141,11 @@ int RunTarget(u32 flags) {
         SetPeriodicCheckPeriod(1000);
         AbortToCommandLoop();
       }
-    } else if (++polls >= kPollsBeforeStatus && ExecutionMode == 1 && RunStatusWord == 0) {
+    } else if (polls >= kPollsBeforeStatus && ExecutionMode == 1 && RunStatusWord == 0) {
       SetCoreStatus(kStatusRunningMessage, StatusMessage);
       RunStatusWord = 1;
     }
+    polls += AwaitTargetStop();
   }
   SetPeriodicCheckPeriod(1000);
   TargetRunState = RunStopped;

@@ -29,6 +29,7 @@ u16 QuitFlag = 0;
 namespace {
 u32 PollStart = 0;
 u32 PollInterval = 300;
+u32 LastPollTick = 0;
 int PollResult = 0;
 CoreCallFn PendingCall = nullptr;
 void* PendingCallArg = nullptr;
@@ -83,17 +84,23 @@ int WaitGuiInput(u16 state) {
 }
 
 void ResetPollTimer() {
-  PollStart = TickCount();
+  PollStart = LastPollTick = TickCount();
   PollInterval = 300;
   PollResult = 0;
 }
 
 int PollGuiInput() {
   u32 now = TickCount();
+  LastPollTick = now;
   if (now - PollStart > PollInterval) {
     PollStart = now;
     PollInterval = 100;
     PollResult = WaitGuiInput(WaitBusy);
   }
   return PollResult;
+}
+
+u32 TimeToNextGuiPoll() {
+  u32 elapsed = LastPollTick - PollStart;
+  return elapsed >= PollInterval ? 0 : PollInterval - elapsed;
 }

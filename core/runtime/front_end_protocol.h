@@ -194,6 +194,9 @@ int WaitGuiInput(u16 state);
 void ResetPollTimer();
 // Yields with state 9 at most once per interval; returns the cached result.
 int PollGuiInput();
+// Milliseconds from the last PollGuiInput until its next yield, by the core's
+// clock as last read there.
+u32 TimeToNextGuiPoll();
 
 // A call the front end (or a test driver) leaves for the core to run on its
 // own stack right after its next resume, inside an abort bracket unless

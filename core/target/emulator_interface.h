@@ -72,6 +72,8 @@ int BreakIfRunning();
 void EmuBreak();
 // 1 while the emulator reports the program running; 0 stopped or failed.
 int EmuIsRunning();
+// Blocks until the running target stops or timeoutMs pass.
+void EmuWaitStop(u32 timeoutMs);
 u32 EmuGetBreakStatus(u32* status);
 u32 EmuGetTimer(u32* count);
 

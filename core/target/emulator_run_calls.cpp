@@ -53,6 +53,11 @@ int EmuIsRunning() {
   return (info.state & ZYN_INFO_RUNNING) ? 1 : 0;
 }
 
+void EmuWaitStop(u32 timeoutMs) {
+  // A failure is the next poll's to report.
+  RunOutsideCall([&] { return ZynWaitStop(EmulatorHandle, timeoutMs); });
+}
+
 u32 EmuGetBreakStatus(u32* status) {
   *status = 0;
   return ReportEmulatorError(RunOutsideCall([&] { return ZynGetBreakStatus(EmulatorHandle, status); }));

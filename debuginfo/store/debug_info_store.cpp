@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/runtime/code_view_state.h"
+#include "core/runtime/startup_options.h"
 #include "debuginfo/store/break_texts.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/page_memory.h"
@@ -62,6 +63,13 @@ void ResetDebugInfoStore() {
   if (StoreResetNotice) StoreResetNotice();
   SymbolIndexState = 256;
   NoUnderscoreFlag = 0;
+}
+
+void EmptyDebugInfoStore() {
+  const u32 scale = DebugAreaScale;
+  DebugAreaScale = 0;  // the smallest budget
+  ResetDebugInfoStore();
+  DebugAreaScale = scale;
 }
 
 void ReloadDebugInfoStore() {

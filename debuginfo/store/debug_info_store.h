@@ -19,6 +19,10 @@ extern void (*StoreResetNotice)();
 void InitDebugInfoStore();
 // Frees every block and empties the store.
 void ResetDebugInfoStore();
+// Empties the store before the start-up options are read: its tables get the
+// smallest budget (start-up sizes them from the options afterwards), not the
+// unparsed default's.
+void EmptyDebugInfoStore();
 // Reset for a new program keeping the saved break list, the state file's
 // contents and the I/O database.
 void ReloadDebugInfoStore();

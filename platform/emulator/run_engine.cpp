@@ -1,5 +1,5 @@
-// The run engine: ZynRun hands the CPU to a worker thread and returns; the
-// worker runs it in slices of kSliceInstructions while holding the library's
+// The run engine: ZynRun hands the CPU to the worker thread and returns; the
+// worker (one for the connection, started by the first run) runs it in slices of kSliceInstructions while holding the library's
 // lock, and between slices lets in every call that waits for the lock (so
 // ZynInfo, ZynGetBreakStatus, ZynReadRTRM ... answer while the target runs).
 // A stop request raises an atomic flag that the CPU polls inside a slice.
@@ -46,11 +46,16 @@ void EndRun(Target& t, uint32_t status) {
   t.break_status = status;
   t.running = false;
   g_cv.notify_all();
+  {
+    std::lock_guard<std::mutex> stop_lock(g_stop_mutex);
+    ++g_runs_ended;
+  }
+  g_stop_cv.notify_all();
 }
 
-void Worker(Target* target) {
-  Target& t = *target;
-  std::unique_lock<std::mutex> lock(g_mutex);
+// One run, from the request to the stop; the lock is held but for the
+// waits between slices.
+void RunUntilStop(Target& t, std::unique_lock<std::mutex>& lock) {
   bool first = true;
   Stop stop = Stop::None;
   for (;;) {
@@ -82,6 +87,17 @@ void Worker(Target* target) {
   EndRun(t, status);
 }
 
+void Worker(Target* target) {
+  Target& t = *target;
+  std::unique_lock<std::mutex> lock(g_mutex);
+  for (;;) {
+    g_run_cv.wait(lock, [&t] { return t.run_requested || t.quit; });
+    if (t.quit) return;
+    t.run_requested = false;
+    RunUntilStop(t, lock);
+  }
+}
+
 }  // namespace
 
 void UpdateObserver(Target& t) {
@@ -91,19 +107,22 @@ void UpdateObserver(Target& t) {
 
 uint32_t StartRun(Target& t) {
   if (t.running) return ZYN_ERR_RUNNING;
-  if (t.worker.joinable()) t.worker.join();  // the last run's worker has ended
+  if (!t.worker.joinable()) {
+    try {
+      t.quit = false;
+      t.worker = std::thread(Worker, &t);
+    } catch (const std::system_error&) {
+      return ZYN_ERR_HARDWARE;
+    }
+  }
   t.cpu.ResetCounters();
   t.break_status = 0;
   t.stop_reason = 0;
   t.stop_flag.store(false);
   UpdateObserver(t);
   t.running = true;
-  try {
-    t.worker = std::thread(Worker, &t);
-  } catch (const std::system_error&) {
-    t.running = false;
-    return ZYN_ERR_HARDWARE;
-  }
+  t.run_requested = true;
+  g_run_cv.notify_one();
   return ZYN_OK;
 }
 
@@ -126,7 +145,27 @@ void StopRun(Target& t, ApiLock& lock, uint32_t reason) {
     g_cv.notify_all();
     g_cv.wait_for(lock.lock(), kStopWait, [&] { return !t.running; });
   }
-  if (!t.running && t.worker.joinable()) t.worker.join();
+}
+
+void WaitForStop(Target& t, ApiLock& lock, uint32_t timeout_ms) {
+  if (!t.running || timeout_ms == 0) return;
+  // The run cannot end before g_stop_mutex is taken: the worker needs the
+  // library's lock to end it, and that is let go only below.
+  std::unique_lock<std::mutex> stop_lock(g_stop_mutex);
+  const uint64_t ended = g_runs_ended;
+  lock.lock().unlock();
+  g_stop_cv.wait_for(stop_lock, std::chrono::milliseconds(timeout_ms), [ended] { return g_runs_ended != ended; });
+  stop_lock.unlock();
+  lock.Relock();
+}
+
+void EndWorker(Target& t, ApiLock& lock) {
+  if (!t.worker.joinable()) return;
+  t.quit = true;
+  g_run_cv.notify_all();
+  lock.lock().unlock();
+  t.worker.join();
+  lock.lock().lock();
 }
 
 }  // namespace zyn

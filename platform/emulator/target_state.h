@@ -125,9 +125,13 @@ struct Target {
   uint32_t current_pc = 0;  // PC of the instruction executing (observer)
 
   // Run state: `running` and `break_status` under the mutex; the worker sets
-  // them when it ends the run.
+  // them when it ends the run. The worker thread is started by the first run
+  // and lives until the connection closes, waiting for the next run between
+  // runs (`run_requested`, `quit` under the mutex).
   std::thread worker;
   bool running = false;
+  bool run_requested = false;
+  bool quit = false;
   std::atomic<bool> stop_flag{false};
   uint32_t stop_reason = 0;      // status bit for a stop that a call asked for
   uint32_t break_status = 0;
@@ -138,6 +142,14 @@ struct Target {
 
 extern std::mutex g_mutex;
 extern std::condition_variable g_cv;
+// Told when a run is asked for (the worker waiting between runs).
+extern std::condition_variable g_run_cv;
+// Callers waiting for a stop sleep on g_stop_cv under g_stop_mutex, not under
+// the library's lock (which the worker holds while it runs a slice); the
+// worker counts every run's end in g_runs_ended (under g_stop_mutex).
+extern std::mutex g_stop_mutex;
+extern std::condition_variable g_stop_cv;
+extern uint64_t g_runs_ended;
 extern std::atomic<int> g_waiters;
 extern uint64_t g_served;  // calls let in so far (under g_mutex)
 extern Target* g_target;
@@ -154,6 +166,13 @@ class ApiLock {
     g_cv.notify_all();
   }
   std::unique_lock<std::mutex>& lock() { return lock_; }
+  // Takes the lock again after unlock(), announced like the first time.
+  void Relock() {
+    g_waiters.fetch_add(1);
+    lock_.lock();
+    g_waiters.fetch_sub(1);
+    ++g_served;
+  }
 
  private:
   static std::unique_lock<std::mutex> Acquire() {
@@ -182,6 +201,11 @@ uint32_t StepOnce(Target& t);
 // Stops a running target (waits for the worker), leaving `reason` as the
 // stop's status bit. Safe when the target is stopped.
 void StopRun(Target& t, ApiLock& lock, uint32_t reason);
+// Waits at most timeout_ms for a running target to stop.
+void WaitForStop(Target& t, ApiLock& lock, uint32_t timeout_ms);
+// Ends the worker thread (the target must be stopped); the lock is let go
+// while the worker finishes.
+void EndWorker(Target& t, ApiLock& lock);
 void UpdateObserver(Target& t);
 // The clock trace frames are stamped with (current while the CPU calls its
 // observer).

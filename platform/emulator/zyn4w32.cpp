@@ -15,6 +15,10 @@ namespace zyn {
 
 std::mutex g_mutex;
 std::condition_variable g_cv;
+std::condition_variable g_run_cv;
+std::mutex g_stop_mutex;
+std::condition_variable g_stop_cv;
+uint64_t g_runs_ended = 0;
 std::atomic<int> g_waiters{0};
 uint64_t g_served = 0;
 Target* g_target = nullptr;
@@ -148,6 +152,7 @@ uint32_t ZynClose(uint32_t h) {
   ZYN_ENTER("ZynClose");
   StopRun(t, lock, ZYN_STOP_FORCED);
   if (t.running) return ZYN_ERR_HARDWARE;  // the worker did not stop: keep it alive
+  EndWorker(t, lock);
   delete g_target;
   g_target = nullptr;
   g_handle = 0;
@@ -362,6 +367,12 @@ uint32_t ZynStep(uint32_t h) {
 uint32_t ZynBreak(uint32_t h) {
   ZYN_ENTER("ZynBreak");
   StopRun(t, lock, ZYN_STOP_FORCED);
+  return ZYN_OK;
+}
+
+uint32_t ZynWaitStop(uint32_t h, uint32_t timeout_ms) {
+  ZYN_ENTER("ZynWaitStop");
+  WaitForStop(t, lock, timeout_ms);
   return ZYN_OK;
 }
 

@@ -214,6 +214,9 @@ uint32_t ZynSetTraceMode(uint32_t h, const ZynTraceMode* mode);
 uint32_t ZynRun(uint32_t h);
 uint32_t ZynStep(uint32_t h);
 uint32_t ZynBreak(uint32_t h);
+/* Blocks until the running target stops or timeout_ms pass (at once when it
+ * is stopped); ZynInfo then tells which. */
+uint32_t ZynWaitStop(uint32_t h, uint32_t timeout_ms);
 uint32_t ZynInfo(uint32_t h, ZynRunInfo* info);
 uint32_t ZynGetBreakStatus(uint32_t h, uint32_t* status);
 uint32_t ZynGetTimer(uint32_t h, uint32_t* count);

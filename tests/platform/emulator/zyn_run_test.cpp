@@ -1,6 +1,8 @@
 // Registers, step, run, break points, stop causes, timer and calls from
 // other threads while the simulated target runs.
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "zyn_test_support.h"
@@ -9,6 +11,12 @@ namespace zyntest {
 namespace {
 
 class ZynRunControl : public ZynFixture {};
+
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
 
 TEST_F(ZynRunControl, RegisterBlockOrderAndWrites) {
   for (uint32_t n = 1; n < 32; ++n) ASSERT_EQ(ZynSetReg(h_, n, 0x100 + n), 0u);
@@ -366,6 +374,63 @@ TEST_F(ZynRunControl, TightPollingDoesNotStarveTheRun) {
   ASSERT_FALSE(info.state & ZYN_INFO_RUNNING);
   EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_HALT));
   EXPECT_EQ(Reg(10), 3000000u);
+}
+
+TEST_F(ZynRunControl, WaitStopSleepsUntilTheStopOrItsTimeOut) {
+  using Clock = std::chrono::steady_clock;
+  Load(0x100, kCountLoop);
+  SetPc(0x100);
+  // Stopped: at once.
+  auto start = Clock::now();
+  EXPECT_EQ(ZynWaitStop(h_, 5000), 0u);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // Running for ever: the time-out ends the wait, the target runs on.
+  ASSERT_EQ(ZynRun(h_), 0u);
+  start = Clock::now();
+  EXPECT_EQ(ZynWaitStop(h_, 30), 0u);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+  EXPECT_TRUE(Running());
+  // A stop from another thread ends a long wait early.
+  std::thread breaker([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ZynBreak(h_);
+  });
+  start = Clock::now();
+  EXPECT_EQ(ZynWaitStop(h_, 60000), 0u);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+  breaker.join();
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_FORCED));
+  // A run that stops by itself wakes the waiter; a bad handle is refused.
+  Load(0x200, kNopsHalt);
+  SetPc(0x200);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  EXPECT_EQ(ZynWaitStop(h_, 60000), 0u);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_HALT));
+  EXPECT_EQ(ZynWaitStop(h_ + 1, 10), static_cast<uint32_t>(ZYN_ERR_HANDLE));
+}
+
+TEST_F(ZynRunControl, OneSimulationThreadServesEveryRun) {
+  Load(0x100, kNopsHalt);
+  SetPc(0x100);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  ASSERT_TRUE(WaitStopped());
+  const size_t threads = ThreadCount();
+  for (int i = 0; i < 200; ++i) {
+    SetPc(0x100);
+    ASSERT_EQ(ZynRun(h_), 0u);
+    ASSERT_EQ(ZynWaitStop(h_, 60000), 0u);
+    ASSERT_FALSE(Running());
+    ASSERT_EQ(Status(), static_cast<uint32_t>(ZYN_STOP_HALT));
+    ASSERT_EQ(ThreadCount(), threads);
+  }
+  // Closing ends the thread.
+  ASSERT_EQ(ZynClose(h_), 0u);
+  h_ = 0;
+  EXPECT_EQ(ThreadCount(), threads - 1);
+  h_ = OpenConnection();
+  ASSERT_NE(h_, 0u);
 }
 
 TEST_F(ZynRunControl, CloseWhileRunningStopsTheWorker) {

@@ -1,0 +1,143 @@
+// Cost of run control while the target runs: the CPU time the whole process
+// spends on a long foreground "G ,/W" (the core's run loop beside the
+// simulating thread) against the same run on the emulator library alone,
+// and the time of "P" by source line in the demo program (a step over a
+// call is two runs). The summary prints the CPU ratio, which should stay at
+// or below 1.1: the core sleeps on the emulator's stop instead of polling.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "batch/headless_driver.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/emulator_interface.h"
+#include "core/target/register_file.h"
+#include "core/run/run_control.h"
+
+namespace {
+
+constexpr char kConfig[] = "MAP 0,3FFFF\r\nMAP FF8000,FFFFFF\r\nINIT_PC 0\r\nINIT_SP FFEF00\r\n";
+constexpr u32 kLoop = 0xFF8000;
+// count to r11: mov 0,r10 / add 1,r10 / cmp r11,r10 / bne -4 / halt
+constexpr u16 kCountTo[] = {0x5200, 0x5241, 0x51eb, 0xfdea, 0x07e0, 0x0120};
+constexpr u32 kLoopTrips = 100'000'000;  // 300 million instructions
+
+HeadlessDriver* Driver = nullptr;
+std::string Directory;
+double AloneCpu = 0, DebuggerCpu = 0;
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool StartCore() {
+  if (Driver) return true;
+  setenv("ZYN4W32_INI", "/nonexistent/zyn4w32.ini", 1);
+  char pattern[] = "/tmp/kestram-run-bench-XXXXXX";
+  Directory = mkdtemp(pattern);
+  if (FILE* f = std::fopen((Directory + "/kstdruvo.cfg").c_str(), "wb")) {
+    std::fputs(kConfig, f);
+    std::fclose(f);
+  }
+  std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/demo.elf", Directory + "/demo.elf");
+  SharedTextBuffer[0] = 0;
+  if (OpenEmulator() != 0) return false;
+  Driver = new HeadlessDriver;
+  Driver->realTimeClock = true;
+  if (!Driver->Start("", Directory)) return false;
+  ObjectKind = 1;  // "-XC"
+  return true;
+}
+
+void LoadLoop() {
+  for (u32 i = 0; i < sizeof kCountTo / sizeof kCountTo[0]; ++i) EmuWriteHalf(kLoop + 2 * i, kCountTo[i]);
+}
+
+// The counting loop run by the library alone: ZynRun, then a look every
+// millisecond until it stops.
+void BM_LibraryAlone(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError("the core did not start");
+  LoadLoop();
+  for (auto _ : state) {
+    ZynSetReg(EmulatorHandle, 10, 0);
+    ZynSetReg(EmulatorHandle, 11, kLoopTrips);
+    ZynSetReg(EmulatorHandle, ZYN_REG_PC, kLoop);
+    const double cpu0 = ProcessCpuSeconds();
+    ZynRun(EmulatorHandle);
+    for (;;) {
+      ZynRunInfo info{};
+      ZynInfo(EmulatorHandle, &info);
+      if (!(info.state & ZYN_INFO_RUNNING)) break;
+      usleep(1000);
+    }
+    AloneCpu = ProcessCpuSeconds() - cpu0;
+    state.counters["cpu_s"] = AloneCpu;
+  }
+  ReadAllRegisters();
+}
+
+// The same loop as a foreground "G ,/W" typed to the core.
+void BM_DebuggerGoWait(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError("the core did not start");
+  LoadLoop();
+  for (auto _ : state) {
+    RegisterFile.r[10] = 0;
+    RegisterFile.r[11] = kLoopTrips;
+    ProgramCounter = kLoop;
+    const double cpu0 = ProcessCpuSeconds();
+    Driver->TypeLine("G ,/W");
+    Driver->AwaitIdle();
+    DebuggerCpu = ProcessCpuSeconds() - cpu0;
+    if (RegisterFile.r[10] != kLoopTrips) return state.SkipWithError("the loop did not run to its end");
+    state.counters["cpu_s"] = DebuggerCpu;
+  }
+}
+
+// "P" by source line through the demo's Fill (a call on every trip of its
+// loop): the program is loaded and run to Fill outside the timing.
+void BM_StepOverSourceLine(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError("the core did not start");
+  Driver->TypeLine("L demo.elf");
+  Driver->AwaitIdle();
+  int steps = 0;
+  for (auto _ : state) {
+    if (steps % 30 == 0) {
+      state.PauseTiming();
+      Driver->TypeLine("RESET");
+      Driver->AwaitIdle();
+      Driver->TypeLine("G Fill");
+      Driver->AwaitIdle();
+      state.ResumeTiming();
+    }
+    Driver->TypeLine("P");
+    Driver->AwaitIdle();
+    ++steps;
+  }
+  state.counters["steps"] = steps;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DebuggerGoWait)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StepOverSourceLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (AloneCpu > 0 && DebuggerCpu > 0)
+    std::printf("G ,/W CPU %.3f s, library alone %.3f s: ratio %.2f (aim <= 1.10)\n", DebuggerCpu, AloneCpu,
+                DebuggerCpu / AloneCpu);
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Directory, ignored);
+  return 0;
+}
