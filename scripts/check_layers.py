@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks the includes of core/, debuginfo/ and iowindow/ against the README's layer table.
 
-The table lists the folders bottom to top, one row per step. A folder may include
-its own files, the folders of its own row and those of every row above it
-(the lower layers); an include of a folder further down the table is an error.
+The table lists the folders from the ground up, one row per layer. A folder may
+include its own files, the folders of its own row and those of every earlier
+row (the lower layers); an include of a folder in a later row is an error.
 Folders outside the table may not be included from a folder in it.
 Usage: check_layers.py [ROOT]   (exit status 1 and one line per wrong include)
 """
