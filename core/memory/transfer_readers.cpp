@@ -102,6 +102,19 @@ inline int HexByte(TransferInput* in) {
 
 // Address bytes of the S-record types; -1 refused.
 constexpr int kSRecordAddressBytes[10] = {2, 2, 3, 4, -1, 2, -1, 4, 3, 2};
+// Reads n bytes as hex digit pairs into out and adds them to *sum; the
+// reading's outcome: TransferDone (all read), TransferNoEnd at the end of the
+// input, TransferBadRecord at a character that is no hex digit.
+TransferOutcome ReadHexBytes(TransferInput* in, u8* out, int n, u32* sum) {
+  for (int i = 0; i < n; ++i) {
+    int b = HexByte(in);
+    if (b == -2) return TransferNoEnd;
+    if (b < 0) return TransferBadRecord;
+    out[i] = static_cast<u8>(b);
+    *sum += static_cast<u32>(b);
+  }
+  return TransferDone;
+}
 }  // namespace
 
 bool LooksLikeSRecords(TransferInput* in) {
@@ -141,22 +154,14 @@ TransferOutcome ReadSRecords(TransferInput* in, u32 offset, TransferSpan* span) 
     // The count covers the address, the data and the checksum.
     if (count < 0 || count < addressBytes + 1) return Finish(&sink, TransferBadRecord);
     u32 sum = static_cast<u32>(count);
+    u8 addressField[4];
+    TransferOutcome read = ReadHexBytes(in, addressField, addressBytes, &sum);
+    if (read != TransferDone) return Finish(&sink, read);
     u32 address = 0;
-    for (int i = 0; i < addressBytes; ++i) {
-      int b = HexByte(in);
-      if (b == -2) return Finish(&sink, TransferNoEnd);
-      if (b < 0) return Finish(&sink, TransferBadRecord);
-      address = (address << 8) | static_cast<u32>(b);
-      sum += static_cast<u32>(b);
-    }
+    for (int i = 0; i < addressBytes; ++i) address = (address << 8) | addressField[i];
     int length = count - addressBytes - 1;
-    for (int i = 0; i < length; ++i) {
-      int b = HexByte(in);
-      if (b == -2) return Finish(&sink, TransferNoEnd);
-      if (b < 0) return Finish(&sink, TransferBadRecord);
-      data[i] = static_cast<u8>(b);
-      sum += static_cast<u32>(b);
-    }
+    read = ReadHexBytes(in, data, length, &sum);
+    if (read != TransferDone) return Finish(&sink, read);
     int check = HexByte(in);
     if (check == -2) return Finish(&sink, TransferNoEnd);
     if (check < 0 || ((sum + static_cast<u32>(check)) & 0xFF) != 0xFF) return Finish(&sink, TransferBadRecord);
@@ -178,21 +183,13 @@ TransferOutcome ReadIntelHex(TransferInput* in, u32 offset, TransferSpan* span) 
     while ((c = NextTransferByte(in)) >= 0 && c != ':') {
     }
     if (c < 0) return Finish(&sink, TransferNoEnd);
-    int head[4];
-    for (int& b : head) {
-      b = HexByte(in);
-      if (b == -2) return Finish(&sink, TransferNoEnd);
-      if (b < 0) return Finish(&sink, TransferBadRecord);
-    }
+    u8 head[4];
+    u32 sum = 0;
+    TransferOutcome read = ReadHexBytes(in, head, 4, &sum);
+    if (read != TransferDone) return Finish(&sink, read);
     const int count = head[0], type = head[3];
-    u32 sum = static_cast<u32>(head[0] + head[1] + head[2] + head[3]);
-    for (int i = 0; i < count; ++i) {
-      int b = HexByte(in);
-      if (b == -2) return Finish(&sink, TransferNoEnd);
-      if (b < 0) return Finish(&sink, TransferBadRecord);
-      data[i] = static_cast<u8>(b);
-      sum += static_cast<u32>(b);
-    }
+    read = ReadHexBytes(in, data, count, &sum);
+    if (read != TransferDone) return Finish(&sink, read);
     int check = HexByte(in);
     if (check == -2) return Finish(&sink, TransferNoEnd);
     if (check < 0 || ((sum + static_cast<u32>(check)) & 0xFF) != 0) return Finish(&sink, TransferBadRecord);
