@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
@@ -176,6 +178,21 @@ void TKSWindow::ResizeGrid() {
 
 QRect TKSWindow::CellRect(int column, int row, int count) const {
   return QRect(column * cellWidth_, row * cellHeight_, count * cellWidth_, cellHeight_);
+}
+
+QScrollBar* TKSWindow::FrameGridWithScrollBar() {
+  auto* frame = new QWidget;
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  view_->setParent(frame);
+  layout->addWidget(view_, 1);
+  auto* scrollBar = new QScrollBar(Qt::Vertical, frame);
+  scrollBar->setRange(0, 1000);
+  scrollBar->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(scrollBar);
+  setWidget(frame);
+  return scrollBar;
 }
 
 int TKSWindow::GetLine(int, int, char* text, u32 size) {

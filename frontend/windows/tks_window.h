@@ -11,6 +11,7 @@
 #include "frontend/windows/kmdi_child.h"
 
 class QPainter;
+class QScrollBar;
 class TKSWindow;
 
 // The client area of a grid window: it hands painting, mouse, keys and
@@ -158,6 +159,9 @@ class TKSWindow : public KMDIChild {
   void DrawCells(QPainter& painter, int row, int firstColumn, const char* text, const u8* attributes, int count,
                  bool highlight);
   QRect CellRect(int column, int row, int count = 1) const;
+  // Puts the grid beside a vertical scroll bar (range 0 to 1000, never
+  // focused) as the window's widget; returns the scroll bar.
+  QScrollBar* FrameGridWithScrollBar();
 
   u16 selection_ = SelectIdle;
   int anchorColumn_ = 0, anchorRow_ = 0;

@@ -2,7 +2,6 @@
 #include "frontend/windows/tmain_window.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -121,19 +120,7 @@ void StopBusyCore() {
 }
 
 TMainWindow::TMainWindow(int kind, const QString& title) : TKSWindow(kind, title) {
-  // the grid and its vertical scroll bar (range 0 to 1000)
-  auto* frame = new QWidget;
-  auto* layout = new QHBoxLayout(frame);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  KGridView* view = View();
-  view->setParent(frame);
-  layout->addWidget(view, 1);
-  scrollBar_ = new QScrollBar(Qt::Vertical, frame);
-  scrollBar_->setRange(0, 1000);
-  scrollBar_->setFocusPolicy(Qt::NoFocus);
-  layout->addWidget(scrollBar_);
-  setWidget(frame);
+  scrollBar_ = FrameGridWithScrollBar();
   connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) { Scrolled(action); });
 }
 

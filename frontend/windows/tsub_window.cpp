@@ -2,7 +2,6 @@
 #include "frontend/windows/tsub_window.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -61,21 +60,10 @@ void StripSymbolMarkers(char* text) {
 
 TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
     : TKSWindow(kind, title), headerRows_(headerRows), lineBuffer_(kLineSize + 1) {
-  // the grid and its vertical scroll bar (range 0 to 1000, shown when needed)
-  auto* frame = new QWidget;
-  auto* layout = new QHBoxLayout(frame);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  KGridView* view = View();
-  view->setParent(frame);
-  layout->addWidget(view, 1);
-  scrollBar_ = new QScrollBar(Qt::Vertical, frame);
-  scrollBar_->setFocusPolicy(Qt::NoFocus);
-  scrollBar_->setRange(0, kThumbRange);
+  // the grid and its vertical scroll bar, shown when needed
+  scrollBar_ = FrameGridWithScrollBar();
   scrollBar_->setPageStep(100);
   scrollBar_->hide();
-  layout->addWidget(scrollBar_);
-  setWidget(frame);
   connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) { ScrollBarAction(action); });
   connect(scrollBar_, &QScrollBar::sliderReleased, this,
           [this] { EvVScroll(ScrollThumbPosition, scrollBar_->sliderPosition()); });
