@@ -125,8 +125,7 @@ int LoadCoffFile(const char* path, int flags) {
       ModuleCount == modulesBefore)
     result = LoadBadFormat;
   u32 start = 0;
-  if (result == 0 && !(LoadFlags & LoadSymbolsOnly) && LookupCSymbolAddress("__start", &start))
-    ProgramCounter = start;
+  if (result == 0 && !(LoadFlags & LoadSymbolsOnly) && LookupCSymbolAddress("__start", &start)) ProgramCounter = start;
   std::vector<u8>().swap(CoffLoad.symbols);
   CloseLoaderFiles();
   return result;

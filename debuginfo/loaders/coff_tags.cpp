@@ -138,8 +138,8 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
 }  // namespace
 
 bool IsCoffMemberClass(u8 storageClass) {
-  return storageClass == CoffMemberOfStruct || storageClass == CoffMemberOfUnion ||
-         storageClass == CoffMemberOfEnum || storageClass == CoffField;
+  return storageClass == CoffMemberOfStruct || storageClass == CoffMemberOfUnion || storageClass == CoffMemberOfEnum ||
+         storageClass == CoffField;
 }
 
 int ReadCoffTagDefinition(u32 index, u32* next) {

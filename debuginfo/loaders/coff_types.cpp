@@ -162,9 +162,12 @@ u32 CoffTypeSize(u16 type, const CoffSymbol& symbol) {
   Derivation d{};
   if (Derive(type, symbol, &d) != 0) return 0;
   for (u32 i = d.count; i-- > 0;) {
-    if (d.level[i] == DerivedPointer) size = 4;
-    else if (d.level[i] == DerivedFunction) size = 0;
-    else if (d.level[i] == DerivedArray) size *= d.dimension[i];
+    if (d.level[i] == DerivedPointer)
+      size = 4;
+    else if (d.level[i] == DerivedFunction)
+      size = 0;
+    else if (d.level[i] == DerivedArray)
+      size *= d.dimension[i];
   }
   return size;
 }

@@ -25,14 +25,14 @@ struct Entry {
   uint16_t type = 0;
   uint8_t storageClass = 0;
   std::vector<Aux> aux;
-  std::string tagRef{};    // patched into aux[0] at 0
-  int lineStart = -1;      // first line entry of the function (aux[0] at 8)
+  std::string tagRef{};  // patched into aux[0] at 0
+  int lineStart = -1;    // first line entry of the function (aux[0] at 8)
   bool linksNextFile = false;
 };
 
 struct Builder {
   std::vector<Entry> entries;
-  uint32_t next = 0;  // index of the next entry
+  uint32_t next = 0;                                 // index of the next entry
   std::vector<std::pair<uint32_t, uint16_t>> lines;  // (address or symbol index, line)
 
   Entry& Add(Entry e) {
@@ -45,11 +45,13 @@ struct Builder {
   void AddVariable(const Variable& v) {
     Entry e{v.name, v.value, v.section, v.type, v.storageClass, {}, v.tag};
     const uint16_t base = v.type & 0xF;
-    if (!v.tag.empty() || !v.dimensions.empty() || v.size != 0 || v.width != 0 ||
-        base == TStruct || base == TUnion || base == TEnum) {
+    if (!v.tag.empty() || !v.dimensions.empty() || v.size != 0 || v.width != 0 || base == TStruct || base == TUnion ||
+        base == TEnum) {
       Aux a{};
-      if (v.width != 0) a[6] = v.width;
-      else Set16(&a[6], v.size);
+      if (v.width != 0)
+        a[6] = v.width;
+      else
+        Set16(&a[6], v.size);
       for (size_t i = 0; i < v.dimensions.size() && i < 4; ++i) Set16(&a[8 + 2 * i], v.dimensions[i]);
       e.aux.push_back(a);
     }
@@ -71,9 +73,13 @@ struct Builder {
 
   void AddFunction(const Function& f) {
     const uint32_t index = IndexOfNext();
-    Entry e{f.name, f.address, f.section, static_cast<uint16_t>(Type(f.returnType & 0xF, {DFcn}) |
-                                                                 ((f.returnType & 0xFFF0) << 2)),
-            static_cast<uint8_t>(f.isStatic ? CStat : CExt), {Aux{}}, f.returnTag};
+    Entry e{f.name,
+            f.address,
+            f.section,
+            static_cast<uint16_t>(Type(f.returnType & 0xF, {DFcn}) | ((f.returnType & 0xFFF0) << 2)),
+            static_cast<uint8_t>(f.isStatic ? CStat : CExt),
+            {Aux{}},
+            f.returnTag};
     Set32(&e.aux[0][4], f.size);
     if (!f.lines.empty()) {
       e.lineStart = static_cast<int>(lines.size());
@@ -93,10 +99,14 @@ struct Builder {
   void AddTag(const Tag& t) {
     Aux a{};
     Set16(&a[6], t.size);
-    Add(Entry{t.name, 0, 0, static_cast<uint16_t>(t.storageClass == CStrTag ? TStruct
-                                                 : t.storageClass == CUnTag ? TUnion
-                                                                            : TEnum),
-              t.storageClass, {a}});
+    Add(Entry{t.name,
+              0,
+              0,
+              static_cast<uint16_t>(t.storageClass == CStrTag  ? TStruct
+                                    : t.storageClass == CUnTag ? TUnion
+                                                               : TEnum),
+              t.storageClass,
+              {a}});
     for (const Variable& m : t.members) AddVariable(m);
     Aux end{};
     Set16(&end[6], t.size);
@@ -106,8 +116,10 @@ struct Builder {
   void AddFile(const File& f) {
     Entry e{".file", 0, -2, 0, CFile, {Aux{}}};
     e.linksNextFile = true;
-    if (f.name.size() <= 14) std::memcpy(e.aux[0].data(), f.name.data(), f.name.size());
-    else e.tagRef = "\x01" + f.name;  // a long name goes to the string table
+    if (f.name.size() <= 14)
+      std::memcpy(e.aux[0].data(), f.name.data(), f.name.size());
+    else
+      e.tagRef = "\x01" + f.name;  // a long name goes to the string table
     Add(std::move(e));
     for (const Tag& t : f.tags) AddTag(t);
     for (const Variable& v : f.typedefs) AddVariable(v);
@@ -133,9 +145,7 @@ uint16_t Type(uint16_t base, std::vector<uint16_t> derived) {
   return t;
 }
 
-uint32_t Image::SymbolOffset(const std::string& name) const {
-  return symbolTable + 18 * symbolIndex.at(name);
-}
+uint32_t Image::SymbolOffset(const std::string& name) const { return symbolTable + 18 * symbolIndex.at(name); }
 void Image::Put16(uint32_t at, uint16_t v) { Set16(&bytes.at(at + 1) - 1, v); }
 void Image::Put32(uint32_t at, uint32_t v) { Set32(&bytes.at(at + 3) - 3, v); }
 
@@ -197,8 +207,10 @@ Image Write(const Program& program) {
   for (size_t k = 0; k < b.entries.size(); ++k) {
     Entry e = b.entries[k];
     uint8_t* p = &out[image.symbolTable + 18 * indexOf[k]];
-    if (e.name.size() <= 8) std::memcpy(p, e.name.data(), e.name.size());
-    else Set32(p + 4, strings.Add(e.name));
+    if (e.name.size() <= 8)
+      std::memcpy(p, e.name.data(), e.name.size());
+    else
+      Set32(p + 4, strings.Add(e.name));
     if (e.linksNextFile) {
       uint32_t nextFile = 0;
       for (size_t j = k + 1; j < b.entries.size() && nextFile == 0; ++j)

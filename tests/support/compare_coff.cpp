@@ -57,8 +57,11 @@ coffwriter::Program CompareProgramInCoff() {
   f.name = "compare.c";
   f.tags = {
       {CEnTag, "_Colour", 4, {{"_Red", CMoe, TMoe, 0}, {"_Green", CMoe, TMoe, 5}, {"_Blue", CMoe, TMoe, 6}}},
-      {CStrTag, "_Flags", 4,
-       {{"_ready", CField, TUInt, 0, "", {}, 0, 1}, {"_mode", CField, TUInt, 1, "", {}, 0, 3},
+      {CStrTag,
+       "_Flags",
+       4,
+       {{"_ready", CField, TUInt, 0, "", {}, 0, 1},
+        {"_mode", CField, TUInt, 1, "", {}, 0, 3},
         {"_level", CField, TInt, 4, "", {}, 0, 4}}},
       {CStrTag, "_Point", 4, {{"_x", CMos, TShort, 0}, {"_y", CMos, TShort, 2}}},
       {CUnTag, "_Word", 4, {{"_whole", CMou, TLong, 0}, {"_bytes", CMou, Type(TUChar, {DAry}), 0, "", {4}, 4}}},

@@ -98,10 +98,11 @@ class CoffProgram : public runtest::RunCore {
     // Globals once the start-up code has copied the data (gChar shares its
     // address with two linker symbols, of which the DWARF 2 load of this
     // kind types one other than gChar).
-    for (const char* e : {"gUChar", "gShort", "gUShort", "gInt", "gUInt", "gLong", "gFloat", "gDouble",
-                          "gTable", "gTable[1][2]", "gPoint", "gPoint.y", "gFlags", "gFlags.ready", "gFlags.mode",
-                          "gFlags.level", "gWord", "gWord.bytes[3]", "gColour", "gCount", "gPointer", "*gPointer",
-                          "sHidden", "&gTable[1]", "sizeof(gTable)", "sizeof(gWord)"})
+    for (const char* e :
+         {"gUChar",      "gShort",       "gUShort",      "gInt",           "gUInt",        "gLong",  "gFloat",
+          "gDouble",     "gTable",       "gTable[1][2]", "gPoint",         "gPoint.y",     "gFlags", "gFlags.ready",
+          "gFlags.mode", "gFlags.level", "gWord",        "gWord.bytes[3]", "gColour",      "gCount", "gPointer",
+          "*gPointer",   "sHidden",      "&gTable[1]",   "sizeof(gTable)", "sizeof(gWord)"})
       o.values.push_back(std::string(e) + " -> " + Run(std::string("? ") + e));
     // In Scale's inner block: parameters, the local and the block's own.
     u32 address = 0;

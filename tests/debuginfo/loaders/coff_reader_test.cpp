@@ -42,14 +42,17 @@ std::string Describe(u32 id, int depth = 0) {
   const u8* d = r.data;
   auto word = [](const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; };
   switch (d[0]) {
-    case TagPointer: return "*" + Describe(word(d + 3), depth + 1);
-    case TagFunction: return "f" + std::to_string(d[r.length - 1]) + "(" + Describe(word(d + 3), depth + 1) + ")";
+    case TagPointer:
+      return "*" + Describe(word(d + 3), depth + 1);
+    case TagFunction:
+      return "f" + std::to_string(d[r.length - 1]) + "(" + Describe(word(d + 3), depth + 1) + ")";
     case TagArray: {
       u32 length = 0;
       const u32 o = GetTypeLength(d, d + r.length, &length);
       return "[" + std::to_string(length) + "]" + Describe(word(d + o + 1), depth + 1);
     }
-    case TagAlias: return "=" + Describe(word(d + 1), depth + 1);
+    case TagAlias:
+      return "=" + Describe(word(d + 1), depth + 1);
     case TagStruct:
     case TagEnum: {
       const char* name = nullptr;
@@ -57,7 +60,8 @@ std::string Describe(u32 id, int depth = 0) {
       RecordTagName(r, &name, &n);
       return std::string(d[0] == TagStruct ? "s " : "e ") + std::string(name ? name : "", n);
     }
-    default: return "?";
+    default:
+      return "?";
   }
 }
 
@@ -124,13 +128,13 @@ TEST_F(CoffReader, TypeWordsBecomeTypeRecords) {
       {"_us", TUShort, {}, "85"},
       {"_ul", TULong, {}, "86"},
       {"_d", TDouble, {}, "89"},
-      {"_p", Type(TInt, {DPtr}), {}, "*82"},                       // n_type 0x14
-      {"_a", Type(TInt, {DAry}), {10}, "[40]82"},                  // n_type 0x34
-      {"_t", Type(TInt, {DAry, DAry}), {2, 3}, "[24][12]82"},      // int t[2][3]
-      {"_pa", Type(TShort, {DPtr, DAry}), {5}, "*[10]81"},         // short (*pa)[5]
-      {"_ap", Type(TChar, {DAry, DPtr}), {3}, "[12]*80"},          // char *ap[3]
+      {"_p", Type(TInt, {DPtr}), {}, "*82"},                   // n_type 0x14
+      {"_a", Type(TInt, {DAry}), {10}, "[40]82"},              // n_type 0x34
+      {"_t", Type(TInt, {DAry, DAry}), {2, 3}, "[24][12]82"},  // int t[2][3]
+      {"_pa", Type(TShort, {DPtr, DAry}), {5}, "*[10]81"},     // short (*pa)[5]
+      {"_ap", Type(TChar, {DAry, DPtr}), {3}, "[12]*80"},      // char *ap[3]
       {"_pp", Type(TUInt, {DPtr, DPtr}), {}, "**86"},
-      {"_zero", Type(TInt, {DAry}), {0}, "0"},                     // a dimension of 0: no type
+      {"_zero", Type(TInt, {DAry}), {0}, "0"},  // a dimension of 0: no type
       {"_four", Type(TChar, {DAry, DAry, DAry, DAry}), {1, 2, 3, 4}, "[24][24][12][4]80"},
   };
   File f{"types.c"};
@@ -159,17 +163,34 @@ TEST_F(CoffReader, TagDefinitionsBecomeStructureAndEnumerationRecords) {
       {CEnTag, "_Hue", 4, {{"_Red", CMoe, TMoe, 0}, {"_Blue", CMoe, TMoe, 7}}},
       // 20 + 20 bits do not share a word; 1 + 3 + 4 do.
       {CStrTag, "_Wide", 8, {{"_a", CField, TUInt, 0, "", {}, 0, 20}, {"_b", CField, TUInt, 0, "", {}, 0, 20}}},
-      {CStrTag, "_Small", 4,
-       {{"_r", CField, TUInt, 0, "", {}, 0, 1}, {"_m", CField, TUInt, 0, "", {}, 0, 3},
+      {CStrTag,
+       "_Small",
+       4,
+       {{"_r", CField, TUInt, 0, "", {}, 0, 1},
+        {"_m", CField, TUInt, 0, "", {}, 0, 3},
         {"_l", CField, TInt, 0, "", {}, 0, 4}}},
       // A field after a member starts at the next word.
       {CStrTag, "_Mixed", 8, {{"_s", CMos, TShort, 0}, {"_f", CField, TUInt, 0, "", {}, 0, 5}}},
+      // Members that refer to a structure (itself) and an enumeration
+      // defined further on.
+      {CStrTag,
+       "_Node",
+       8,
+       {{"_next", CMos, Type(TStruct, {DPtr}), 0, "_Node", {}, 8}, {"_late", CMos, TEnum, 4, "_Late", {}, 4}}},
+      {CEnTag, "_Late", 4, {{"_Soon", CMoe, TMoe, 1}}},
   };
   f.typedefs = {{"_Count", CTpdef, TUShort, 0}};
-  for (const char* tag : {"_Pair", "_Both", "_Hue", "_Wide", "_Small", "_Mixed"}) {
+  for (const char* tag : {"_Pair", "_Both", "_Hue", "_Wide", "_Small", "_Mixed", "_Node"}) {
     const std::string variable = std::string("_v") + (tag + 1);
-    f.globals.push_back({variable, CExt, tag == std::string("_Both") ? TUnion : tag == std::string("_Hue") ? TEnum : TStruct,
-                         0x200, tag, {}, 4});
+    f.globals.push_back({variable,
+                         CExt,
+                         tag == std::string("_Both")  ? TUnion
+                         : tag == std::string("_Hue") ? TEnum
+                                                      : TStruct,
+                         0x200,
+                         tag,
+                         {},
+                         4});
   }
   ASSERT_EQ(0, Load(OneFile(f)));
 
@@ -201,6 +222,10 @@ TEST_F(CoffReader, TagDefinitionsBecomeStructureAndEnumerationRecords) {
   EXPECT_TRUE(same(members("_vWide"), {{"a", 0x86, 0, 20, 0}, {"b", 0x86, 4, 20, 0}}));
   EXPECT_TRUE(same(members("_vSmall"), {{"r", 0x86, 0, 1, 0}, {"m", 0x86, 0, 3, 1}, {"l", 0x82, 0, 4, 4}}));
   EXPECT_TRUE(same(members("_vMixed"), {{"s", 0x81, 0, 0, 0}, {"f", 0x86, 4, 5, 0}}));
+  const std::vector<Member> node = members("_vNode");
+  ASSERT_EQ(2u, node.size());
+  EXPECT_EQ("*s Node", Describe(node[0].type));
+  EXPECT_EQ("e Late", Describe(node[1].type));
   TypeRecordView both{};
   ASSERT_TRUE(GetTypeRecord(SymbolType("_vBoth"), &both));
   EXPECT_TRUE(IsUnionRecord(both));
@@ -208,8 +233,8 @@ TEST_F(CoffReader, TagDefinitionsBecomeStructureAndEnumerationRecords) {
   // The enumeration: its name, then each enumerator's name and value.
   TypeRecordView hue{};
   ASSERT_TRUE(GetTypeRecord(SymbolType("_vHue"), &hue));
-  const std::vector<u8> want{TagEnum, OpName, 3, 'H', 'u', 'e', OpName, 3, 'R', 'e', 'd', OpValue8, 0,
-                             OpName, 4, 'B', 'l', 'u', 'e', OpValue8, 7};
+  const std::vector<u8> want{TagEnum,  OpName, 3,      'H', 'u', 'e', OpName, 3,   'R',      'e', 'd',
+                             OpValue8, 0,      OpName, 4,   'B', 'l', 'u',    'e', OpValue8, 7};
   EXPECT_EQ(want, std::vector<u8>(hue.data, hue.data + hue.length));
 }
 
@@ -233,9 +258,8 @@ TEST_F(CoffReader, FilesFunctionsBlocksAndStaticsBecomeScopeRecords) {
   // a.c: unit, f's block, its variables, the inner block and its
   // variable, the static function (it ends f's chain itself), its block,
   // the chain end before the static variable, the variable; b.c.
-  const std::vector<int> want{ScopeUnit,   ScopeBlock, ScopeFrame,     ScopeRegister, ScopeFrame,
-                              ScopeBlock,  ScopeFrame, ScopeStatic,    ScopeBlock,    ScopeChainEnd,
-                              ScopeStatic, ScopeUnit,  ScopeStatic};
+  const std::vector<int> want{ScopeUnit,   ScopeBlock, ScopeFrame,    ScopeRegister, ScopeFrame, ScopeBlock, ScopeFrame,
+                              ScopeStatic, ScopeBlock, ScopeChainEnd, ScopeStatic,   ScopeUnit,  ScopeStatic};
   ASSERT_EQ(want, Kinds());
   EXPECT_EQ("a.c", ScopeName(0));
   EXPECT_EQ(0x100u, ScopeAt(0)->location);
@@ -248,10 +272,10 @@ TEST_F(CoffReader, FilesFunctionsBlocksAndStaticsBecomeScopeRecords) {
   EXPECT_EQ(Neg(-8), ScopeAt(4)->location);
   EXPECT_EQ(0x110u, ScopeAt(5)->location);
   EXPECT_EQ(0x10u, ScopeAt(5)->size);
-  EXPECT_EQ(5u, ScopeAt(1)->link);   // f's chain: its inner block,
-  EXPECT_EQ(7u, ScopeAt(5)->link);   // then the static function's record
+  EXPECT_EQ(5u, ScopeAt(1)->link);  // f's chain: its inner block,
+  EXPECT_EQ(7u, ScopeAt(5)->link);  // then the static function's record
   EXPECT_EQ("s", ScopeName(7));
-  EXPECT_EQ(9u, ScopeAt(8)->link);   // s's chain ends at the kind-255 record
+  EXPECT_EQ(9u, ScopeAt(8)->link);  // s's chain ends at the kind-255 record
   EXPECT_EQ("counter", ScopeName(10));
   EXPECT_EQ(0xFF8000u, ScopeAt(10)->location);
   EXPECT_EQ("b.c", ScopeName(11));
@@ -265,7 +289,12 @@ TEST_F(CoffReader, LineEntriesCountFromTheFunctionsFirstLine) {
   File a{"lines.c"};
   // Line 21 at 0x104 is shadowed by line 22 at the same address; an entry
   // at the function's own address gives way to its first line.
-  Function f{"_f", false, TInt, 0x100, 0x20, 1,
+  Function f{"_f",
+             false,
+             TInt,
+             0x100,
+             0x20,
+             1,
              {{20, 0x100}, {20, 0x100}, {21, 0x104}, {22, 0x104}, {25, 0x10C}, {24, 0x114}}};
   Function g{"_g", false, TInt, 0x120, 0x10, 1, {{40, 0x120}, {41, 0x128}}};
   a.functions = {f, g};
@@ -274,8 +303,8 @@ TEST_F(CoffReader, LineEntriesCountFromTheFunctionsFirstLine) {
   struct Entry {
     u32 address, line;
   };
-  for (const Entry& e : {Entry{0x100, 20}, Entry{0x104, 22}, Entry{0x10C, 25}, Entry{0x114, 24}, Entry{0x120, 40},
-                         Entry{0x128, 41}}) {
+  for (const Entry& e :
+       {Entry{0x100, 20}, Entry{0x104, 22}, Entry{0x10C, 25}, Entry{0x114, 24}, Entry{0x120, 40}, Entry{0x128, 41}}) {
     u32 line = 0;
     const char* file = AddressToLine(e.address, &line);
     ASSERT_NE(nullptr, file) << std::hex << e.address;

@@ -72,7 +72,8 @@ TEST_F(MalformedCoff, TruncatedAtEveryHeaderAndTable) {
   const Image& g = good_;
   std::vector<u32> cuts = {0, 3, 19, 20, 20 + 27};
   for (u32 k = 0; k < 3; ++k) cuts.push_back(g.sectionHeaders + 40 * k + 20);
-  for (u32 k = 0; k < 3; ++k) cuts.push_back(g.bytes[g.sectionHeaders + 40 * k + 20] | g.bytes[g.sectionHeaders + 40 * k + 21] << 8);
+  for (u32 k = 0; k < 3; ++k)
+    cuts.push_back(g.bytes[g.sectionHeaders + 40 * k + 20] | g.bytes[g.sectionHeaders + 40 * k + 21] << 8);
   cuts.push_back(g.lineTable + 3);
   for (u32 k : {0u, g.symbolCount / 2, g.symbolCount - 1}) cuts.push_back(g.symbolTable + 18 * k + 9);
   cuts.push_back(g.stringTable);      // names in the string table are lost
@@ -108,7 +109,8 @@ TEST_F(MalformedCoff, OffsetsIndexesAndCountsOutOfRange) {
       {"n_numaux 255", [](Image& d) { d.bytes[d.SymbolOffset("_main") + 17] = 255; }},
       {"auxiliary entry past the table", [](Image& d) { d.bytes[d.symbolTable + 18 * (d.symbolCount - 1) + 17] = 1; }},
       {"name past the string table", [&](Image& d) { d.Put32(d.SymbolOffset("_gPointer") + 4, size); }},
-      {"line pointer outside every line block", [](Image& d) { d.Put32(d.AuxOffset("_main") + 8, d.symbolTable + 18); }},
+      {"line pointer outside every line block",
+       [](Image& d) { d.Put32(d.AuxOffset("_main") + 8, d.symbolTable + 18); }},
       {"line pointer before the line block", [](Image& d) { d.Put32(d.AuxOffset("_Scale") + 8, 20); }},
       {"tag index past the table", [](Image& d) { d.Put32(d.AuxOffset("_gPoint"), d.symbolCount); }},
       {"tag index huge", [](Image& d) { d.Put32(d.AuxOffset("_gWord"), 0xFFFFFFFFu); }},
@@ -117,7 +119,10 @@ TEST_F(MalformedCoff, OffsetsIndexesAndCountsOutOfRange) {
       {"member outside a structure", [](Image& d) { d.bytes[d.SymbolOffset("_gChar") + 16] = CMos; }},
       {"block end without its begin", [](Image& d) { d.bytes[d.SymbolOffset(".bb") + 1] = 'e'; }},
       {"bit field of 33 bits", [](Image& d) { d.bytes[d.AuxOffset("_mode") + 6] = 33; }},
-      {"five array dimensions", [](Image& d) { d.Put16(d.SymbolOffset("_gTable") + 14, Type(TInt, {DAry, DAry, DAry, DAry, DAry})); }},
+      {"five array dimensions",
+       [](Image& d) {
+         d.Put16(d.SymbolOffset("_gTable") + 14, Type(TInt, {DAry, DAry, DAry, DAry, DAry}));
+       }},
   };
   for (const Case& c : cases) {
     Image damaged = good_;
