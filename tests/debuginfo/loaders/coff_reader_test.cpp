@@ -11,6 +11,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
+#include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
@@ -334,6 +335,10 @@ TEST_F(CoffReader, SectionsGoToTheirLoadAddressAndStartSetsThePc) {
   ASSERT_EQ(0, Load(p, LoadSymbolsOnly));
   EXPECT_EQ(0u, ReadTargetWord(0x1000));
   EXPECT_EQ(0x40u, ProgramCounter);
+  // A section outside the memory map is refused by name.
+  p.sections.push_back({".far", 0x80000, 0x80000, {1}});
+  EXPECT_EQ(LoadTargetRefused, Load(p, 0));
+  EXPECT_STREQ(".far", ElfRefusedSection);
 }
 
 TEST_F(CoffReader, ElfFilesAreHandedToTheElfReader) {
