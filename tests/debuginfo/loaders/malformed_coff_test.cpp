@@ -109,12 +109,18 @@ TEST_F(MalformedCoff, OffsetsIndexesAndCountsOutOfRange) {
       {"n_numaux 255", [](Image& d) { d.bytes[d.SymbolOffset("_main") + 17] = 255; }},
       {"auxiliary entry past the table", [](Image& d) { d.bytes[d.symbolTable + 18 * (d.symbolCount - 1) + 17] = 1; }},
       {"name past the string table", [&](Image& d) { d.Put32(d.SymbolOffset("_gPointer") + 4, size); }},
+      {"file name past the string table",
+       [&](Image& d) {
+         d.Put32(d.AuxOffset(".file"), 0);
+         d.Put32(d.AuxOffset(".file") + 4, size + 100);
+       }},
       {"line pointer outside every line block",
        [](Image& d) { d.Put32(d.AuxOffset("_main") + 8, d.symbolTable + 18); }},
       {"line pointer before the line block", [](Image& d) { d.Put32(d.AuxOffset("_Scale") + 8, 20); }},
       {"tag index past the table", [](Image& d) { d.Put32(d.AuxOffset("_gPoint"), d.symbolCount); }},
       {"tag index huge", [](Image& d) { d.Put32(d.AuxOffset("_gWord"), 0xFFFFFFFFu); }},
       {"end of structure without its tag", [](Image& d) { d.bytes[d.SymbolOffset("_Point") + 16] = 0; }},
+      {"end of structure with no definition open", [](Image& d) { d.bytes[d.SymbolOffset("_gInt") + 16] = CEos; }},
       {"structure without its end", [](Image& d) { d.bytes[d.SymbolOffset(".eos") + 16] = CMos; }},
       {"member outside a structure", [](Image& d) { d.bytes[d.SymbolOffset("_gChar") + 16] = CMos; }},
       {"block end without its begin", [](Image& d) { d.bytes[d.SymbolOffset(".bb") + 1] = 'e'; }},
