@@ -1,8 +1,8 @@
 // libFuzzer target over the COFF reader: each input is written to a file and
 // loaded with symbols under the default object kind (COFF first) and as a
-// "-XCW" program. Symbols only: no target is open, so nothing is written to
-// target memory. Inputs that are ELF files go to the ELF reader, as a load
-// would send them.
+// "-XG" program (file statics of section 3 end a function's block chain).
+// Symbols only: no target is open, so nothing is written to target memory.
+// Inputs that are ELF files go to the ELF reader, as a load would send them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   DebugAreaScale = 4;
   LoadFlags = LoadSymbolsOnly;
-  for (i16 kind : {i16{16}, i16{5}}) {
+  for (i16 kind : {i16{16}, i16{4}}) {
     ObjectKind = kind;
     ResetDebugInfoStore();
     const int result = LoadCoffFile(path.c_str(), 1);

@@ -286,6 +286,25 @@ TEST_F(CoffReader, FilesFunctionsBlocksAndStaticsBecomeScopeRecords) {
   EXPECT_EQ(0x100u, CodeRangeBase);
 }
 
+// A function's static of section 3 ends the function's block chain under
+// "-XG" as a file-level one does; elsewhere it is the function's own.
+TEST_F(CoffReader, UnderGxAStaticOfSectionThreeEndsTheBlockChain) {
+  File a{"gx.c"};
+  Function f{"_f", false, TInt, 0x100, 0x20, 1, {{10, 0x100}}};
+  f.variables = {{"_count", CStat, TInt, 0xFF8000, "", {}, 0, 0, 3}, {"_near", CStat, TInt, 0xFF8004, "", {}, 0, 0, 2}};
+  a.functions = {f};
+  struct Case {
+    i16 kind;
+    std::vector<int> kinds;
+  };
+  for (const Case& c : {Case{16, {ScopeUnit, ScopeBlock, ScopeStatic, ScopeStatic}},
+                        Case{4, {ScopeUnit, ScopeBlock, ScopeChainEnd, ScopeStatic, ScopeStatic}}}) {
+    ObjectKind = c.kind;
+    ASSERT_EQ(0, Load(OneFile(a))) << c.kind;
+    EXPECT_EQ(c.kinds, Kinds()) << c.kind;
+  }
+}
+
 TEST_F(CoffReader, LineEntriesCountFromTheFunctionsFirstLine) {
   File a{"lines.c"};
   // Line 21 at 0x104 is shadowed by line 22 at the same address; an entry
