@@ -22,5 +22,6 @@ extern u32 LoadResult;          // 1 after a failed, reported load
 extern u32 LoadCommandActive;   // 1 while a typed load runs
 extern i16 HasSourceModules;
 
-// The COFF reader's entry: COFF files (not read yet) and, by hand-over, ELF.
+// The COFF reader's entry (coff_reader.cpp): COFF files and, by hand-over,
+// ELF files.
 int LoadCoffFile(const char* path, int flags);
