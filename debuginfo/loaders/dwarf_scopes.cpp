@@ -197,7 +197,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
     if (ObjectKind == 1) {
       if (AddGlobalSymbol(name, low, type) != 0) return 3;
     } else {
-      SetSymbolType(type, low, nullptr);
+      SetSymbolTypeAt(type, low, name);
       if (!SymbolStandsAt(low)) {
         if (LastBlockRecord != 0) {
           const u32 last = LastBlockRecord;
@@ -281,7 +281,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   if (ObjectKind == 1 && name[0] == '_' && name[1] == '_' && name[2] == 'T') return 0;
   if (l.kind == DwarfLocationStatic && external) {
     if (ObjectKind == 1) return AddGlobalSymbol(name, l.value, type) == 0 ? 0 : 3;
-    SetSymbolType(type, l.value, nullptr);
+    SetSymbolTypeAt(type, l.value, name);
     return 0;
   }
   if (l.kind == DwarfLocationList) {

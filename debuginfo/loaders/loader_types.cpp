@@ -127,6 +127,25 @@ u32 PutCountedName(u8* out, const char* text) {
   return n + 1;
 }
 
+void SetSymbolTypeAt(u32 type, u32 address, const char* sourceName) {
+  const u32 position = FindSymbolByAddress(address);
+  if (position == 0 || sourceName == nullptr) {
+    SetSymbolType(type, address, nullptr);
+    return;
+  }
+  // the symbols of one address stand together in the address index
+  for (u32 p = position; p-- > 0;) {
+    GlobalSymbol* symbol = SymbolByAddressIndex(p);
+    if (symbol->address != address) break;
+    const char* name = SymbolName(symbol);
+    if (std::strcmp(name, sourceName) == 0 || (name[0] == '_' && std::strcmp(name + 1, sourceName) == 0)) {
+      symbol->aux = type;
+      return;
+    }
+  }
+  SetSymbolType(type, address, nullptr);
+}
+
 u32 SetSymbolType(u32 type, u32 address, const char* name) {
   u32 index = 0;
   if (name) {

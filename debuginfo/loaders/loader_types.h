@@ -28,3 +28,8 @@ u32 PutCountedName(u8* out, const char* text);
 // Gives a global symbol its type; the type id when a needed add failed,
 // else 0.
 u32 SetSymbolType(u32 type, u32 address, const char* name);
+// Gives the type to the symbol at the address that the source name names
+// (with or without the compiler's leading underscore), so that a variable
+// sharing its address with linker symbols keeps it; any symbol there when
+// none has that name.
+void SetSymbolTypeAt(u32 type, u32 address, const char* sourceName);

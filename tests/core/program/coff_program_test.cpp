@@ -96,10 +96,9 @@ class CoffProgram : public runtest::RunCore {
       o.steps.push_back(std::string(step) + " " + Where());
     }
     // Globals once the start-up code has copied the data (gChar shares its
-    // address with two linker symbols, of which the DWARF 2 load of this
-    // kind types one other than gChar).
+    // address with two linker symbols: it keeps its type).
     for (const char* e :
-         {"gUChar",      "gShort",       "gUShort",      "gInt",           "gUInt",        "gLong",  "gFloat",
+         {"gChar",       "gUChar",      "gShort",       "gUShort",      "gInt",           "gUInt",        "gLong",  "gFloat",
           "gDouble",     "gTable",       "gTable[1][2]", "gPoint",         "gPoint.y",     "gFlags", "gFlags.ready",
           "gFlags.mode", "gFlags.level", "gWord",        "gWord.bytes[3]", "gColour",      "gCount", "gPointer",
           "*gPointer",   "sHidden",      "&gTable[1]",   "sizeof(gTable)", "sizeof(gWord)"})
@@ -160,7 +159,8 @@ void CoffProgram::CompareLoads(bool withFrames) {
   EXPECT_EQ(elf.watches, coff.watches);
   // The comparison is about something: the values are the program's.
   ASSERT_GE(coff.values.size(), 18u);
-  EXPECT_EQ("gFlags.level -> \n(int ) -3 (0xd)", coff.values[15]);
+  EXPECT_EQ("gChar -> \n(char ) 'A'     65 (0x41)", coff.values[0]);
+  EXPECT_EQ("gFlags.level -> \n(int ) -3 (0xd)", coff.values[16]);
   if (!withFrames) return;
   ASSERT_EQ(5u, coff.locals.size());
   EXPECT_EQ("bias -> \n(int ) 2 (0x2)", coff.locals[3]);  // factor + 1 in the second call
