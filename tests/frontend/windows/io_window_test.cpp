@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/host/host_interface.h"
+#include "core/target/run_state.h"
 #include "core/target/target_memory.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
@@ -74,6 +75,31 @@ class IoWindow : public DataWindowTest {
   void Click(int column, int row) {
     QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->CellCentre(column, row));
   }
+  // Opens a collapsed group of the tree by a double click on its line.
+  void Expand(const std::string& group) {
+    const int64_t line = LineOf(group);
+    ASSERT_GE(line, 0) << group;
+    if (Line(io, static_cast<uint64_t>(line)).find("+ " + group) != std::string::npos) DoubleClickLine(line);
+    ASSERT_NE(std::string::npos, Line(io, static_cast<uint64_t>(line)).find("- " + group));
+  }
+  // The data the pane shows (row 2 from the data column), as a number;
+  // -1 while it shows question marks.
+  long PaneData() const {
+    const std::string row = pane->RowText(2);
+    if (row.size() <= TIOInfo::DataColumn || row[TIOInfo::DataColumn] == '?') return -1;
+    return std::strtol(row.c_str() + TIOInfo::DataColumn, nullptr, 16);
+  }
+  // Runs the program with G until it stops by itself.
+  void RunProgram() {
+    TypeLine("G");
+    // the simulation thread runs it; a loaded machine may take a while
+    for (int n = 0; n < 2000 && TargetRunning(); ++n) {
+      QTest::qWait(5);
+      Tick();
+    }
+    ASSERT_FALSE(TargetRunning());
+    Serve();
+  }
   TIOWindow* io = nullptr;
   TIOInfo* pane = nullptr;
 };
@@ -135,6 +161,39 @@ TEST_F(IoWindow, ExpandAPortReadItEditTheDataAndWriteIt) {
   std::string rows;
   for (const std::string& r : CommandRows()) rows += r + "\n";
   EXPECT_NE(std::string::npos, rows.find("00FFF000  3C")) << rows;
+}
+
+TEST_F(IoWindow, RdShowsThePortTheProgramWroteAndTheTimerCountingAcrossARun) {
+  // the start-up file ran the demo to main: the port is as reset left it
+  Expand("PORT");
+  Expand("TIMER");
+  CursorTo(LineOf("*TM0"));
+  EXPECT_NE(std::string::npos, PaneRow(1).find("Address : 00FFF200")) << PaneRow(1);
+  EXPECT_EQ(-1, PaneData()) << "a register marked not to be read shows ???? until RD";
+  Click(TIOInfo::RdColumn, 2);
+  const long before = PaneData();
+  ASSERT_GT(before, 0) << PaneRow(2) << ": the start-up ran to main";
+  CursorTo(LineOf("*P0"));
+  EXPECT_EQ(0, PaneData()) << PaneRow(2);
+  // the program runs to its end and shows its result (204) on P0
+  RunProgram();
+  EXPECT_EQ(0, PaneData()) << "nothing re-read by itself";
+  Click(TIOInfo::RdColumn, 2);
+  EXPECT_EQ(0xCC, PaneData()) << PaneRow(2);
+  EXPECT_NE(std::string::npos, PaneRow(2).find("1100 1100")) << PaneRow(2);
+  EXPECT_NE(std::string::npos, PaneRow(4).find("Low")) << PaneRow(4);
+  // the timer counted the run's clocks
+  CursorTo(LineOf("*TM0"));
+  Click(TIOInfo::RdColumn, 2);
+  const long after = PaneData();
+  EXPECT_GT(after, before) << PaneRow(2);
+  SaveGrab(io, "io_window_timer");
+  // D at that address agrees (the low byte first)
+  TypeLine("D FFF200");
+  Serve();
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "00FFF200  %02lX %02lX", after & 0xFF, (after >> 8) & 0xFF);
+  EXPECT_TRUE(CommandShows(expected)) << expected;
 }
 
 TEST_F(IoWindow, HelpPopupShowsTheEntrysHelpAndReloadHidesIt) {
