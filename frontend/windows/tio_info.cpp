@@ -6,12 +6,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/host/host_interface.h"
 #include "core/runtime/string_helpers.h"
+#include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/cell_painter.h"
 #include "frontend/windows/tio_value_editor.h"
@@ -22,6 +25,7 @@
 #include "iowindow/db/io_put_format.h"
 #include "iowindow/db/io_reader.h"
 #include "iowindow/db/io_target_access.h"
+#include "iowindow/db/io_tree.h"
 #include "iowindow/db/io_tree_line.h"
 
 u16 IoDetailMode = IoDetailNone;
@@ -31,7 +35,7 @@ u16 IoShownGroup = 0;
 u16 IoGroupMember = 1;
 u16 IoDetailFocus = 0;
 u16 IoWindowError = 0;
-std::function<int(const std::vector<QString>&, QPoint)> IoPopupHook;
+std::function<int(const std::vector<IoMenuItem>&, QPoint)> IoPopupHook;
 
 namespace {
 enum : u8 { AttrNormal = 0, AttrMarked = 1, AttrPressed = 2 };
@@ -56,27 +60,40 @@ u32 ScatterBits(u32 register_, u32 mask, u32 value) {
   return register_;
 }
 
-int Popup(const std::vector<QString>& items, QPoint global, int checked = -1) {
-  if (IoPopupHook) return IoPopupHook(items, global);
-  QMenu menu;
-  std::vector<QAction*> actions;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].isEmpty()) {
-      actions.push_back(menu.addSeparator());
-      continue;
+int Popup(const std::vector<IoMenuItem>& items, QPoint global) {
+  int chosen = -1;
+  if (IoPopupHook) {
+    chosen = IoPopupHook(items, global);
+  } else {
+    QMenu menu;
+    std::vector<QAction*> actions;
+    for (const IoMenuItem& item : items) {
+      if (item.text.isEmpty()) {
+        actions.push_back(menu.addSeparator());
+        continue;
+      }
+      QAction* a = menu.addAction(item.text);
+      a->setEnabled(item.enabled);
+      if (item.checked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+      }
+      actions.push_back(a);
     }
-    QAction* a = menu.addAction(items[i]);
-    if (static_cast<int>(i) == checked) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-    actions.push_back(a);
+    QAction* picked = menu.exec(global);
+    for (size_t i = 0; i < actions.size(); ++i)
+      if (actions[i] == picked) chosen = static_cast<int>(i);
   }
-  QAction* chosen = menu.exec(global);
-  for (size_t i = 0; i < actions.size(); ++i)
-    if (actions[i] == chosen) return static_cast<int>(i);
-  return -1;
+  // separators and disabled items are never chosen
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return -1;
+  const IoMenuItem& item = items[static_cast<size_t>(chosen)];
+  return item.text.isEmpty() || !item.enabled ? -1 : chosen;
 }
+
+std::vector<IoMenuItem> OneItem(const char* utf8) { return {IoMenuItem{QString::fromUtf8(utf8)}}; }
+
+// "RFU/設定禁止": a flag field whose bits match none of its values.
+constexpr const char* NoMatchText = "RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e";
 
 // The get descriptor "H:4-7" or "D:0-2": radix, shift and mask; a text that
 // does not parse leaves 16, 0 and all ones.
@@ -123,11 +140,30 @@ void IoWriteCurrentRegister() {
 }
 
 TIOInfo::TIOInfo(TIOWindow* owner, QWidget* parent)
-    : QWidget(parent), owner_(owner), chars_(PlaneColumns * PlaneRows, ' '), attrs_(PlaneColumns * PlaneRows, 0) {
+    : QWidget(parent),
+      owner_(owner),
+      chars_(PlaneColumns * PlaneRows, ' '),
+      attrs_(PlaneColumns * PlaneRows, 0),
+      oldChars_(PlaneColumns * PlaneRows, 0),
+      oldAttrs_(PlaneColumns * PlaneRows, 0) {
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   text_ = Qt::black;
   background_ = Qt::white;
+  vbar_ = new QScrollBar(Qt::Vertical, this);
+  hbar_ = new QScrollBar(Qt::Horizontal, this);
+  for (QScrollBar* bar : {vbar_, hbar_}) {
+    bar->setObjectName(bar == vbar_ ? "vertical" : "horizontal");
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+      if (settingBars_) return;
+      if (bar == vbar_)
+        ScrollView(left_, value);
+      else
+        ScrollView(value, top_);
+    });
+  }
 }
 
 void TIOInfo::SetPaneFont(const QFont& font) {
@@ -137,18 +173,99 @@ void TIOInfo::SetPaneFont(const QFont& font) {
   const QFontMetrics m(f);
   charWidth_ = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
   rowHeight_ = std::max(1, m.height() + m.height() / 4);
-  update();
+  InvalidateAll();
+  UpdateScrollBars();
 }
 
 void TIOInfo::SetPaneColours(const QColor& text, const QColor& background) {
   text_ = text;
   background_ = background;
-  update();
+  InvalidateAll();
 }
 
 void TIOInfo::ResetContent() {
   contentWidth_ = contentHeight_ = 1;
+  if (left_ || top_) InvalidateAll();
   left_ = top_ = 0;
+}
+
+void TIOInfo::InvalidateAll() {
+  std::fill(oldChars_.begin(), oldChars_.end(), 0);
+  std::fill(oldAttrs_.begin(), oldAttrs_.end(), 0);
+  update();
+}
+
+// ---- the view and its scroll bars ----------------------------------------------------
+
+int TIOInfo::VisibleColumns() const {
+  const int width = this->width() - (vbar_->isVisibleTo(this) ? vbar_->width() : 0);
+  return std::max(1, width / charWidth_);
+}
+
+int TIOInfo::VisibleRows() const {
+  const int height = this->height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0);
+  return std::max(1, height / rowHeight_);
+}
+
+void TIOInfo::UpdateScrollBars() {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool content = IoDetailMode != IoDetailNone && !IoWindowError && !IoHasError();
+  // a bar takes room from the other direction: decide both twice
+  bool vertical = false, horizontal = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int w = width() - (vertical ? extent : 0), h = height() - (horizontal ? extent : 0);
+    vertical = content && contentHeight_ > std::max(1, h / rowHeight_);
+    horizontal = content && contentWidth_ > std::max(1, w / charWidth_);
+  }
+  settingBars_ = true;
+  vbar_->setGeometry(width() - extent, 0, extent, height() - (horizontal ? extent : 0));
+  hbar_->setGeometry(0, height() - extent, width() - (vertical ? extent : 0), extent);
+  vbar_->setVisible(vertical);
+  hbar_->setVisible(horizontal);
+  const int rows = VisibleRows(), columns = VisibleColumns();
+  vbar_->setRange(0, content ? std::max(0, contentHeight_ - rows) : 0);
+  vbar_->setPageStep(rows);
+  hbar_->setRange(0, content ? std::max(0, contentWidth_ - columns) : 0);
+  hbar_->setPageStep(columns);
+  vbar_->setValue(top_);
+  hbar_->setValue(left_);
+  settingBars_ = false;
+}
+
+void TIOInfo::ScrollView(int left, int top) {
+  left = std::clamp(left, 0, std::max(0, contentWidth_ - VisibleColumns()));
+  top = std::clamp(top, 0, std::max(0, contentHeight_ - VisibleRows()));
+  if (left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
+  InvalidateAll();
+  UpdateScrollBars();
+}
+
+void TIOInfo::MakeVisible(int column, int row, int length) {
+  const int columns = VisibleColumns(), rows = VisibleRows();
+  int left = left_, top = top_;
+  if (column + length > left + columns) left = column + length - columns;
+  if (column < left) left = column;
+  if (row >= top + rows) top = row - rows + 1;
+  if (row < top) top = row;
+  ScrollView(left, top);
+}
+
+void TIOInfo::ScrollStep(int key) {
+  switch (key) {
+    case Qt::Key_Left: ScrollView(left_ - 1, top_); break;
+    case Qt::Key_Right: ScrollView(left_ + 1, top_); break;
+    case Qt::Key_Up: ScrollView(left_, top_ - 1); break;
+    case Qt::Key_Down: ScrollView(left_, top_ + 1); break;
+    default: break;
+  }
+}
+
+void TIOInfo::resizeEvent(QResizeEvent*) {
+  UpdateScrollBars();
+  ScrollView(left_, top_);
+  InvalidateAll();
 }
 
 // ---- grid writing --------------------------------------------------------------------
@@ -159,6 +276,13 @@ void TIOInfo::MoveTo(int column, int row) {
 }
 
 void TIOInfo::WriteChar(char c, u8 attribute) {
+  if (capture_) {
+    // plain text, clipped to the rows and short of each row's CR LF
+    if (column_ >= 0 && column_ < captureRowLength_ - 2 && row_ >= 0 && row_ < captureRows_)
+      (*capture_)[static_cast<size_t>(row_ * captureRowLength_ + column_)] = c;
+    ++column_;
+    return;
+  }
   if (column_ >= 0 && column_ < PlaneColumns && row_ >= 0 && row_ < PlaneRows) {
     chars_[row_ * PlaneColumns + column_] = c;
     attrs_[row_ * PlaneColumns + column_] = attribute;
@@ -172,6 +296,33 @@ void TIOInfo::WriteChar(char c, u8 attribute) {
 
 void TIOInfo::Write(const char* text, u8 attribute) {
   for (const char* p = text; *p && column_ < PlaneColumns; ++p) WriteChar(*p, attribute);
+}
+
+std::string TIOInfo::PageText() {
+  const int width = contentWidth_ + 2, rows = contentHeight_ + 1;
+  std::string text(static_cast<size_t>(width * rows), ' ');
+  for (int r = 0; r < rows; ++r) {
+    text[static_cast<size_t>(r * width + width - 2)] = '\r';
+    text[static_cast<size_t>(r * width + width - 1)] = '\n';
+  }
+  if (IoDetailMode == IoDetailNone || IoWindowError || IoHasError()) return text;
+  capture_ = &text;
+  captureRowLength_ = width;
+  captureRows_ = rows;
+  DrawContent();
+  capture_ = nullptr;
+  return text;
+}
+
+void TIOInfo::PageCopy() {
+  std::string text;
+  try {
+    text = PageText();
+  } catch (const std::bad_alloc&) {
+    ShowMessageBox(this, QString::fromUtf8("メモリが確保できません"), "Memory Error", BoxButtons::Ok, BoxIcon::Exclamation);
+    return;
+  }
+  SetHostClipboardText(text.c_str());
 }
 
 void TIOInfo::Clear() {
@@ -203,8 +354,42 @@ QPoint TIOInfo::CellOf(QPoint pixel) const {
 
 void TIOInfo::Redraw() {
   Clear();
-  if (IoDetailMode != IoDetailNone && !IoWindowError && !IoHasError()) DrawContent();
-  update();
+  if (IoWindowError || IoHasError()) {
+    // the one-line message replaces every cell
+    UpdateScrollBars();
+    InvalidateAll();
+    return;
+  }
+  if (IoDetailMode != IoDetailNone) DrawContent();
+  UpdateScrollBars();
+  ScrollView(left_, top_);
+  RepaintChanges();
+}
+
+void TIOInfo::RepaintChanges() {
+  QRegion region;
+  const int rows = VisibleRows() + 1, columns = VisibleColumns() + 1;
+  for (int r = top_; r < std::min(top_ + rows, static_cast<int>(PlaneRows)); ++r) {
+    const int base = r * PlaneColumns;
+    int c = left_;
+    const int end = std::min(left_ + columns, static_cast<int>(PlaneColumns));
+    while (c < end) {
+      if (chars_[base + c] == oldChars_[base + c] && attrs_[base + c] == oldAttrs_[base + c]) {
+        ++c;
+        continue;
+      }
+      // a run of changed cells; the cells on either side go with it, so a
+      // double-byte character is never repainted by half
+      const int first = std::max(left_, c - 1);
+      while (c < end && (chars_[base + c] != oldChars_[base + c] || attrs_[base + c] != oldAttrs_[base + c])) ++c;
+      const int last = std::min(end, c + 1);
+      region += QRect((first - left_) * charWidth_, (r - top_) * rowHeight_, (last - first) * charWidth_, rowHeight_);
+    }
+  }
+  oldChars_ = chars_;
+  oldAttrs_ = attrs_;
+  lastRepaint_ = region;
+  if (!region.isEmpty()) update(region);
 }
 
 void TIOInfo::DrawContent() {
@@ -243,6 +428,7 @@ void TIOInfo::DrawRegister() {
   else
     std::snprintf(text, sizeof text, "%0*lX", digits, static_cast<unsigned long>(e.defaultValue));
   Write(text, changed_ ? AttrMarked : AttrNormal);
+  Write(digits == 2 ? "      " : digits == 4 ? "    " : "", AttrNormal);
   MoveTo(WrColumn, 2);
   Write("WR", pressed_ == 2 ? AttrPressed : AttrMarked);
   MoveTo(RdColumn, 2);
@@ -327,6 +513,11 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
       const_cast<IoField*>(f)->currentValue = static_cast<u16>(id);
     }
     if (f->kind == IoFieldFlagAll) {
+      // the text copy has no attributes: '_' goes before the current value
+      if (capture_) {
+        MoveTo(valueColumn + value->nameOffset - 1, value->row);
+        WriteChar(match ? '_' : ' ', AttrNormal);
+      }
       MoveTo(valueColumn + value->nameOffset, value->row);
       Write(IoPoolText(value->name), match ? AttrMarked : AttrNormal);
     } else if (match) {
@@ -335,7 +526,7 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
   }
   if (f->kind == IoFieldFlag && !matched) {
     MoveTo(valueColumn, lastRow);
-    Write("RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e", AttrNormal);  // "RFU/設定禁止"
+    Write(NoMatchText, AttrNormal);
   }
 }
 
@@ -364,6 +555,7 @@ void TIOInfo::DrawGroup() {
   Write(text, AttrNormal);
   const IoNode* group = IoNodeRecord(IoShownGroup);
   int row = 1;
+  memberCount_ = 0;
   // siblings are walked by a loop with a bound: a damaged chain cannot spin
   for (u16 id = group ? group->firstChild : 0; id && row < PlaneRows; ++row) {
     const IoNode* member = IoNodeRecord(id);
@@ -371,6 +563,8 @@ void TIOInfo::DrawGroup() {
     IoFormatTreeLine(id, text, sizeof text, 1, owner_->TitlesShown());
     MoveTo(3, row);
     Write(text, IoDetailFocus && row == IoGroupMember ? AttrMarked : AttrNormal);
+    if (row == IoGroupMember) selectedMember_ = id;
+    memberCount_ = row;
     id = member->nextSibling;
   }
 }
@@ -539,6 +733,62 @@ void TIOInfo::ShowFieldHelp() {
 
 // ---- mouse and keys ------------------------------------------------------------------
 
+bool TIOInfo::ShownValue(const IoField* f, int* column, int* row, int* length) const {
+  const IoNode& e = IoCurrentEntry;
+  *column = 20 + e.extraLabelWidth;
+  *row = f->row;
+  if (e.flags & IoNodeNotRead) {
+    *length = 3;  // "???"
+    return true;
+  }
+  const u32 v = GatherBits(e.defaultValue, f->mask);
+  if (f->kind == IoFieldValue) {
+    char text[256];
+    IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
+    *length = static_cast<int>(std::strlen(text));
+    return true;
+  }
+  if (f->kind != IoFieldFlag) return false;
+  for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
+    const IoValue* value = IoValueRecord(id);
+    if (!value) break;
+    *row = value->row;
+    if (value->value == v) {
+      *row = f->row;
+      *length = static_cast<int>(std::strlen(IoPoolText(value->name)));
+      return true;
+    }
+  }
+  // "RFU/設定禁止" on the row of the last value
+  *length = static_cast<int>(std::strlen(NoMatchText));
+  return true;
+}
+
+void TIOInfo::OpenValueMenu(const IoField* f, QPoint global) {
+  std::vector<IoMenuItem> names;
+  for (u32 id = f->firstValue; id < f->valuesEnd; ++id)
+    if (const IoValue* v = IoValueRecord(id))
+      names.push_back({FromCp932(IoPoolText(v->name)), true, id == f->currentValue});
+  const int chosen = Popup(names, global);
+  if (chosen < 0) return;
+  if (const IoValue* v = IoValueRecord(f->firstValue + static_cast<u32>(chosen))) {
+    PutFieldValue(f, v->value);
+    const_cast<IoField*>(f)->currentValue = static_cast<u16>(f->firstValue + chosen);
+  }
+}
+
+void TIOInfo::AskFieldEdit(const IoField* f, QPoint global) {
+  if (Popup(OneItem("値の変更(&C).."), global) == 0) EditField(f);
+}
+
+void TIOInfo::EditStringItem(u16 index) {
+  const IoField* f = IoFieldRecord(index);
+  if (!f || f->kind != IoFieldStr) return;
+  const u16 parameter = f->itemParameter;
+  RunEditor(f->column, f->row, f->width + 1, FromCp932(IoReadItemText(parameter)), 2 * f->width + 1,
+            [&](const QString& typed) { return IoWriteItemText(parameter, ToCp932(typed).c_str()) == 0; });
+}
+
 void TIOInfo::mousePressEvent(QMouseEvent* event) {
   const u16 oldFocus = IoDetailFocus;
   IoDetailFocus = 1;
@@ -549,19 +799,16 @@ void TIOInfo::mousePressEvent(QMouseEvent* event) {
     const int column = cell.x(), row = cell.y();
     const QPoint beside = event->globalPosition().toPoint() + QPoint(charWidth_, 0);
     if (IoDetailMode == IoDetailGroup) {
-      if (row >= 1) IoGroupMember = static_cast<u16>(std::min(row, 0xFFFF));
+      // only a row that holds a member
+      if (row >= 1 && row <= memberCount_) IoGroupMember = static_cast<u16>(row);
     } else if (IoCurrentEntry.flags & IoNodeStringItem) {
       for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
         const IoField* f = IoFieldRecord(i);
-        if (!f || f->kind != IoFieldStr || f->row != row || column < f->column || column > f->column + f->width) continue;
+        if (!f || f->kind != IoFieldStr || f->row != row || column < f->column || column >= f->column + f->width) continue;
         IoCurrentEntry.selectedItem = i;
         if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->selectedItem = i;
         Redraw();
-        if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, event->globalPosition().toPoint()) == 0) {
-          const u16 parameter = f->itemParameter;
-          RunEditor(f->column, f->row, f->width + 1, FromCp932(IoReadItemText(parameter)), 2 * f->width + 1,
-                    [&](const QString& typed) { return IoWriteItemText(parameter, ToCp932(typed).c_str()) == 0; });
-        }
+        if (Popup(OneItem("ﾃﾞｰﾀの変更(&D).."), event->globalPosition().toPoint()) == 0) EditStringItem(i);
         break;
       }
     } else if (row == 2 && column >= RdColumn && column <= RdColumn + 1) {
@@ -573,9 +820,9 @@ void TIOInfo::mousePressEvent(QMouseEvent* event) {
       for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i)
         if (const IoField* f = IoFieldRecord(i); f && (f->mask & bit)) SelectField(i);
     } else if (row == 1 && column >= DataColumn && column <= DataColumn + 7) {
-      if (Popup({QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A)..")}, beside) == 0) EditAddress();
+      if (Popup(OneItem("ｱﾄﾞﾚｽの変更(&A).."), beside) == 0) EditAddress();
     } else if (row == 2 && column >= DataColumn && column < DataColumn + 2 * IoCurrentEntry.width) {
-      if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, beside) == 0) EditData();
+      if (Popup(OneItem("ﾃﾞｰﾀの変更(&D).."), beside) == 0) EditData();
     } else {
       const int valueColumn = 20 + IoCurrentEntry.extraLabelWidth;
       for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
@@ -599,20 +846,19 @@ void TIOInfo::mousePressEvent(QMouseEvent* event) {
             }
           }
           if (hit) break;
-        } else if (f->kind == IoFieldFlag && row == f->row && column >= valueColumn) {
-          SelectField(i);
-          std::vector<QString> names;
-          for (u32 id = f->firstValue; id < f->valuesEnd; ++id)
-            if (const IoValue* v = IoValueRecord(id)) names.push_back(FromCp932(IoPoolText(v->name)));
-          const int chosen = Popup(names, beside, f->currentValue - f->firstValue);
-          if (chosen >= 0)
-            if (const IoValue* v = IoValueRecord(f->firstValue + chosen)) PutFieldValue(f, v->value);
-          break;
-        } else if (f->kind == IoFieldValue && row == f->row && column >= valueColumn) {
-          SelectField(i);
-          if (Popup({QString::fromUtf8("値の変更(&C)..")}, beside) == 0) EditField(f);
-          break;
+          continue;
         }
+        // kinds 2 and 3: only the shown name or number
+        int shownColumn, shownRow, shownLength;
+        if (!ShownValue(f, &shownColumn, &shownRow, &shownLength) || row != shownRow || column < shownColumn ||
+            column >= shownColumn + shownLength)
+          continue;
+        SelectField(i);
+        if (f->kind == IoFieldFlag)
+          OpenValueMenu(f, beside);
+        else if (f->kind == IoFieldValue)
+          AskFieldEdit(f, beside);
+        break;
       }
     }
   }
@@ -638,7 +884,20 @@ void TIOInfo::mouseReleaseEvent(QMouseEvent* event) {
 void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
   IoDetailFocus = 1;
   const QPoint cell = CellOf(event->position().toPoint());
-  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem) && cell.y() == 2) {
+  if (IoDetailMode == IoDetailGroup) {
+    // a member's name acts as Enter, the group's own line as Esc
+    if (cell.y() == 0) {
+      GroupKey(Qt::Key_Escape);
+      return;
+    }
+    const std::string row = RowText(cell.y());
+    if (cell.y() <= memberCount_ && cell.x() >= 3 && cell.x() < static_cast<int>(row.size()) && row[cell.x()] != ' ') {
+      IoGroupMember = static_cast<u16>(cell.y());
+      Redraw();
+      GroupKey(Qt::Key_Return);
+      return;
+    }
+  } else if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem) && cell.y() == 2) {
     const int bit = BitAtColumn(cell.x());
     const IoField* f = IoFieldRecord(IoCurrentEntry.selectedItem);
     if (bit >= 0 && f && (f->mask & (1u << bit))) {
@@ -652,20 +911,165 @@ void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TIOInfo::ContextMenu(QPoint global) {
   if (IoDetailMode != IoDetailEntry) return;
-  const std::vector<QString> items = {
-      QString::fromUtf8("説明文の表示(&H)"), QString(), QString::fromUtf8("読み出し(&R)"),
-      QString::fromUtf8("書き込み(&W)"), QString(), QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A).."),
-      QString::fromUtf8("ﾃﾞｰﾀの変更(&D).."), QString(), QString::fromUtf8("定義ﾌｧｲﾙの読込み(&L)")};
-  const bool stringItem = (IoCurrentEntry.flags & IoNodeStringItem) != 0;
+  const bool reg = !(IoCurrentEntry.flags & IoNodeStringItem);
+  const IoField* selected = IoFieldRecord(IoCurrentEntry.selectedItem);
+  const bool help = reg && selected && selected->helpPosition;
+  auto item = [](const char* utf8, bool enabled) { return IoMenuItem{QString::fromUtf8(utf8), enabled}; };
+  const std::vector<IoMenuItem> items = {
+      item("説明文の表示(&H)", help), {},
+      item("読み出し(&R)", reg),       item("書き込み(&W)", reg), {},
+      item("ｱﾄﾞﾚｽの変更(&A)..", reg), item("ﾃﾞｰﾀの変更(&D)..", true), {},
+      item("ﾍﾟｰｼﾞ複写(&C)", true),    {},
+      item("定義ﾌｧｲﾙの読込み(&L)", true)};
   switch (Popup(items, global)) {
     case 0: ShowFieldHelp(); break;
-    case 2: if (!stringItem) ReadButton(); break;
-    case 3: if (!stringItem) WriteButton(); break;
-    case 5: if (!stringItem) EditAddress(); break;
-    case 6: if (!stringItem) EditData(); break;
-    case 8: owner_->ReloadDefinition(); break;
+    case 2: ReadButton(); break;
+    case 3: WriteButton(); break;
+    case 5: EditAddress(); break;
+    case 6:
+      if (reg)
+        EditData();
+      else
+        EditStringItem(IoCurrentEntry.selectedItem);
+      break;
+    case 8: PageCopy(); break;
+    case 10: owner_->ReloadDefinition(); break;
     default: break;
   }
+}
+
+bool TIOInfo::RegisterKey(QKeyEvent* event) {
+  const int key = event->key();
+  const int count = IoCurrentEntry.fieldCount;
+  const int selected = IoCurrentEntry.selectedItem;
+  const IoField* f = IoFieldRecord(static_cast<u32>(selected));
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    const int next = selected + (key == Qt::Key_Up ? -1 : 1);
+    if (next < 0 || next >= count) {
+      ScrollStep(key);  // at the first or last field the view moves instead
+    } else {
+      SelectField(next);
+      if (const IoField* n = IoFieldRecord(static_cast<u32>(next)))
+        MakeVisible(2, n->row, static_cast<int>(std::strlen(IoPoolText(n->name))));
+    }
+    Redraw();
+    return true;
+  }
+  if ((key != Qt::Key_Left && key != Qt::Key_Right) || !f) return false;
+  IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
+  const int valueColumn = 20 + IoCurrentEntry.extraLabelWidth;
+  if (f->kind == IoFieldFlagAll && f->valuesEnd > f->firstValue) {
+    // steps to the neighbouring value, wrapping around
+    const u32 n = f->valuesEnd - f->firstValue;
+    const u32 at = f->currentValue >= f->firstValue && f->currentValue < f->valuesEnd ? f->currentValue - f->firstValue : 0;
+    const u32 next = key == Qt::Key_Right ? (at + 1) % n : (at + n - 1) % n;
+    if (const IoValue* v = IoValueRecord(f->firstValue + next)) {
+      PutFieldValue(f, v->value);
+      MakeVisible(valueColumn + v->nameOffset, v->row, static_cast<int>(std::strlen(IoPoolText(v->name))));
+    }
+  } else if (f->kind == IoFieldFlag || f->kind == IoFieldValue) {
+    int column, row, length;
+    Redraw();
+    ShownValue(f, &column, &row, &length);
+    MakeVisible(column, row, length);
+    const QPoint under = mapToGlobal(QPoint((column - left_) * charWidth_, (row - top_ + 1) * rowHeight_));
+    if (f->kind == IoFieldFlag)
+      OpenValueMenu(f, under);
+    else
+      AskFieldEdit(f, under);
+  }
+  Redraw();
+  return true;
+}
+
+bool TIOInfo::StringItemKey(int key) {
+  const IoNode& e = IoCurrentEntry;
+  const u16 current = e.selectedItem;
+  const IoField* at = IoFieldRecord(current);
+  if (!at) return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (at->kind != IoFieldStr) return false;
+    MakeVisible(at->column, at->row, at->width);
+    Redraw();
+    EditStringItem(current);
+    Redraw();
+    return true;
+  }
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  int target = -1;
+  if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    // the previous or next "str" item in item order, when it lies that way
+    const int step = key == Qt::Key_Left ? -1 : 1;
+    for (int i = current + step; i >= 0 && i < e.fieldCount; i += step) {
+      const IoField* f = IoFieldRecord(static_cast<u32>(i));
+      if (!f || f->kind != IoFieldStr) continue;
+      if (step < 0 ? f->column < at->column : f->column > at->column) target = i;
+      break;
+    }
+  } else {
+    // the nearest line above or below, then the column closest to this one
+    int bestRow = -1, bestDistance = 0;
+    for (int i = 0; i < e.fieldCount; ++i) {
+      const IoField* f = IoFieldRecord(static_cast<u32>(i));
+      if (!f || f->kind != IoFieldStr) continue;
+      const bool ahead = key == Qt::Key_Up ? f->row < at->row : f->row > at->row;
+      if (!ahead) continue;
+      const int distance = std::abs(static_cast<int>(f->column) - static_cast<int>(at->column));
+      const bool nearer = bestRow < 0 || (key == Qt::Key_Up ? f->row > bestRow : f->row < bestRow);
+      if (nearer || (f->row == bestRow && distance < bestDistance)) {
+        bestRow = f->row;
+        bestDistance = distance;
+        target = i;
+      }
+    }
+  }
+  if (target < 0) {
+    ScrollStep(key);
+  } else {
+    IoCurrentEntry.selectedItem = static_cast<u16>(target);
+    if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->selectedItem = static_cast<u16>(target);
+    const IoField* f = IoFieldRecord(static_cast<u32>(target));
+    MakeVisible(f->column, f->row, f->width);
+  }
+  Redraw();
+  return true;
+}
+
+bool TIOInfo::GroupKey(int key) {
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    const int next = IoGroupMember + (key == Qt::Key_Up ? -1 : 1);
+    if (next >= 1 && next <= memberCount_) {
+      IoGroupMember = static_cast<u16>(next);
+      MakeVisible(3, next, 1);
+    }
+    Redraw();
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!selectedMember_ || IoGroupMember < 1 || IoGroupMember > memberCount_) return true;
+    owner_->MoveListTo(selectedMember_, 1);
+    return true;
+  }
+  if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
+    // to the parent group, with this entry marked among its members
+    const u16 shown = IoLastSelectedNode;
+    const u16 parent = IoGuardedCall<u16>([&] { return IoParentNode(shown); }, 0);
+    if (!parent) {
+      IoDetailFocus = 0;
+      owner_->Refresh(1);
+      return true;
+    }
+    u16 position = 1;
+    const IoNode* group = IoNodeRecord(parent);
+    for (u16 id = group ? group->firstChild : 0; id && id != shown && position < PlaneRows; ++position) {
+      const IoNode* n = IoNodeRecord(id);
+      if (!n) break;
+      id = n->nextSibling;
+    }
+    owner_->MoveListTo(parent, position);
+    return true;
+  }
+  return false;
 }
 
 void TIOInfo::keyPressEvent(QKeyEvent* event) {
@@ -679,42 +1083,25 @@ void TIOInfo::keyPressEvent(QKeyEvent* event) {
     owner_->ViewKeyPress(event);
     return;
   }
-  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem)) {
-    const int count = IoCurrentEntry.fieldCount;
-    int selected = IoCurrentEntry.selectedItem;
-    const IoField* f = IoFieldRecord(selected);
-    if (key == Qt::Key_Up && selected > 0) {
-      SelectField(selected - 1);
-    } else if (key == Qt::Key_Down && selected + 1 < count) {
-      SelectField(selected + 1);
-    } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && f && f->kind == IoFieldFlagAll &&
-               f->valuesEnd > f->firstValue) {
-      // steps to the neighbouring value, wrapping around
-      const u32 n = f->valuesEnd - f->firstValue;
-      const u32 at = f->currentValue >= f->firstValue && f->currentValue < f->valuesEnd ? f->currentValue - f->firstValue : 0;
-      const u32 next = key == Qt::Key_Right ? (at + 1) % n : (at + n - 1) % n;
-      if (const IoValue* v = IoValueRecord(f->firstValue + next)) PutFieldValue(f, v->value);
-    } else if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
-      IoDetailFocus = 0;
-      owner_->Refresh(1);
-      return;
-    } else {
-      owner_->ViewKeyPress(event);
-      return;
-    }
+  if ((event->modifiers() & Qt::ShiftModifier) &&
+      (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+    ScrollStep(key);
     Redraw();
     return;
   }
-  if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
-    IoDetailFocus = 0;
-    owner_->Refresh(1);
-    return;
-  }
-  owner_->ViewKeyPress(event);
+  bool done = false;
+  if (key == Qt::Key_Escape || key == Qt::Key_Backspace)
+    done = GroupKey(key);
+  else if (IoDetailMode == IoDetailGroup)
+    done = GroupKey(key);
+  else if (IoCurrentEntry.flags & IoNodeStringItem)
+    done = StringItemKey(key);
+  else
+    done = RegisterKey(event);
+  if (!done) owner_->ViewKeyPress(event);
 }
 
 void TIOInfo::wheelEvent(QWheelEvent* event) {
-  const int step = event->angleDelta().y() > 0 ? -3 : 3;
-  top_ = std::clamp(top_ + step, 0, std::max(0, contentHeight_ - height() / rowHeight_));
-  update();
+  ScrollView(left_, top_ + (event->angleDelta().y() > 0 ? -3 : 3));
+  Redraw();
 }

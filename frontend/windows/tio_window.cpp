@@ -2,6 +2,7 @@
 #include "frontend/windows/tio_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -243,6 +244,44 @@ void TIOWindow::RunCommand(int id) {
     case CmIoReload: ReloadDefinition(); return;
     default: TSubWindow::RunCommand(id);
   }
+}
+
+void TIOWindow::MoveListTo(u16 node, u16 member) {
+  IoShownGroup = KeepShownGroup;
+  IoGroupMember = member;
+  u32 line = 0;
+  const u32 count = IoGuardedCall<u32>([&] { return IoRevealNode(node, &line); }, 0u);
+  if (!line) return;
+  const uint64_t target = line - 1;
+  SavedTopLine = TopLine;
+  if (target < TopLine || target >= TopLine + static_cast<uint64_t>(std::max(1, Rows()))) {
+    SavedTopLine = target;
+    SavedCursorRow = 0;
+  } else {
+    SavedCursorRow = static_cast<u16>(target - TopLine);
+  }
+  LineCount = count;
+  Refresh(1);
+}
+
+void TIOWindow::ViewKeyPress(QKeyEvent* event) {
+  // Tab hands the keyboard to the pane
+  if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier) && IoDetailMode != IoDetailNone) {
+    IoDetailFocus = 1;
+    pane_->setFocus();
+    Refresh(1);
+    return;
+  }
+  TSubWindow::ViewKeyPress(event);
+}
+
+void TIOWindow::ViewMousePress(QMouseEvent* event) {
+  // a click in the list gives it the keyboard again
+  if (IoDetailFocus) {
+    IoDetailFocus = 0;
+    pane_->Redraw();
+  }
+  TSubWindow::ViewMousePress(event);
 }
 
 void TIOWindow::closeEvent(QCloseEvent* event) {

@@ -40,9 +40,14 @@ class TIOWindow : public TSubWindow {
   void ReloadDefinition();
   void ShowEntryHelp();
   void ShowHelp(const QString& caption, u32 position, const QRect& screenRect);
+  // Moves the list's cursor to a node (its groups opened), the pane then
+  // showing it with the given member marked when it is a group.
+  void MoveListTo(u16 node, u16 member);
+  void ViewKeyPress(QKeyEvent* event) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void ViewMousePress(QMouseEvent* event) override;
 
  private:
   void LoadAndReveal();

@@ -129,8 +129,8 @@ TEST_F(IoWindow, ExpandAPortReadItEditTheDataAndWriteIt) {
   EXPECT_NE(std::string::npos, PaneRow(2).find("Data    : 81")) << PaneRow(2);
   EXPECT_NE(std::string::npos, PaneRow(2).find("1000 0001")) << PaneRow(2);
   // the data editor: a refused value beeps, then 3C is taken but stays local
-  IoPopupHook = [](const std::vector<QString>& items, QPoint) {
-    return items.size() == 1 && items[0].startsWith(QString::fromUtf8("ﾃﾞｰﾀの変更")) ? 0 : -1;
+  IoPopupHook = [](const std::vector<IoMenuItem>& items, QPoint) {
+    return items.size() == 1 && items[0].text.startsWith(QString::fromUtf8("ﾃﾞｰﾀの変更")) ? 0 : -1;
   };
   const int beepsBefore = Beeps;
   DialogExecHook = [](QDialog* d) {
