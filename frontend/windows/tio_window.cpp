@@ -262,6 +262,8 @@ void TIOWindow::MoveListTo(u16 node, u16 member) {
   }
   LineCount = count;
   Refresh(1);
+  // the cursor line is the selection: the pane shows the target at once
+  if (HasCursorLine()) SelectLine(CursorLine());
 }
 
 void TIOWindow::ViewKeyPress(QKeyEvent* event) {
