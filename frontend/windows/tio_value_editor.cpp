@@ -32,7 +32,8 @@ IOinputDialog::IOinputDialog(QWidget* pane, const QRect& screenRect, const QStri
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool IOinputDialog::Run() { return ExecDialog(this) == QDialog::Accepted; }
+// It stays over the edited cells: never centred on the frame.
+bool IOinputDialog::Run() { return ExecDialogInPlace(this) == QDialog::Accepted; }
 
 void IOinputDialog::accept() {
   const QString text = edit_->text().left(CheckedTextLimit);

@@ -169,7 +169,8 @@ void TIOWindow::LayoutPanes() {
 }
 
 void TIOWindow::MoveSplitter(int x) {
-  const int edge = EdgeCharacters * std::max(1, fontMetrics().averageCharWidth());
+  // five characters of the list's own font stay visible on either side
+  const int edge = EdgeCharacters * std::max(1, CellWidth());
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int right = View()->width() - barWidth - edge;
   splitterPos_ = std::max(0, std::min(std::max(x, edge), std::max(edge, right)));

@@ -453,7 +453,7 @@ TEST_F(IoWindow, AClickOnATreeLineSelectsTheLineDrawnThere) {
 
 TEST_F(IoWindow, TheSplitterStopsFiveCharactersFromEitherEdge) {
   TIOSeparater* splitter = io->Splitter();
-  const int edge = 5 * io->fontMetrics().averageCharWidth();
+  const int edge = 5 * io->CellWidth();
   auto drag = [&](int toWindowX) {
     const QPoint start(2, 10);
     QMouseEvent press(QEvent::MouseButtonPress, start, splitter->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
@@ -547,8 +547,14 @@ TEST_F(IoWindow, ArrowKeysWalkAStringItemsEditableTexts) {
     ASSERT_TRUE(f);
     EXPECT_EQ(1, pane->CellAttribute(f->column, f->row)) << "the selected item is marked";
   }
-  // Enter opens the editor over the item; the text reaches the item
-  DialogExecHook = [](QDialog* d) {
+  // Enter opens the editor exactly over the item (its text 3 pixels in);
+  // the text reaches the item
+  const IoField* item = IoFieldRecord(1);
+  ASSERT_TRUE(item);
+  const QPoint over = pane->mapToGlobal(QPoint((item->column - pane->LeftColumn()) * pane->CharWidth() - 3,
+                                               (item->row - pane->TopRow()) * pane->RowHeight() - 3));
+  DialogExecHook = [over](QDialog* d) {
+    EXPECT_EQ(over, d->geometry().topLeft()) << "over the cells, not in the middle of the frame";
     d->findChild<QLineEdit*>("edit")->setText("ab");
     d->findChild<QPushButton*>("ok")->click();
     return d->result();
