@@ -555,6 +555,7 @@ TEST_F(IoWindow, ArrowKeysWalkAStringItemsEditableTexts) {
                                                (item->row - pane->TopRow()) * pane->RowHeight() - 3));
   DialogExecHook = [over](QDialog* d) {
     EXPECT_EQ(over, d->geometry().topLeft()) << "over the cells, not in the middle of the frame";
+    EXPECT_EQ(d->findChild<QLineEdit*>("edit"), d->focusWidget()) << "what is typed goes to the text";
     d->findChild<QLineEdit*>("edit")->setText("ab");
     d->findChild<QPushButton*>("ok")->click();
     return d->result();
