@@ -601,7 +601,10 @@ void TIOInfo::paintEvent(QPaintEvent*) {
   const int columns = width() / charWidth_ + 2, rows = height() / rowHeight_ + 2;
   for (int r = 0; r < rows && top_ + r < PlaneRows; ++r) {
     const int row = top_ + r;
-    int c = 0;
+    // a double-byte character that starts left of the view is skipped whole
+    int first = 0;
+    while (first < left_) first += IsLeadByte(static_cast<u8>(chars_[row * PlaneColumns + first])) ? 2 : 1;
+    int c = first - left_;
     while (c < columns && left_ + c < PlaneColumns) {
       const int start = left_ + c;
       const u8 attribute = attrs_[row * PlaneColumns + start];

@@ -586,6 +586,7 @@ TEST_F(IoWindow, ALongRegisterScrollsWithThePanesBarsAndKeys) {
   // the bar moves the view; Shift+Up steps it back one row
   bar->setValue(3);
   EXPECT_EQ(3, pane->TopRow());
+  EXPECT_TRUE(bar->isVisibleTo(pane)) << "the bar stays while the content is longer than the pane";
   PaneKey(Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(2, pane->TopRow());
   SaveGrab(io, "io_window_scrolled");
@@ -642,6 +643,36 @@ TEST_F(IoWindow, PageCopyGivesThePaneAsTextAndRepaintsOnlyWhatChanged) {
   EXPECT_LT(changed.height(), 4 * pane->RowHeight()) << "rows 2 (data, bit 0) and 4 (PM00)";
   EXPECT_FALSE(pane->LastRepaint().contains(pane->CellCentre(2, 0))) << "the title stays";
   EXPECT_TRUE(pane->LastRepaint().contains(pane->CellCentre(TIOInfo::DataColumn + 1, 2)));
+}
+
+TEST_F(IoWindow, ACharacterCutByTheViewsLeftEdgeIsLeftBlank) {
+  // a string item of 120 double-byte characters from column 1: wider than
+  // the pane, so the view scrolls across them
+  std::string wide;
+  for (int n = 0; n < 60; ++n) wide += "\x83\x60";  // "チ": its second byte alone would be a backquote
+  LoadDefinitions("%S : \"s\" = {\r\n  \"" + wide + "\", \"" + wide + "\"\r\n};\r\n");
+  CursorTo(0);
+  ASSERT_TRUE(pane->HorizontalBar()->isVisibleTo(pane));
+  const QImage whole = PaneImage();
+  const QRgb background = whole.pixel(0, 0);
+  auto inked = [&](const QImage& image, int cell) {
+    for (int x = cell * pane->CharWidth(); x < (cell + 1) * pane->CharWidth(); ++x)
+      for (int y = 0; y < pane->RowHeight(); ++y)
+        if (image.pixel(x, y) != background) return true;
+    return false;
+  };
+  ASSERT_TRUE(inked(whole, 1)) << "the first character is drawn from column 1";
+  // column 2 holds the second half of a character: the view shows it blank
+  // and the next character whole from column 3
+  pane->HorizontalBar()->setValue(2);
+  ASSERT_EQ(2, pane->LeftColumn());
+  const QImage cut = PaneImage();
+  EXPECT_FALSE(inked(cut, 0)) << "no half character at the left edge";
+  EXPECT_TRUE(inked(cut, 1));
+  // one more column: a whole character at the edge again
+  pane->HorizontalBar()->setValue(3);
+  EXPECT_TRUE(inked(PaneImage(), 0));
+  SaveGrab(pane, "io_window_cut_character");
 }
 
 }  // namespace
