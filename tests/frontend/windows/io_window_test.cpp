@@ -675,4 +675,62 @@ TEST_F(IoWindow, ACharacterCutByTheViewsLeftEdgeIsLeftBlank) {
   SaveGrab(pane, "io_window_cut_character");
 }
 
+TEST_F(IoWindow, ArrowKeysChangeTheSelectedFieldByItsKind) {
+  Expand("PORT");
+  WriteTargetByte(0xFFF000, 0x00);
+  WriteTargetByte(0xFFF020, 0x00);
+  CursorTo(LineOf("*P0"));
+  ClickPixel(pane->CellCentre(2, 4));  // P00 selected, the keyboard in the pane
+  ASSERT_EQ(1, IoDetailFocus);
+  // the popups answer with the item named here; the editor types "50"
+  // (P04-P07's get descriptor H:4-7 reads the field's bits in place)
+  static std::string answer;
+  AnswerPopups([](const std::vector<IoMenuItem>& items) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text.toStdString() == answer) return static_cast<int>(i);
+    return -1;
+  });
+  DialogExecHook = [](QDialog* d) {
+    d->findChild<QLineEdit*>("edit")->setText("50");
+    d->findChild<QPushButton*>("ok")->click();
+    return d->result();
+  };
+  const struct {
+    const char* register_;
+    int key;
+    const char* answer;
+    int field;   // selected afterwards
+    long data;   // the pane's data afterwards
+  } steps[] = {
+      {"*P0", Qt::Key_Up, "", 0, 0x00},              // the first field: the view moves instead
+      {"*P0", Qt::Key_Right, "High", 0, 0x01},       // P00's value menu under its name
+      {"*P0", Qt::Key_Down, "", 1, 0x01},
+      {"*P0", Qt::Key_Down, "", 2, 0x01},
+      {"*P0", Qt::Key_Down, "", 3, 0x01},
+      {"*P0", Qt::Key_Down, "", 4, 0x01},
+      {"*P0", Qt::Key_Down, "", 4, 0x01},            // the last field stays
+      {"*P0", Qt::Key_Left, "値の変更(&C)..", 4, 0x51},  // P04-P07's number edited
+      {"PM0", Qt::Key_Right, "", 0, 0x01},           // PM00 steps to 入力
+      {"PM0", Qt::Key_Right, "", 0, 0x00},           // and round to 出力
+      {"PM0", Qt::Key_Left, "", 0, 0x01},            // back round to 入力
+  };
+  std::string shown = "*P0";
+  for (const auto& step : steps) {
+    if (step.register_ != shown) {
+      shown = step.register_;
+      CursorTo(LineOf(shown));
+      ClickPixel(pane->CellCentre(2, 4));
+    }
+    answer = step.answer;
+    const size_t before = popups.size();
+    PaneKey(step.key);
+    EXPECT_EQ(step.field, IoCurrentEntry.selectedItem) << shown << " " << step.key;
+    EXPECT_EQ(step.data, PaneData()) << shown << " " << step.key << ": " << PaneRow(2);
+    EXPECT_EQ(*step.answer ? before + 1 : before, popups.size()) << shown << " " << step.key;
+  }
+  DialogExecHook = nullptr;
+  EXPECT_TRUE(pane->Changed());
+  EXPECT_EQ(0x00u, ReadTargetByte(0xFFF020)) << "nothing written before WR";
+}
+
 }  // namespace
