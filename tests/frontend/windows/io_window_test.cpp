@@ -515,6 +515,15 @@ TEST_F(IoWindow, EscGoesUpToTheGroupAndEnterDownToAMember) {
   EXPECT_EQ(IoDetailGroup, IoDetailMode);
   PaneKey(Qt::Key_Escape);
   EXPECT_EQ(0, IoDetailFocus);
+  // a double click on a member's name goes down to it (on the blanks before
+  // the name it does not)
+  const int name = static_cast<int>(pane->RowText(4).find("PM1"));
+  ASSERT_GT(name, 3);
+  QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, pane->CellCentre(name - 1, 4));
+  EXPECT_EQ(IoDetailGroup, IoDetailMode);
+  QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, pane->CellCentre(name, 4));
+  EXPECT_EQ(IoDetailEntry, IoDetailMode);
+  EXPECT_NE(std::string::npos, PaneRow(0).find("(PM1)")) << PaneRow(0);
 }
 
 TEST_F(IoWindow, ArrowKeysWalkAStringItemsEditableTexts) {
