@@ -168,12 +168,16 @@ void TIOWindow::LayoutPanes() {
   splitter_->show();
 }
 
-void TIOWindow::MoveSplitter(int x) {
+int TIOWindow::ClampSplitter(int x) const {
   // five characters of the list's own font stay visible on either side
   const int edge = EdgeCharacters * std::max(1, CellWidth());
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int right = View()->width() - barWidth - edge;
-  splitterPos_ = std::max(0, std::min(std::max(x, edge), std::max(edge, right)));
+  return std::max(0, std::min(std::max(x, edge), std::max(edge, right)));
+}
+
+void TIOWindow::MoveSplitter(int x) {
+  splitterPos_ = ClampSplitter(x);
   IoSplitterPos = static_cast<u16>(splitterPos_);
   LayoutPanes();
 }
@@ -303,15 +307,30 @@ void TIOSeparater::paintEvent(QPaintEvent*) {
 }
 
 void TIOSeparater::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = true;
+  if (event->button() != Qt::LeftButton || dragging_) return;
+  dragging_ = true;
+  // a grey line of the splitter's width follows the mouse over list and pane
+  if (!line_) {
+    line_ = new QWidget(parentWidget());
+    line_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line_->setAutoFillBackground(true);
+    QPalette palette = line_->palette();
+    palette.setColor(QPalette::Window, QColor(127, 127, 127));
+    line_->setPalette(palette);
+  }
+  line_->setGeometry(geometry());
+  line_->show();
+  line_->raise();
 }
 
 void TIOSeparater::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) owner_->MoveSplitter(mapToParent(event->position().toPoint()).x());
+  if (!dragging_ || !line_) return;
+  line_->move(owner_->ClampSplitter(mapToParent(event->position().toPoint()).x()), y());
 }
 
 void TIOSeparater::mouseReleaseEvent(QMouseEvent* event) {
   if (!dragging_) return;
   dragging_ = false;
+  if (line_) line_->hide();
   owner_->MoveSplitter(mapToParent(event->position().toPoint()).x());
 }

@@ -455,6 +455,7 @@ TEST_F(IoWindow, TheSplitterStopsFiveCharactersFromEitherEdge) {
   TIOSeparater* splitter = io->Splitter();
   const int edge = 5 * io->CellWidth();
   auto drag = [&](int toWindowX) {
+    const int before = io->SplitterPosition();
     const QPoint start(2, 10);
     QMouseEvent press(QEvent::MouseButtonPress, start, splitter->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -462,9 +463,8 @@ TEST_F(IoWindow, TheSplitterStopsFiveCharactersFromEitherEdge) {
     const QPoint to = splitter->mapFrom(io->View(), QPoint(toWindowX, 10));
     QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(splitter, &move);
-    // the splitter may have followed the move: the release where the mouse is
-    const QPoint at = splitter->mapFrom(io->View(), QPoint(toWindowX, 10));
-    QMouseEvent release(QEvent::MouseButtonRelease, at, splitter->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+    EXPECT_EQ(before, io->SplitterPosition()) << "only the tracking line moves before the release";
+    QMouseEvent release(QEvent::MouseButtonRelease, to, splitter->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(splitter, &release);
     Settle();
