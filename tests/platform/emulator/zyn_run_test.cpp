@@ -284,6 +284,32 @@ TEST_F(ZynRunControl, TimerRegisterCountsTheClocksOfEveryRunSinceTheReset) {
   EXPECT_EQ(count(), 0u);
 }
 
+// While a program runs, the real-time window over the peripheral area shows
+// TM0 moving: the count is brought up to date between slices of the run.
+TEST_F(ZynRunControl, TimerRegisterMovesWhileTheTargetRuns) {
+  // (a loop whose slice is a whole number of 65536 counts would show the
+  // same value at every slice: this one's is not)
+  Load(0x100, kStoreLoop);
+  ZynMemDesc base{1, 0, kIoBase};
+  ASSERT_EQ(ZynSetRTRMBase(h_, &base), 0u);
+  SetPc(0x100);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  int moves = 0;
+  uint16_t last = 0;
+  for (int i = 0; i < 2000 && moves < 3; ++i) {
+    ZynMemDesc d{2, 0, kIoBase + 0x200};
+    uint16_t value = 0;
+    uint32_t len = 2;
+    ASSERT_EQ(ZynReadRTRM(h_, &d, &len, &value), 0u);
+    if (value != last) ++moves;
+    last = value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(Running());
+  EXPECT_GE(moves, 3) << "the count moves by itself";
+  ASSERT_EQ(ZynBreak(h_), 0u);
+}
+
 TEST_F(ZynRunControl, WhileRunningOnlyTheRunningCallsWork) {
   Load(0x100, kCountLoop);
   SetPc(0x100);
