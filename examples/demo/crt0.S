@@ -51,6 +51,10 @@ __reset:
 	add	4, r7
 	br	3b
 4:	jarl	_main, lp
+	/* its low byte goes out on port 0: PM0 (0xFFF020) := 0 makes the pins
+	   outputs, P0 (0xFFF000) takes the byte; the I/O window shows it */
+	st.b	r0, -4064[r0]
+	st.b	r10, -4096[r0]
 	/* write the whole result word to stdout, then exit with it */
 	add	-4, sp
 	st.w	r10, 0[sp]

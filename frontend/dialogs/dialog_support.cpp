@@ -58,6 +58,10 @@ void LoadComboHistory(QComboBox* combo, const QStringList& history) {
 
 int ExecDialog(QDialog* dialog) {
   CenterOnMainWindow(dialog);
+  return ExecDialogInPlace(dialog);
+}
+
+int ExecDialogInPlace(QDialog* dialog) {
   if (DialogExecHook) return DialogExecHook(dialog);
   return dialog->exec();
 }

@@ -35,6 +35,8 @@ extern QStringList ExpressionHistory;
 // controls and presses the buttons) and returns its result.
 extern std::function<int(QDialog*)> DialogExecHook;
 int ExecDialog(QDialog* dialog);
+// The same for a dialog that stays where it was placed (an in-place editor).
+int ExecDialogInPlace(QDialog* dialog);
 
 // The dialogs' "了解" (OK) and "ｷｬﾝｾﾙ" (Cancel) buttons; OK is not
 // connected (the dialog decides when it closes), Cancel rejects.

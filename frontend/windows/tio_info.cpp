@@ -1,19 +1,20 @@
-// The I/O window's detail pane.
+// The I/O window's detail pane: its grid, drawing, view, scroll bars and
+// the register edits; the mouse and keys are in tio_info_input.cpp.
 #include "frontend/windows/tio_info.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/host/host_interface.h"
 #include "core/runtime/string_helpers.h"
+#include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/cell_painter.h"
+#include "frontend/windows/tio_pane_support.h"
 #include "frontend/windows/tio_value_editor.h"
 #include "frontend/windows/tio_window.h"
 #include "iowindow/db/io_database.h"
@@ -31,52 +32,12 @@ u16 IoShownGroup = 0;
 u16 IoGroupMember = 1;
 u16 IoDetailFocus = 0;
 u16 IoWindowError = 0;
-std::function<int(const std::vector<QString>&, QPoint)> IoPopupHook;
+std::function<int(const std::vector<IoMenuItem>&, QPoint)> IoPopupHook;
 
 namespace {
 enum : u8 { AttrNormal = 0, AttrMarked = 1, AttrPressed = 2 };
 
 u32 WidthMask(u32 width) { return width == 1 ? 0xFFu : width == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
-
-// The register's bits under the mask, gathered from the lowest up.
-u32 GatherBits(u32 value, u32 mask) {
-  u32 out = 0;
-  int k = 0;
-  for (int bit = 0; bit < 32; ++bit)
-    if (mask & (1u << bit)) out |= ((value >> bit) & 1u) << k++;
-  return out;
-}
-
-u32 ScatterBits(u32 register_, u32 mask, u32 value) {
-  int k = 0;
-  for (int bit = 0; bit < 32; ++bit)
-    if (mask & (1u << bit)) {
-      register_ = (register_ & ~(1u << bit)) | (((value >> k++) & 1u) << bit);
-    }
-  return register_;
-}
-
-int Popup(const std::vector<QString>& items, QPoint global, int checked = -1) {
-  if (IoPopupHook) return IoPopupHook(items, global);
-  QMenu menu;
-  std::vector<QAction*> actions;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].isEmpty()) {
-      actions.push_back(menu.addSeparator());
-      continue;
-    }
-    QAction* a = menu.addAction(items[i]);
-    if (static_cast<int>(i) == checked) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-    actions.push_back(a);
-  }
-  QAction* chosen = menu.exec(global);
-  for (size_t i = 0; i < actions.size(); ++i)
-    if (actions[i] == chosen) return static_cast<int>(i);
-  return -1;
-}
 
 // The get descriptor "H:4-7" or "D:0-2": radix, shift and mask; a text that
 // does not parse leaves 16, 0 and all ones.
@@ -123,11 +84,30 @@ void IoWriteCurrentRegister() {
 }
 
 TIOInfo::TIOInfo(TIOWindow* owner, QWidget* parent)
-    : QWidget(parent), owner_(owner), chars_(PlaneColumns * PlaneRows, ' '), attrs_(PlaneColumns * PlaneRows, 0) {
+    : QWidget(parent),
+      owner_(owner),
+      chars_(PlaneColumns * PlaneRows, ' '),
+      attrs_(PlaneColumns * PlaneRows, 0),
+      oldChars_(PlaneColumns * PlaneRows, 0),
+      oldAttrs_(PlaneColumns * PlaneRows, 0) {
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   text_ = Qt::black;
   background_ = Qt::white;
+  vbar_ = new QScrollBar(Qt::Vertical, this);
+  hbar_ = new QScrollBar(Qt::Horizontal, this);
+  for (QScrollBar* bar : {vbar_, hbar_}) {
+    bar->setObjectName(bar == vbar_ ? "vertical" : "horizontal");
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+      if (settingBars_) return;
+      if (bar == vbar_)
+        ScrollView(left_, value);
+      else
+        ScrollView(value, top_);
+    });
+  }
 }
 
 void TIOInfo::SetPaneFont(const QFont& font) {
@@ -137,18 +117,99 @@ void TIOInfo::SetPaneFont(const QFont& font) {
   const QFontMetrics m(f);
   charWidth_ = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
   rowHeight_ = std::max(1, m.height() + m.height() / 4);
-  update();
+  InvalidateAll();
+  UpdateScrollBars();
 }
 
 void TIOInfo::SetPaneColours(const QColor& text, const QColor& background) {
   text_ = text;
   background_ = background;
-  update();
+  InvalidateAll();
 }
 
 void TIOInfo::ResetContent() {
   contentWidth_ = contentHeight_ = 1;
+  if (left_ || top_) InvalidateAll();
   left_ = top_ = 0;
+}
+
+void TIOInfo::InvalidateAll() {
+  std::fill(oldChars_.begin(), oldChars_.end(), 0);
+  std::fill(oldAttrs_.begin(), oldAttrs_.end(), 0);
+  update();
+}
+
+// ---- the view and its scroll bars ----------------------------------------------------
+
+int TIOInfo::VisibleColumns() const {
+  const int width = this->width() - (vbar_->isVisibleTo(this) ? vbar_->width() : 0);
+  return std::max(1, width / charWidth_);
+}
+
+int TIOInfo::VisibleRows() const {
+  const int height = this->height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0);
+  return std::max(1, height / rowHeight_);
+}
+
+void TIOInfo::UpdateScrollBars() {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool content = IoDetailMode != IoDetailNone && !IoWindowError && !IoHasError();
+  // a bar takes room from the other direction: decide both twice
+  bool vertical = false, horizontal = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int w = width() - (vertical ? extent : 0), h = height() - (horizontal ? extent : 0);
+    vertical = content && contentHeight_ > std::max(1, h / rowHeight_);
+    horizontal = content && contentWidth_ > std::max(1, w / charWidth_);
+  }
+  settingBars_ = true;
+  vbar_->setGeometry(width() - extent, 0, extent, height() - (horizontal ? extent : 0));
+  hbar_->setGeometry(0, height() - extent, width() - (vertical ? extent : 0), extent);
+  vbar_->setVisible(vertical);
+  hbar_->setVisible(horizontal);
+  const int rows = VisibleRows(), columns = VisibleColumns();
+  vbar_->setRange(0, content ? std::max(0, contentHeight_ - rows) : 0);
+  vbar_->setPageStep(rows);
+  hbar_->setRange(0, content ? std::max(0, contentWidth_ - columns) : 0);
+  hbar_->setPageStep(columns);
+  vbar_->setValue(top_);
+  hbar_->setValue(left_);
+  settingBars_ = false;
+}
+
+void TIOInfo::ScrollView(int left, int top) {
+  left = std::clamp(left, 0, std::max(0, contentWidth_ - VisibleColumns()));
+  top = std::clamp(top, 0, std::max(0, contentHeight_ - VisibleRows()));
+  if (left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
+  InvalidateAll();
+  UpdateScrollBars();
+}
+
+void TIOInfo::MakeVisible(int column, int row, int length) {
+  const int columns = VisibleColumns(), rows = VisibleRows();
+  int left = left_, top = top_;
+  if (column + length > left + columns) left = column + length - columns;
+  if (column < left) left = column;
+  if (row >= top + rows) top = row - rows + 1;
+  if (row < top) top = row;
+  ScrollView(left, top);
+}
+
+void TIOInfo::ScrollStep(int key) {
+  switch (key) {
+    case Qt::Key_Left: ScrollView(left_ - 1, top_); break;
+    case Qt::Key_Right: ScrollView(left_ + 1, top_); break;
+    case Qt::Key_Up: ScrollView(left_, top_ - 1); break;
+    case Qt::Key_Down: ScrollView(left_, top_ + 1); break;
+    default: break;
+  }
+}
+
+void TIOInfo::resizeEvent(QResizeEvent*) {
+  UpdateScrollBars();
+  ScrollView(left_, top_);
+  InvalidateAll();
 }
 
 // ---- grid writing --------------------------------------------------------------------
@@ -159,6 +220,13 @@ void TIOInfo::MoveTo(int column, int row) {
 }
 
 void TIOInfo::WriteChar(char c, u8 attribute) {
+  if (capture_) {
+    // plain text, clipped to the rows and short of each row's CR LF
+    if (column_ >= 0 && column_ < captureRowLength_ - 2 && row_ >= 0 && row_ < captureRows_)
+      (*capture_)[static_cast<size_t>(row_ * captureRowLength_ + column_)] = c;
+    ++column_;
+    return;
+  }
   if (column_ >= 0 && column_ < PlaneColumns && row_ >= 0 && row_ < PlaneRows) {
     chars_[row_ * PlaneColumns + column_] = c;
     attrs_[row_ * PlaneColumns + column_] = attribute;
@@ -172,6 +240,33 @@ void TIOInfo::WriteChar(char c, u8 attribute) {
 
 void TIOInfo::Write(const char* text, u8 attribute) {
   for (const char* p = text; *p && column_ < PlaneColumns; ++p) WriteChar(*p, attribute);
+}
+
+std::string TIOInfo::PageText() {
+  const int width = contentWidth_ + 2, rows = contentHeight_ + 1;
+  std::string text(static_cast<size_t>(width * rows), ' ');
+  for (int r = 0; r < rows; ++r) {
+    text[static_cast<size_t>(r * width + width - 2)] = '\r';
+    text[static_cast<size_t>(r * width + width - 1)] = '\n';
+  }
+  if (IoDetailMode == IoDetailNone || IoWindowError || IoHasError()) return text;
+  capture_ = &text;
+  captureRowLength_ = width;
+  captureRows_ = rows;
+  DrawContent();
+  capture_ = nullptr;
+  return text;
+}
+
+void TIOInfo::PageCopy() {
+  std::string text;
+  try {
+    text = PageText();
+  } catch (const std::bad_alloc&) {
+    ShowMessageBox(this, QString::fromUtf8("メモリが確保できません"), "Memory Error", BoxButtons::Ok, BoxIcon::Exclamation);
+    return;
+  }
+  SetHostClipboardText(text.c_str());
 }
 
 void TIOInfo::Clear() {
@@ -203,8 +298,42 @@ QPoint TIOInfo::CellOf(QPoint pixel) const {
 
 void TIOInfo::Redraw() {
   Clear();
-  if (IoDetailMode != IoDetailNone && !IoWindowError && !IoHasError()) DrawContent();
-  update();
+  if (IoWindowError || IoHasError()) {
+    // the one-line message replaces every cell
+    UpdateScrollBars();
+    InvalidateAll();
+    return;
+  }
+  if (IoDetailMode != IoDetailNone) DrawContent();
+  UpdateScrollBars();
+  ScrollView(left_, top_);
+  RepaintChanges();
+}
+
+void TIOInfo::RepaintChanges() {
+  QRegion region;
+  const int rows = VisibleRows() + 1, columns = VisibleColumns() + 1;
+  for (int r = top_; r < std::min(top_ + rows, static_cast<int>(PlaneRows)); ++r) {
+    const int base = r * PlaneColumns;
+    int c = left_;
+    const int end = std::min(left_ + columns, static_cast<int>(PlaneColumns));
+    while (c < end) {
+      if (chars_[base + c] == oldChars_[base + c] && attrs_[base + c] == oldAttrs_[base + c]) {
+        ++c;
+        continue;
+      }
+      // a run of changed cells; the cells on either side go with it, so a
+      // double-byte character is never repainted by half
+      const int first = std::max(left_, c - 1);
+      while (c < end && (chars_[base + c] != oldChars_[base + c] || attrs_[base + c] != oldAttrs_[base + c])) ++c;
+      const int last = std::min(end, c + 1);
+      region += QRect((first - left_) * charWidth_, (r - top_) * rowHeight_, (last - first) * charWidth_, rowHeight_);
+    }
+  }
+  oldChars_ = chars_;
+  oldAttrs_ = attrs_;
+  lastRepaint_ = region;
+  if (!region.isEmpty()) update(region);
 }
 
 void TIOInfo::DrawContent() {
@@ -243,6 +372,7 @@ void TIOInfo::DrawRegister() {
   else
     std::snprintf(text, sizeof text, "%0*lX", digits, static_cast<unsigned long>(e.defaultValue));
   Write(text, changed_ ? AttrMarked : AttrNormal);
+  Write(digits == 2 ? "      " : digits == 4 ? "    " : "", AttrNormal);
   MoveTo(WrColumn, 2);
   Write("WR", pressed_ == 2 ? AttrPressed : AttrMarked);
   MoveTo(RdColumn, 2);
@@ -309,7 +439,7 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
     Write("???", AttrNormal);
     return;
   }
-  const u32 v = GatherBits(e.defaultValue, f->mask);
+  const u32 v = IoGatherBits(e.defaultValue, f->mask);
   if (f->kind == IoFieldValue) {
     IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
     Write(text, AttrNormal);
@@ -327,6 +457,11 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
       const_cast<IoField*>(f)->currentValue = static_cast<u16>(id);
     }
     if (f->kind == IoFieldFlagAll) {
+      // the text copy has no attributes: '_' goes before the current value
+      if (capture_) {
+        MoveTo(valueColumn + value->nameOffset - 1, value->row);
+        WriteChar(match ? '_' : ' ', AttrNormal);
+      }
       MoveTo(valueColumn + value->nameOffset, value->row);
       Write(IoPoolText(value->name), match ? AttrMarked : AttrNormal);
     } else if (match) {
@@ -335,7 +470,7 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
   }
   if (f->kind == IoFieldFlag && !matched) {
     MoveTo(valueColumn, lastRow);
-    Write("RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e", AttrNormal);  // "RFU/設定禁止"
+    Write(IoNoMatchText, AttrNormal);
   }
 }
 
@@ -364,6 +499,7 @@ void TIOInfo::DrawGroup() {
   Write(text, AttrNormal);
   const IoNode* group = IoNodeRecord(IoShownGroup);
   int row = 1;
+  memberCount_ = 0;
   // siblings are walked by a loop with a bound: a damaged chain cannot spin
   for (u16 id = group ? group->firstChild : 0; id && row < PlaneRows; ++row) {
     const IoNode* member = IoNodeRecord(id);
@@ -371,6 +507,8 @@ void TIOInfo::DrawGroup() {
     IoFormatTreeLine(id, text, sizeof text, 1, owner_->TitlesShown());
     MoveTo(3, row);
     Write(text, IoDetailFocus && row == IoGroupMember ? AttrMarked : AttrNormal);
+    if (row == IoGroupMember) selectedMember_ = id;
+    memberCount_ = row;
     id = member->nextSibling;
   }
 }
@@ -407,7 +545,10 @@ void TIOInfo::paintEvent(QPaintEvent*) {
   const int columns = width() / charWidth_ + 2, rows = height() / rowHeight_ + 2;
   for (int r = 0; r < rows && top_ + r < PlaneRows; ++r) {
     const int row = top_ + r;
-    int c = 0;
+    // a double-byte character that starts left of the view is skipped whole
+    int first = 0;
+    while (first < left_) first += IsLeadByte(static_cast<u8>(chars_[row * PlaneColumns + first])) ? 2 : 1;
+    int c = first - left_;
     while (c < columns && left_ + c < PlaneColumns) {
       const int start = left_ + c;
       const u8 attribute = attrs_[row * PlaneColumns + start];
@@ -436,7 +577,7 @@ void TIOInfo::paintEvent(QPaintEvent*) {
 // ---- editing -------------------------------------------------------------------------
 
 void TIOInfo::PutFieldValue(const IoField* field, u32 value) {
-  const u32 next = ScatterBits(IoCurrentEntry.defaultValue, field->mask, value);
+  const u32 next = IoScatterBits(IoCurrentEntry.defaultValue, field->mask, value);
   if (next != IoCurrentEntry.defaultValue) changed_ = true;
   IoCurrentEntry.defaultValue = next;
   IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
@@ -503,7 +644,7 @@ void TIOInfo::EditField(const IoField* field) {
   u32 mask;
   ParseGetFormat(IoPoolText(field->getFormat), &radix, &shift, &mask);
   char text[64];
-  IoFormatPutValue(IoPoolText(field->putFormat), GatherBits(IoCurrentEntry.defaultValue, field->mask), text, sizeof text);
+  IoFormatPutValue(IoPoolText(field->putFormat), IoGatherBits(IoCurrentEntry.defaultValue, field->mask), text, sizeof text);
   const int length = static_cast<int>(std::strlen(text));
   RunEditor(20 + IoCurrentEntry.extraLabelWidth, field->row, length + 1, FromCp932(text), std::max(length + 1, 11),
             [&](const QString& typed) {
@@ -535,186 +676,4 @@ void TIOInfo::ShowFieldHelp() {
   const QPoint at = mapToGlobal(QPoint(charWidth_ * f->helpColumn, rowHeight_ * f->helpRow));
   owner_->ShowHelp(FromCp932(IoPoolText(f->name)), f->helpPosition,
                    QRect(at, QSize(charWidth_ * (f->helpWidth + 1), rowHeight_ * (f->helpLines + 1))));
-}
-
-// ---- mouse and keys ------------------------------------------------------------------
-
-void TIOInfo::mousePressEvent(QMouseEvent* event) {
-  const u16 oldFocus = IoDetailFocus;
-  IoDetailFocus = 1;
-  if (event->button() == Qt::RightButton) {
-    ContextMenu(event->globalPosition().toPoint());
-  } else if (event->button() == Qt::LeftButton && IoDetailMode != IoDetailNone) {
-    const QPoint cell = CellOf(event->position().toPoint());
-    const int column = cell.x(), row = cell.y();
-    const QPoint beside = event->globalPosition().toPoint() + QPoint(charWidth_, 0);
-    if (IoDetailMode == IoDetailGroup) {
-      if (row >= 1) IoGroupMember = static_cast<u16>(std::min(row, 0xFFFF));
-    } else if (IoCurrentEntry.flags & IoNodeStringItem) {
-      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
-        const IoField* f = IoFieldRecord(i);
-        if (!f || f->kind != IoFieldStr || f->row != row || column < f->column || column > f->column + f->width) continue;
-        IoCurrentEntry.selectedItem = i;
-        if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->selectedItem = i;
-        Redraw();
-        if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, event->globalPosition().toPoint()) == 0) {
-          const u16 parameter = f->itemParameter;
-          RunEditor(f->column, f->row, f->width + 1, FromCp932(IoReadItemText(parameter)), 2 * f->width + 1,
-                    [&](const QString& typed) { return IoWriteItemText(parameter, ToCp932(typed).c_str()) == 0; });
-        }
-        break;
-      }
-    } else if (row == 2 && column >= RdColumn && column <= RdColumn + 1) {
-      pressed_ = 1;
-    } else if (row == 2 && column >= WrColumn && column <= WrColumn + 1) {
-      pressed_ = 2;
-    } else if (row == 2 && BitAtColumn(column) >= 0) {
-      const u32 bit = 1u << BitAtColumn(column);
-      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i)
-        if (const IoField* f = IoFieldRecord(i); f && (f->mask & bit)) SelectField(i);
-    } else if (row == 1 && column >= DataColumn && column <= DataColumn + 7) {
-      if (Popup({QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A)..")}, beside) == 0) EditAddress();
-    } else if (row == 2 && column >= DataColumn && column < DataColumn + 2 * IoCurrentEntry.width) {
-      if (Popup({QString::fromUtf8("ﾃﾞｰﾀの変更(&D)..")}, beside) == 0) EditData();
-    } else {
-      const int valueColumn = 20 + IoCurrentEntry.extraLabelWidth;
-      for (u16 i = 0; i < IoCurrentEntry.fieldCount; ++i) {
-        const IoField* f = IoFieldRecord(i);
-        if (!f) continue;
-        const int nameLength = static_cast<int>(std::strlen(IoPoolText(f->name)));
-        if (row == f->row && column >= 2 && column < 2 + nameLength) {
-          SelectField(i);
-          break;
-        }
-        if (f->kind == IoFieldFlagAll) {
-          bool hit = false;
-          for (u32 id = f->firstValue; id < f->valuesEnd && !hit; ++id) {
-            const IoValue* v = IoValueRecord(id);
-            const int start = v ? valueColumn + v->nameOffset : 0;
-            if (v && v->row == row && column >= start &&
-                column < start + static_cast<int>(std::strlen(IoPoolText(v->name)))) {
-              PutFieldValue(f, v->value);
-              SelectField(i);
-              hit = true;
-            }
-          }
-          if (hit) break;
-        } else if (f->kind == IoFieldFlag && row == f->row && column >= valueColumn) {
-          SelectField(i);
-          std::vector<QString> names;
-          for (u32 id = f->firstValue; id < f->valuesEnd; ++id)
-            if (const IoValue* v = IoValueRecord(id)) names.push_back(FromCp932(IoPoolText(v->name)));
-          const int chosen = Popup(names, beside, f->currentValue - f->firstValue);
-          if (chosen >= 0)
-            if (const IoValue* v = IoValueRecord(f->firstValue + chosen)) PutFieldValue(f, v->value);
-          break;
-        } else if (f->kind == IoFieldValue && row == f->row && column >= valueColumn) {
-          SelectField(i);
-          if (Popup({QString::fromUtf8("値の変更(&C)..")}, beside) == 0) EditField(f);
-          break;
-        }
-      }
-    }
-  }
-  Redraw();
-  if (oldFocus != IoDetailFocus) owner_->Refresh(1);
-}
-
-void TIOInfo::mouseReleaseEvent(QMouseEvent* event) {
-  if (!pressed_) return;
-  const int button = pressed_;
-  pressed_ = 0;
-  const QPoint cell = CellOf(event->position().toPoint());
-  const int start = button == 1 ? RdColumn : WrColumn;
-  if (cell.y() == 2 && cell.x() >= start && cell.x() <= start + 1) {
-    if (button == 1)
-      ReadButton();
-    else
-      WriteButton();
-  }
-  Redraw();
-}
-
-void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
-  IoDetailFocus = 1;
-  const QPoint cell = CellOf(event->position().toPoint());
-  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem) && cell.y() == 2) {
-    const int bit = BitAtColumn(cell.x());
-    const IoField* f = IoFieldRecord(IoCurrentEntry.selectedItem);
-    if (bit >= 0 && f && (f->mask & (1u << bit))) {
-      IoCurrentEntry.defaultValue ^= 1u << bit;
-      IoCurrentEntry.flags &= static_cast<u16>(~IoNodeNotRead);
-      changed_ = true;
-    }
-  }
-  owner_->Refresh(1);
-}
-
-void TIOInfo::ContextMenu(QPoint global) {
-  if (IoDetailMode != IoDetailEntry) return;
-  const std::vector<QString> items = {
-      QString::fromUtf8("説明文の表示(&H)"), QString(), QString::fromUtf8("読み出し(&R)"),
-      QString::fromUtf8("書き込み(&W)"), QString(), QString::fromUtf8("ｱﾄﾞﾚｽの変更(&A).."),
-      QString::fromUtf8("ﾃﾞｰﾀの変更(&D).."), QString(), QString::fromUtf8("定義ﾌｧｲﾙの読込み(&L)")};
-  const bool stringItem = (IoCurrentEntry.flags & IoNodeStringItem) != 0;
-  switch (Popup(items, global)) {
-    case 0: ShowFieldHelp(); break;
-    case 2: if (!stringItem) ReadButton(); break;
-    case 3: if (!stringItem) WriteButton(); break;
-    case 5: if (!stringItem) EditAddress(); break;
-    case 6: if (!stringItem) EditData(); break;
-    case 8: owner_->ReloadDefinition(); break;
-    default: break;
-  }
-}
-
-void TIOInfo::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier)) {
-    IoDetailFocus ^= 1;
-    owner_->Refresh(1);
-    return;
-  }
-  if (!IoDetailFocus || IoDetailMode == IoDetailNone) {
-    owner_->ViewKeyPress(event);
-    return;
-  }
-  if (IoDetailMode == IoDetailEntry && !(IoCurrentEntry.flags & IoNodeStringItem)) {
-    const int count = IoCurrentEntry.fieldCount;
-    int selected = IoCurrentEntry.selectedItem;
-    const IoField* f = IoFieldRecord(selected);
-    if (key == Qt::Key_Up && selected > 0) {
-      SelectField(selected - 1);
-    } else if (key == Qt::Key_Down && selected + 1 < count) {
-      SelectField(selected + 1);
-    } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && f && f->kind == IoFieldFlagAll &&
-               f->valuesEnd > f->firstValue) {
-      // steps to the neighbouring value, wrapping around
-      const u32 n = f->valuesEnd - f->firstValue;
-      const u32 at = f->currentValue >= f->firstValue && f->currentValue < f->valuesEnd ? f->currentValue - f->firstValue : 0;
-      const u32 next = key == Qt::Key_Right ? (at + 1) % n : (at + n - 1) % n;
-      if (const IoValue* v = IoValueRecord(f->firstValue + next)) PutFieldValue(f, v->value);
-    } else if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
-      IoDetailFocus = 0;
-      owner_->Refresh(1);
-      return;
-    } else {
-      owner_->ViewKeyPress(event);
-      return;
-    }
-    Redraw();
-    return;
-  }
-  if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
-    IoDetailFocus = 0;
-    owner_->Refresh(1);
-    return;
-  }
-  owner_->ViewKeyPress(event);
-}
-
-void TIOInfo::wheelEvent(QWheelEvent* event) {
-  const int step = event->angleDelta().y() > 0 ? -3 : 3;
-  top_ = std::clamp(top_ + step, 0, std::max(0, contentHeight_ - height() / rowHeight_));
-  update();
 }

@@ -3,6 +3,7 @@
 // drawn into a 200 x 200 character grid; edits stay in the pane's copy of
 // the register until WR writes it, RD reads the target again.
 #pragma once
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/runtime/core_types.h"
 #include "iowindow/db/io_records.h"
 
+class QScrollBar;
 class TIOWindow;
 
 // What the pane shows: nothing (or the database's error), a register or
@@ -30,9 +32,16 @@ extern u16 IoWindowError;         // 6: a plane could not be had
 void IoReadCurrentRegister(bool ignoreNoAutoRead = false);
 void IoWriteCurrentRegister();
 
-// Popup menus of the pane (item texts UTF-8, "" a separator): the chosen
-// index or -1. Tests replace it; null runs a QMenu at the point.
-extern std::function<int(const std::vector<QString>& items, QPoint global)> IoPopupHook;
+// An item of the pane's popup menus: an empty text is a separator.
+struct IoMenuItem {
+  QString text;
+  bool enabled = true;
+  bool checked = false;
+};
+
+// Popup menus of the pane: the chosen index or -1 (a disabled item cannot
+// be chosen). Tests replace it; null runs a QMenu at the point.
+extern std::function<int(const std::vector<IoMenuItem>& items, QPoint global)> IoPopupHook;
 
 class TIOInfo : public QWidget {
   Q_OBJECT
@@ -76,6 +85,25 @@ class TIOInfo : public QWidget {
   void EditData();
   void EditAddress();
   void ShowFieldHelp();
+  // The whole content as text on the clipboard: rows of the content width
+  // + 2 characters ending in CR LF (kind-1 values: '_' before the current).
+  void PageCopy();
+  // The text page copy puts on the clipboard.
+  std::string PageText();
+
+  // The view: its left column and top row, scrolled within the content.
+  int LeftColumn() const { return left_; }
+  int TopRow() const { return top_; }
+  int VisibleColumns() const;
+  int VisibleRows() const;
+  void ScrollView(int left, int top);
+  // Scrolls just enough to show columns [column, column + length) of a row.
+  void MakeVisible(int column, int row, int length);
+  QScrollBar* VerticalBar() const { return vbar_; }
+  QScrollBar* HorizontalBar() const { return hbar_; }
+  // The cells the last redraw asked to repaint (pane pixels).
+  const QRegion& LastRepaint() const { return lastRepaint_; }
+  int MemberCount() const { return memberCount_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,6 +112,7 @@ class TIOInfo : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Grid writing: every character clipped to the planes.
@@ -105,10 +134,37 @@ class TIOInfo : public QWidget {
   void SelectField(int index);
   int BitCount() const { return IoCurrentEntry.width >= 4 ? 32 : IoCurrentEntry.width == 2 ? 16 : 8; }
   int BitAtColumn(int column) const;
+  // The keys of a register, a string item and a group.
+  bool RegisterKey(QKeyEvent* event);
+  bool StringItemKey(int key);
+  bool GroupKey(int key);
+  void EditStringItem(u16 index);
+  void OpenValueMenu(const IoField* field, QPoint global);
+  void AskFieldEdit(const IoField* field, QPoint global);
+  // The shown text of a field's value (kind 2 and 3): its first column,
+  // row and length.
+  bool ShownValue(const IoField* field, int* column, int* row, int* length) const;
+  void ScrollStep(int key);
+  void UpdateScrollBars();
+  // Repaints the cells that differ from what is on the screen.
+  void RepaintChanges();
+  void InvalidateAll();
 
   TIOWindow* owner_;
   std::vector<char> chars_;
   std::vector<u8> attrs_;
+  // What is on the screen (0 everywhere forces a full repaint).
+  std::vector<char> oldChars_;
+  std::vector<u8> oldAttrs_;
+  QRegion lastRepaint_;
+  // Page copy writes into this text instead of the planes.
+  std::string* capture_ = nullptr;
+  int captureRowLength_ = 0, captureRows_ = 0;
+  int memberCount_ = 0;
+  u16 selectedMember_ = 0;
+  QScrollBar* vbar_ = nullptr;
+  QScrollBar* hbar_ = nullptr;
+  bool settingBars_ = false;
   int column_ = 0, row_ = 0;
   int contentWidth_ = 1, contentHeight_ = 1;
   int left_ = 0, top_ = 0;

@@ -25,14 +25,20 @@ IOinputDialog::IOinputDialog(QWidget* pane, const QRect& screenRect, const QStri
   ok->setObjectName("ok");
   ok->setDefault(true);
   ok->setGeometry(0, 0, 0, 0);
+  ok->setFocusPolicy(Qt::NoFocus);
   connect(ok, &QPushButton::clicked, this, &IOinputDialog::accept);
   auto* cancel = new QPushButton(this);
   cancel->setObjectName("cancel");
   cancel->setGeometry(0, 0, 0, 0);
+  cancel->setFocusPolicy(Qt::NoFocus);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // typing goes to the text at once
+  setFocusProxy(edit_);
+  edit_->setFocus();
 }
 
-bool IOinputDialog::Run() { return ExecDialog(this) == QDialog::Accepted; }
+// It stays over the edited cells: never centred on the frame.
+bool IOinputDialog::Run() { return ExecDialogInPlace(this) == QDialog::Accepted; }
 
 void IOinputDialog::accept() {
   const QString text = edit_->text().left(CheckedTextLimit);

@@ -2,6 +2,7 @@
 #include "frontend/windows/tio_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -167,11 +168,16 @@ void TIOWindow::LayoutPanes() {
   splitter_->show();
 }
 
-void TIOWindow::MoveSplitter(int x) {
-  const int edge = EdgeCharacters * std::max(1, fontMetrics().averageCharWidth());
+int TIOWindow::ClampSplitter(int x) const {
+  // five characters of the list's own font stay visible on either side
+  const int edge = EdgeCharacters * std::max(1, CellWidth());
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int right = View()->width() - barWidth - edge;
-  splitterPos_ = std::max(0, std::min(std::max(x, edge), std::max(edge, right)));
+  return std::max(0, std::min(std::max(x, edge), std::max(edge, right)));
+}
+
+void TIOWindow::MoveSplitter(int x) {
+  splitterPos_ = ClampSplitter(x);
   IoSplitterPos = static_cast<u16>(splitterPos_);
   LayoutPanes();
 }
@@ -245,6 +251,46 @@ void TIOWindow::RunCommand(int id) {
   }
 }
 
+void TIOWindow::MoveListTo(u16 node, u16 member) {
+  IoShownGroup = KeepShownGroup;
+  IoGroupMember = member;
+  u32 line = 0;
+  const u32 count = IoGuardedCall<u32>([&] { return IoRevealNode(node, &line); }, 0u);
+  if (!line) return;
+  const uint64_t target = line - 1;
+  SavedTopLine = TopLine;
+  if (target < TopLine || target >= TopLine + static_cast<uint64_t>(std::max(1, Rows()))) {
+    SavedTopLine = target;
+    SavedCursorRow = 0;
+  } else {
+    SavedCursorRow = static_cast<u16>(target - TopLine);
+  }
+  LineCount = count;
+  Refresh(1);
+  // the cursor line is the selection: the pane shows the target at once
+  if (HasCursorLine()) SelectLine(CursorLine());
+}
+
+void TIOWindow::ViewKeyPress(QKeyEvent* event) {
+  // Tab hands the keyboard to the pane
+  if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier) && IoDetailMode != IoDetailNone) {
+    IoDetailFocus = 1;
+    pane_->setFocus();
+    Refresh(1);
+    return;
+  }
+  TSubWindow::ViewKeyPress(event);
+}
+
+void TIOWindow::ViewMousePress(QMouseEvent* event) {
+  // a click in the list gives it the keyboard again
+  if (IoDetailFocus) {
+    IoDetailFocus = 0;
+    pane_->Redraw();
+  }
+  TSubWindow::ViewMousePress(event);
+}
+
 void TIOWindow::closeEvent(QCloseEvent* event) {
   IoWindowClosing = 1;
   help_->close();
@@ -261,15 +307,30 @@ void TIOSeparater::paintEvent(QPaintEvent*) {
 }
 
 void TIOSeparater::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = true;
+  if (event->button() != Qt::LeftButton || dragging_) return;
+  dragging_ = true;
+  // a grey line of the splitter's width follows the mouse over list and pane
+  if (!line_) {
+    line_ = new QWidget(parentWidget());
+    line_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line_->setAutoFillBackground(true);
+    QPalette palette = line_->palette();
+    palette.setColor(QPalette::Window, QColor(127, 127, 127));
+    line_->setPalette(palette);
+  }
+  line_->setGeometry(geometry());
+  line_->show();
+  line_->raise();
 }
 
 void TIOSeparater::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) owner_->MoveSplitter(mapToParent(event->position().toPoint()).x());
+  if (!dragging_ || !line_) return;
+  line_->move(owner_->ClampSplitter(mapToParent(event->position().toPoint()).x()), y());
 }
 
 void TIOSeparater::mouseReleaseEvent(QMouseEvent* event) {
   if (!dragging_) return;
   dragging_ = false;
+  if (line_) line_->hide();
   owner_->MoveSplitter(mapToParent(event->position().toPoint()).x());
 }

@@ -36,13 +36,21 @@ class TIOWindow : public TSubWindow {
   int SplitterPosition() const { return splitterPos_; }
   // Moves the splitter to a client x (kept 5 characters from both edges).
   void MoveSplitter(int x);
+  // The splitter's client x for a wanted x: within 5 characters of the
+  // list's font from the left edge and from the right edge's scroll bar.
+  int ClampSplitter(int x) const;
   void LayoutPanes();
   void ReloadDefinition();
   void ShowEntryHelp();
   void ShowHelp(const QString& caption, u32 position, const QRect& screenRect);
+  // Moves the list's cursor to a node (its groups opened), the pane then
+  // showing it with the given member marked when it is a group.
+  void MoveListTo(u16 node, u16 member);
+  void ViewKeyPress(QKeyEvent* event) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void ViewMousePress(QMouseEvent* event) override;
 
  private:
   void LoadAndReveal();
@@ -71,6 +79,8 @@ class TIOSeparater : public QWidget {
  private:
   TIOWindow* owner_;
   bool dragging_ = false;
+  // The tracking line shown while dragging; the splitter moves on release.
+  QWidget* line_ = nullptr;
 };
 
 void RegisterIoWindow();

@@ -127,7 +127,11 @@ $TIMER : "タイマ0 (16ビット)" = {
     offset 0x200; size word; default 0x0000; valid 0xFFFF:N, 0x0000;
   }, {
     value (15-0) "TM0" = put:[%04x], get:[H:0-15];
+    help = "カウント値 (16進)。書き込んでも次の実行で上書きされます";
   };
+  help = "フリー・ランの16ビット・カウンタ",
+         "CPUクロックの1/2を数え、FFFFHの次は0000Hに戻ります",
+         "リセットで0000Hから数え直します";
   CR00 : "コンペア・レジスタ00" = {
     offset 0x202; size word; default 0x0000; valid 0xFFFF, 0xFFFF;
   }, {

@@ -72,6 +72,7 @@ void RunUntilStop(Target& t, std::unique_lock<std::mutex>& lock) {
     stop = t.cpu.Run(kSliceInstructions, t.stop_flag);
     first = false;
     if (stop != Stop::None) break;
+    UpdateTimer(t, t.cpu.Cycles());
     // Let the waiting calls in: at least one of them gets the lock before
     // the next slice, so that a caller polling in a tight loop cannot starve
     // the run nor the run the caller.
@@ -84,6 +85,7 @@ void RunUntilStop(Target& t, std::unique_lock<std::mutex>& lock) {
   }
   uint32_t status = StatusFor(t, stop);
   t.trace.clock_base += t.cpu.Cycles();
+  EndTimerRun(t, t.cpu.Cycles());
   EndRun(t, status);
 }
 
@@ -132,6 +134,7 @@ uint32_t StepOnce(Target& t) {
   UpdateObserver(t);
   Stop stop = t.cpu.Step();
   t.trace.clock_base += t.cpu.Cycles();
+  EndTimerRun(t, t.cpu.Cycles());
   t.run_cycles = t.cpu.Cycles();
   t.run_instructions = std::min<uint64_t>(t.cpu.Instructions(), 1);  // a step is one at most
   t.break_status = StatusFor(t, stop);

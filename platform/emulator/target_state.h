@@ -138,6 +138,7 @@ struct Target {
   uint64_t run_cycles = 0;       // cycles of the last run or step
   uint64_t run_instructions = 0;
   uint32_t faulty_code = 0;      // 101/117 until ZynInit succeeds
+  uint64_t timer_clock = 0;      // CPU clocks the timer has counted before this run
 };
 
 extern std::mutex g_mutex;
@@ -210,6 +211,16 @@ void UpdateObserver(Target& t);
 // The clock trace frames are stamped with (current while the CPU calls its
 // observer).
 inline uint64_t TraceClock(const Target& t) { return t.trace.clock_base + t.cpu.Cycles(); }
+
+// ---- Timer (timer_unit.cpp) -----------------------------------------------
+constexpr uint32_t kTimerAddress = 0xFFF200;  // TM0, 16 bits
+constexpr uint64_t kTimerDivider = 2;         // counts the CPU clock / 2
+// Writes the count into TM0 with the clocks of the run so far.
+void UpdateTimer(Target& t, uint64_t cycles_of_run);
+// The same at the end of a run or step, which then joins the count's base.
+void EndTimerRun(Target& t, uint64_t cycles_of_run);
+// The counter starts again from 0 (reset).
+void ResetTimer(Target& t);
 
 // ---- Triggers (trigger_unit.cpp) ---------------------------------------------
 uint32_t SetTrigger(Target& t, const ZynTrigPoint& point);

@@ -144,6 +144,7 @@ uint32_t ZynReset(uint32_t h) {
   StopRun(t, lock, ZYN_STOP_RESET);
   if (t.running) return ZYN_ERR_HARDWARE;
   t.cpu.Reset();
+  ResetTimer(t);
   t.break_status = was_running ? ZYN_STOP_RESET : 0;
   return ZYN_OK;
 }

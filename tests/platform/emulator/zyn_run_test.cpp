@@ -241,6 +241,75 @@ TEST_F(ZynRunControl, TimerCountsHalfTheClocksOfTheLastRun) {
   EXPECT_EQ(ZynGetTimer(h_, nullptr), static_cast<uint32_t>(ZYN_ERR_NULL));
 }
 
+// TM0, the peripheral area's free-running counter at 0xFFF200, counts the
+// CPU clock / 2 of every run and step since the last reset, over many run
+// slices and round its 16 bits.
+TEST_F(ZynRunControl, TimerRegisterCountsTheClocksOfEveryRunSinceTheReset) {
+  const uint32_t tm0 = kIoBase + 0x200;
+  auto count = [&] {
+    uint16_t v = 0xDEAD;
+    EXPECT_EQ(Read(tm0, &v, 2, 2), 0u);
+    return v;
+  };
+  auto lastClocks = [&] {
+    char buf[ZYN_COMMAND_BUFFER] = "\xFC" "count";
+    EXPECT_EQ(ZynCommand(h_, buf, 1), 0u);
+    unsigned long long insns = 0, clocks = 0;
+    EXPECT_EQ(std::sscanf(buf + 1, "instructions=%llu clocks=%llu", &insns, &clocks), 2) << buf + 1;
+    return static_cast<uint64_t>(clocks);
+  };
+  EXPECT_EQ(count(), 0u);
+  Load(0x100, kNopsHalt);
+  EXPECT_EQ(RunToStop(0x100), static_cast<uint32_t>(ZYN_STOP_HALT));
+  uint64_t total = lastClocks();
+  ASSERT_GT(total, 1u);
+  EXPECT_EQ(count(), total / 2);
+  // the same run again counts on from there
+  EXPECT_EQ(RunToStop(0x100), static_cast<uint32_t>(ZYN_STOP_HALT));
+  total += lastClocks();
+  EXPECT_EQ(count(), total / 2);
+  SetPc(0x100);
+  ASSERT_EQ(ZynStep(h_), 0u);
+  total += lastClocks();
+  EXPECT_EQ(count(), total / 2);
+  // 900000 instructions: many slices, and the count wraps
+  Load(0x200, kCountTo);
+  ASSERT_EQ(ZynSetReg(h_, 11, 300000), 0u);
+  EXPECT_EQ(RunToStop(0x200), static_cast<uint32_t>(ZYN_STOP_HALT));
+  total += lastClocks();
+  ASSERT_GT(total / 2, 0xFFFFu);
+  EXPECT_EQ(count(), (total / 2) & 0xFFFF);
+  // a reset starts it from 0
+  ASSERT_EQ(ZynReset(h_), 0u);
+  EXPECT_EQ(count(), 0u);
+}
+
+// While a program runs, the real-time window over the peripheral area shows
+// TM0 moving: the count is brought up to date between slices of the run.
+TEST_F(ZynRunControl, TimerRegisterMovesWhileTheTargetRuns) {
+  // (a loop whose slice is a whole number of 65536 counts would show the
+  // same value at every slice: this one's is not)
+  Load(0x100, kStoreLoop);
+  ZynMemDesc base{1, 0, kIoBase};
+  ASSERT_EQ(ZynSetRTRMBase(h_, &base), 0u);
+  SetPc(0x100);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  int moves = 0;
+  uint16_t last = 0;
+  for (int i = 0; i < 2000 && moves < 3; ++i) {
+    ZynMemDesc d{2, 0, kIoBase + 0x200};
+    uint16_t value = 0;
+    uint32_t len = 2;
+    ASSERT_EQ(ZynReadRTRM(h_, &d, &len, &value), 0u);
+    if (value != last) ++moves;
+    last = value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(Running());
+  EXPECT_GE(moves, 3) << "the count moves by itself";
+  ASSERT_EQ(ZynBreak(h_), 0u);
+}
+
 TEST_F(ZynRunControl, WhileRunningOnlyTheRunningCallsWork) {
   Load(0x100, kCountLoop);
   SetPc(0x100);
