@@ -66,7 +66,7 @@ void MessageBoxRequest(RequestParams&) {
 void BuiltInRequest(u16 code, RequestParams& p) {
   switch (code) {
     case RequestModuleDialog:
-      p.module.index = 0xFFFF;
+      if (p.module.list) p.module.list->chosen = NoModuleChosen;
       break;
     case RequestRefreshAll:
       if (MainFrame) MainFrame->RefreshDataWindows();
