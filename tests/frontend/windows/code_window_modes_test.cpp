@@ -69,6 +69,7 @@ class CodeWindowModes : public FrameTest {
   }
   void TearDown() override {
     DialogExecHook = nullptr;
+    FindDialogHook = savedFindHook;  // the tests that answer it themselves clear it
     FrameTest::TearDown();
   }
 
@@ -126,6 +127,7 @@ class CodeWindowModes : public FrameTest {
     };
   }
 
+  const std::function<bool(TKSWindow*, std::string*, bool*)> savedFindHook = FindDialogHook;
   TCMDWindow* command = nullptr;
   TCODEWindow* code = nullptr;
   TCODEWindow* code1 = nullptr;
@@ -470,6 +472,100 @@ TEST_F(CodeWindowModes, FindInTheSourceViewBringsTheHitToMidHeight) {
   code->FetchRow(row);
   EXPECT_EQ(32, RowAttrBuffer[8]) << "the match is marked";
   SaveGrab(code->View(), "code_source_find");
+}
+
+// The module dialog as a user opens it: F1 in the code window lists the
+// program's modules by file name with the shown one selected; choosing
+// another shows its file from the first line.
+TEST_F(CodeWindowModes, TheModuleDialogShowsTheChosenModule) {
+  // a program of several modules, one of them with Japanese text
+  const std::string fixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/dwarf/";
+  for (const char* name : {"lines_v850.elf", "lines_main.c", "sjis.c", "long.c", "asm_add.S"})
+    std::filesystem::copy_file(fixtures + name, dir + "/" + name);
+  Focus(command);
+  Type(command, "L lines_v850.elf");
+  Tick(2);
+  ASSERT_EQ(2, CodeViewMode);
+  Focus(code);
+  const QString before = code->windowTitle();
+  QStringList offered;
+  QString selected, title;
+  DialogExecHook = [&](QDialog* d) {
+    title = d->windowTitle();
+    auto* list = d->findChild<QListWidget*>("list100");
+    if (!list) return static_cast<int>(QDialog::Rejected);
+    for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    if (list->currentItem()) selected = list->currentItem()->text();
+    SaveGrab(d, "dialog_ModuleDialog");
+    const QList<QListWidgetItem*> sjis = list->findItems("sjis.c", Qt::MatchFixedString);
+    if (sjis.isEmpty()) return static_cast<int>(QDialog::Rejected);
+    list->setCurrentItem(sjis.front());
+    d->findChild<QPushButton*>("ok")->click();
+    return d->result();
+  };
+  QTest::keyClick(code->View(), Qt::Key_F1);
+  Settle();
+  Tick(2);
+  DialogExecHook = nullptr;
+  EXPECT_EQ(QString("ﾓｼﾞｭｰﾙ"), title);
+  ASSERT_GE(offered.size(), 4) << offered.join(",").toStdString();
+  QStringList sorted = offered;
+  sorted.sort();
+  EXPECT_EQ(sorted, offered) << "by file name";
+  EXPECT_TRUE(before.contains(selected, Qt::CaseInsensitive)) << "the module shown is selected";
+  EXPECT_TRUE(code->windowTitle().toLower().contains("sjis.c")) << code->windowTitle().toStdString();
+  EXPECT_EQ(0, RowStarting(code, "0001|")) << RowOf(code, 0);
+  EXPECT_GE(RowStarting(code, "0005|/* 値を二倍にする */"), 0);
+  SaveGrab(code->View(), "code_module_chosen");
+}
+
+// Find through the find dialog itself, in the source view and in the
+// disassembly: the hit is brought into view, the cursor stands on it and
+// the match is marked.
+TEST_F(CodeWindowModes, FindThroughTheDialogInSourceAndDisassembly) {
+  Focus(code);
+  Action(CmViewTop)->trigger();
+  Settle();
+  auto answer = [this](const QString& text) {
+    DialogExecHook = [this, text](QDialog* d) {
+      dialogs.push_back({d->windowTitle(), {}});
+      SaveGrab(d, "dialog_FindDialog_code");
+      d->findChild<QComboBox*>("combo101")->setEditText(text);
+      d->findChild<QPushButton*>("ok")->click();
+      return d->result();
+    };
+  };
+  answer("stats.count");
+  QTest::keyClick(code->View(), Qt::Key_F4);
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ(QString("文字列検索"), dialogs[0].caption);
+  const int row = RowStarting(code, "0030|");  // stats.count = count;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(row, CodeViewCursorRow);
+  code->FetchRow(row);
+  EXPECT_EQ(32, RowAttrBuffer[8]) << "the match is marked";
+
+  // the disassembly: the row with the match heads the view
+  QTest::keyClick(code->View(), Qt::Key_F3);
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1, CodeViewMode);
+  answer("NOP");
+  QTest::keyClick(code->View(), Qt::Key_F4);
+  Settle();
+  Tick(2);
+  DialogExecHook = nullptr;
+  ASSERT_EQ(2u, dialogs.size());
+  const std::string first = RowOf(code, 0);
+  const size_t at = first.find("NOP");
+  std::string all;
+  for (int r = 0; r < code->Rows(); ++r) all += RowOf(code, r) + "\n";
+  ASSERT_NE(std::string::npos, at) << all << Frame()->StatusText().toStdString();
+  code->FetchRow(0);
+  EXPECT_EQ(32, RowAttrBuffer[at + 1]) << first;
+  SaveGrab(code->View(), "code_disassembly_find");
 }
 
 }  // namespace
