@@ -22,3 +22,8 @@ bool TaskDebuggerLoaded();
 int NotifyTaskDebugger(u32 code);
 // Carries out a pending request (the core, in its key wait).
 void RunPluginRequest();
+// Hands a request just left to the core: outside the core, the wake (set by
+// the front end: one heartbeat that resumes the core) is called until the
+// request is carried out, at most 1000 times. 1 when it is still pending.
+int PostPluginRequest();
+extern void (*PluginRequestWake)();

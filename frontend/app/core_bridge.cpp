@@ -19,6 +19,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tmemory_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
 
@@ -112,6 +113,8 @@ void BuiltInRequest(u16 code, RequestParams& p) {
       break;
     case RequestActivateWindow:
       if (CurrentWindowKind != p.activate.kind) ActivateWindowKind(p.activate.kind);
+      if (p.activate.kind == KindMemory)
+        if (TMemoryWindow* memory = AsMemoryWindow(WindowOfKind(KindMemory))) memory->SetMemoryAddress(p.activate.address, 0);
       break;
     case RequestExit:
       GuiRequest = 0;
@@ -199,6 +202,11 @@ int PostInternalCommand(u16 n) {
   if (!MainFrame) return 0;
   QTimer::singleShot(0, MainFrame, [] { RunHeartbeat(); });
   return 1;
+}
+
+void WakeCoreForPlugin() {
+  ForceBreakGate = 1;
+  RunHeartbeat();
 }
 
 void RunHeartbeat() {
