@@ -27,6 +27,7 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/register_file.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
@@ -566,6 +567,68 @@ TEST_F(CodeWindowModes, FindThroughTheDialogInSourceAndDisassembly) {
   code->FetchRow(0);
   EXPECT_EQ(32, RowAttrBuffer[at + 1]) << first;
   SaveGrab(code->View(), "code_disassembly_find");
+}
+
+// F9 and F7 on the row a click put the cursor on, in the source view and
+// in the disassembly: the break point is set and removed again, Come runs
+// to the row.
+TEST_F(CodeWindowModes, F9AndF7OnTheClickedRowInBothModes) {
+  PcAtMain();
+  Tick(6);
+  auto clickRow = [this](int row) {
+    QTest::mouseClick(code->View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(code->CellWidth() * 12, row * code->CellHeight() + code->CellHeight() / 2));
+    Settle();
+    Tick(6);  // the next click is not a double click
+  };
+  auto press = [this](Qt::Key key) {
+    QTest::keyClick(code->View(), key);
+    Settle();
+    for (int i = 0; i < 50 && (CoreWaitState & 8); ++i) Tick();
+    Tick();
+  };
+  u32 line36 = 0, line37 = 0;
+  ASSERT_EQ(36, LineToAddress("demo.c", 36, &line36));
+  ASSERT_EQ(37, LineToAddress("demo.c", 37, &line37));
+  const int row36 = RowStarting(code, "0036|");
+  ASSERT_GE(row36, 0);
+  clickRow(row36);
+  press(Qt::Key_F9);
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(line36, BreakTable[0].address);
+  code->FetchRow(row36);
+  EXPECT_EQ(0x0F, RowAttrBuffer[10]) << "the row marked as a break-point row";
+  SaveGrab(code->View(), "code_f9_source");
+  press(Qt::Key_F9);
+  EXPECT_EQ(0, BreakCount);
+  clickRow(RowStarting(code, "0037|"));
+  press(Qt::Key_F7);
+  EXPECT_EQ(line37, ProgramCounter) << "Come ran to the line";
+  EXPECT_EQ(0, BreakCount);
+
+  // the disassembly: an instruction row after the PC
+  press(Qt::Key_F3);
+  ASSERT_EQ(1, CodeViewMode);
+  int row = -1;
+  for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
+    if (CodeRowKind[r] == CodeRowInstruction && CodeRowValue[r] > ProgramCounter) {
+      row = r;
+      break;
+    }
+  ASSERT_GE(row, 0);
+  const u32 target = CodeRowValue[row];
+  clickRow(row);
+  press(Qt::Key_F9);
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(target, BreakTable[0].address);
+  code->FetchRow(row);
+  EXPECT_EQ(0x0F, RowAttrBuffer[2]) << "the row marked as a break-point row";
+  SaveGrab(code->View(), "code_f9_disassembly");
+  press(Qt::Key_F9);
+  EXPECT_EQ(0, BreakCount);
+  clickRow(row);
+  press(Qt::Key_F7);
+  EXPECT_EQ(target, ProgramCounter);
 }
 
 }  // namespace
