@@ -337,13 +337,14 @@ bool TaskDebuggerLoaded() { return Library != nullptr; }
 
 int NotifyTaskDebugger(u32 code) { return NoticeEntry ? NoticeEntry(static_cast<uint16_t>(code)) : -1; }
 
-void (*PluginRequestWake)() = nullptr;
+bool (*PluginRequestWake)() = nullptr;
 
 int PostPluginRequest() {
   // A call-back made while the core runs (from a notice) leaves the request
   // for the core's next key wait: the core is never resumed from inside.
   if (InsideInterpreter || ServiceActive || !PluginRequestWake) return PluginRequest.code != 0 ? 1 : 0;
-  for (int i = 0; i < kPostTries && PluginRequest.code != 0; ++i) PluginRequestWake();
+  for (int i = 0; i < kPostTries && PluginRequest.code != 0; ++i)
+    if (!PluginRequestWake()) break;  // the front end cannot resume the core now
   return PluginRequest.code != 0 ? 1 : 0;
 }
 

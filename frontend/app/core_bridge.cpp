@@ -204,9 +204,13 @@ int PostInternalCommand(u16 n) {
   return 1;
 }
 
-void WakeCoreForPlugin() {
+bool WakeCoreForPlugin() {
+  // while the core's request is served, a dialog of the core is open or a
+  // message waits, the heartbeat would not resume the core
+  if (GuiRequest || PendingMessageId || !InterpreterExists() || OpenProgressDialogWindow()) return false;
   ForceBreakGate = 1;
   RunHeartbeat();
+  return true;
 }
 
 void RunHeartbeat() {

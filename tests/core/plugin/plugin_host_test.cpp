@@ -172,6 +172,7 @@ TEST_F(PluginHost, RequestsAreHandedToTheCoreByAtMost1000Wakes) {
   PluginRequestWake = [] {
     ++wakes;
     core->Heartbeat(1);
+    return true;
   };
   EXPECT_EQ(std::vector<std::string>{"19=0"}, Session(1, B + 0x10));
   EXPECT_EQ(1, wakes);
@@ -180,13 +181,28 @@ TEST_F(PluginHost, RequestsAreHandedToTheCoreByAtMost1000Wakes) {
 
   // a core that never takes it: the request stays, after 1000 wakes
   wakes = 0;
-  PluginRequestWake = [] { ++wakes; };
+  PluginRequestWake = [] {
+    ++wakes;
+    return true;
+  };
   EXPECT_EQ(std::vector<std::string>{"20=0"}, Session(2, B + 0x10));
   EXPECT_EQ(1000, wakes);
   EXPECT_EQ(8u, PluginRequest.code);
   EXPECT_EQ(1, PostPluginRequest());
   LetTheCoreRun();
   EXPECT_EQ(0, BreakCount);
+  // a front end that cannot resume the core now is not asked again
+  wakes = 0;
+  PluginRequestWake = [] {
+    ++wakes;
+    return false;
+  };
+  EXPECT_EQ(std::vector<std::string>{"19=0"}, Session(1, B + 0x10));
+  EXPECT_EQ(1, wakes);
+  EXPECT_EQ(7u, PluginRequest.code);
+  LetTheCoreRun();
+  EXPECT_EQ(1, BreakCount);
+  ClearBreakTable();
 
   // asked from inside the stop notice of a step: no wake
   auto breakOnStop = reinterpret_cast<void (*)(uint32_t)>(dlsym(self_, "QelTestBreakOnStop"));
