@@ -62,6 +62,8 @@ class Selection {
       saved_.pop_back();
     }
   }
+  // The view was drawn anew: its cells are no longer the selection's.
+  void Forget() { saved_.clear(); }
   void Text(char* out, u32 size) const {
     const u32 n = std::min(width_, size - 1);
     std::memcpy(out, line_ + start_, n);
@@ -101,9 +103,13 @@ struct KeyModeGuard {
 
 u8 Upper(u8 c) { return c >= 'a' && c <= 'z' ? static_cast<u8>(c - 'a' + 'A') : c; }
 
-bool Inspect(const Selection& s, u16 flags) {
+constexpr int kFunctionShown = 2;  // InspectAtCursor showed a function's source
+
+bool Inspect(Selection& s, u16 flags) {
   s.Text(SharedTextBuffer, SharedTextBufferSize);
-  return InspectAtCursor(flags) != 0;
+  const int result = InspectAtCursor(flags);
+  if (result == kFunctionShown) s.Forget();
+  return result != 0;
 }
 }  // namespace
 
@@ -112,9 +118,9 @@ bool SelectExpressionInteractively(char* out, u32 size) {
   char line[1024];
   u32 column = 0;
   if (!out || size == 0 || !CursorSourceLine(line, sizeof line, &column)) return false;
-  KeyModeGuard mode;
   Selection s(line, column, CodeViewCursorColumn, CodeViewCursorRow);
   if (!s.Begin()) return false;
+  KeyModeGuard mode;
   for (;;) {
     u8 c = 0;
     const int number = ReadMappedKey(&c);

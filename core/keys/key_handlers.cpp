@@ -145,13 +145,13 @@ u8 CharacterKey(int slot) {
   return Letter(slot == 23 ? 'l' : 'r');
 }
 
-// In the source view: the interactive selection; a text taken with Enter
-// or "G" is typed into the command line.
+// In the source view: inspect with the interactive selection; the text
+// taken with Enter or "G" is inspected.
 u8 InspectSelectionKey(int slot) {
   if (InSourceView()) {
     if (TargetIsRunning()) return 0;
     char text[CommandTextTakeSize];
-    if (SelectExpressionInteractively(text, sizeof text) && text[0]) SetCommandText(text, 1);
+    if (SelectExpressionInteractively(text, sizeof text) && text[0]) InspectText(text);
     return 0;
   }
   if (InCodeArea()) return CursorKey(slot);

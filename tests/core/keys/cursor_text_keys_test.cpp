@@ -88,17 +88,17 @@ TEST_F(CursorTextKeys, TheInteractiveSelectionAndItsKeys) {
   const struct Case {
     const char* name;
     std::vector<Key> keys;
-    const char* taken;  // into the command line, null: nothing taken
-    bool watched, inspected;
+    const char* inspected;  // the expression inspected, null: none
+    bool watched;
     const char* userString;  // of F1
   } cases[] = {
-      {"Enter takes it", {{0, kRight}, {0, kRight}, {13, 0}}, "sum", false, false, ""},
-      {"left shrinks", {{0, kRight}, {0, kRight}, {0, kRight}, {0, kLeft}, {0, kLeft}, {'g', 0}}, "su", false, false, ""},
-      {"F9 is G", {{0, kRight}, {0, kF9}}, "su", false, false, ""},
-      {"Esc cancels", {{0, kRight}, {27, 0}}, nullptr, false, false, ""},
-      {"F7 watches", {{0, kRight}, {0, kRight}, {0, kF7}}, nullptr, true, false, ""},
-      {"F6 inspects", {{0, kRight}, {0, kRight}, {0, kF6}}, nullptr, false, true, ""},
-      {"F1 stores the user string", {{0, kRight}, {0, kRight}, {0, kF1}}, nullptr, false, false, "sum"},
+      {"Enter inspects it", {{0, kRight}, {0, kRight}, {13, 0}}, "sum", false, ""},
+      {"left shrinks", {{0, kRight}, {0, kRight}, {0, kRight}, {0, kRight}, {0, kLeft}, {0, kLeft}, {'g', 0}}, "sum", false, ""},
+      {"F9 is G", {{0, kRight}, {0, kRight}, {0, kF9}}, "sum", false, ""},
+      {"F6 is I", {{0, kRight}, {0, kRight}, {0, kF6}}, "sum", false, ""},
+      {"Esc cancels", {{0, kRight}, {27, 0}}, nullptr, false, ""},
+      {"F7 watches", {{0, kRight}, {0, kRight}, {0, kF7}}, nullptr, true, ""},
+      {"F1 stores the user string", {{0, kRight}, {0, kRight}, {0, kF1}}, nullptr, false, "sum"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,16 +113,19 @@ TEST_F(CursorTextKeys, TheInteractiveSelectionAndItsKeys) {
     EXPECT_NE(kSelected, driver.Attribute(column + 1, row));
     for (const Key& k : c.keys) driver.SendKey(k.character, k.keyCode, 0);
     EXPECT_EQ(before, driver.Attribute(column + 1, row)) << "the cells get their attributes back";
-    EXPECT_EQ(c.taken ? c.taken : "", std::string(CommandText));
+    EXPECT_EQ(c.inspected != nullptr, Asked(RequestInspect));
+    if (c.inspected) EXPECT_EQ(c.inspected, std::string(SharedTextBuffer));
     EXPECT_EQ(watches + (c.watched ? 1 : 0), WatchCount);
-    EXPECT_EQ(c.inspected, Asked(RequestInspect));
     EXPECT_EQ(c.userString, std::string(UserStrings[0]));
-    Command("");  // the taken text runs as a line
+    EXPECT_EQ("", std::string(CommandText)) << "nothing typed";
   }
-  // a watch of something that cannot be watched says so and goes on
+  // a watch or an inspection of something that is no expression says so
+  // and the selection goes on
   CursorOn(71, "= Accumulate");
   driver.SendKey(22, 0, kCtrl);
   driver.SendKey(0, kF7);
+  EXPECT_EQ(kSelected, driver.Attribute(CodeViewCursorColumn, CodeViewCursorRow)) << "still selecting";
+  driver.SendKey('I', 0);
   EXPECT_EQ(kSelected, driver.Attribute(CodeViewCursorColumn, CodeViewCursorRow)) << "still selecting";
   driver.SendKey(27, 0);
   EXPECT_NE(kSelected, driver.Attribute(CodeViewCursorColumn, CodeViewCursorRow));
@@ -134,14 +137,14 @@ TEST_F(CursorTextKeys, TheSelectionStopsAtTheLinesEnd) {
   driver.SendKey(22, 0, kCtrl);
   for (int i = 0; i < 10; ++i) driver.SendKey(0, kRight);
   driver.SendKey(13, 0);
-  EXPECT_EQ("i);", std::string(CommandText));
-  Command("");
+  EXPECT_EQ("i);", std::string(SharedTextBuffer));
   // past the end of the line there is nothing to select: no key is waited for
   CodeViewCursorColumn = 70;
-  CommandText[0] = 0;
+  driver.requests.clear();
   driver.SendKey(22, 0, kCtrl);
   EXPECT_EQ(WaitForKey, driver.WaitState());
-  EXPECT_EQ("", std::string(CommandText));
+  EXPECT_FALSE(Asked(RequestInspect));
+  EXPECT_FALSE(Asked(RequestLegend)) << "no selection began";
 }
 
 TEST(InstructionText, MnemonicAndOperands) {
