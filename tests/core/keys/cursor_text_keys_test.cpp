@@ -196,11 +196,18 @@ TEST_F(CursorTextKeys, CtrlGTakesTheTextUnderTheCursor) {
   EXPECT_EQ(std::string::npos, std::string(CommandText).find(' ')) << "the mnemonic alone";
 }
 
-TEST_F(CursorTextKeys, WaitKeyPassesOverCtrlC) {
+// WaitKey passes over Ctrl+C; while no key comes it closes the cached
+// source file now and then.
+TEST_F(CursorTextKeys, WaitKeyPassesOverCtrlCAndClosesSourcesWhileIdle) {
+  LoadToMain();
+  ASSERT_GE(SourceFileHandle, 0) << "the source view left its file open";
   u8 got = 0;
   driver.RunInCore([&] { got = WaitKey(); });
   driver.SendKey(3, 0, kCtrl);
   EXPECT_EQ(0, got);
+  driver.Heartbeat(60);
+  EXPECT_EQ(0, got);
+  EXPECT_EQ(-1, SourceFileHandle);
   driver.SendKey('x', 0, 0);
   EXPECT_EQ('x', got);
 }
