@@ -35,6 +35,7 @@ class PluginHost : public runtest::RunCore {
  protected:
   void SetUp() override {
     runtest::RunCore::SetUp();
+    PluginTargetRunning = 0;  // a run of an earlier test ended without its stop notice
     LoadHandProgram(B);
     AddGlobalSymbol("probe", B + 0x20, 0);
     AddGlobalSymbol("probe_end", B + 0x30, 0);
