@@ -230,7 +230,7 @@ void HeadlessDriver::Dispatch() {
   if (!(answer && answer(code, p))) {
     switch (code) {
       case RequestModuleDialog:
-        p.module.index = 0xFFFF;  // Cancel
+        if (p.module.list) p.module.list->chosen = NoModuleChosen;  // Cancel
         break;
       case RequestLineVisible:
         p.lineVisible.answer = 0;

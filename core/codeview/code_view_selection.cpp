@@ -1,6 +1,7 @@
 // The expression under the code-view cursor: brackets to their match, or an
 // identifier widened across member operators and one index.
 #include "core/codeview/code_view_selection.h"
+#include "core/runtime/string_helpers.h"
 
 #include <cstring>
 
@@ -112,16 +113,28 @@ bool SelectExpressionInText(const char* text, u32 column, char* out, u32 size, i
   return CopyRange(text, from, to, out, size);
 }
 
-bool SelectExpressionInCodeView(char* out, u32 size, int mode) {
-  if (out && size) out[0] = 0;
-  if (mode == 2 || CodeViewMode != 2) return false;
-  const u32 line = SourceRowLine(CodeViewCursorRow);
-  if (line == 0 || CodeViewCursorColumn < SourceTextColumn) return false;
+bool CursorSourceLine(char* line, u32 size, u32* column) {
+  if (line && size) line[0] = 0;
+  if (CodeViewMode != 2 || !line || size == 0) return false;
+  const u32 number = SourceRowLine(CodeViewCursorRow);
+  if (number == 0 || CodeViewCursorColumn < SourceTextColumn) return false;
   const i16 savedMode = SourceEchoMode;
   SourceEchoMode = SourceEchoCopy;
-  const int shown = ShowSourceLine(CurrentSourceFile, line);
+  const int shown = ShowSourceLine(CurrentSourceFile, number);
   SourceEchoMode = savedMode;
   if (!shown) return false;
-  const u32 column = static_cast<u32>(CodeViewCursorColumn - SourceTextColumn) + SourceViewColumnOffset;
-  return SelectExpressionInText(SourceLineText, column, out, size, mode);
+  StrCopyBounded(line, size, SourceLineText);
+  *column = static_cast<u32>(CodeViewCursorColumn - SourceTextColumn) + SourceViewColumnOffset;
+  return true;
+}
+
+bool (*InteractiveSelection)(char* out, u32 size) = nullptr;
+
+bool SelectExpressionInCodeView(char* out, u32 size, int mode) {
+  if (out && size) out[0] = 0;
+  if (mode == 2) return InteractiveSelection && InteractiveSelection(out, size);
+  char line[1024];
+  u32 column = 0;
+  if (!CursorSourceLine(line, sizeof line, &column)) return false;
+  return SelectExpressionInText(line, column, out, size, mode);
 }

@@ -15,7 +15,6 @@
 #include "debuginfo/store/source_modules.h"
 
 namespace {
-enum : u32 { AreaCommandWord = 1, AreaSourceWord = 2, AreaDisassemblyWord = 4 };
 constexpr u16 kBackward = 2;
 constexpr u16 kDisassemblyFlag = 0x8000;
 constexpr u8 kHitAttribute = 32;
@@ -95,38 +94,49 @@ void FindInConsole(u16 flags) {
   }
   AreaFind& area = code ? CodeFind : CommandFind;
   const bool moved = !area.hit || area.view != (code ? CodeViewPosition() : CommandViewBottomLine());
-  RequestParams& p = CoreRequestBlock.params;
-  p = {};
-  p.words[0] = (code ? (source ? AreaSourceWord : AreaDisassemblyWord) : AreaCommandWord) | (flags == 3 ? 0x1000u : 0u);
+  FindRequest request{};
+  static FindRows rows;  // the disassembly's rows as the search began
+  FindResult result{};
+  request.area = (code ? (source ? FindAreaSource : FindAreaDisassembly) : FindAreaCommand) | (flags == 3 ? FindAreaRepeat : 0u);
   u16 searchFlags = flags;
   if (flags & FindAgain) searchFlags |= area.flags;
   if (!code && !(flags & FindAgain)) searchFlags |= kBackward;
   if (code && !source) searchFlags |= kDisassemblyFlag;
-  p.words[1] = searchFlags;
+  request.flags = searchFlags;
   if (source) {
     const u32 line = SourceRowLine(CodeViewCursorRow);
-    p.words[2] = line;
-    p.words[3] = static_cast<u32>(std::max(CodeViewCursorColumn + SourceViewColumnOffset - SourceTextColumn, 0));
-    p.words[4] = line + 1;
+    request.startLine = line;
+    request.startColumn = static_cast<u32>(std::max(CodeViewCursorColumn + SourceViewColumnOffset - SourceTextColumn, 0));
+    request.continueLine = line + 1;
   } else if (code) {
-    p.words[2] = static_cast<u32>(std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), CodeAreaLastRow()));
-    p.words[3] = moved ? 0 : area.column;
-    p.words[4] = moved ? 0 : area.line + 1;
-    p.words[5] = static_cast<u32>(CodeAreaLastRow());
-    p.words[6] = 0;
-    p.words[7] = static_cast<u32>(CodeViewCursorRow);
+    request.startLine = static_cast<u32>(std::clamp(CodeViewCursorRow, CodeAreaFirstRow(), CodeAreaLastRow()));
+    request.startColumn = moved ? 0 : area.column;
+    request.continueLine = moved ? 0 : area.line + 1;
+    rows.lastRow = static_cast<u32>(CodeAreaLastRow());
+    rows.cursorRow = static_cast<u32>(CodeViewCursorRow);
+    for (u32 r = 0; r < FindRowCount && r < static_cast<u32>(ScreenMaxRows); ++r) {
+      rows.addresses[r] = CodeRowValue[r];
+      rows.kinds[r] = CodeRowKind[r];
+    }
+    request.rows = &rows;
   } else {
     const u32 lines = CommandHistoryLines();
-    p.words[2] = moved ? (lines >= 2 ? lines - 2 : 0) : area.line;
-    p.words[3] = moved ? 0 : area.column;
-    p.words[4] = moved ? 0 : area.line + 1;
-    p.words[5] = 1;  // the lines come from the output history
+    request.startLine = moved ? (lines >= 2 ? lines - 2 : 0) : area.line;
+    request.startColumn = moved ? 0 : area.column;
+    request.continueLine = moved ? 0 : area.line + 1;
+    request.fromHistory = 1;
   }
+  result.backward = (searchFlags & kBackward) ? 1 : 0;
+  request.result = &result;
+  CoreRequestBlock.params = {};
+  CoreRequestBlock.params.find = request;
   RaiseGuiRequest(RequestFind);
-  // the answer: the remembered direction, found flag, line, column, end
-  area.flags = static_cast<u16>(p.words[1] & kBackward);
-  if (p.words[12] == 0) return;
-  const u32 line = p.words[13], column = p.words[14], end = std::max(p.words[15], p.words[14]);
+  CoreRequestBlock.params.find.result = nullptr;
+  CoreRequestBlock.params.find.rows = nullptr;
+  // the answer: the direction searched, found flag, line, column, end
+  area.flags = result.backward ? kBackward : 0;
+  if (!result.found) return;
+  const u32 line = result.line, column = result.column, end = std::max(result.end, result.column);
   area.hit = true;
   area.line = line;
   area.column = column;

@@ -7,4 +7,6 @@
 // an Inspect window or added to the watch list; when there is none the
 // refusal's status is left ("ｲﾝｽﾍﾟｸﾄできません", "ｳｫｯﾁ登録できません").
 void InspectUnderCursor();
+// The text (an expression) inspected as if it stood under the cursor.
+void InspectText(const char* text);
 void WatchUnderCursor();

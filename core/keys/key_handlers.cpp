@@ -9,6 +9,11 @@
 #include "core/runtime/code_view_state.h"
 #include "core/codeview/console_find.h"
 #include "core/codeview/code_area_cursor.h"
+#include "core/codeview/module_choice.h"
+#include "core/codeview/code_view_selection.h"
+#include "core/codeview/instruction_at_cursor.h"
+#include "core/keys/expression_selection.h"
+#include "core/runtime/pending_input.h"
 #include "core/keys/cursor_inspect_watch.h"
 #include "core/run/cursor_commands.h"
 #include "core/run/run_keys.h"
@@ -22,6 +27,8 @@
 int LastKeyHandlerSlot = -1;
 
 namespace {
+constexpr u32 CommandTextTakeSize = 256;
+
 bool TargetIsRunning() { return TargetRunState & 1; }
 bool InCodeArea() { return CodeViewFocus != 0; }
 bool AfterCtrlQ() { return CtrlQPrefix != 0; }
@@ -117,8 +124,19 @@ u8 FindTextKey(int slot) {
   return 0;
 }
 
+// The code area's text under the cursor typed into the command line: the
+// expression (source) or the instruction, with its operands while Shift is
+// held (disassembly).
 u8 TakeWordKey(int slot) {
-  if (InCodeArea()) return CursorKey(slot);
+  if (InCodeArea()) {
+    char text[CommandTextTakeSize];
+    const bool taken = CodeViewMode == 2 ? SelectExpressionInCodeView(text, sizeof text, 1)
+                                         : GetInstructionAtCursor(text, sizeof text, KeyModeStatus >= 20);
+    if (!taken || !text[0]) return CodeViewMode == 2 ? Beep() : 0;
+    SetCommandText(text, 1);
+    return 0;
+  }
+  (void)slot;
   return WithCharacter() ? Letter('d') : Beep();
 }
 
@@ -127,7 +145,15 @@ u8 CharacterKey(int slot) {
   return Letter(slot == 23 ? 'l' : 'r');
 }
 
+// In the source view: inspect with the interactive selection; the text
+// taken with Enter or "G" is inspected.
 u8 InspectSelectionKey(int slot) {
+  if (InSourceView()) {
+    if (TargetIsRunning()) return 0;
+    char text[CommandTextTakeSize];
+    if (SelectExpressionInteractively(text, sizeof text) && text[0]) InspectText(text);
+    return 0;
+  }
   if (InCodeArea()) return CursorKey(slot);
   if (WithCharacter()) return TargetIsRunning() ? 0 : Letter('i');
   return Beep();
@@ -175,6 +201,16 @@ u8 RunKey(int slot) {
 u8 BreakKey(int) {
   if (!InCodeArea()) return Beep();
   ToggleBreakAtCursor();
+  return 0;
+}
+
+u8 ModuleKey(int) {
+  SelectModule();
+  return 0;
+}
+
+u8 NextModuleKey(int) {
+  ShowNextModule();
   return 0;
 }
 
@@ -226,7 +262,7 @@ const KeyHandler KeyHandlerTable[KeyHandlerCount] = {
     WatchKey,             // 27
     DoNothing,            // 28
     ToggleCodeViewKey,    // 29
-    CursorKey,            // 30 next module's file
+    NextModuleKey,        // 30 next module's file
     CursorKey,            // 31 source display at the cursor
     FindTextKey,          // 32 find next
     CodeAreaOnlyKey,      // 33 copy to the clipboard
@@ -234,7 +270,7 @@ const KeyHandler KeyHandlerTable[KeyHandlerCount] = {
     DoNothing,            // 35 hook
     DoNothing,            // 36 hook
     DoNothing,            // 37 hook
-    CursorKey,            // 38 module dialog
+    ModuleKey,            // 38 module dialog
     DoNothing,            // 39
     CursorKey,            // 40 source display at the PC
     FindTextKey,          // 41 find

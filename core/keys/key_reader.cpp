@@ -23,6 +23,7 @@ u8 PendingCommandLetter = 0;
 u16 CtrlQPrefix = 0;
 
 void (*ConsoleRequestHandler)() = nullptr;
+void (*KeyIdleHook)() = nullptr;
 
 namespace {
 // Set while the characters of one pending text are being delivered.
@@ -229,6 +230,7 @@ u8 FetchKey() {
     RunPluginRequest();  // what the task-debugging plug-in asked for
     if (!AwaitKeyEvent()) {
       UpdateKeyModeStatus();
+      if (KeyIdleHook) KeyIdleHook();
       continue;
     }
     RedrawSidePanelIfPending();

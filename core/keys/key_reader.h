@@ -42,3 +42,6 @@ void ResetKeyReader();
 // Carries out an internal command of the front end left in the key-code
 // slot; the top of the core sets it.
 extern void (*ConsoleRequestHandler)();
+// Called each time the core was resumed while it waits for a key and no
+// key came (null: nothing).
+extern void (*KeyIdleHook)();

@@ -1,5 +1,6 @@
 // The macro language's line source and runner.
 #include "core/macros/macro_runner.h"
+#include "core/keys/wait_key.h"
 #include "core/runtime/input_calls.h"
 
 #include <cstring>
@@ -87,8 +88,7 @@ void CheckBodyKeys() {
   if (c == 27) {
     MacroStopByte = StopEscape;
   } else if (c == 19) {
-    while (!GetKey()) {
-    }
+    WaitKey();
   }
 }
 

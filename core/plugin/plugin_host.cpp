@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "core/run/break_table.h"
 #include "core/run/go_step.h"
 #include "core/run/run_keys.h"
+#include "core/console/text_screen.h"
 #include "core/runtime/code_view_state.h"
+#include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/key_state.h"
 #include "core/runtime/string_helpers.h"
@@ -44,20 +47,77 @@ enum : u32 {
   RequestBusy = 255,
 };
 constexpr u16 kWindowKindMemory = 1;
+constexpr u16 kWindowKindCode = 12;
+constexpr u8 kHighlight = 32;
+constexpr int kPostTries = 1000;
 
 void* Library = nullptr;
 QelExitEntry ExitEntry = nullptr;
 QelNtcStsChgEntry NoticeEntry = nullptr;
 
-bool Executing() { return PluginTargetRunning != 0 || TargetRunning(); }
+// Set while the stop notice runs: the target has stopped and its registers
+// were read, though run control has not yet ended the run.
+bool InStopNotice = false;
 
-// Leaves a request; a pending one is never overwritten.
+bool Executing() { return PluginTargetRunning != 0 || (TargetRunning() && !InStopNotice); }
+
+// Leaves a request (a pending one is never overwritten) and hands it to
+// the core.
 int Post(u32 code, u32 argument, const char* file = nullptr) {
   if (PluginRequest.code != 0) return QelRequestPending;
   PluginRequest.argument = argument;
   StrCopyBounded(PluginRequest.file, sizeof PluginRequest.file, file ? file : "");
   PluginRequest.code = code;
+  PostPluginRequest();
   return QelOk;
+}
+
+// Activates a window of the front end (the Memory window at the address).
+void ActivateWindow(u16 kind, u32 address) {
+  CoreRequestBlock.params.activate = {kind, 0, address, 0};
+  RaiseGuiRequest(RequestActivateWindow);
+}
+
+void HighlightRow(int row) {
+  for (int c = 0; c < CodeAreaColumns; ++c) SetCellAttribute(c, row, kHighlight);
+}
+
+int SourceRowOf(u32 line) {
+  for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
+    if (SourceRowLine(r) == line) return r;
+  return -1;
+}
+
+int InstructionRowOf(u32 address) {
+  for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
+    if (CodeRowKind[r] == CodeRowInstruction && CodeRowValue[r] == address) return r;
+  return -1;
+}
+
+// The line of the file in the code window: where it is shown already only
+// highlighted, else shown a third of the area's height from the top.
+void ShowPluginSource(const char* file, u32 line) {
+  ActivateWindow(kWindowKindCode, 0);
+  int row = CodeViewMode == 2 && StrCompareNoCase(file, CurrentSourceFile) == 0 ? SourceRowOf(line) : -1;
+  if (row < 0) {
+    const u32 third = static_cast<u32>(std::max(CodeAreaLastRow() - CodeAreaFirstRow() + 1, 0) / 3);
+    if (!ShowSourceFileAt(file, line > third ? line - third : 1)) return;
+    row = SourceRowOf(line);
+  }
+  if (row >= 0) HighlightRow(row);
+}
+
+// The address in the disassembly: drawn from it only when no row shows it.
+void ShowPluginDisassembly(u32 address) {
+  ActivateWindow(kWindowKindCode, 0);
+  int row = CodeViewMode == 1 ? InstructionRowOf(address) : -1;
+  if (row < 0) {
+    if (CodeViewMode != 1) SetCodeViewMode(1);
+    CodeViewAddress = address;
+    DrawCodeArea();
+    row = InstructionRowOf(address);
+  }
+  if (row >= 0) HighlightRow(row);
 }
 
 void CopyBounded(char* out, uint32_t size, const char* text) {
@@ -220,7 +280,11 @@ QelCallbackTable MakeTable() {
 }
 const QelCallbackTable Table = MakeTable();
 
-void Notice(u32 code) { NotifyTaskDebugger(code); }
+void Notice(u32 code) {
+  InStopNotice = code == QelNoticeStopped;
+  NotifyTaskDebugger(code);
+  InStopNotice = false;
+}
 
 void ResetEntries() {
   ExitEntry = nullptr;
@@ -273,24 +337,31 @@ bool TaskDebuggerLoaded() { return Library != nullptr; }
 
 int NotifyTaskDebugger(u32 code) { return NoticeEntry ? NoticeEntry(static_cast<uint16_t>(code)) : -1; }
 
+bool (*PluginRequestWake)() = nullptr;
+
+int PostPluginRequest() {
+  // A call-back made while the core runs (from a notice) leaves the request
+  // for the core's next key wait: the core is never resumed from inside.
+  if (InsideInterpreter || ServiceActive || !PluginRequestWake) return PluginRequest.code != 0 ? 1 : 0;
+  for (int i = 0; i < kPostTries && PluginRequest.code != 0; ++i)
+    if (!PluginRequestWake()) break;  // the front end cannot resume the core now
+  return PluginRequest.code != 0 ? 1 : 0;
+}
+
 void RunPluginRequest() {
   const u32 code = PluginRequest.code;
   if (code == 0 || code == RequestBusy) return;
   PluginRequest.code = RequestBusy;
   const u32 argument = PluginRequest.argument;
   switch (code) {
-    case RequestShowSource:
-      ShowSourceAround(PluginRequest.file, argument, true);
+    case RequestShowSource: {
+      char file[sizeof PluginRequest.file];
+      StrCopyBounded(file, sizeof file, PluginRequest.file);
+      ShowPluginSource(file, argument);
       break;
-    case RequestShowDisassembly:
-      if (CodeViewMode != 1) SetCodeViewMode(1);
-      CodeViewAddress = argument;
-      DrawCodeArea();
-      break;
-    case RequestShowMemory:
-      CoreRequestBlock.params.activate.kind = kWindowKindMemory;
-      RaiseGuiRequest(RequestActivateWindow);
-      break;
+    }
+    case RequestShowDisassembly: ShowPluginDisassembly(argument); break;
+    case RequestShowMemory: ActivateWindow(kWindowKindMemory, argument); break;
     case RequestGo: RunKeyCommand(KeyRunGo); break;
     case RequestStep:
       if (CodeViewMode == 2) SetCodeViewMode(1);

@@ -22,3 +22,10 @@ bool TaskDebuggerLoaded();
 int NotifyTaskDebugger(u32 code);
 // Carries out a pending request (the core, in its key wait).
 void RunPluginRequest();
+// Hands a request just left to the core: outside the core, the wake (set by
+// the front end: one heartbeat that resumes the core; false when the core
+// cannot be resumed now, as while a request of the core is being served) is
+// called until the request is carried out, at most 1000 times. 1 when it is
+// still pending.
+int PostPluginRequest();
+extern bool (*PluginRequestWake)();

@@ -3,8 +3,6 @@
 // the reader and finishes the load.
 #include "core/program/load_driver.h"
 
-#include "core/plugin/plugin_host.h"
-#include "core/plugin/plugin_interface.h"
 #include "core/runtime/code_view_state.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
@@ -249,8 +247,6 @@ void LoadCommandCore() {
     ConPutString(path);
     ConPutChar('\n');
   }
-  // The task-debugging plug-in hears of the load before it starts.
-  RunOutsideCall([] { return NotifyTaskDebugger(QelNoticeBeforeLoad); });
   LoadProgram(path, 0);
   if (!LoadResult) ShowProgress(100);
   ErrorWord = static_cast<i16>(LoadResult);

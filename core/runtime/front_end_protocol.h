@@ -50,15 +50,44 @@ struct InspectRequest {  // 1
   const char* typeAndName;
   const char* expression;
 };
-struct ModuleRequest {  // 2
-  u16 count;
-  u16 index;  // answer: the chosen index, 0xFFFF for Cancel
-  u32 pad;
-  const u16* modules;
-  const void* dialogData;
+// Request 2: the modules offered by the module dialog. The list can hold
+// thousands of modules, so the request block carries only a pointer to it.
+constexpr u32 NoModuleChosen = 0xFFFF;
+struct ModuleChoiceList {
+  u32 count;            // modules listed
+  u32 current;          // the position of the module shown now
+  u32 chosen;           // answer: the position chosen, NoModuleChosen for Cancel
+  const i16* modules;   // module numbers, sorted by their file names
 };
+struct ModuleRequest {  // 2
+  ModuleChoiceList* list;
+};
+// Request 4: what to search and where to start; the disassembly's rows and
+// the front end's answer travel in records of their own.
+constexpr u32 FindRowCount = 160;
+struct FindRows {  // the code area's rows in disassembly
+  u32 lastRow;
+  u32 cursorRow;
+  u32 addresses[FindRowCount];
+  u8 kinds[FindRowCount];
+};
+struct FindResult {  // the front end's answer
+  u32 found;   // 1 when the text was found
+  u32 line;    // the line (or row) of the hit
+  u32 column;  // its first column
+  u32 end;     // the column after the match
+  u32 backward;  // the direction searched: 1 upward
+};
+enum : u32 { FindAreaCommand = 1, FindAreaSource = 2, FindAreaDisassembly = 4, FindAreaRepeat = 0x1000 };
 struct FindRequest {  // 4
-  u32 words[16];
+  u32 area;          // FindArea...
+  u32 flags;         // bit 0 again, bit 1 backward, bit 15 disassembly
+  u32 startLine;
+  u32 startColumn;
+  u32 continueLine;  // the line after the last hit, 0 none
+  u32 fromHistory;   // 1: the lines come from the output history
+  const FindRows* rows;  // disassembly only, else null
+  FindResult* result;
 };
 struct ScrollRequest {  // 5
   u32 codeArea;  // 1 the code area, 0 the command area

@@ -11,6 +11,7 @@
 #include "core/plugin/plugin_host.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/session/startup.h"
+#include "frontend/app/core_bridge.h"
 #include "frontend/app/front_end_options.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_app.h"
@@ -94,6 +95,8 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   (*app)->Frame()->SetupWindow();
   (*app)->Frame()->show();
   // The task-debugging plug-in, when there is one; without it nothing is said.
+  // Its requests reach the core through heartbeats run at once.
+  PluginRequestWake = WakeCoreForPlugin;
   LoadTaskDebugger(nullptr, nullptr, 0);
   return -1;
 }

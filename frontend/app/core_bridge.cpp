@@ -19,6 +19,7 @@
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
+#include "frontend/windows/tmemory_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
 
@@ -66,7 +67,7 @@ void MessageBoxRequest(RequestParams&) {
 void BuiltInRequest(u16 code, RequestParams& p) {
   switch (code) {
     case RequestModuleDialog:
-      p.module.index = 0xFFFF;
+      if (p.module.list) p.module.list->chosen = NoModuleChosen;
       break;
     case RequestRefreshAll:
       if (MainFrame) MainFrame->RefreshDataWindows();
@@ -112,6 +113,8 @@ void BuiltInRequest(u16 code, RequestParams& p) {
       break;
     case RequestActivateWindow:
       if (CurrentWindowKind != p.activate.kind) ActivateWindowKind(p.activate.kind);
+      if (p.activate.kind == KindMemory)
+        if (TMemoryWindow* memory = AsMemoryWindow(WindowOfKind(KindMemory))) memory->SetMemoryAddress(p.activate.address, 0);
       break;
     case RequestExit:
       GuiRequest = 0;
@@ -199,6 +202,15 @@ int PostInternalCommand(u16 n) {
   if (!MainFrame) return 0;
   QTimer::singleShot(0, MainFrame, [] { RunHeartbeat(); });
   return 1;
+}
+
+bool WakeCoreForPlugin() {
+  // while the core's request is served, a dialog of the core is open or a
+  // message waits, the heartbeat would not resume the core
+  if (GuiRequest || PendingMessageId || !InterpreterExists() || OpenProgressDialogWindow()) return false;
+  ForceBreakGate = 1;
+  RunHeartbeat();
+  return true;
 }
 
 void RunHeartbeat() {

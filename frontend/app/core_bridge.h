@@ -29,6 +29,10 @@ int PostInternalCommand(u16 n);
 extern u32 HeartbeatTick;
 extern void (*HeartbeatHook)();
 void RunHeartbeat();
+// One heartbeat with its gate open, so that it resumes the core: how the
+// task-debugging plug-in's requests reach the core. false (nothing done)
+// while the core cannot be resumed.
+bool WakeCoreForPlugin();
 void FrameHeartbeat();
 // Opened by the Force-break command's enabler; while it is closed the
 // heartbeat neither shows failures nor resumes the core.

@@ -35,6 +35,8 @@
 #include "frontend/app/app_icon.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
+#include "core/plugin/plugin_host.h"
+#include "core/plugin/plugin_interface.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/app/project.h"
@@ -395,6 +397,8 @@ void TMDIApp::LoadCommand() {
   QDir::setCurrent(saved);
   if (file.isEmpty()) return;
   LoadProgramCommand(file, false);
+  // the task-debugging plug-in hears of a load from the menu by itself
+  NotifyTaskDebugger(QelNoticeBeforeLoad);
 }
 
 void TMDIApp::ReloadCommand() {

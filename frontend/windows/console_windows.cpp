@@ -11,6 +11,7 @@
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/hist_sym_ext_dialog.h"
+#include "frontend/dialogs/module_dialog.h"
 #include "frontend/windows/heartbeat.h"
 #include "frontend/windows/tcmd_window.h"
 #include "frontend/windows/tcode_window.h"
@@ -26,27 +27,26 @@ TMainWindow* RequestWindow() {
   return AsConsole(CurrentWindowKind == KindCommand ? CommandWindow : ActiveCodeWindow);
 }
 
-// Request 4: the parameter area's words are the area word, the search
-// flags, the start line, the start column and the continue line; the
-// answer goes to words 1, 12, 13, 14 and 15.
+// Request 4: the area, the search flags, the start line and column and the
+// continue line; the answer goes to the request's result record.
 void ConsoleFind(RequestParams& p) {
+  const FindRequest& request = p.find;
+  FindResult* result = request.result;
+  if (!result) return;
+  *result = {};
   TMainWindow* w = RequestWindow();
-  u32* words = p.words;
-  if (!w) {
-    words[12] = 0;
-    return;
-  }
-  const bool next = (words[1] & 1) || (words[0] & 0x1000);
+  if (!w) return;
+  const bool next = (request.flags & 1) || (request.area & FindAreaRepeat);
   FindState& find = w->Find();
-  find.foundColumn = static_cast<u16>(words[3]);
-  find.continueLine = static_cast<i32>(words[4]);
-  find.direction = static_cast<u16>(((words[1] & 2) ? 0 : 1) | (words[1] & 0x8000));
-  const int found = w->FindText(next, static_cast<i32>(words[2]), INT_MAX);
-  words[12] = found ? 1 : 0;
-  words[1] = (find.direction & 1) ? 0 : 2;
-  words[13] = static_cast<u32>(find.foundLine - 1);
-  words[14] = find.foundColumn;
-  words[15] = static_cast<u32>(find.foundColumn + find.matchLength);
+  find.foundColumn = static_cast<u16>(request.startColumn);
+  find.continueLine = static_cast<i32>(request.continueLine);
+  find.direction = static_cast<u16>(((request.flags & 2) ? 0 : 1) | (request.flags & 0x8000));
+  const int found = w->FindText(next, static_cast<i32>(request.startLine), INT_MAX);
+  result->found = found ? 1 : 0;
+  result->backward = (find.direction & 1) ? 0 : 1;
+  result->line = static_cast<u32>(find.foundLine - 1);
+  result->column = find.foundColumn;
+  result->end = static_cast<u32>(find.foundColumn + find.matchLength);
 }
 
 void ScrollRequest(RequestParams&) {}  // done with the repaint
@@ -101,6 +101,7 @@ const struct {
   GuiRequestHandler handler;
 } RequestHandlers[] = {
     {RequestInspect, InspectRequest},
+    {RequestModuleDialog, RunModuleDialog},
     {RequestFind, ConsoleFind},
     {RequestScroll, ScrollRequest},
     {RequestSwitchCodeWindow, SwitchRequest},

@@ -11,6 +11,8 @@
 namespace {
 const QelCallbackTable* Table = nullptr;
 std::string Notices;
+// A break point the plug-in asks for from inside its stop notice, 0 none.
+uint32_t BreakOnStop = 0;
 std::string Log;
 int InitAnswer = 0;
 
@@ -92,15 +94,23 @@ __attribute__((visibility("default"))) int QelExit(void) {
 __attribute__((visibility("default"))) int QelGetImpLvl(void) { return 1; }
 #endif
 __attribute__((visibility("default"))) int QelNtcStsChg(uint16_t code) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%x ", code);
   Notices += text;
+  if (code == QelNoticeStopped && BreakOnStop && Table) {
+    std::snprintf(text, sizeof text, "19=%x ", Entry<QelAddress>(19)(BreakOnStop));
+    Notices += text;
+    BreakOnStop = 0;
+  }
   return 0;
 }
+// The next stop notice asks for a break point at the address.
+__attribute__((visibility("default"))) void QelTestBreakOnStop(uint32_t address) { BreakOnStop = address; }
 
 // step: 0 inspect (memory, registers, symbols), 1 set a break at the
 // address, 2 delete it, 3 step, 4 go, 5 stop, 6 show the address in
-// disassembly, 7 show it in the Memory window. The log of the step goes to out.
+// disassembly, 7 show it in the Memory window, 8 show its source line. The
+// log of the step goes to out.
 __attribute__((visibility("default"))) void QelTestSession(int step, uint32_t address, const char* symbol, char* out,
                                                             uint32_t size) {
   Log.clear();
@@ -116,6 +126,7 @@ __attribute__((visibility("default"))) void QelTestSession(int step, uint32_t ad
       case 5: Line("16=%x", Entry<QelNoArgs>(16)()); break;
       case 6: Line("11=%x", Entry<QelAddress>(11)(address)); break;
       case 7: Line("12=%x", Entry<QelAddress>(12)(address)); break;
+      case 8: Line("10=%x", Entry<QelAddress>(10)(address)); break;
       default: break;
     }
   }

@@ -142,6 +142,30 @@ TEST_F(MacroControl, EscEndsTheMacroAndTheLoopAroundIt) {
   EXPECT_EQ("x", Run("PF 'x'"));
 }
 
+// Ctrl+S pauses a running body until another key: Ctrl+C is passed over,
+// any other key goes on.
+TEST_F(MacroControl, CtrlSPausesTheBodyUntilAnotherKey) {
+  Type({"{SPIN", "* spinning", "}"});
+  driver.clockStepPerRead = 20;
+  driver.TypeLine("WHILE{ 1");
+  driver.TypeLine("SPIN");
+  driver.TypeLine("}");
+  ASSERT_EQ(WaitBusy, driver.WaitState());
+  driver.SendKey(19, 0, 0x10);  // Ctrl+S
+  driver.Heartbeat(2);
+  EXPECT_EQ(WaitForKey, driver.WaitState()) << "paused";
+  driver.SendKey(3, 0, 0x10);  // Ctrl+C
+  driver.Heartbeat(2);
+  EXPECT_EQ(WaitForKey, driver.WaitState()) << "still paused";
+  driver.SendKey(' ');
+  EXPECT_EQ(WaitBusy, driver.WaitState()) << "running again";
+  driver.SendKey(27);
+  driver.Heartbeat(2);
+  EXPECT_EQ(WaitForKey, driver.WaitState());
+  EXPECT_EQ(0, MacroNestingDepth());
+  driver.clockStepPerRead = 0;
+}
+
 TEST_F(MacroControl, WaitEndsAfterItsTimeOrAKey) {
   Type({"PF 'a'"});
   driver.TypeLine("WAIT 3");  // 300 ms: six heartbeats of 55 ms

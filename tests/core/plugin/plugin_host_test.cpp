@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/codeview/code_area.h"
 #include "core/plugin/plugin_host.h"
+#include "core/runtime/code_view_state.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/session/exec_gui_request.h"
+#include "debuginfo/loaders/dwarf_sections.h"
+#include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/program/load_driver.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/plugin_notices.h"
@@ -28,6 +35,7 @@ class PluginHost : public runtest::RunCore {
  protected:
   void SetUp() override {
     runtest::RunCore::SetUp();
+    PluginTargetRunning = 0;  // a run of an earlier test ended without its stop notice
     LoadHandProgram(B);
     AddGlobalSymbol("probe", B + 0x20, 0);
     AddGlobalSymbol("probe_end", B + 0x30, 0);
@@ -35,8 +43,12 @@ class PluginHost : public runtest::RunCore {
   }
   void TearDown() override {
     UnloadTaskDebugger();
+    PluginRequestWake = nullptr;
     if (self_) dlclose(self_);
+    ResetSourceReader();
+    ResetDwarf2Sections();
     ResetDebugInfoStore();
+    SourceStepMode = 0;
     LoadFileName[0] = 0;
     runtest::RunCore::TearDown();
   }
@@ -131,12 +143,137 @@ TEST_F(PluginHost, RequestsAreCarriedOutByTheCoreAndNeverOverwritten) {
   EXPECT_EQ("4 68 ", Notices());
 }
 
+// The reload (program only) is noticed before it starts; a load with
+// symbols is told by the menu that started it, not by the command.
 TEST_F(PluginHost, ALoadIsNoticedBeforeItStarts) {
   LoadPlugin();
+  const struct {
+    const char* command;
+    const char* first;
+  } cases[] = {{"LP ", "50 "}, {"L ", ""}};
+  for (const auto& c : cases) {
+    Notices();
+    const std::string text = c.command + FixturePath("v850/crc32_v850e_O2.elf");
+    ExecGuiRequest(text.c_str(), ServiceLoadProgram);  // as the front end loads
+    const std::string notices = Notices();
+    EXPECT_EQ(c.first, notices.substr(0, 3)) << c.command << notices;
+    EXPECT_EQ(std::string::npos, notices.find("50 ", 3)) << "once";
+  }
+}
+
+// From outside the core a request is handed over at once: the wake (a
+// heartbeat) runs until the core took it, at most 1000 times; from inside
+// the core (a notice) it waits for the core's next key wait.
+TEST_F(PluginHost, RequestsAreHandedToTheCoreByAtMost1000Wakes) {
+  LoadPlugin();
+  static int wakes = 0;
+  static HeadlessDriver* core = nullptr;
+  core = &driver;
+  wakes = 0;
+  PluginRequestWake = [] {
+    ++wakes;
+    core->Heartbeat(1);
+    return true;
+  };
+  EXPECT_EQ(std::vector<std::string>{"19=0"}, Session(1, B + 0x10));
+  EXPECT_EQ(1, wakes);
+  EXPECT_EQ(0u, PluginRequest.code);
+  EXPECT_EQ(1, BreakCount) << "carried out before the call-back returned";
+
+  // a core that never takes it: the request stays, after 1000 wakes
+  wakes = 0;
+  PluginRequestWake = [] {
+    ++wakes;
+    return true;
+  };
+  EXPECT_EQ(std::vector<std::string>{"20=0"}, Session(2, B + 0x10));
+  EXPECT_EQ(1000, wakes);
+  EXPECT_EQ(8u, PluginRequest.code);
+  EXPECT_EQ(1, PostPluginRequest());
+  LetTheCoreRun();
+  EXPECT_EQ(0, BreakCount);
+  // a front end that cannot resume the core now is not asked again
+  wakes = 0;
+  PluginRequestWake = [] {
+    ++wakes;
+    return false;
+  };
+  EXPECT_EQ(std::vector<std::string>{"19=0"}, Session(1, B + 0x10));
+  EXPECT_EQ(1, wakes);
+  EXPECT_EQ(7u, PluginRequest.code);
+  LetTheCoreRun();
+  EXPECT_EQ(1, BreakCount);
+  ClearBreakTable();
+
+  // asked from inside the stop notice of a step: no wake
+  auto breakOnStop = reinterpret_cast<void (*)(uint32_t)>(dlsym(self_, "QelTestBreakOnStop"));
+  ASSERT_NE(nullptr, breakOnStop);
+  breakOnStop(B + 0x14);
+  wakes = 0;
   Notices();
-  Command("L " + FixturePath("v850/crc32_v850e_O2.elf"));
-  const std::string notices = Notices();
-  EXPECT_EQ("50 ", notices.substr(0, 3)) << notices;
+  Command("T");
+  EXPECT_EQ(0, wakes);
+  EXPECT_EQ("4 68 19=0 ", Notices());
+  LetTheCoreRun();
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(B + 0x14, BreakTable[0].address);
+  PluginRequestWake = nullptr;
+}
+
+// The show requests bring their window forward: the code window with the
+// address's row or the source line highlighted, the Memory window at the
+// address.
+TEST_F(PluginHost, ShowRequestsActivateTheirWindows) {
+  LoadPlugin();
+  auto activated = [&](u16 kind) -> const RequestParams* {
+    for (const auto& r : driver.requests)
+      if (r.code == RequestActivateWindow && r.params.activate.kind == kind) return &r.params;
+    return nullptr;
+  };
+  auto rowWith = [](u32 address) {
+    for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
+      if (CodeRowKind[r] == CodeRowInstruction && CodeRowValue[r] == address) return r;
+    return -1;
+  };
+  driver.requests.clear();
+  EXPECT_EQ(std::vector<std::string>{"11=0"}, Session(6, B + 0x10));
+  LetTheCoreRun();
+  ASSERT_NE(nullptr, activated(12));
+  EXPECT_EQ(1, CodeViewMode);
+  const int row = rowWith(B + 0x10);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(32, driver.Attribute(0, row));
+  // a row already shown is highlighted where it stands
+  const u32 top = CodeRowValue[CodeAreaFirstRow()];
+  EXPECT_EQ(std::vector<std::string>{"11=0"}, Session(6, B + 0x14));
+  LetTheCoreRun();
+  EXPECT_EQ(top, CodeRowValue[CodeAreaFirstRow()]);
+  EXPECT_EQ(32, driver.Attribute(0, rowWith(B + 0x14)));
+
+  driver.requests.clear();
+  EXPECT_EQ(std::vector<std::string>{"12=0"}, Session(7, B + 0x40));
+  LetTheCoreRun();
+  const RequestParams* memory = activated(1);
+  ASSERT_NE(nullptr, memory);
+  EXPECT_EQ(B + 0x40, memory->activate.address);
+
+  // a source line: a third of the area's height from the top
+  ObjectKind = 1;
+  Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
+  ASSERT_EQ(0u, LoadResult);
+  SetCodeViewMode(1);
+  u32 address = 0;
+  ASSERT_EQ(71, LineToAddress("probe.c", 71, &address));
+  driver.requests.clear();
+  EXPECT_EQ(std::vector<std::string>{"10=0"}, Session(8, address));
+  LetTheCoreRun();
+  ASSERT_NE(nullptr, activated(12));
+  EXPECT_EQ(2, CodeViewMode);
+  const int third = (CodeAreaLastRow() - CodeAreaFirstRow() + 1) / 3;
+  const std::string line71 = driver.Row(CodeAreaFirstRow() + third);
+  EXPECT_EQ("0071|", line71.substr(0, 5)) << line71;
+  EXPECT_EQ(32, driver.Attribute(10, CodeAreaFirstRow() + third));
+  ObjectKind = 16;
 }
 
 TEST_F(PluginHost, WhileTheTargetRunsOnlyTheStopIsTaken) {

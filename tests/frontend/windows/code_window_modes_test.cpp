@@ -27,6 +27,7 @@
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/register_file.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
@@ -69,6 +70,7 @@ class CodeWindowModes : public FrameTest {
   }
   void TearDown() override {
     DialogExecHook = nullptr;
+    FindDialogHook = savedFindHook;  // the tests that answer it themselves clear it
     FrameTest::TearDown();
   }
 
@@ -126,6 +128,7 @@ class CodeWindowModes : public FrameTest {
     };
   }
 
+  const std::function<bool(TKSWindow*, std::string*, bool*)> savedFindHook = FindDialogHook;
   TCMDWindow* command = nullptr;
   TCODEWindow* code = nullptr;
   TCODEWindow* code1 = nullptr;
@@ -470,6 +473,162 @@ TEST_F(CodeWindowModes, FindInTheSourceViewBringsTheHitToMidHeight) {
   code->FetchRow(row);
   EXPECT_EQ(32, RowAttrBuffer[8]) << "the match is marked";
   SaveGrab(code->View(), "code_source_find");
+}
+
+// The module dialog as a user opens it: F1 in the code window lists the
+// program's modules by file name with the shown one selected; choosing
+// another shows its file from the first line.
+TEST_F(CodeWindowModes, TheModuleDialogShowsTheChosenModule) {
+  // a program of several modules, one of them with Japanese text
+  const std::string fixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/dwarf/";
+  for (const char* name : {"lines_v850.elf", "lines_main.c", "sjis.c", "long.c", "asm_add.S"})
+    std::filesystem::copy_file(fixtures + name, dir + "/" + name);
+  Focus(command);
+  Type(command, "L lines_v850.elf");
+  Tick(2);
+  ASSERT_EQ(2, CodeViewMode);
+  Focus(code);
+  const QString before = code->windowTitle();
+  QStringList offered;
+  QString selected, title;
+  DialogExecHook = [&](QDialog* d) {
+    title = d->windowTitle();
+    auto* list = d->findChild<QListWidget*>("list100");
+    if (!list) return static_cast<int>(QDialog::Rejected);
+    for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    if (list->currentItem()) selected = list->currentItem()->text();
+    SaveGrab(d, "dialog_ModuleDialog");
+    const QList<QListWidgetItem*> sjis = list->findItems("sjis.c", Qt::MatchFixedString);
+    if (sjis.isEmpty()) return static_cast<int>(QDialog::Rejected);
+    list->setCurrentItem(sjis.front());
+    d->findChild<QPushButton*>("ok")->click();
+    return d->result();
+  };
+  QTest::keyClick(code->View(), Qt::Key_F1);
+  Settle();
+  Tick(2);
+  DialogExecHook = nullptr;
+  EXPECT_EQ(QString("ﾓｼﾞｭｰﾙ"), title);
+  ASSERT_GE(offered.size(), 4) << offered.join(",").toStdString();
+  QStringList sorted = offered;
+  sorted.sort();
+  EXPECT_EQ(sorted, offered) << "by file name";
+  EXPECT_TRUE(before.contains(selected, Qt::CaseInsensitive)) << "the module shown is selected";
+  EXPECT_TRUE(code->windowTitle().toLower().contains("sjis.c")) << code->windowTitle().toStdString();
+  EXPECT_EQ(0, RowStarting(code, "0001|")) << RowOf(code, 0);
+  EXPECT_GE(RowStarting(code, "0005|/* 値を二倍にする */"), 0);
+  SaveGrab(code->View(), "code_module_chosen");
+}
+
+// Find through the find dialog itself, in the source view and in the
+// disassembly: the hit is brought into view, the cursor stands on it and
+// the match is marked.
+TEST_F(CodeWindowModes, FindThroughTheDialogInSourceAndDisassembly) {
+  Focus(code);
+  Action(CmViewTop)->trigger();
+  Settle();
+  auto answer = [this](const QString& text) {
+    DialogExecHook = [this, text](QDialog* d) {
+      dialogs.push_back({d->windowTitle(), {}});
+      SaveGrab(d, "dialog_FindDialog_code");
+      d->findChild<QComboBox*>("combo101")->setEditText(text);
+      d->findChild<QPushButton*>("ok")->click();
+      return d->result();
+    };
+  };
+  answer("stats.count");
+  QTest::keyClick(code->View(), Qt::Key_F4);
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ(QString("文字列検索"), dialogs[0].caption);
+  const int row = RowStarting(code, "0030|");  // stats.count = count;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(row, CodeViewCursorRow);
+  code->FetchRow(row);
+  EXPECT_EQ(32, RowAttrBuffer[8]) << "the match is marked";
+
+  // the disassembly: the row with the match heads the view
+  QTest::keyClick(code->View(), Qt::Key_F3);
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1, CodeViewMode);
+  answer("NOP");
+  QTest::keyClick(code->View(), Qt::Key_F4);
+  Settle();
+  Tick(2);
+  DialogExecHook = nullptr;
+  ASSERT_EQ(2u, dialogs.size());
+  const std::string first = RowOf(code, 0);
+  const size_t at = first.find("NOP");
+  std::string all;
+  for (int r = 0; r < code->Rows(); ++r) all += RowOf(code, r) + "\n";
+  ASSERT_NE(std::string::npos, at) << all << Frame()->StatusText().toStdString();
+  code->FetchRow(0);
+  EXPECT_EQ(32, RowAttrBuffer[at + 1]) << first;
+  SaveGrab(code->View(), "code_disassembly_find");
+}
+
+// F9 and F7 on the row a click put the cursor on, in the source view and
+// in the disassembly: the break point is set and removed again, Come runs
+// to the row.
+TEST_F(CodeWindowModes, F9AndF7OnTheClickedRowInBothModes) {
+  PcAtMain();
+  Tick(6);
+  auto clickRow = [this](int row) {
+    QTest::mouseClick(code->View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(code->CellWidth() * 12, row * code->CellHeight() + code->CellHeight() / 2));
+    Settle();
+    Tick(6);  // the next click is not a double click
+  };
+  auto press = [this](Qt::Key key) {
+    QTest::keyClick(code->View(), key);
+    Settle();
+    for (int i = 0; i < 50 && (CoreWaitState & 8); ++i) Tick();
+    Tick();
+  };
+  u32 line36 = 0, line37 = 0;
+  ASSERT_EQ(36, LineToAddress("demo.c", 36, &line36));
+  ASSERT_EQ(37, LineToAddress("demo.c", 37, &line37));
+  const int row36 = RowStarting(code, "0036|");
+  ASSERT_GE(row36, 0);
+  clickRow(row36);
+  press(Qt::Key_F9);
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(line36, BreakTable[0].address);
+  code->FetchRow(row36);
+  EXPECT_EQ(0x0F, RowAttrBuffer[10]) << "the row marked as a break-point row";
+  SaveGrab(code->View(), "code_f9_source");
+  press(Qt::Key_F9);
+  EXPECT_EQ(0, BreakCount);
+  clickRow(RowStarting(code, "0037|"));
+  press(Qt::Key_F7);
+  EXPECT_EQ(line37, ProgramCounter) << "Come ran to the line";
+  EXPECT_EQ(0, BreakCount);
+
+  // the disassembly: an instruction row after the PC
+  press(Qt::Key_F3);
+  ASSERT_EQ(1, CodeViewMode);
+  int row = -1;
+  for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
+    if (CodeRowKind[r] == CodeRowInstruction && CodeRowValue[r] > ProgramCounter) {
+      row = r;
+      break;
+    }
+  ASSERT_GE(row, 0);
+  const u32 target = CodeRowValue[row];
+  clickRow(row);
+  press(Qt::Key_F9);
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(target, BreakTable[0].address);
+  code->FetchRow(row);
+  EXPECT_EQ(0x0F, RowAttrBuffer[2]) << "the row marked as a break-point row";
+  SaveGrab(code->View(), "code_f9_disassembly");
+  press(Qt::Key_F9);
+  EXPECT_EQ(0, BreakCount);
+  clickRow(row);
+  press(Qt::Key_F7);
+  EXPECT_EQ(target, ProgramCounter);
 }
 
 }  // namespace

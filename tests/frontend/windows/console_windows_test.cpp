@@ -222,9 +222,12 @@ TEST_F(ConsoleWindows, FindOfAnAbsentTextReportsIt) {
   // the core's search key asks for the search with request 4
   GuiRequest = RequestFind;
   CoreRequestBlock.params = {};
-  CoreRequestBlock.params.words[2] = 0;  // from the first line
+  FindResult result{1, 7, 7, 7, 0};
+  CoreRequestBlock.params.find.area = FindAreaCommand;
+  CoreRequestBlock.params.find.startLine = 0;  // from the first line
+  CoreRequestBlock.params.find.result = &result;
   DispatchGuiRequest();
-  EXPECT_EQ(0u, CoreRequestBlock.params.words[12]) << "not found";
+  EXPECT_EQ(0u, result.found) << "not found";
   Tick(2);
   FindDialogHook = nullptr;
   EXPECT_EQ(Frame()->StatusText(), QString("検索文字列が見つかりませんでした"));
