@@ -10,6 +10,7 @@
 
 #include "core/console/text_screen.h"
 #include "core/session/exec_gui_request.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -39,7 +40,7 @@ BreakPointDialog::BreakPointDialog(QWidget* owner) : QDialog(owner) {
   form->addRow("ﾊﾟｽｶｳﾝﾄ(&P)", pass_);
   form->addRow("ｺﾏﾝﾄﾞ(&M)", command_);
   layout->addLayout(form);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::BreakPoint);
   connect(buttons, &QDialogButtonBox::accepted, this, &BreakPointDialog::Ok);
   layout->addWidget(buttons);
 }
