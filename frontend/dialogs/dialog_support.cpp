@@ -64,6 +64,8 @@ void LoadComboHistory(QComboBox* combo, const QStringList& history) {
 
 int ExecDialog(QDialog* dialog) {
   CenterOnMainWindow(dialog);
+  // modal to the main frame only: the help window stays usable
+  dialog->setWindowModality(Qt::WindowModal);
   if (DialogExecHook) return DialogExecHook(dialog);
   return dialog->exec();
 }

@@ -4,7 +4,11 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -141,6 +145,34 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
     EXPECT_NE(QDialog::Accepted, dialog->result()) << "Help leaves the dialog open";
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// The help window takes the user's clicks while the dialog whose Help
+// opened it still runs (as a help program beside the debugger would).
+TEST_F(DialogHelpTest, TheHelpWindowWorksWhileItsDialogRuns) {
+  THelpViewer* viewer = HelpViewer();
+  std::string topicFromDialog, topicAfterClick;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    ASSERT_TRUE(dialog);
+    HelpButton(dialog)->click();
+    topicFromDialog = viewer->CurrentTopic().toStdString();
+    SaveGrab(viewer, "help_window_over_a_dialog");
+    QPushButton* contents = nullptr;
+    for (QPushButton* b : viewer->findChildren<QPushButton*>())
+      if (b->text() == "目次(&C)") contents = b;
+    ASSERT_TRUE(contents);
+    // through the window system, where a blocked window loses the click
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, contents->mapTo(viewer, contents->rect().center()));
+    topicAfterClick = viewer->CurrentTopic().toStdString();
+    dialog->reject();
+  });
+  DialogExecHook = nullptr;
+  TOptDlg dialog(MainFrame);
+  ExecDialog(&dialog);
+  EXPECT_EQ("dialogs.html#dlg_states", topicFromDialog);
+  EXPECT_EQ("index.html", topicAfterClick) << "the contents button took the click";
 }
 
 }  // namespace
