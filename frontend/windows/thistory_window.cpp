@@ -225,11 +225,13 @@ void THistoryWindow::Refresh(int reset) {
     LineCount = 1;
     TraceSamplingState = 1;
     HistoryRefreshPending = 1;
+    samplingShown_ = true;
     ++nesting;
     TSubWindow::Refresh(1);
     nesting = 0;
     return;
   }
+  samplingShown_ = false;
   if ((GuiRequest == RequestRefreshHistory && nesting == 0) || reset == 2 || HistoryRefreshPending) {
     i32 count = 1;
     RunAbortBracket([&] { count = GetTraceFrameCount(&request_.header); });
@@ -302,6 +304,11 @@ void THistoryWindow::ToggleSampling() {
   // the listing follows at once: the stopped trace from its start, or
   // the sampling notice again
   Refresh(2);
+}
+
+void THistoryWindow::FollowSampling() {
+  if (!(TargetRunState & 1) || samplingShown_ || IsTargetOrTraceStopped()) return;
+  Refresh(1);
 }
 
 void THistoryWindow::ShowTriggerEvents() {

@@ -40,6 +40,9 @@ class THistoryWindow : public TSubWindow {
   void ToggleSampling();
   // Shows the trigger events (not while the trace samples).
   void ShowTriggerEvents();
+  // The heartbeat's check while the target runs: a listing still shown
+  // when the trace samples again gives way to the sampling notice.
+  void FollowSampling();
   // The line of the listing where frame n's text begins (1 the first data
   // line); formats the frames before it when they are not known yet.
   uint64_t FirstLineOfFrame(u32 n);
@@ -75,6 +78,8 @@ class THistoryWindow : public TSubWindow {
 
   TraceTextRequest request_{};
   u32 frames_ = 0;
+  // the rows show the sampling notice (the last refresh found the trace sampling)
+  bool samplingShown_ = false;
   std::vector<Call> calls_;
   // where the next call starts
   i32 nextFrame_ = 0;

@@ -233,12 +233,17 @@ TEST_F(HistoryWindow, MenuTextsFollowTheViewAndTheRunState) {
   EXPECT_EQ(count, history->LineCount);
 }
 
-// F7 while the target runs stops the sampling and lists the trace sampled so
-// far at once (the target keeps running); F7 again samples anew and every
-// row says so; F9 shows no events meanwhile. The run's end reads the trace.
+// A run that samples replaces the last run's listing by the sampling
+// notice; F7 while the target runs stops the sampling and lists the trace
+// sampled so far at once (the target keeps running); F7 again samples anew
+// and says so; F9 shows no events meanwhile. The run's end reads the trace.
 TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
+  RunDemo();
+  ASSERT_GT(history->LineCount, 1u);
   for (const char* line : {"A FF8020", "br ff8020", ".", "G =FF8020"}) TypeLine(line);
   ASSERT_TRUE(TargetRunState & 1);
+  Serve();
+  EXPECT_EQ(1u, history->LineCount) << "the last run's listing is gone";
   Activate(history);
   Serve();
   const std::string sampling = ResText(730).toStdString();
