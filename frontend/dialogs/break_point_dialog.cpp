@@ -17,8 +17,9 @@
 QStringList BreakAddressHistory;
 
 namespace {
-constexpr int kPassLimit = 30;
-constexpr int kCommandLimit = 127;
+// the texts the boxes' buffers hold (30 and 127 bytes with their ends)
+constexpr int kPassLimit = ComboTextLimit;
+constexpr int kCommandLimit = 126;
 constexpr size_t kTextLimit = 127;
 }  // namespace
 

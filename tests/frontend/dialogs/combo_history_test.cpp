@@ -11,14 +11,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <functional>
+#include <memory>
 
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/break_point_dialog.h"
+#include "frontend/dialogs/code_line_dialog.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/event_dialogs.h"
 #include "frontend/dialogs/find_dialog.h"
+#include "frontend/dialogs/history_dialogs.h"
 #include "frontend/dialogs/ins_watch_string_dialog.h"
 #include "frontend/dialogs/inspect_dialogs.h"
+#include "frontend/dialogs/memory_dialogs.h"
+#include "frontend/dialogs/trace_mode_dialog.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tks_window.h"
 #include "frontend/windows/tsub_window.h"
@@ -100,6 +105,37 @@ TEST_F(ComboHistories, SevenHistoriesKeepThirtyTextsOfTwentyNineCharacters) {
     EXPECT_EQ(1, h.count(LongText(10).left(29)));
   }
   DialogExecHook = nullptr;
+}
+
+// The edit boxes take no more than the texts their buffers hold: 29
+// characters for a 30-byte text, 126 for the break point's command.
+TEST_F(ComboHistories, EditBoxesTakeWhatTheirTextsHold) {
+  QWidget* owner = MainFrame;
+  QStringList history;
+  struct Case {
+    const char* dialog;
+    std::function<QDialog*()> make;
+    const char* edit;
+    int limit;
+  } cases[] = {
+      {"CodeLineDialog", [&] { return new CodeLineDialog(owner); }, "edit101", 29},
+      {"BreakPointDialog pass", [&] { return new BreakPointDialog(owner); }, "edit101", 29},
+      {"BreakPointDialog command", [&] { return new BreakPointDialog(owner); }, "edit102", 126},
+      {"HistFadrDialog", [&] { return new HistFadrDialog(owner); }, "edit100", 29},
+      {"HistOffsetDialog", [&] { return new HistOffsetDialog(owner); }, "edit100", 29},
+      {"HistEventDialog", [&] { return new HistEventDialog(owner, TraceEventSettings{}); }, "edit128", 29},
+      {"TTrcModeDlg delay", [&] { return new TTrcModeDlg(owner); }, "edit100", 29},
+      {"TTrcModeDlg divider", [&] { return new TTrcModeDlg(owner); }, "edit101", 29},
+      {"MemAdrDialog", [&] { return new MemAdrDialog(owner, &history, 8, nullptr); }, "edit101", 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::unique_ptr<QDialog> dialog(c.make());
+    auto* edit = dialog->findChild<QLineEdit*>(c.edit);
+    ASSERT_TRUE(edit);
+    edit->setText(QString(200, '7'));
+    EXPECT_EQ(c.limit, edit->text().size());
+  }
 }
 
 // Centring: over the frame's centre; a frame partly off the screen to the
