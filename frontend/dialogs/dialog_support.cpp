@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "frontend/app/ks_frame.h"
 #include "frontend/host/qt_host_interface.h"
@@ -81,6 +82,9 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help) {
   QPushButton* button = box->addButton("ﾍﾙﾌﾟ(&H)", QDialogButtonBox::HelpRole);
   button->setObjectName("help");
   SetDialogHelp(box, help);
+  // F1 anywhere in the dialog is its Help
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(f1, &QShortcut::activated, button, &QPushButton::click);
   return box;
 }
 

@@ -47,7 +47,7 @@ struct DialogHelp {
 };
 // The dialogs' "了解" (OK), "ｷｬﾝｾﾙ" (Cancel) and "ﾍﾙﾌﾟ(&H)" (Help) buttons;
 // OK is not connected (the dialog decides when it closes), Cancel rejects,
-// Help opens the dialog's topic in the help window.
+// Help (and F1) opens the dialog's topic in the help window.
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help);
 // Points an existing Help button at another topic (the dialogs whose
 // topic follows their mode).

@@ -147,31 +147,33 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// The help window takes the user's clicks while the dialog whose Help
-// opened it still runs (as a help program beside the debugger would).
+// F1 in a dialog opens its topic; the help window takes the user's clicks
+// while the dialog still runs (as a help program beside the debugger would).
 TEST_F(DialogHelpTest, TheHelpWindowWorksWhileItsDialogRuns) {
   THelpViewer* viewer = HelpViewer();
   std::string topicFromDialog, topicAfterClick;
   QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    ASSERT_TRUE(dialog);
-    HelpButton(dialog)->click();
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
     topicFromDialog = viewer->CurrentTopic().toStdString();
-    SaveGrab(viewer, "help_window_over_a_dialog");
     QPushButton* contents = nullptr;
     for (QPushButton* b : viewer->findChildren<QPushButton*>())
       if (b->text() == "目次(&C)") contents = b;
-    ASSERT_TRUE(contents);
-    // through the window system, where a blocked window loses the click
-    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, contents->mapTo(viewer, contents->rect().center()));
-    topicAfterClick = viewer->CurrentTopic().toStdString();
+    if (contents && viewer->windowHandle()) {
+      SaveGrab(viewer, "help_window_over_a_dialog");
+      // through the window system, where a blocked window loses the click
+      QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {},
+                        contents->mapTo(viewer, contents->rect().center()));
+      topicAfterClick = viewer->CurrentTopic().toStdString();
+    }
     dialog->reject();
   });
   DialogExecHook = nullptr;
   TOptDlg dialog(MainFrame);
   ExecDialog(&dialog);
-  EXPECT_EQ("dialogs.html#dlg_states", topicFromDialog);
+  EXPECT_EQ("dialogs.html#dlg_states", topicFromDialog) << "F1 is the dialog's Help";
   EXPECT_EQ("index.html", topicAfterClick) << "the contents button took the click";
 }
 
