@@ -91,8 +91,11 @@ class HistoryWindow : public DataWindowTest {
   void RunDemo() {
     TypeLine("BP Square");
     TypeLine("G");
-    // a loaded machine may take a while to run it
-    for (int n = 0; n < 200 && history->Frames() == 0; ++n) Serve();
+    // a loaded machine may take a while to run it (up to 10 s)
+    for (int n = 0; n < 10000 && history->Frames() == 0; ++n) {
+      Serve();
+      if (history->Frames() == 0) usleep(1000);
+    }
     Serve();
   }
   // The attribute GetLine gives line n (not on the cursor row).
@@ -296,7 +299,6 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
 // event the delay trigger, the event's address and access and the trace
 // mode's delay.
 TEST_F(HistoryWindow, F9ShowsTheTriggerEvents) {
-  RunDemo();
   Activate(history);
   struct Shown {
     std::string checked;  // the checked buttons' names, in group order
