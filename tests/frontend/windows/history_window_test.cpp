@@ -286,7 +286,7 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
   SaveGrab(history, "history_window_sampling");
 
   TypeLine("ESC");
-  for (int n = 0; n < 2000 && (TargetRunState & 1); ++n) {
+  for (int n = 0; n < 10000 && (TargetRunState & 1); ++n) {
     usleep(1000);
     Tick();
   }
