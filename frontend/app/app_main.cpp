@@ -20,6 +20,7 @@
 #include "frontend/app/single_instance.h"
 #include "frontend/dialogs/progress_dialog.h"
 #include "frontend/dialogs/env_dialog.h"
+#include "frontend/dialogs/states_dialog.h"
 #include "frontend/dialogs/setup_color_dialog.h"
 #include "frontend/dialogs/tool_bar_dialog.h"
 #include "frontend/windows/memo_window.h"
@@ -66,6 +67,7 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   RegisterToolBarDialog();
   RegisterEnvDialog();
   RegisterColorDialog();
+  RegisterStatesDialog();
 
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   FrontEndOptions options = ParseFrontEndOptions(JoinCommandLine(rest));

@@ -38,6 +38,7 @@
 #include "frontend/app/project.h"
 #include "frontend/app/status_bar.h"
 #include "frontend/app/version_info.h"
+#include "frontend/host/help_viewer.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -461,6 +462,7 @@ void KS_Frame::closeEvent(QCloseEvent* event) {
 
 void KS_Frame::EvDestroy() {
   destroyed_ = true;
+  CloseHelpViewer();
   if (heartbeat_) heartbeat_->stop();
   if (InterpreterExists()) {
     // the core writes its state file and ends with request 100

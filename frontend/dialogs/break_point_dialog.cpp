@@ -10,14 +10,16 @@
 
 #include "core/console/text_screen.h"
 #include "core/session/exec_gui_request.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
 QStringList BreakAddressHistory;
 
 namespace {
-constexpr int kPassLimit = 30;
-constexpr int kCommandLimit = 127;
+// the texts the boxes' buffers hold (30 and 127 bytes with their ends)
+constexpr int kPassLimit = ComboTextLimit;
+constexpr int kCommandLimit = 126;
 constexpr size_t kTextLimit = 127;
 }  // namespace
 
@@ -39,7 +41,7 @@ BreakPointDialog::BreakPointDialog(QWidget* owner) : QDialog(owner) {
   form->addRow("ﾊﾟｽｶｳﾝﾄ(&P)", pass_);
   form->addRow("ｺﾏﾝﾄﾞ(&M)", command_);
   layout->addLayout(form);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::BreakPoint);
   connect(buttons, &QDialogButtonBox::accepted, this, &BreakPointDialog::Ok);
   layout->addWidget(buttons);
 }

@@ -8,6 +8,7 @@
 
 #include "core/runtime/code_view_state.h"
 #include "core/session/exec_gui_request.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -20,11 +21,11 @@ CodeLineDialog::CodeLineDialog(QWidget* owner) : QDialog(owner) {
   label->setObjectName("label100");
   edit_ = new QLineEdit(this);
   edit_->setObjectName("edit101");
-  edit_->setMaxLength(30);
+  edit_->setMaxLength(ComboTextLimit);  // a 30-byte text
   label->setBuddy(edit_);
   layout->addWidget(label);
   layout->addWidget(edit_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, source ? dialog_help::CodeLine : dialog_help::CodeAddress);
   connect(buttons, &QDialogButtonBox::accepted, this, &CodeLineDialog::Ok);
   layout->addWidget(buttons);
 }

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "frontend/app/ks_frame.h"
+#include "frontend/host/qt_host_interface.h"
 
 QStringList ExpressionHistory;
 std::function<int(QDialog*)> DialogExecHook;
@@ -31,11 +33,16 @@ void CenterOnMainWindow(QWidget* dialog) {
   dialog->move(left, top);
 }
 
-QString AddComboHistory(QComboBox* combo, QStringList* history) {
-  const QString text = combo->currentText().left(ComboTextLimit);
+void PushComboHistory(QStringList* history, const QString& given) {
+  const QString text = given.left(ComboTextLimit);
   history->removeAll(text);
   while (history->size() >= ComboHistoryLimit) history->removeLast();
   history->prepend(text);
+}
+
+QString AddComboHistory(QComboBox* combo, QStringList* history) {
+  const QString text = combo->currentText().left(ComboTextLimit);
+  PushComboHistory(history, text);
   combo->clear();
   combo->addItems(*history);
   combo->setEditText(text);
@@ -62,11 +69,13 @@ int ExecDialog(QDialog* dialog) {
 }
 
 int ExecDialogInPlace(QDialog* dialog) {
+  // modal to the main frame only: the help window stays usable
+  dialog->setWindowModality(Qt::WindowModal);
   if (DialogExecHook) return DialogExecHook(dialog);
   return dialog->exec();
 }
 
-QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help) {
   auto* box = new QDialogButtonBox(dialog);
   QPushButton* ok = box->addButton("了解", QDialogButtonBox::AcceptRole);
   ok->setObjectName("ok");
@@ -74,5 +83,20 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
   QPushButton* cancel = box->addButton("ｷｬﾝｾﾙ", QDialogButtonBox::RejectRole);
   cancel->setObjectName("cancel");
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  QPushButton* button = box->addButton("ﾍﾙﾌﾟ(&H)", QDialogButtonBox::HelpRole);
+  button->setObjectName("help");
+  SetDialogHelp(box, help);
+  // F1 anywhere in the dialog is its Help
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(f1, &QShortcut::activated, button, &QPushButton::click);
   return box;
+}
+
+void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help) {
+  QPushButton* button = buttons->findChild<QPushButton*>("help");
+  if (!button) return;
+  QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(button, &QPushButton::clicked, button, [help] {
+    ShowHelpTopic(help.context, help.keyword ? QString::fromUtf8(help.keyword) : QString());
+  });
 }

@@ -1,6 +1,6 @@
 // What the debugger's small dialogs share: centring over the main frame,
 // the combo-box histories, running a dialog modally (tests answer it
-// through a hook) and the OK/Cancel buttons.
+// through a hook) and the OK, Cancel and Help buttons.
 #pragma once
 #include <QStringList>
 #include <functional>
@@ -27,6 +27,9 @@ QString AddComboHistory(QComboBox* combo, QStringList* history);
 std::string CutAtBlank(const std::string& text);
 // Fills an editable combo box from a history.
 void LoadComboHistory(QComboBox* combo, const QStringList& history);
+// Puts a text at the front of a history (cut to 29 characters, no
+// duplicate, at most 30 entries), as the windows do before a dialog opens.
+void PushComboHistory(QStringList* history, const QString& text);
 
 // The histories shared by the dialogs while the program runs.
 extern QStringList ExpressionHistory;
@@ -38,6 +41,16 @@ int ExecDialog(QDialog* dialog);
 // The same for a dialog that stays where it was placed (an in-place editor).
 int ExecDialogInPlace(QDialog* dialog);
 
-// The dialogs' "了解" (OK) and "ｷｬﾝｾﾙ" (Cancel) buttons; OK is not
-// connected (the dialog decides when it closes), Cancel rejects.
-QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
+// Where a dialog's Help button leads: a context of the help set, or (a
+// dialog without a context of its own) the topic of a keyword.
+struct DialogHelp {
+  unsigned context = 0;
+  const char* keyword = nullptr;
+};
+// The dialogs' "了解" (OK), "ｷｬﾝｾﾙ" (Cancel) and "ﾍﾙﾌﾟ(&H)" (Help) buttons;
+// OK is not connected (the dialog decides when it closes), Cancel rejects,
+// Help (and F1) opens the dialog's topic in the help window.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help);
+// Points an existing Help button at another topic (the dialogs whose
+// topic follows their mode).
+void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help);

@@ -16,6 +16,7 @@
 #include "core/target/environment_commands.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -74,7 +75,7 @@ TEnvDlg::TEnvDlg(QWidget* owner) : QDialog(owner) {
   top->addWidget(waits, 1, 0);
   top->addWidget(modes, 2, 0);
   layout->addLayout(top);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::Environment);
   ok_ = buttons->findChild<QPushButton*>("ok");
   connect(buttons, &QDialogButtonBox::accepted, this, &TEnvDlg::Ok);
   layout->addWidget(buttons);

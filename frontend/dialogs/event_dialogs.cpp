@@ -16,6 +16,7 @@
 
 #include "core/session/exec_gui_request.h"
 #include "frontend/dialogs/break_point_dialog.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -97,7 +98,7 @@ TV853TrgDlg::TV853TrgDlg(QWidget* owner, int) : QDialog(owner) {
 TV853TrgDlg::TV853TrgDlg(QWidget* owner) : TV853TrgDlg(owner, 0) {
   setObjectName("TV853TrgDlg");
   setWindowTitle("アドレストリガ設定");
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::AddressTrigger);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });
   layout()->addWidget(buttons);
 }
@@ -121,7 +122,7 @@ TV853ABrkDlg::TV853ABrkDlg(QWidget* owner) : TV853TrgDlg(owner, 0) {
   size_ = MakeGroup(this, groups, "サイズ(&Z)", SizeChoices, static_cast<int>(std::size(SizeChoices)), 3);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->addLayout(groups);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::AccessBreak);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });
   layout->addWidget(buttons);
 }
@@ -147,6 +148,7 @@ void TV853ABrkDlg::Ok() {
 TV853ATrgDlg::TV853ATrgDlg(QWidget* owner) : TV853ABrkDlg(owner) {
   setObjectName("TV853ATrgDlg");
   setWindowTitle(ResText(1025));
+  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::AccessTrigger);
 }
 
 int TV853ATrgDlg::Mode() const { return ServiceTrigger; }
@@ -156,9 +158,9 @@ int TV853ATrgDlg::Mode() const { return ServiceTrigger; }
 TV853STrgDlg::TV853STrgDlg(QWidget* owner) : TV853ABrkDlg(owner) {
   setObjectName("TV853STrgDlg");
   setWindowTitle(ResText(1026));
+  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::RangeTrigger);
   form_->labelForField(address_)->setProperty("text", "下位ｱﾄﾞﾚｽ(&L):");
   upper_ = MakeCombo(this, "combo111", UpperAddressHistory);
-  upper_->lineEdit()->setMaxLength(32767);  // no limit of its own
   condition_ = new QComboBox(this);
   condition_->setObjectName("combo112");
   for (int n = 0; n < ConditionCount; ++n) condition_->addItem(ResText(ConditionNames + n));

@@ -10,13 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tks_window.h"
 
 namespace {
-// The find dialog's text box takes 30 characters.
-constexpr int kFindTextLimit = 30;
 
 QStringList HistoryTexts() {
   QStringList texts;
@@ -33,7 +32,6 @@ FindDialog::FindDialog(QWidget* owner, bool allowUpward, bool backward) : QDialo
   combo_ = new QComboBox(this);
   combo_->setObjectName("combo101");
   LoadComboHistory(combo_, HistoryTexts());
-  combo_->lineEdit()->setMaxLength(kFindTextLimit);
   label->setBuddy(combo_);
   layout->addWidget(label);
   layout->addWidget(combo_);
@@ -48,7 +46,7 @@ FindDialog::FindDialog(QWidget* owner, bool allowUpward, bool backward) : QDialo
   directions->addWidget(up_);
   directions->addWidget(down);
   layout->addWidget(group);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::Find);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     text_ = combo_->currentText();
     backward_ = up_->isChecked();

@@ -9,6 +9,7 @@
 
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/ks_list_box.h"
 #include "frontend/host/qt_text.h"
@@ -28,7 +29,7 @@ HistSymExtDialog::HistSymExtDialog(QWidget* owner, RequestParams& params)
   list_->setObjectName("list100");
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(list_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, history_ ? dialog_help::CommandHistory : dialog_help::SymbolExtension);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   layout->addWidget(buttons);

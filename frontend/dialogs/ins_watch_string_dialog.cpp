@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 
 InsWatchString::InsWatchString(QWidget* owner, Mode mode) : QDialog(owner) {
@@ -20,7 +21,7 @@ InsWatchString::InsWatchString(QWidget* owner, Mode mode) : QDialog(owner) {
   label->setBuddy(combo_);
   layout->addWidget(label);
   layout->addWidget(combo_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, mode == Inspect ? dialog_help::Inspect : dialog_help::Watch);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     text_ = AddComboHistory(combo_, &ExpressionHistory);
     accept();

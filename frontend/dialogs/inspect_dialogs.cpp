@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 
 QStringList IndexRangeHistory;
 QStringList ChangeDataHistory;
 
 InspectTextDialog::InspectTextDialog(QWidget* owner, const char* objectName, const char* caption, const char* label,
-                                     QStringList* history, InspectTextOperation operation)
+                                     QStringList* history, DialogHelp help, InspectTextOperation operation)
     : QDialog(owner), history_(history), operation_(std::move(operation)) {
   setObjectName(objectName);
   setWindowTitle(QString::fromUtf8(caption));
@@ -26,7 +27,7 @@ InspectTextDialog::InspectTextDialog(QWidget* owner, const char* objectName, con
   text->setBuddy(combo_);
   layout->addWidget(text);
   layout->addWidget(combo_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, help);
   connect(buttons, &QDialogButtonBox::accepted, this, &InspectTextDialog::Ok);
   layout->addWidget(buttons);
 }
@@ -37,11 +38,11 @@ void InspectTextDialog::Ok() {
 }
 
 int RunInsRngDialog(QWidget* owner, InspectTextOperation operation) {
-  InspectTextDialog dialog(owner, "InsRngDialog", "範囲指定", "範囲(&R)", &IndexRangeHistory, std::move(operation));
+  InspectTextDialog dialog(owner, "InsRngDialog", "範囲指定", "範囲(&R)", &IndexRangeHistory, dialog_help::IndexRange, std::move(operation));
   return ExecDialog(&dialog);
 }
 
 int RunInsChgDialog(QWidget* owner, InspectTextOperation operation) {
-  InspectTextDialog dialog(owner, "InsChgDialog", "ﾃﾞｰﾀ変更", "ﾃﾞｰﾀ(&D)", &ChangeDataHistory, std::move(operation));
+  InspectTextDialog dialog(owner, "InsChgDialog", "ﾃﾞｰﾀ変更", "ﾃﾞｰﾀ(&D)", &ChangeDataHistory, dialog_help::ChangeData, std::move(operation));
   return ExecDialog(&dialog);
 }

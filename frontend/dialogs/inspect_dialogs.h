@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "frontend/dialogs/dialog_support.h"
+
 class QComboBox;
 
 // The histories of the two dialogs while the program runs.
@@ -21,7 +23,7 @@ class InspectTextDialog : public QDialog {
 
  public:
   InspectTextDialog(QWidget* owner, const char* objectName, const char* caption, const char* label,
-                    QStringList* history, InspectTextOperation operation);
+                    QStringList* history, DialogHelp help, InspectTextOperation operation);
 
  private:
   void Ok();

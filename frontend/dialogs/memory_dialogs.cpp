@@ -11,17 +11,11 @@
 #include "core/events/realtime_monitor.h"
 #include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
 namespace {
-// A text to the front of a history (at most 30, no duplicates).
-void PushHistory(QStringList* history, const QString& text) {
-  history->removeAll(text);
-  while (history->size() >= ComboHistoryLimit) history->removeLast();
-  history->prepend(text);
-}
-
 QComboBox* AddCombo(QWidget* owner, QFormLayout* form, const char* name, const char* label, const QStringList& history) {
   auto* combo = new QComboBox(owner);
   combo->setObjectName(name);
@@ -61,7 +55,7 @@ MemAdrDialog::MemAdrDialog(QWidget* owner, QStringList* history, int columns, Ap
   label->setBuddy(columns_);
   form->addRow(label, columns_);
   layout->addLayout(form);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::MemoryAddress);
   connect(buttons, &QDialogButtonBox::accepted, this, &MemAdrDialog::Ok);
   layout->addWidget(buttons);
 }
@@ -90,7 +84,7 @@ MemEnterDialog::MemEnterDialog(QWidget* owner, const char* objectName, const cha
   layout->addLayout(form);
   lastAddress_ = address_->currentText();
   lastData_ = data_->currentText();
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::MemoryEntry);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });
   layout->addWidget(buttons);
 }
@@ -105,8 +99,8 @@ void MemEnterDialog::TakeHistories(QString* address, QString* data) {
   *address = address_->currentText().left(ComboTextLimit);
   *data = data_->currentText().left(ComboTextLimit);
   if (*address != lastAddress_ || *data != lastData_) {
-    PushHistory(addressHistory_, *address);
-    PushHistory(dataHistory_, *data);
+    PushComboHistory(addressHistory_, *address);
+    PushComboHistory(dataHistory_, *data);
   }
   for (auto [combo, history] : {std::pair{address_, addressHistory_}, std::pair{data_, dataHistory_}}) {
     const QString text = combo->currentText();
@@ -134,7 +128,9 @@ void MemEnterDialog::Ok() {
 
 MemRTDialog::MemRTDialog(QWidget* owner, QStringList* baseHistory, QStringList* timeHistory)
     : MemEnterDialog(owner, "MemRTDialog", "ﾘｱﾙﾀｲﾑRAM設定", "RTﾍﾞｰｽｱﾄﾞﾚｽ (&A)", "時間ﾃﾞｰﾀ mS (&D)", baseHistory,
-                     timeHistory) {}
+                     timeHistory) {
+  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::RealtimeRam);
+}
 
 void MemRTDialog::Ok() {
   QString base, time;
@@ -148,8 +144,8 @@ void MemRTDialog::Ok() {
 int RunRealtimeRamDialog(QWidget* owner, QStringList* baseHistory, QStringList* timeHistory) {
   char base[32], time[32];
   FormatRealtimeRamSettings(base, sizeof base, time, sizeof time);
-  PushHistory(baseHistory, FromCp932(base));
-  PushHistory(timeHistory, FromCp932(time));
+  PushComboHistory(baseHistory, FromCp932(base));
+  PushComboHistory(timeHistory, FromCp932(time));
   MemRTDialog dialog(owner, baseHistory, timeHistory);
   return ExecDialog(&dialog);
 }

@@ -9,6 +9,7 @@
 #include "core/console/text_screen.h"
 #include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -26,7 +27,7 @@ RegSetDialog::RegSetDialog(QWidget* owner, const std::string& name, QStringList*
   label->setBuddy(combo_);
   layout->addWidget(label);
   layout->addWidget(combo_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::RegisterValue);
   connect(buttons, &QDialogButtonBox::accepted, this, &RegSetDialog::Ok);
   layout->addWidget(buttons);
 }

@@ -14,6 +14,7 @@
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/project.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/kmdi_child.h"
@@ -108,7 +109,7 @@ SetupColorDialog::SetupColorDialog(QWidget* owner, int activeKind) : QDialog(own
   grid->addWidget(previewLabel, 3, 1);
   grid->addWidget(preview_, 4, 1, 1, 2);
   layout->addLayout(grid);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::Colours);
   connect(buttons, &QDialogButtonBox::accepted, this, &SetupColorDialog::Ok);
   layout->addWidget(buttons);
   connect(list_, &QListWidget::currentRowChanged, this, &SetupColorDialog::Select);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 
 #include "core/console/text_screen.h"
@@ -196,6 +197,8 @@ TCustomDialog::TCustomDialog(QWidget* owner, const int* list, int size) : QDialo
   connect(box, &QDialogButtonBox::accepted, this, &TCustomDialog::CmOk);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(box, &QDialogButtonBox::helpRequested, this, [] { ShowHelpTopic(kHelpContext); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, box->button(QDialogButtonBox::Help),
+          &QAbstractButton::click);
   connect(buttons_, &TToolListBox::DeleteKey, this, &TCustomDialog::CmDelete);
   for (TToolListBox* l : {catalogue_, buttons_}) {
     connect(l, &TToolListBox::FocusTaken, this, [this](int style) { UpdateButtons(style); });

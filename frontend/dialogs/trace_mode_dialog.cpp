@@ -11,6 +11,7 @@
 
 #include "core/events/trace_mode.h"
 #include "core/session/exec_gui_request.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
@@ -42,7 +43,7 @@ TTrcModeDlg::TTrcModeDlg(QWidget* owner) : QDialog(owner) {
   radios->addWidget(add_);
   radios->addWidget(clear_);
   layout->addWidget(group);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::TraceMode);
   connect(buttons, &QDialogButtonBox::accepted, this, &TTrcModeDlg::Ok);
   layout->addWidget(buttons);
 

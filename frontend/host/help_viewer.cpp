@@ -122,19 +122,25 @@ void THelpViewer::ShowKeyword(const QString& keyword) {
   search_->setFocus();
 }
 
+namespace {
+QPointer<THelpViewer> viewer;
+}  // namespace
+
+void CloseHelpViewer() {
+  if (viewer) viewer->close();
+}
+
 THelpViewer* HelpViewer() {
-  // a window of the main frame's, going with it; the pointer forgets it then
-  static QPointer<THelpViewer> viewer;
+  // A window of its own, as a help program's: a dialog's Help opens it while
+  // the dialog blocks the main frame, and it must take the user's clicks
+  // then. It goes with the main frame; the pointer forgets it then.
   if (!viewer) {
     auto* made = new THelpViewer(HelpDirectory());
     if (!made->Loaded()) {
       delete made;
       return nullptr;
     }
-    if (MainFrame) {
-      made->setParent(MainFrame, Qt::Window);
-      made->resize(760, 560);
-    }
+    if (MainFrame) QObject::connect(MainFrame, &QObject::destroyed, [] { delete viewer; });
     viewer = made;
   }
   return viewer;

@@ -44,5 +44,7 @@ class THelpViewer : public QWidget {
 
 // The help window (made on first use); null when the help set is missing.
 THelpViewer* HelpViewer();
+// Closes the help window when it is open (the main frame ends).
+void CloseHelpViewer();
 // The help set's directory: "help/" beside the program.
 QString HelpDirectory();

@@ -19,6 +19,7 @@
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tcode_window.h"
+#include "frontend/windows/thistory_window.h"
 #include "frontend/windows/window_table.h"
 #include "resources/string_table.h"
 
@@ -168,6 +169,8 @@ void CodeWindowHeartbeat() {
       for (int kind : {KindMemory, KindWatch})
         if (KMDIChild* w = WindowOfKind(kind)) w->Refresh(1);
   }
+  if (TargetRunState & 1)
+    if (auto* history = dynamic_cast<THistoryWindow*>(WindowOfKind(KindHistory))) history->FollowSampling();
   // the frame's idle enabling: the Force-break enabler opens the gate
   if (MainFrame) MainFrame->UpdateCommandEnablers();
   if (!ForceBreakGate || SystemErrorBoxOpen) return;

@@ -23,6 +23,7 @@ enum : int {
   CmHistoryView = 478,
   CmHistoryJump = 479,
   CmHistorySampling = 480,
+  CmHistoryEvents = 492,
   CmHistoryOffset = 493,
   CmHistoryTraceMode = 494,
   CmHistoryAddressTrigger = 496,
@@ -34,6 +35,7 @@ const SubWindowMenuItem MenuItems[] = {
     {CmHistoryView, "ｱｾﾝﾌﾞﾗ(&A)\tF3", false},
     {CmHistoryJump, "ｼﾞｬﾝﾌﾟ(&J)..\tF6", false},
     {CmHistorySampling, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7", false},
+    {CmHistoryEvents, "ﾄﾘｶﾞｲﾍﾞﾝﾄ(&E)..\tF9", false},
     {0, nullptr, false},
     {CmHistoryAddressTrigger, "ｱﾄﾞﾚｽﾄﾘｶﾞ(&T)..", false},
     {CmHistoryAccessTrigger, "ｱｸｾｽﾄﾘｶﾞ(&C)..", false},
@@ -223,11 +225,13 @@ void THistoryWindow::Refresh(int reset) {
     LineCount = 1;
     TraceSamplingState = 1;
     HistoryRefreshPending = 1;
+    samplingShown_ = true;
     ++nesting;
     TSubWindow::Refresh(1);
     nesting = 0;
     return;
   }
+  samplingShown_ = false;
   if ((GuiRequest == RequestRefreshHistory && nesting == 0) || reset == 2 || HistoryRefreshPending) {
     i32 count = 1;
     RunAbortBracket([&] { count = GetTraceFrameCount(&request_.header); });
@@ -297,6 +301,19 @@ void THistoryWindow::JumpToFrame() {
 void THistoryWindow::ToggleSampling() {
   if (!(TargetRunState & 1)) return;
   ExecGuiRequest("", ServiceTraceOnOff);
+  // the listing follows at once: the stopped trace from its start, or
+  // the sampling notice again
+  Refresh(2);
+}
+
+void THistoryWindow::FollowSampling() {
+  if (!(TargetRunState & 1) || samplingShown_ || IsTargetOrTraceStopped()) return;
+  Refresh(1);
+}
+
+void THistoryWindow::ShowTriggerEvents() {
+  if (!IsTargetOrTraceStopped()) return;
+  RunTriggerEventsDialog(this);
 }
 
 void THistoryWindow::InitMenuPopup() {
@@ -311,6 +328,7 @@ int THistoryWindow::CommandState(int id) {
     case CmHistoryView:
     case CmHistoryJump: return IsTargetOrTraceStopped() && LineCount > 1 ? 1 : 0;
     case CmHistorySampling: return running ? 1 : 0;
+    case CmHistoryEvents: return IsTargetOrTraceStopped() ? 1 : 0;
     case CmHistoryOffset: return 1;
     case CmHistoryAddressTrigger:
     case CmHistoryAccessTrigger:
@@ -327,6 +345,7 @@ void THistoryWindow::RunCommand(int id) {
     case CmHistoryView: ToggleView(); return;
     case CmHistoryJump: JumpToFrame(); return;
     case CmHistorySampling: ToggleSampling(); return;
+    case CmHistoryEvents: ShowTriggerEvents(); return;
     case CmHistoryOffset:
       if (RunTraceOffsetDialog(this)) {
         const u16 saved = GuiRequest;

@@ -21,6 +21,7 @@ class THistoryWindow : public TSubWindow {
   void KeyF3() override { ToggleView(); }
   void KeyF6() override { JumpToFrame(); }
   void KeyF7() override { ToggleSampling(); }
+  void KeyF9() override { ShowTriggerEvents(); }
   int CommandState(int id) override;
   void RunCommand(int id) override;
 
@@ -34,8 +35,14 @@ class THistoryWindow : public TSubWindow {
   // Puts the frame of display index n (relative to the first) on the
   // cursor row.
   void ShowFrame(u32 n);
-  // Starts or stops trace sampling while the target runs.
+  // Starts or stops trace sampling while the target runs; the listing
+  // follows (the stopped trace, or the sampling notice again).
   void ToggleSampling();
+  // Shows the trigger events (not while the trace samples).
+  void ShowTriggerEvents();
+  // The heartbeat's check while the target runs: a listing still shown
+  // when the trace samples again gives way to the sampling notice.
+  void FollowSampling();
   // The line of the listing where frame n's text begins (1 the first data
   // line); formats the frames before it when they are not known yet.
   uint64_t FirstLineOfFrame(u32 n);
@@ -71,6 +78,8 @@ class THistoryWindow : public TSubWindow {
 
   TraceTextRequest request_{};
   u32 frames_ = 0;
+  // the rows show the sampling notice (the last refresh found the trace sampling)
+  bool samplingShown_ = false;
   std::vector<Call> calls_;
   // where the next call starts
   i32 nextFrame_ = 0;

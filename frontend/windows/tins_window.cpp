@@ -22,6 +22,7 @@
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/inspect_dialogs.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/letter_keys.h"
@@ -262,8 +263,7 @@ void TInsWindow::RangeDialog() {
     return;
   }
   const QString shown = QString("%1,%2").arg(RangeStart).arg(RangeStart + static_cast<int64_t>(LineCount) - 2);
-  IndexRangeHistory.removeAll(shown);
-  IndexRangeHistory.prepend(shown);
+  PushComboHistory(&IndexRangeHistory, shown);
   RunInsRngDialog(this, [this](const QString& text) { return SetRange(text); });
 }
 
@@ -321,8 +321,7 @@ void TInsWindow::ChangeDialog() {
     HostBeep();
     return;
   }
-  ChangeDataHistory.removeAll(QString());
-  ChangeDataHistory.prepend(QString());
+  PushComboHistory(&ChangeDataHistory, QString());
   RunInsChgDialog(this, [this](const QString& text) { return ChangeValue(text); });
 }
 

@@ -392,9 +392,7 @@ void TMemoryWindow::DataDialog() {
   QString address, item;
   CursorAddressText(&address, &item);
   for (auto [history, text] : {std::pair{&AddressHistory, address}, std::pair{&DataHistory, item}}) {
-    history->removeAll(text);
-    history->prepend(text);
-    while (history->size() > ComboHistoryLimit) history->removeLast();
+    PushComboHistory(history, text);
   }
   MemEnterDialog dialog(this, &AddressHistory, &DataHistory,
                         [this](u32 at, const QString& data, QString* next, QString* shown) {

@@ -8,6 +8,7 @@
 #include "core/target/cpu_features.h"
 #include "core/target/register_window_lines.h"
 #include "core/target/target_run_state.h"
+#include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/reg_set_dialog.h"
 #include "frontend/host/qt_text.h"
 
@@ -89,9 +90,7 @@ void TRegWindow::ChangeValue() {
     return;
   }
   const QString text = FromCp932(value);
-  ValueHistory.removeAll(text);
-  ValueHistory.prepend(text);
-  while (ValueHistory.size() > 30) ValueHistory.removeLast();
+  PushComboHistory(&ValueHistory, text);
   RegSetDialog dialog(this, name, &ValueHistory);
   if (RunRegSetDialog(&dialog)) RepaintWindow();
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextBrowser>
 
@@ -80,6 +81,18 @@ TEST_F(HelpViewerTest, EveryContextAndLinkHasItsTopic) {
       EXPECT_TRUE(TopicExists(target)) << page.toStdString() << " -> " << target.toStdString();
     }
   }
+}
+
+// The help window is a window of its own (a dialog that blocks the frame
+// leaves it usable) but goes when the frame ends.
+TEST_F(HelpViewerTest, TheHelpWindowGoesWithTheFrame) {
+  QPointer<THelpViewer> viewer = HelpViewer();
+  ShowHelpTopic(1153);
+  ASSERT_TRUE(viewer && viewer->isVisible());
+  EXPECT_EQ(nullptr, viewer->parentWidget());
+  Exit(HostAnswerOk);
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_TRUE(!viewer || !viewer->isVisible()) << "no window is left open";
 }
 
 }  // namespace

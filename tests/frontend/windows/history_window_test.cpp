@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <regex>
+#include <unistd.h>
 
+#include "core/target/target_run_state.h"
 #include "core/trace/trace_history_requests.h"
 #include "core/trace/trace_view.h"
 #include "frontend/dialogs/history_dialogs.h"
@@ -87,8 +91,11 @@ class HistoryWindow : public DataWindowTest {
   void RunDemo() {
     TypeLine("BP Square");
     TypeLine("G");
-    // a loaded machine may take a while to run it
-    for (int n = 0; n < 200 && history->Frames() == 0; ++n) Serve();
+    // a loaded machine may take a while to run it (up to 10 s)
+    for (int n = 0; n < 10000 && history->Frames() == 0; ++n) {
+      Serve();
+      if (history->Frames() == 0) usleep(1000);
+    }
     Serve();
   }
   // The attribute GetLine gives line n (not on the cursor row).
@@ -227,6 +234,105 @@ TEST_F(HistoryWindow, MenuTextsFollowTheViewAndTheRunState) {
   Key(history, Qt::Key_F7);
   Serve();
   EXPECT_EQ(count, history->LineCount);
+}
+
+// A run that samples replaces the last run's listing by the sampling
+// notice; F7 while the target runs stops the sampling and lists the trace
+// sampled so far at once (the target keeps running); F7 again samples anew
+// and says so; F9 shows no events meanwhile. The run's end reads the trace.
+TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
+  RunDemo();
+  ASSERT_GT(history->LineCount, 1u);
+  for (const char* line : {"A FF8020", "br ff8020", ".", "G =FF8020"}) TypeLine(line);
+  ASSERT_TRUE(TargetRunState & 1);
+  Serve();
+  EXPECT_EQ(1u, history->LineCount) << "the last run's listing is gone";
+  Activate(history);
+  Serve();
+  const std::string sampling = ResText(730).toStdString();
+  EXPECT_EQ(sampling, Line(history, 0));
+  EXPECT_EQ(1, history->CommandState(480));
+  EXPECT_EQ(0, history->CommandState(478)) << "no view switch while sampling";
+  EXPECT_EQ(0, history->CommandState(492)) << "nor the events";
+
+  Key(history, Qt::Key_F7);
+  Serve();
+  EXPECT_TRUE(TargetRunState & 1) << "the target runs on";
+  EXPECT_EQ(1, IsTargetOrTraceStopped());
+  EXPECT_GT(history->Frames(), 0u);
+  EXPECT_GT(history->LineCount, 1u);
+  const std::vector<std::string> rows = Rows(history);
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_NE(sampling, Line(history, 0));
+  int branches = 0;
+  for (const std::string& row : rows) branches += row.find("FF8020") != std::string::npos ? 1 : 0;
+  EXPECT_GE(branches, 1) << rows[1] << " ... the loop's branch";
+  history->ChildMenu();
+  history->UpdateMenu();
+  EXPECT_EQ(ResText(1022) + "\tF7", history->MenuAction(480)->text()) << "F7 now starts it again";
+  SaveGrab(history, "history_window_trace_stopped_while_running");
+
+  Key(history, Qt::Key_F7);
+  Serve();
+  EXPECT_EQ(0, IsTargetOrTraceStopped());
+  EXPECT_EQ(1u, history->LineCount);
+  EXPECT_EQ(sampling, Line(history, 0));
+  history->UpdateMenu();
+  EXPECT_EQ(ResText(1021) + "\tF7", history->MenuAction(480)->text());
+  AnswerDialog([](QDialog*) {});
+  Key(history, Qt::Key_F9);
+  Serve();
+  EXPECT_EQ(0, dialogs) << "no events dialog while the trace samples";
+  SaveGrab(history, "history_window_sampling");
+
+  TypeLine("ESC");
+  for (int n = 0; n < 10000 && (TargetRunState & 1); ++n) {
+    usleep(1000);
+    Tick();
+  }
+  ASSERT_FALSE(TargetRunState & 1);
+  Serve();
+  EXPECT_GT(history->LineCount, 1u) << "the run's end lists the trace";
+}
+
+// F9 shows the trigger events: free running without an event; with a trace
+// event the delay trigger, the event's address and access and the trace
+// mode's delay.
+TEST_F(HistoryWindow, F9ShowsTheTriggerEvents) {
+  Activate(history);
+  struct Shown {
+    std::string checked;  // the checked buttons' names, in group order
+    std::string address, delay;
+  };
+  auto open = [&] {
+    Shown shown;
+    AnswerDialog([&](QDialog* d) {
+      EXPECT_EQ("ﾄﾘｶﾞｲﾍﾞﾝﾄ設定", d->windowTitle().toStdString());
+      for (const char* group : {"group113", "group117", "group121", "group126"})
+        for (QRadioButton* b : d->findChild<QWidget*>(group)->findChildren<QRadioButton*>())
+          if (b->isChecked()) shown.checked += b->objectName().toStdString() + " ";
+      shown.address = d->findChild<QComboBox*>("combo125")->currentText().toStdString();
+      shown.delay = d->findChild<QLineEdit*>("edit128")->text().toStdString();
+      SaveGrab(d, "trigger_events_dialog");
+    });
+    dialogs = 0;
+    Key(history, Qt::Key_F9);
+    Serve();
+    EXPECT_EQ(1, dialogs);
+    return shown;
+  };
+  TypeLine("TRC 100,16K,ADD");
+  Shown none = open();
+  EXPECT_EQ("radio114 radio118 radio122 ", none.checked) << "free run, no option, internal clock, no status";
+  EXPECT_EQ("", none.address);
+  EXPECT_EQ("100", none.delay);
+
+  TypeLine("TRG Square,ex");
+  Shown fetch = open();
+  EXPECT_EQ("radio116 radio119 radio122 radio106 ", fetch.checked) << "delay trigger that stops the trace, fetch";
+  EXPECT_EQ("Square", fetch.address);
+  EXPECT_EQ("100", fetch.delay);
+  SaveGrab(history, "history_window_after_events_dialog");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
+#include "frontend/dialogs/inspect_dialogs.h"
 #include "frontend/windows/tcode_window.h"
 #include "frontend/windows/tins_window.h"
 #include "frontend/windows/window_table.h"
@@ -107,6 +108,16 @@ TEST_F(InspectWindow, ArrayRangeDialogLimitsTheElements) {
   w->KeyF9();
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(4u, w->LineCount);
+  // the range each opening puts first in the history leaves it at 30
+  // texts, however often the dialog is opened and cancelled
+  for (int k = 0; k < 35; ++k) {
+    ASSERT_TRUE(w->SetRange(QString("%1,%2").arg(k).arg(k + 1)));
+    Answer({Cancel()});
+    w->KeyF9();
+  }
+  EXPECT_EQ(30, IndexRangeHistory.size());
+  EXPECT_EQ("34,35", IndexRangeHistory.front().toStdString());
+  ASSERT_TRUE(w->SetRange("2,4"));
   // the change dialog writes the element
   Answer({TypeAndOk("combo100", "99")});
   w->KeyF10();
