@@ -9,6 +9,7 @@
 #include "core/runtime/front_end_protocol.h"
 #include "debuginfo/store/source_modules.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/ks_list_box.h"
 #include "frontend/host/qt_text.h"
@@ -23,7 +24,7 @@ ModuleDialog::ModuleDialog(QWidget* owner, ModuleChoiceList& list) : QDialog(own
   label->setBuddy(box_);
   layout->addWidget(label);
   layout->addWidget(box_);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::Module);
   connect(buttons, &QDialogButtonBox::accepted, this, &ModuleDialog::Ok);
   connect(box_, &QListWidget::itemDoubleClicked, this, &ModuleDialog::Ok);
   layout->addWidget(buttons);

@@ -25,6 +25,7 @@
 #include "frontend/dialogs/ins_watch_string_dialog.h"
 #include "frontend/dialogs/inspect_dialogs.h"
 #include "frontend/dialogs/memory_dialogs.h"
+#include "frontend/dialogs/module_dialog.h"
 #include "frontend/dialogs/reg_set_dialog.h"
 #include "frontend/dialogs/setup_color_dialog.h"
 #include "frontend/dialogs/states_dialog.h"
@@ -88,6 +89,7 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
     };
   };
   const int tools[] = {-2};
+  ModuleChoiceList modules{0, 0, 0, nullptr};
   struct Case {
     const char* dialog;
     Make make;
@@ -110,6 +112,7 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
        "dialogs.html#dlg_inspect"},
       {"InsWatchString watch", [&] { return new InsWatchString(owner, InsWatchString::Watch); },
        "dialogs.html#dlg_watch"},
+      {"ModuleDialog", [&] { return new ModuleDialog(owner, modules); }, "dialogs.html#dlg_module"},
       {"BreakPointDialog", [&] { return new BreakPointDialog(owner); }, "dialogs.html#dlg_breakpoint"},
       {"FindDialog", [&] { return new FindDialog(owner, true, false); }, "dialogs.html#dlg_find"},
       {"HistFadrDialog", [&] { return new HistFadrDialog(owner); }, "dialogs.html#dlg_framejump"},
