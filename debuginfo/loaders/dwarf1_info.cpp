@@ -278,7 +278,15 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
   const char* name = e.name ? e.name : "";
   if (w.container != 0) {
     ScopeRecord* c = ScopeAt(w.container - 1);
-    if (hasLow && MergeAddressRange(&c->location, &c->size, low, high) != 0) return 3;
+    const bool inside = c->location != 0xFFFFFFFFu && low >= c->location && high - c->location <= c->size;
+    if (hasLow && high > low && !inside) {
+      if (c->size == 0) {
+        c->location = low;
+        c->size = high - low;
+      } else if (MergeAddressRange(&c->location, &c->size, low, high) != 0) {
+        return 3;
+      }
+    }
   } else if (AddRecord(ScopeUnit, low, 0, high - low, FilePart(name)) != 0) {
     return 3;
   }

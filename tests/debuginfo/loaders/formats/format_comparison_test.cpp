@@ -18,6 +18,7 @@
 #include "debuginfo/store/source_modules.h"
 #include "tests/debuginfo/loaders/formats/dwarf1_writer.h"
 #include "tests/debuginfo/loaders/formats/elf_rewrite.h"
+#include "tests/debuginfo/loaders/formats/vendor_writer.h"
 #include "tests/support/elf_sections.h"
 #include "tests/support/run_test_support.h"
 
@@ -40,6 +41,14 @@ std::string WriteDwarf1Program() {
   const formats::Dwarf1Sections s = formats::WriteDwarf1(formats::CompareProgram());
   const std::string path = WorkPath("compare_dwarf1.elf");
   EXPECT_TRUE(formats::RewriteElf(Original(), path, {{".debug", 1, s.debug}, {".line", 1, s.line}}));
+  return path;
+}
+
+std::string WriteVendorProgram() {
+  const formats::VendorSections s = formats::WriteVendor(formats::CompareProgram());
+  const std::string path = WorkPath("compare_vendor.elf");
+  EXPECT_TRUE(formats::RewriteElf(Original(), path,
+                                  {{".vdebug", 1, s.debug}, {".vdbstrtab", 3, s.strings}, {".vline", 1, s.lines}}));
   return path;
 }
 
@@ -139,7 +148,7 @@ TEST_F(FormatComparison, EachFormatShowsWhatTheDwarf2BuildShows) {
   Load(Original(), 1);
   const std::vector<std::string> expected = Observations();
   ASSERT_NE(std::string::npos, expected[0].find("Scale"));
-  const Format formats[] = {{"DWARF 1", 1, WriteDwarf1Program}};
+  const Format formats[] = {{"DWARF 1", 1, WriteDwarf1Program}, {"vendor", 3, WriteVendorProgram}};
   for (const Format& f : formats) {
     Load(f.write(), f.objectKind);
     const std::vector<std::string> seen = Observations();
