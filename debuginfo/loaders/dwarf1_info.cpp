@@ -359,7 +359,8 @@ int WalkEntries(Walk& w) {
   const std::vector<u8>& data = *w.data;
   const u32 size = static_cast<u32>(data.size());
   u32 pos = 0;
-  while (size - pos >= 4) {
+  while (pos < size) {
+    if (size - pos < 4) return 2;  // a cut length
     while (!w.open.empty() && w.open.back().end <= pos)
       if (const int r = CloseEntry(w)) return r;
     DwarfCursor c = MakeDwarfCursor(data.data(), size, pos);

@@ -320,7 +320,7 @@ int ReadVdebugSections() {
   u32 pos = 0;
   // A structure's second pass goes over its members once more; every
   // record is read at most twice.
-  while (r == 0 && size - pos >= kVdebugHeadSize) {
+  while (r == 0 && pos < size) {
     VdebugRecord record;
     r = ReadVdebugRecord(pos, &record);
     if (r != 0) break;
