@@ -29,6 +29,7 @@ class VendorBuilder {
   void Reference(int record, uint16_t code, int target);          // a record's offset
   std::vector<uint8_t> Build();
   std::vector<uint8_t> Strings() const { return strings_; }
+  uint32_t OffsetOf(int record) const { return records_[record].offset; }
 
  private:
   struct Record {
