@@ -228,11 +228,11 @@ struct Writer {
         if (element.kind == TypeKind::Fundamental) {
           Put16(subscripts, AtFundType);
           Put16(subscripts, element.fundamental);
+          b.Block2(e, AtSubscrData, subscripts);
         } else {
-          Put16(subscripts, AtUserDefType);
-          Put32(subscripts, 0);  // element references are not described
+          Put16(subscripts, AtUserDefType);  // the entry's offset ends the block
+          b.Block2Reference(e, AtSubscrData, subscripts, typeEntries[t.target]);
         }
-        b.Block2(e, AtSubscrData, subscripts);
       }
     }
   }

@@ -111,6 +111,13 @@ class FormatComparison : public runtest::RunCore {
     seen.push_back(WithoutUnderscores(Command("X")));
     seen.push_back(WithoutTypeIds(Command("X %%LOCAL%%")));
     seen.push_back(Command("X %%LINE%%"));
+    // The type table in each format's own numbering and member layout: the
+    // heads of the structure and union records (kind, size, member count,
+    // name) are the same.
+    const std::string chain = Command("X %%CHAIN%%");
+    for (const char* head : {" 79 20 85 02 00 82 05 50 6f 69 6e 74", " 79 20 85 03 00 82 05 46 6c 61 67 73",
+                             " 79 20 85 02 00 82 04 57 6f 72 64"})
+      seen.push_back(head + std::string(chain.find(head) != std::string::npos ? " listed" : " missing"));
     // In Scale's block on the second call (line 46): parameters, the
     // function's local and the block's.
     u32 address = 0;
@@ -148,6 +155,7 @@ TEST_F(FormatComparison, EachFormatShowsWhatTheDwarf2BuildShows) {
   Load(Original(), 1);
   const std::vector<std::string> expected = Observations();
   ASSERT_NE(std::string::npos, expected[0].find("Scale"));
+  for (size_t i = 3; i < 6; ++i) EXPECT_NE(std::string::npos, expected[i].find(" listed")) << expected[i];
   const Format formats[] = {{"DWARF 1", 1, WriteDwarf1Program}, {"vendor", 3, WriteVendorProgram}};
   for (const Format& f : formats) {
     Load(f.write(), f.objectKind);
