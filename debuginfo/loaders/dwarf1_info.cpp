@@ -8,6 +8,7 @@
 #include "debuginfo/loaders/dwarf1_entry.h"
 #include "debuginfo/loaders/dwarf1_lines.h"
 #include "debuginfo/loaders/dwarf1_reader.h"
+#include "debuginfo/loaders/dwarf1_type_entries.h"
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/loaders/mapped_types.h"
@@ -30,7 +31,6 @@ constexpr u32 kMaxEntryLength = 0x10000;
 constexpr u32 kMinEntryLength = 8;
 constexpr u32 kNullEntryLength = 4;
 constexpr u32 kMaxDepth = 256;
-constexpr u32 kMaxRecordBytes = 32640;
 constexpr const char* kSpecialName = "%%S";
 
 // An entry whose children are being read.
@@ -131,61 +131,6 @@ int CloseEntry(Walk& w) {
   return 0;
 }
 
-std::vector<u8> FunctionType(const Dwarf1Entry& e) {
-  std::vector<u8> r{0x75, 0x80};
-  PutTypeOperand(r, 0x83, e.type != 0 ? e.type : 0x82);
-  PutRecordU8(r, 0x64);
-  PutRecordU8(r, 0);
-  return r;
-}
-
-int EnumerationType(const Dwarf1Entry& e) {
-  if (e.elementList == nullptr) return StoreMappedType(e.offset, {0x83, 0x82, 0, 0, 0});
-  const u32 size = e.byteSize == kDwarf1Absent ? 4 : e.byteSize;
-  if (size != 1 && size != 2 && size != 4) return 2;
-  std::vector<u8> r{0x7B};
-  PutTypeOperand(r, 0x83, size == 1 ? 0x80 : size == 2 ? 0x81 : 0x82);
-  PutRecordName(r, e.name);
-  DwarfCursor c = MakeDwarfCursor(e.elementList, e.elementListLength);
-  while (DwarfBytesLeft(c) > 0 && r.size() <= kMaxRecordBytes) {
-    u32 value = size == 1 ? static_cast<u32>(static_cast<i8>(ReadDwarfU8(c)))
-                : size == 2 ? static_cast<u32>(static_cast<i16>(ReadDwarfU16(c)))
-                            : ReadDwarfU32(c);
-    const char* name = ReadDwarfString(c);
-    if (c.bad) return 2;
-    PutRecordName(r, name);
-    PutLengthValue(r, value);
-  }
-  return StoreMappedType(e.offset, r);
-}
-
-void AppendMember(OpenEntry& d, const Dwarf1Entry& e) {
-  if (d.record.size() > kMaxRecordBytes || e.isVirtual) return;
-  const u32 offset = e.kind != 0 ? e.location : 0;
-  if (e.tag == TagInheritance) {
-    PutTypeOperand(d.record, 0xA1, e.type);
-    PutRecordName(d.record, "");
-    PutLengthValue(d.record, offset);
-  } else {
-    PutTypeOperand(d.record, 0x83, e.type != 0 ? e.type : 0x82);
-    PutRecordName(d.record, e.name);
-    if (e.bitSize != kDwarf1Absent) {
-      const u32 bitOffset = e.bitOffset == kDwarf1Absent ? 0 : e.bitOffset;
-      const u32 size = e.bitSize > 32 ? 32 : e.bitSize;
-      PutRecordU8(d.record, 0x5C);
-      if (offset != 0) {
-        PutRecordU8(d.record, 0x90);
-        PutRecordU32(d.record, offset);
-      }
-      PutRecordU8(d.record, size);
-      PutRecordU8(d.record, bitOffset + size <= 32 ? 32 - bitOffset - size : 0);
-    } else {
-      PutLengthValue(d.record, offset);
-    }
-  }
-  ++d.memberCount;
-}
-
 int AddVariable(Walk& w, Dwarf1Entry& e, u32 depth) {
   OpenEntry* parent = Innermost(w);
   if (e.tag == TagFormalParameter && parent != nullptr && !parent->record.empty() && parent->record[0] == 0x75) {
@@ -222,7 +167,7 @@ int AddVariable(Walk& w, Dwarf1Entry& e, u32 depth) {
 
 // Subroutines and subroutine types. *skip asks to pass over the children.
 int AddSubroutine(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
-  opened->record = FunctionType(e);
+  opened->record = Dwarf1FunctionType(e);
   const bool inDefinition = InsideDefinitionOrDeclaration(w);
   if (e.tag == TagSubroutineType || inDefinition) return 0;
   if (e.lowPc == kDwarf1Absent) {
@@ -305,18 +250,14 @@ int ApplyEntry(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
     case TagUnion:
     case TagClass:
       if (e.byteSize == kDwarf1Absent) return StoreMappedType(e.offset, {0x83, 0x86, 0, 0, 0});
-      PutRecordU8(opened->record, e.tag == TagClass ? 0x7C : 0x79);
-      PutLengthField(opened->record, e.byteSize);
-      PutRecordU8(opened->record, 0x85);
-      PutRecordU16(opened->record, 0);
-      PutRecordName(opened->record, e.name);
+      opened->record = Dwarf1StructureHead(e, e.tag == TagClass);
       opened->definition = true;
       return 0;
     case TagMember:
     case TagInheritance:
-      if (parent != nullptr && parent->definition) AppendMember(*parent, e);
+      if (parent != nullptr && parent->definition) AppendDwarf1Member(e, parent->record, &parent->memberCount);
       return 0;
-    case TagEnumeration: return EnumerationType(e);
+    case TagEnumeration: return StoreDwarf1Enumeration(e);
     case TagTypedef: {
       std::vector<u8> r;
       PutTypeOperand(r, 0x83, e.type != 0 ? e.type : 0x82);

@@ -10,6 +10,7 @@
 #include "debuginfo/loaders/section_fetch.h"
 #include "debuginfo/loaders/vendor_reader.h"
 #include "debuginfo/loaders/vendor_record.h"
+#include "debuginfo/loaders/vendor_type_records.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/scope_records.h"
@@ -24,30 +25,15 @@ enum : u16 {
   TagFileRange = 26,
 };
 constexpr u32 kMaxBlockDepth = 256;
-constexpr const char* kNoName = "";
 
 struct Walk {
   u32 file;          // 1-based record of the current source file, 0 none
   u32 depth;
   std::vector<u32> blocks;  // 1-based records of the open blocks
   bool blockPending;        // a begin whose record waits for what follows
-  // The open structure or enumeration.
-  bool open;
-  u16 openTag;
-  u32 openOffset;
-  std::vector<u8> record;
-  u32 memberCount;
-  u32 firstMember;   // offset of the record after the structure's head
-  bool secondPass;
-  u32 nested;        // arrays and function types inside the structure
+  VdebugDefinition definition;  // the open structure or enumeration
   bool functionSeen;
 };
-
-const char* Name(const VdebugRecord& r) {
-  const char* name = r.name ? r.name : kNoName;
-  if (name[0] == '_' && !NoUnderscoreFlag) ++name;
-  return name;
-}
 
 const char* FilePart(const char* name) {
   const char* part = name;
@@ -55,9 +41,6 @@ const char* FilePart(const char* name) {
     if (*p == '/' || *p == '\\') part = p + 1;
   return part;
 }
-
-// The record's type with its pointer levels.
-u32 TypeOf(const VdebugRecord& r) { return MakePointerTypes(r.pointerLevels, r.type != 0 ? r.type : 0x82); }
 
 int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name, u32 baseRegister) {
   ScopeRecord s{};
@@ -108,14 +91,14 @@ int AddFunction(Walk& w, const VdebugRecord& r) {
   const u32 size = r.size == kVdebugAbsent ? 0 : r.size;
   if (const int e = GrowFile(w, low, size)) return e;
   std::vector<u8> f{0x75, 0x80};
-  PutTypeOperand(f, 0x83, TypeOf(r));
+  PutTypeOperand(f, 0x83, VdebugTypeOf(r));
   PutRecordU8(f, 0x64);
   PutRecordU8(f, r.link > 255 ? 255 : r.link);
   if (const int e = StoreMappedType(r.offset, f)) return e;
   int error = 0;
   const u32 type = MappedTypeId(r.offset, &error);
   if (type == 0) return error;
-  const char* name = Name(r);
+  const char* name = VdebugName(r);
   if (r.tag == TagStaticFunction) {
     const u32 last = LastBlockRecord;
     if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) return 3;
@@ -133,13 +116,13 @@ int AddFunction(Walk& w, const VdebugRecord& r) {
 
 int AddVariable(Walk& w, const VdebugRecord& r) {
   if (r.kind == 0) return 0;
-  u32 type = TypeOf(r);
+  u32 type = VdebugTypeOf(r);
   i16 kind = r.kind;
   u32 base = 0;
   if (r.tag == TagStatic && w.depth == 0) {
     if (w.functionSeen && LastBlockRecord != 0) {
       const u32 last = LastBlockRecord;
-      if (AddRecord(ScopeChainEnd, r.place, type, 0, Name(r), 0) != 0) return 3;
+      if (AddRecord(ScopeChainEnd, r.place, type, 0, VdebugName(r), 0) != 0) return 3;
       ScopeAt(last - 1)->link = ScopeCount - 1;
       LastBlockRecord = 0;
     }
@@ -151,84 +134,11 @@ int AddVariable(Walk& w, const VdebugRecord& r) {
     }
   }
   if (r.tag == TagLocal && IsArray(type)) type = MakePointerTypes(1, ArrayElement(type));
-  return AddRecord(kind, r.place, type, 0, Name(r), base);
-}
-
-// A member's name and placement (the second pass).
-void PutPlacement(std::vector<u8>& rec, const VdebugRecord& r) {
-  PutRecordName(rec, Name(r));
-  const u32 location = r.location == kVdebugAbsent ? 0 : r.location;
-  if (r.bitSize) {
-    PutRecordU8(rec, 0x5C);
-    if (location > 31) {
-      PutRecordU8(rec, 0x90);
-      PutRecordU32(rec, location / 32 * 4);
-    }
-    PutRecordU8(rec, r.size);
-    PutRecordU8(rec, location & 31);
-  } else {
-    PutLengthValue(rec, location);
-  }
-}
-
-int BuildArray(const VdebugRecord& r) {
-  std::vector<u8> a{0x78};
-  PutLengthField(a, r.location == kVdebugAbsent ? 0 : r.location);
-  PutTypeOperand(a, 0x83, TypeOf(r));
-  return StoreMappedType(r.offset, a);
-}
-
-int BuildFunctionType(const VdebugRecord& r) {
-  std::vector<u8> f{0x75, 0x80};
-  PutTypeOperand(f, 0x83, TypeOf(r));
-  return StoreMappedType(r.offset, f);
-}
-
-// A record inside an open structure or enumeration; *next may move back
-// to the first member for the second pass.
-int InsideDefinition(Walk& w, const VdebugRecord& r, u32* next) {
-  const bool first = !w.secondPass;
-  switch (r.tag) {
-    case TagArray:
-    case TagFunctionType:
-      ++w.nested;
-      if (first) return r.tag == TagArray ? BuildArray(r) : BuildFunctionType(r);
-      return 0;
-    case TagMember:
-      if (w.nested != 0) return 0;
-      if (first) {
-        PutTypeOperand(w.record, 0x83, TypeOf(r));
-        ++w.memberCount;
-      } else {
-        PutPlacement(w.record, r);
-      }
-      return 0;
-    case TagEnumerator:
-      if (w.openTag == TagEnumeration) {
-        PutRecordName(w.record, Name(r));
-        PutLengthValue(w.record, r.location == kVdebugAbsent ? 0 : r.location);
-      }
-      return 0;
-    case TagEnd:
-      if (w.nested != 0) {
-        --w.nested;
-        return 0;
-      }
-      if (w.openTag == TagStructure && first) {
-        WriteRecordMemberCount(w.record, w.memberCount);
-        w.secondPass = true;
-        *next = w.firstMember;
-        return 0;
-      }
-      w.open = false;
-      return StoreMappedType(w.openOffset, w.record);
-    default:
-      return 0;
-  }
+  return AddRecord(kind, r.place, type, 0, VdebugName(r), base);
 }
 
 int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
-  if (w.open) return InsideDefinition(w, r, next);
+  if (w.definition.open) return VdebugDefinitionRecord(w.definition, r, next);
   if (w.blockPending) {
     w.blockPending = false;
     if (r.tag == TagBlockEnd) return 0;  // an empty block adds nothing
@@ -238,7 +148,7 @@ int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
   }
   switch (r.tag) {
     case TagSourceFile:
-      if (AddRecord(ScopeUnit, 0, 0, 0, FilePart(Name(r)), 0) != 0) return 3;
+      if (AddRecord(ScopeUnit, 0, 0, 0, FilePart(VdebugName(r)), 0) != 0) return 3;
       w.file = ScopeCount;
       w.depth = 0;
       w.functionSeen = false;
@@ -264,34 +174,18 @@ int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
     case TagFunctionEnd:
       if (w.depth > 0) --w.depth;
       return 0;
-    case TagGlobalVariable: SetSymbolType(TypeOf(r), r.location, Name(r)); return 0;
+    case TagGlobalVariable: SetSymbolType(VdebugTypeOf(r), r.location, VdebugName(r)); return 0;
     case TagLocal:
     case TagStatic: return AddVariable(w, r);
     case TagStructure:
     case TagEnumeration:
-      w.open = true;
-      w.openTag = r.tag;
-      w.openOffset = r.offset;
-      w.record.clear();
-      w.memberCount = 0;
-      w.secondPass = false;
-      w.nested = 0;
-      w.firstMember = r.offset + r.length;
-      if (r.tag == TagStructure) {
-        PutRecordU8(w.record, 0x79);
-        PutLengthField(w.record, r.size == kVdebugAbsent ? 0 : r.size);
-        PutRecordU8(w.record, 0x85);
-        PutRecordU16(w.record, 0);
-      } else {
-        PutRecordU8(w.record, 0x7B);
-      }
-      PutRecordName(w.record, Name(r));
+      BeginVdebugDefinition(w.definition, r);
       return 0;
-    case TagArray: return BuildArray(r);
-    case TagFunctionType: return BuildFunctionType(r);
+    case TagArray: return StoreVdebugArray(r);
+    case TagFunctionType: return StoreVdebugFunctionType(r);
     case TagAlias: {
       std::vector<u8> a;
-      PutTypeOperand(a, 0x83, TypeOf(r));
+      PutTypeOperand(a, 0x83, VdebugTypeOf(r));
       return StoreMappedType(r.offset, a);
     }
     default: return 0;
@@ -328,7 +222,7 @@ int ReadVdebugSections() {
     r = ApplyRecord(w, record, &next);
     pos = next;
   }
-  if (r == 0 && w.open) r = 2;  // a structure without its end
+  if (r == 0 && w.definition.open) r = 2;  // a structure without its end
   ClearOffsetTypeMap();
   OffsetMapDivisor = 0;
   return DwarfError = static_cast<i16>(r);
