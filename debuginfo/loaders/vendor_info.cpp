@@ -202,7 +202,9 @@ int ReadVdebugInfo() {
     VdebugSections = {};
     return DwarfError = 2;
   }
-  return ReadVdebugSections();
+  const int r = ReadVdebugSections();
+  if (r != 0) VdebugSections = {};  // the line reader does not run
+  return r;
 }
 
 int ReadVdebugSections() {
