@@ -323,7 +323,9 @@ int WalkEntries(Walk& w) {
       if (e.sibling < end) return 2;
       if (!w.open.empty() && e.sibling > w.open.back().end) return 2;
     }
-    u32 siblingEnd = e.sibling == kDwarf1Absent ? (w.open.empty() ? size : w.open.back().end) : e.sibling;
+    // Without a sibling offset a unit reaches the section's end and any
+    // other entry has no children.
+    u32 siblingEnd = e.sibling != kDwarf1Absent ? e.sibling : e.tag == TagCompileUnit ? size : end;
     OpenEntry opened{};
     opened.tag = e.tag;
     opened.offset = pos;
