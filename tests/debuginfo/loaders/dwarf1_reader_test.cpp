@@ -198,6 +198,41 @@ TEST_F(Dwarf1Reader, UnitsWithoutLinesAndTheContainerUnit) {
   EXPECT_EQ(2u, ModuleCount);
 }
 
+// Nesting is by sibling offsets: an entry without one has no children, so
+// the entries after it stay at its own level.
+TEST_F(Dwarf1Reader, AnEntryWithoutASiblingHasNoChildren) {
+  Dwarf1Builder b;
+  const int unit = Unit(b);
+  b.WithoutSibling(unit);
+  const int leaf = b.Add(unit, TagLocalVariable);
+  b.String(leaf, AtName, "first");
+  b.Data2(leaf, AtFundType, 7);
+  b.Block2(leaf, AtLocation, formats::Dwarf1Address(0xFF8000));
+  b.WithoutSibling(leaf);
+  const int f = b.Add(unit, TagGlobalSubroutine);
+  b.String(f, AtName, "g");
+  b.Data4(f, AtLowPc, 0x120);
+  b.Data4(f, AtHighPc, 0x130);
+  const int p = b.Add(f, TagFormalParameter);
+  b.String(p, AtName, "n");
+  b.Data2(p, AtFundType, 7);
+  b.Block2(p, AtLocation, {});
+  const int after = b.Add(unit, TagLocalVariable);
+  b.String(after, AtName, "after");
+  b.Data2(after, AtFundType, 7);
+  b.Block2(after, AtLocation, formats::Dwarf1Address(0xFF8004));
+  b.WithoutSibling(after);
+  ASSERT_EQ(0, Read(b));
+  const ScopeRecord* n = VariableNamed("n");
+  ASSERT_NE(nullptr, n);
+  EXPECT_EQ(ScopeRegister, n->kind);
+  EXPECT_EQ(6u, n->location);
+  // "after" stands at the unit's level: g's block chain ends before it.
+  ASSERT_EQ(6u, ScopeCount);  // unit, first, g's block, n, the chain's end, after
+  EXPECT_EQ(ScopeChainEnd, ScopeAt(4)->kind);
+  EXPECT_EQ("after", formats::ScopeName(ScopeAt(5)));
+}
+
 // Type entries closer together than the map's slot divisor (10) would
 // share a slot: the second one is a format error, not the first one's type.
 TEST_F(Dwarf1Reader, EntriesSharingAMapSlotAreAFormatError) {

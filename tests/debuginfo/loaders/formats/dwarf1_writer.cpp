@@ -69,7 +69,7 @@ void Dwarf1Builder::Block2Reference(int e, uint16_t name, const std::vector<uint
 uint32_t Dwarf1Builder::Layout(int n, uint32_t at) {
   Entry& e = entries_[n];
   e.offset = at;
-  e.size = 6 + 6;  // length, tag, the sibling attribute
+  e.size = e.sibling ? 6 + 6 : 6;  // length, tag, the sibling attribute
   for (const Attribute& a : e.attributes) e.size += 2 + static_cast<uint32_t>(a.bytes.size());
   uint32_t next = at + e.size;
   for (int c : e.children) next = Layout(c, next);
@@ -82,8 +82,10 @@ void Dwarf1Builder::Emit(int n, std::vector<uint8_t>& out) {
   const Entry& e = entries_[n];
   Put32(out, e.size);
   Put16(out, e.tag);
-  Put16(out, kSibling);
-  Put32(out, e.end);
+  if (e.sibling) {
+    Put16(out, kSibling);
+    Put32(out, e.end);
+  }
   for (const Attribute& a : e.attributes) {
     Put16(out, a.name);
     const size_t at = out.size();

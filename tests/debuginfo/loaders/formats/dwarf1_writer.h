@@ -25,6 +25,8 @@ class Dwarf1Builder {
   void Block4(int entry, uint16_t name, const std::vector<uint8_t>& bytes);
   // A block2 whose last 4 bytes are the offset of target (mod_u_d_type).
   void Block2Reference(int entry, uint16_t name, const std::vector<uint8_t>& head, int target);
+  // The entry goes without its sibling attribute.
+  void WithoutSibling(int entry) { entries_[entry].sibling = false; }
   std::vector<uint8_t> Build();
   uint32_t OffsetOf(int entry) const { return entries_[entry].offset; }
 
@@ -40,6 +42,7 @@ class Dwarf1Builder {
     std::vector<Attribute> attributes{};
     std::vector<int> children{};
     uint32_t offset = 0, size = 0, end = 0;
+    bool sibling = true;
   };
   uint32_t Layout(int entry, uint32_t at);
   void Emit(int entry, std::vector<uint8_t>& out);
