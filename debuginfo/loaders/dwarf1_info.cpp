@@ -50,7 +50,6 @@ struct Walk {
   const std::vector<u8>* data;
   std::vector<OpenEntry> open;
   u32 unitLow, unitHigh;
-  bool inUnit;
   u32 container;       // 1-based record of a container unit, 0 none
   u32 firstReaderId;   // preset ids lie below it
   bool functionSeen;
@@ -115,10 +114,7 @@ bool InsideDefinitionOrDeclaration(const Walk& w) {
 int CloseEntry(Walk& w) {
   OpenEntry e = std::move(w.open.back());
   w.open.pop_back();
-  if (e.tag == TagCompileUnit) {
-    w.inUnit = false;
-    return 0;
-  }
+  if (e.tag == TagCompileUnit) return 0;
   if (e.definition) {
     if (e.memberCount == 0) return StoreMappedType(e.offset, {0x83, 0x86, 0, 0, 0});
     WriteRecordMemberCount(e.record, e.memberCount);
@@ -216,7 +212,6 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
     *skip = true;
     return 0;
   }
-  w.inUnit = true;
   w.functionSeen = false;
   w.unitLow = low;
   w.unitHigh = high;
