@@ -3,6 +3,7 @@
 #include "debuginfo/loaders/loader_types.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/runtime/startup_options.h"
 #include "debuginfo/store/debug_info_store.h"
@@ -12,6 +13,7 @@
 
 u32 NextLoaderTypeIndex = 0;
 u32 OffsetMapUnitStart = 0;
+u32 OffsetMapDivisor = 0;
 
 namespace {
 constexpr u32 kSlotsPerPage = StorePageSize / 4;
@@ -20,9 +22,12 @@ u32 MapPagesAllocated = 0;
 u32 MapPageCount = 0;  // pages in use for the current section or unit
 u32 MapPagesOwned = 0;  // pages taken from the store since its reset
 u32 MapGeneration = 0;
+// The offset + 1 that claimed each slot, 0 none.
+std::vector<u32> SlotOwners;
 
 // Reduces an offset to a slot number by the format.
 u32 SlotOf(u32 offset) {
+  if (OffsetMapDivisor != 0) return offset / OffsetMapDivisor;
   if (ObjectKind == 3) return offset / 16;
   if (TypeRecordStyle == 0) return offset / 2;
   if (TypeRecordStyle == 1) return offset - OffsetMapUnitStart;
@@ -32,6 +37,7 @@ u32 SlotOf(u32 offset) {
 
 void ClearOffsetTypeMap() {
   MapPageCount = 0;
+  std::vector<u32>().swap(SlotOwners);
   // Pages cut before a store reset went with it.
   if (MapGeneration != StoreGeneration) {
     MapPagesOwned = 0;
@@ -58,6 +64,7 @@ int AllocOffsetTypeMap(u32 slotCount) {
     std::memset(MapPages[i], 0, StorePageSize);
     MapPageCount = i + 1;
   }
+  SlotOwners.assign(static_cast<size_t>(pages) * kSlotsPerPage, 0);
   return 0;
 }
 
@@ -65,6 +72,15 @@ u32* OffsetTypeSlot(u32 offset) {
   const u32 slot = SlotOf(offset);
   if (slot / kSlotsPerPage >= MapPageCount) return nullptr;
   return &MapPages[slot / kSlotsPerPage][slot % kSlotsPerPage];
+}
+
+u32* ClaimOffsetTypeSlot(u32 offset) {
+  u32* slot = OffsetTypeSlot(offset);
+  if (slot == nullptr || offset == 0xFFFFFFFFu || SlotOf(offset) >= SlotOwners.size()) return nullptr;
+  u32& owner = SlotOwners[SlotOf(offset)];
+  if (owner != 0 && owner != offset + 1) return nullptr;
+  owner = offset + 1;
+  return slot;
 }
 
 int NextLoaderTypeId() {

@@ -16,6 +16,13 @@ int AllocOffsetTypeMap(u32 slotCount);
 void ClearOffsetTypeMap();
 // The slot for a debug-information offset, null beyond the map.
 u32* OffsetTypeSlot(u32 offset);
+// The divisor that reduces offsets to slots for the reader now running
+// (0: by the format, as OffsetTypeSlot says); set before AllocOffsetTypeMap.
+extern u32 OffsetMapDivisor;
+// The slot of a type defined or referred to at an offset, claimed for that
+// offset: null (a format error) beyond the map, or when another offset
+// already holds the slot (records closer together than the divisor).
+u32* ClaimOffsetTypeSlot(u32 offset);
 // 0, or 3 when full: one more used type id.
 int NextLoaderTypeId();
 // Appends record bytes [start, end) to the entry handle (a new one when

@@ -154,7 +154,7 @@ TEST_F(ElfLayout, SegmentTableMovesSectionsAndThePc) {
   const Bytes elf = BuildElf({{".text", 1, 6, 0x100000, kText},
                               {".data", 1, 3, 0x100010, kData},
                               {"table_ram", 1, 3, 0x8100, kData},
-                              {".debug", 1, 0, 0, {1, 2}},
+                              {".debug", 1, 0, 0, {4, 0, 0, 0}},  // one null entry
                               {".late", 1, 2, 0x8104, kData}},
                              {}, {{1, 0x100000, 0x8000, 0}});
   ASSERT_EQ(0, Load(elf, 4));
