@@ -279,6 +279,7 @@ int ReadCoffSymbols() {
   // file.
   const u32 strings = CoffLoad.stringTableOffset;
   SetLoaderStringTable(strings, strings <= LoaderFileSize ? LoaderFileSize - strings : 0);
+  OffsetMapDivisor = 0;  // a symbol index takes slot index * 2 / 2
   if (AllocOffsetTypeMap(count) != 0) return LoadStoreFull;
   std::memset(&W, 0, sizeof W);
   int result = 0;
