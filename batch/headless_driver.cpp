@@ -126,7 +126,10 @@ std::string Cp932ToUtf8(const std::string& text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
   return Convert(text, "UTF-8", "CP932");
 }
-std::string Utf8ToCp932(const std::string& text) { return Convert(text, "CP932", "UTF-8"); }
+std::string Utf8ToCp932(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
+  return Convert(text, "CP932", "UTF-8");
+}
 
 HeadlessDriver::HeadlessDriver() = default;
 

@@ -2,7 +2,9 @@
 // lines of "? a+b*c" against GDB's "print a+b*c" on the same program (lines
 // per CPU second; the aim is at least three times GDB's rate), and the peak
 // memory of sessions of 10,000 and 100,000 lines of dumps (the aim: no
-// growth with the session's length).
+// growth with the session's length), and the CPU time of an empty session
+// (start, EXIT; the aim: under 10 ms) beside that of /bin/true, the floor
+// any process start has on this machine.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,10 +12,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/v850_tools.h"
 
@@ -26,6 +30,7 @@ constexpr int kTypedLines = 50'000;
 std::string Directory, Problem;
 double KestramRate = 0, GdbRate = 0;
 long ShortPeakKb = 0, LongPeakKb = 0;
+double EmptySessionCpu = 0, TrueCpu = 0;
 
 struct ChildRun {
   bool ok = false;
@@ -95,6 +100,7 @@ bool Prepare() {
   WriteText("gdb.txt", Repeated("print a+b*c\n", kTypedLines));
   WriteText("short.txt", Repeated("D 0,FF\n", 10'000));
   WriteText("long.txt", Repeated("D 0,FF\n", 100'000));
+  WriteText("exit.txt", "EXIT\n");
   return true;
 }
 
@@ -135,8 +141,34 @@ void BM_BatchMemory(benchmark::State& state) {
   }
 }
 
+// The median CPU time of 21 processes.
+double MedianCpu(const char* const* argv, const std::string& input) {
+  std::vector<double> cpu;
+  for (int i = 0; i < 21; ++i) {
+    const ChildRun run = RunChild(argv, input);
+    if (!run.ok) return 0;
+    cpu.push_back(run.cpu);
+  }
+  std::sort(cpu.begin(), cpu.end());
+  return cpu[cpu.size() / 2];
+}
+
+void BM_EmptySession(benchmark::State& state) {
+  if (!Prepare()) return state.SkipWithError(Problem.c_str());
+  const char* const argv[] = {KESTRAM_HEADLESS_BINARY, "-XC", nullptr};
+  const char* const floor[] = {"/bin/true", nullptr};
+  for (auto _ : state) {
+    EmptySessionCpu = MedianCpu(argv, "exit.txt");
+    TrueCpu = MedianCpu(floor, "/dev/null");
+    if (EmptySessionCpu == 0) return state.SkipWithError("kestram-headless failed");
+    state.counters["session_cpu_ms"] = EmptySessionCpu * 1e3;
+    state.counters["true_cpu_ms"] = TrueCpu * 1e3;
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EmptySession)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TypedLinesBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GdbPrint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BatchMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -150,6 +182,9 @@ int main(int argc, char** argv) {
   if (ShortPeakKb > 0 && LongPeakKb > 0)
     std::printf("peak memory: 10,000 lines %ld KB, 100,000 lines %ld KB: ratio %.2f (aim: about 1)\n", ShortPeakKb,
                 LongPeakKb, double(LongPeakKb) / double(ShortPeakKb));
+  if (EmptySessionCpu > 0)
+    std::printf("empty session (start, EXIT): %.1f ms CPU, /bin/true %.1f ms (aim: under 10 ms)\n",
+                EmptySessionCpu * 1e3, TrueCpu * 1e3);
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::current_path("/tmp", ignored);

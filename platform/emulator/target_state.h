@@ -71,6 +71,7 @@ class TraceBuffer {
     uint32_t fetch_address, fetch_data, access_address, access_data;
     uint16_t time_stamp, status;
   };
+  void TakeMemory();
   Frame& Push();
   uint16_t Stamp(uint64_t clock);
   void AfterFrame();

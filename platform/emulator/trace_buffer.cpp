@@ -32,7 +32,7 @@ uint16_t SizeBits(unsigned size) {
 
 }  // namespace
 
-TraceBuffer::TraceBuffer() : frames_(ZYN_TRACE_FRAMES) {}
+TraceBuffer::TraceBuffer() = default;
 
 void TraceBuffer::SetMode(const ZynTraceMode& mode) {
   delay_ = mode.delay;
@@ -86,7 +86,13 @@ constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZ
 // inline, so that recording a frame costs no further calls.
 inline uint16_t TraceBuffer::Stamp(uint64_t clock) { return StampAt(clock, last_clock_, add_, shift_); }
 
+// The trace memory is taken when the first frame comes.
+inline void TraceBuffer::TakeMemory() {
+  if (__builtin_expect(frames_.empty(), 0)) frames_.resize(ZYN_TRACE_FRAMES);
+}
+
 inline TraceBuffer::Frame& TraceBuffer::Push() {
+  TakeMemory();
   opened_ = false;  // positions move
   return frames_[NextSlot(head_, count_)];
 }
@@ -111,6 +117,7 @@ void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned co
     last_has_access_ = true;
     return;
   }
+  TakeMemory();
   Frame* const frames = frames_.data();
   uint32_t head = head_, stored = count_;
   uint64_t last_clock = last_clock_;

@@ -123,6 +123,9 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   uint32_t* const R = regs.r;
   uint32_t* const SR = regs.sr;
   Memory::Impl& M = pages;
+  // The fast-path tables, fixed while the CPU runs.
+  uint8_t* const* const read_pages = &M.read[0];
+  uint8_t* const* const write_pages = &M.write[0];
   uint32_t pc = regs.pc & kPcMask;
   uint32_t psw = SR[kPSW];
   // The counters carry on from their values at entry. While an observer is
@@ -175,7 +178,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 #define V850_LOAD(T, size, addr, dest)                                            \
   do {                                                                           \
     const uint32_t a_ = (addr) & (kAddressMask & ~uint32_t((size) - 1));         \
-    const uint8_t* p_ = M.read[a_ >> kPageShift];                                 \
+    const uint8_t* p_ = read_pages[a_ >> kPageShift];                             \
     if (V850_UNLIKELY(!p_)) { fault_addr = a_; goto bus_error; }                  \
     T v_;                                                                        \
     std::memcpy(&v_, p_ + (a_ & (kPageSize - 1)), sizeof v_);                    \
@@ -191,7 +194,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   do {                                                                           \
     const uint32_t a_ = (addr) & (kAddressMask & ~uint32_t((size) - 1));         \
     const T v_ = T(value);                                                       \
-    uint8_t* p_ = M.write[a_ >> kPageShift];                                      \
+    uint8_t* p_ = write_pages[a_ >> kPageShift];                                  \
     if (V850_LIKELY(p_ != nullptr)) {                                            \
       std::memcpy(p_ + (a_ & (kPageSize - 1)), &v_, sizeof v_);                  \
     } else if (!M.StoreSlow(a_, (size), uint32_t(v_))) {                         \
@@ -211,14 +214,14 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       if (!DecodeAt(pc, single, true)) goto bus_error;                           \
       in = &single;                                                              \
     } else {                                                                     \
-      Insn* page_ = code[pc >> kPageShift].get();                                \
+      Insn* page_ = code[pc >> kPageShift];                                \
       if (V850_UNLIKELY(!page_)) page_ = CodePage(pc >> kPageShift);             \
       in = &page_[(pc >> 1) & (kInsnsPerPage - 1)];                              \
     }                                                                            \
     if constexpr (kObserved) {                                                   \
       if (in->op != kBreak && in->op != kUndecoded) {                            \
         uint8_t f_[4] = {};                                                      \
-        const uint8_t* fp_ = M.read[pc >> kPageShift];                           \
+        const uint8_t* fp_ = read_pages[pc >> kPageShift];                       \
         if (fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)                      \
           std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
         else                                                                     \
