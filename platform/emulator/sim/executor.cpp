@@ -146,6 +146,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   FetchRecord fetched[kObserved ? kFetchBatch : 1];
   unsigned fetched_count = 0;
   const bool batched = kObserved && observer->TakesFetchBatches();
+  const bool batched_accesses = batched && observer->TakesAccessBatches();
 
 // The counters as the observer sees them: what ran before the current
 // instruction.
@@ -174,6 +175,13 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     }                                                                            \
   } while (0)
 
+// A data access joins the batch after its instruction's fetch.
+#define V850_BATCH_ACCESS(addr, value, kind)                                      \
+  do {                                                                           \
+    fetched[fetched_count++] = {0, (value), cyc, (addr), uint8_t(kind)};         \
+    if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                      \
+  } while (0)
+
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
 #define V850_LOAD(T, size, addr, dest)                                            \
   do {                                                                           \
@@ -184,8 +192,12 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     std::memcpy(&v_, p_ + (a_ & (kPageSize - 1)), sizeof v_);                    \
     const uint32_t x_ = uint32_t(int32_t(v_));                                   \
     if constexpr (kObserved) {                                                   \
-      V850_BEFORE_ACCESS();                                                      \
-      if (observer->OnAccess(a_, x_, (size), false)) watch = true;               \
+      if (batched_accesses) {                                                    \
+        V850_BATCH_ACCESS(a_, x_, (size));                                       \
+      } else {                                                                   \
+        V850_BEFORE_ACCESS();                                                    \
+        if (observer->OnAccess(a_, x_, (size), false)) watch = true;             \
+      }                                                                          \
     }                                                                            \
     dest = x_;                                                                   \
   } while (0)
@@ -202,8 +214,12 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       goto bus_error;                                                            \
     }                                                                            \
     if constexpr (kObserved) {                                                   \
-      V850_BEFORE_ACCESS();                                                      \
-      if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;      \
+      if (batched_accesses) {                                                    \
+        V850_BATCH_ACCESS(a_, uint32_t(v_), (size) | kAccessWrite);              \
+      } else {                                                                   \
+        V850_BEFORE_ACCESS();                                                    \
+        if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;    \
+      }                                                                          \
     }                                                                            \
   } while (0)
 
@@ -618,6 +634,7 @@ out:
 #undef V850_PUBLISH_COUNTERS
 #undef V850_FLUSH_FETCHES
 #undef V850_BEFORE_ACCESS
+#undef V850_BATCH_ACCESS
   done += chunk - budget;
   R[0] = 0;
   regs.pc = pc & kPcMask;
