@@ -1,5 +1,6 @@
 // The headless driver: plays the front end for the core in tests and scripts.
 #include "batch/headless_driver.h"
+#include "batch/transcript_renderer.h"
 
 #include <iconv.h>
 #include <unistd.h>
@@ -120,8 +121,15 @@ bool DriverStartSetup(const char* arguments) {
 void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg))(); }
 }  // namespace
 
-std::string Cp932ToUtf8(const std::string& text) { return Convert(text, "UTF-8", "CP932"); }
-std::string Utf8ToCp932(const std::string& text) { return Convert(text, "CP932", "UTF-8"); }
+std::string Cp932ToUtf8(const std::string& text) {
+  // Code page 932 keeps ASCII as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
+  return Convert(text, "UTF-8", "CP932");
+}
+std::string Utf8ToCp932(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
+  return Convert(text, "CP932", "UTF-8");
+}
 
 HeadlessDriver::HeadlessDriver() = default;
 
@@ -151,6 +159,7 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
   RealTimeStarted = false;
   Current = this;
   OutputHistoryTap = TapOutput;
+  OutputHistoryRunTap = TapOutputRun;
   HostInterface.messageBox = DriverMessageBox;
   HostInterface.tickCount = DriverTickCount;
   HostInterface.beep = [] {};
@@ -184,6 +193,7 @@ void HeadlessDriver::Stop() {
   if (Current == this) {
     ResetHostInterface();
     OutputHistoryTap = nullptr;
+    OutputHistoryRunTap = nullptr;
     Current = nullptr;
   }
   if (!savedDirectory_.empty()) {
@@ -335,6 +345,10 @@ void HeadlessDriver::NoteNotice(const char* kind, const std::string& text) {
 
 void HeadlessDriver::TapOutput(int c) {
   if (!Current) return;
+  if (Current->stream_) {
+    Current->stream_->Put(c);
+    return;
+  }
   std::string& t = Current->transcript_;
   if (c >= 0)
     t += static_cast<char>(c);
@@ -342,68 +356,47 @@ void HeadlessDriver::TapOutput(int c) {
     t.pop_back();
 }
 
-void HeadlessDriver::AddTranscriptNote(const std::string& text) { notes_.emplace_back(transcript_.size(), text); }
-
-namespace {
-// The output history's bytes as the command area shows them, line by line:
-// CR returns to the line's start and what follows overwrites, a tab moves
-// to the next multiple of 8 writing blanks, colour bytes show nothing. ends
-// receives, for each line, the index just behind its line feed.
-std::vector<std::string> RenderOutputLines(const std::string& bytes, std::vector<size_t>* ends) {
-  std::vector<std::string> lines(1);
-  size_t column = 0;
-  auto put = [&](char c) {
-    std::string& line = lines.back();
-    if (column < line.size())
-      line[column] = c;
-    else
-      line.append(column - line.size(), ' ') += c;
-    ++column;
-  };
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    u8 c = static_cast<u8>(bytes[i]);
-    if (c == '\n') {
-      ends->push_back(i + 1);
-      lines.emplace_back();
-      column = 0;
-    } else if (c == '\r') {
-      column = 0;
-    } else if (c == '\t') {
-      do put(' ');
-      while (column % 8 != 0);
-    } else if (c == 0xFE) {
-    } else if (c == 0xFF) {
-      if (i + 1 < bytes.size() && bytes[i + 1] >= '1' && bytes[i + 1] <= '7') ++i;
-    } else if (c >= 0x20 || c == 0x1B) {
-      put(static_cast<char>(c));
-    }
-  }
-  ends->push_back(bytes.size());
-  for (std::string& line : lines) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-  }
-  return lines;
+void HeadlessDriver::TapOutputRun(const u8* text, u32 n) {
+  if (!Current) return;
+  if (Current->stream_)
+    Current->stream_->PutPlain(reinterpret_cast<const char*>(text), n);
+  else
+    Current->transcript_.append(reinterpret_cast<const char*>(text), n);
 }
-}  // namespace
+
+void HeadlessDriver::AddTranscriptNote(const std::string& text) {
+  if (stream_) {
+    if (streamNotes_) stream_->AddNote(text);
+    return;
+  }
+  notes_.emplace_back(transcript_.size(), text);
+}
 
 std::string HeadlessDriver::Transcript(bool withNotes) const {
-  std::vector<size_t> ends;
-  std::vector<std::string> lines = RenderOutputLines(transcript_, &ends);
-  // A note follows the line during which it came.
-  std::vector<std::vector<std::string>> after(lines.size());
-  if (withNotes) {
-    for (const auto& note : notes_) {
-      size_t line = std::lower_bound(ends.begin(), ends.end(), std::min(note.first, transcript_.size())) - ends.begin();
-      after[std::min(line, lines.size() - 1)].push_back(note.second);
-    }
-  }
   std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    out += Cp932ToUtf8(lines[i]);
-    if (i + 1 < lines.size() || !after[i].empty()) out += '\n';
-    for (const std::string& note : after[i]) out += note + '\n';
+  TranscriptRenderer renderer([&out](const std::string& text) { out += text; });
+  size_t note = 0;
+  auto notesUpTo = [&](size_t position) {
+    for (; withNotes && note < notes_.size() && std::min(notes_[note].first, transcript_.size()) <= position; ++note)
+      renderer.AddNote(notes_[note].second);
+  };
+  for (size_t i = 0; i < transcript_.size(); ++i) {
+    notesUpTo(i);
+    renderer.Put(static_cast<u8>(transcript_[i]));
   }
+  notesUpTo(transcript_.size());
+  renderer.Finish();
   return out;
+}
+
+void HeadlessDriver::StreamTranscript(std::function<void(const std::string&)> sink, bool withNotes) {
+  stream_ = std::make_unique<TranscriptRenderer>(std::move(sink));
+  streamNotes_ = withNotes;
+}
+
+void HeadlessDriver::FinishTranscript() {
+  if (stream_) stream_->Finish();
+  stream_.reset();
 }
 
 void HeadlessDriver::TakePendingMessage() {
@@ -530,4 +523,15 @@ std::vector<u16> HeadlessDriver::RequestCodes() const {
   std::vector<u16> codes;
   for (const Request& r : requests) codes.push_back(r.code);
   return codes;
+}
+
+void HeadlessDriver::ForgetRecords() {
+  requests.clear();
+  messageBoxes.clear();
+  statusTexts.clear();
+  pendingMessages.clear();
+  titles.clear();
+  repaints.clear();
+  helpContexts.clear();
+  setupRuns.clear();
 }

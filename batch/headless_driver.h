@@ -5,12 +5,15 @@
 // heartbeat's status handling and renders the screen's rows to UTF-8.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/text_screen.h"
+
+class TranscriptRenderer;
 
 std::string Cp932ToUtf8(const std::string& text);
 std::string Utf8ToCp932(const std::string& text);
@@ -107,6 +110,9 @@ class HeadlessDriver {
   std::vector<std::string> setupRuns;
 
   std::vector<u16> RequestCodes() const;
+  // Drops what the core asked for and showed so far (the records above), so
+  // that a long batch session does not keep them.
+  void ForgetRecords();
 
   // Batch running (kestram-headless and tests of long-running commands).
   // With realTimeClock the tick count the core reads follows the host's
@@ -138,6 +144,12 @@ class HeadlessDriver {
   // they were added, each on a line of its own.
   std::string Transcript(bool withNotes = false) const;
   void AddTranscriptNote(const std::string& text);
+  // Hands the transcript to sink as it comes instead, line by line (with
+  // the notes when withNotes), so that a long session keeps no output in
+  // memory; Transcript then holds only what came before. FinishTranscript
+  // hands over the last line. Set it before Start.
+  void StreamTranscript(std::function<void(const std::string&)> sink, bool withNotes);
+  void FinishTranscript();
 
  private:
   void RepaintDirty();
@@ -149,6 +161,7 @@ class HeadlessDriver {
   void BusyHeartbeat();
   void NoteNotice(const char* kind, const std::string& text);
   static void TapOutput(int c);
+  static void TapOutputRun(const u8* text, u32 n);
 
   std::function<void()> coreCall_;
   bool timedOut_ = false;
@@ -157,6 +170,8 @@ class HeadlessDriver {
   u64 lastEscapeMs_ = 0;
   std::string transcript_;  // code page 932
   std::vector<std::pair<size_t, std::string>> notes_;
+  std::unique_ptr<TranscriptRenderer> stream_;
+  bool streamNotes_ = false;
   bool running_ = false;
   bool exited_ = false;
   std::string savedDirectory_;

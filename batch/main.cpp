@@ -1,8 +1,8 @@
 // kestram-headless: the debugger core without windows, as a batch tool. It
 // starts the core with the given start-up options in the current directory,
 // runs "init.mcr", types each line of standard input (UTF-8), reports every
-// message box and status text as it happens and prints the whole session's
-// command-area output at the end. The exit status tells how it ended.
+// message box and status text as it happens and prints the session's
+// command-area output as it comes. The exit status tells how it ended.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +119,19 @@ int main(int argc, char** argv) {
     else
       PrintNotice(kind, text);
   };
+  // The session's output is printed as it comes, without the blank rows the
+  // screen starts with, and ends with a line feed.
+  bool wroteOutput = false;
+  char lastOutput = 0;
+  driver.StreamTranscript(
+      [&](const std::string& text) {
+        size_t first = wroteOutput ? 0 : text.find_first_not_of('\n');
+        if (first == std::string::npos || first == text.size()) return;
+        std::cout.write(text.data() + first, static_cast<std::streamsize>(text.size() - first));
+        wroteOutput = true;
+        lastOutput = text.back();
+      },
+      InlineNotices);
   if (!driver.Start(options)) {
     CloseEmulator();
     std::cerr << "kestram-headless: the core could not be started\n";
@@ -138,6 +151,7 @@ int main(int argc, char** argv) {
     // the next line waits until the core is ready for it
     driver.AwaitIdle();
     if (going()) driver.Heartbeat();
+    driver.ForgetRecords();
   }
   // A program left running in the background gets up to two seconds to stop
   // at a break point, so that its stop is reported like at the prompt.
@@ -152,11 +166,8 @@ int main(int argc, char** argv) {
     status = ExitCode & 0xFF;
   else if (driver.Exited())
     status = kExitCommand;
-  std::string transcript = driver.Transcript(InlineNotices);
-  // The session's output without the blank rows the screen starts with.
-  size_t first = transcript.find_first_not_of('\n');
-  std::cout << (first == std::string::npos ? std::string() : transcript.substr(first));
-  if (!transcript.empty() && transcript.back() != '\n') std::cout << '\n';
+  driver.FinishTranscript();
+  if (wroteOutput && lastOutput != '\n') std::cout << '\n';
   std::cout.flush();
   // As the frame closes: the state file is written. A core that did not
   // answer within the time limit is not resumed again.

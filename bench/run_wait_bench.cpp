@@ -19,6 +19,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
 #include "core/run/run_control.h"
+#include "core/target/run_state.h"
 
 namespace {
 
@@ -27,10 +28,14 @@ constexpr u32 kLoop = 0xFF8000;
 // count to r11: mov 0,r10 / add 1,r10 / cmp r11,r10 / bne -4 / halt
 constexpr u16 kCountTo[] = {0x5200, 0x5241, 0x51eb, 0xfdea, 0x07e0, 0x0120};
 constexpr u32 kLoopTrips = 100'000'000;  // 300 million instructions
+// the same with a store and a load on every trip: mov 0,r10 / add 1,r10 /
+// st.w r10,0[sp] / ld.w 0[sp],r12 / cmp r11,r10 / bne -12 / halt
+constexpr u16 kTouchingCountTo[] = {0x5200, 0x5241, 0x5763, 0x0001, 0x6723, 0x0001, 0x51eb, 0xfdaa, 0x07e0, 0x0120};
+constexpr u32 kTouchingTrips = 20'000'000;  // 100 million instructions
 
 HeadlessDriver* Driver = nullptr;
 std::string Directory;
-double AloneCpu = 0, DebuggerCpu = 0;
+double AloneCpu = 0, DebuggerCpu = 0, UntracedCpu = 0, TracedCpu = 0;
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -59,6 +64,11 @@ bool StartCore() {
 
 void LoadLoop() {
   for (u32 i = 0; i < sizeof kCountTo / sizeof kCountTo[0]; ++i) EmuWriteHalf(kLoop + 2 * i, kCountTo[i]);
+}
+
+void LoadTouchingLoop() {
+  for (u32 i = 0; i < sizeof kTouchingCountTo / sizeof kTouchingCountTo[0]; ++i)
+    EmuWriteHalf(kLoop + 2 * i, kTouchingCountTo[i]);
 }
 
 // The counting loop run by the library alone: ZynRun, then a look every
@@ -101,6 +111,34 @@ void BM_DebuggerGoWait(benchmark::State& state) {
   }
 }
 
+// The loop with memory accesses run to its end by "G ,/W" (no trace) and by
+// a plain "G" (the trace samples every instruction): the CPU time of each.
+void BM_TouchingLoop(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError("the core did not start");
+  const bool traced = state.range(0) != 0;
+  LoadTouchingLoop();
+  for (auto _ : state) {
+    RegisterFile.r[10] = 0;
+    RegisterFile.r[11] = kTouchingTrips;
+    RegisterFile.r[3] = 0xFFEF00;
+    ProgramCounter = kLoop;
+    const double cpu0 = ProcessCpuSeconds();
+    Driver->TypeLine(traced ? "G" : "G ,/W");
+    Driver->AwaitIdle();
+    for (int beat = 0; TargetRunning() && beat < 3000; ++beat) {
+      usleep(20'000);
+      Driver->Heartbeat();
+    }
+    Driver->Heartbeat();  // the stop is reported
+    Driver->AwaitIdle();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    if (RegisterFile.r[10] != kTouchingTrips) return state.SkipWithError("the loop did not run to its end");
+    double& best = traced ? TracedCpu : UntracedCpu;
+    if (best == 0 || cpu < best) best = cpu;
+    state.counters["cpu_s"] = cpu;
+  }
+}
+
 // "P" by source line through the demo's Fill (a call on every trip of its
 // loop): the program is loaded and run to Fill outside the timing.
 void BM_StepOverSourceLine(benchmark::State& state) {
@@ -128,6 +166,7 @@ void BM_StepOverSourceLine(benchmark::State& state) {
 
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DebuggerGoWait)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TouchingLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StepOverSourceLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
@@ -136,6 +175,9 @@ int main(int argc, char** argv) {
   if (AloneCpu > 0 && DebuggerCpu > 0)
     std::printf("G ,/W CPU %.3f s, library alone %.3f s: ratio %.2f (aim <= 1.10)\n", DebuggerCpu, AloneCpu,
                 DebuggerCpu / AloneCpu);
+  if (UntracedCpu > 0 && TracedCpu > 0)
+    std::printf("loop with accesses: G CPU %.3f s (trace sampling), G ,/W %.3f s: ratio %.2f (aim <= 1.30)\n",
+                TracedCpu, UntracedCpu, TracedCpu / UntracedCpu);
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(Directory, ignored);

@@ -93,9 +93,33 @@ void ConPutChar(u8 c) {
   LastOutputChar = c;
 }
 
+namespace {
+bool IsPlainByte(u8 c) { return c >= 0x20 && c <= 0x7E; }
+
+// ConPutChar for the leading bytes of a run of printable ASCII, taken by
+// the command area in one piece; returns how many (0: none).
+u32 PutPlainRun(const u8* text) {
+  if (CaptureHook || CaptureActive() || ScreenArea != AreaCommand || !ConsoleOutputOn || LogLeadPending) return 0;
+  u32 n = 0;
+  while (IsPlainByte(text[n])) ++n;
+  if (n < 2) return 0;
+  n = AppendOutputHistoryRun(text, n);
+  if (n == 0) return 0;
+  LogBytes(text, n);
+  LastOutputChar = text[n - 1];
+  return n;
+}
+}  // namespace
+
 void ConPutString(const char* text) {
   if (!text) return;
-  while (*text) ConPutChar(static_cast<u8>(*text++));
+  while (*text) {
+    const u32 n = PutPlainRun(reinterpret_cast<const u8*>(text));
+    if (n != 0)
+      text += n;
+    else
+      ConPutChar(static_cast<u8>(*text++));
+  }
 }
 
 void ConPutStringFrom(const char* text, u32 n) {

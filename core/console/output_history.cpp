@@ -9,6 +9,7 @@
 OutputHistoryRecord OutputHistory;
 u16 ScrollFeedback = 0;
 void (*OutputHistoryTap)(int c) = nullptr;
+void (*OutputHistoryRunTap)(const u8* text, u32 n) = nullptr;
 
 namespace {
 OutputHistoryRecord& H = OutputHistory;
@@ -132,6 +133,23 @@ void AppendOutputHistory(u8 c) {
   }
   if (H.write == H.oldest) DropOldestLine();
   H.viewEnd = OutputHistoryLength();
+}
+
+u32 AppendOutputHistoryRun(const u8* text, u32 n) {
+  if (ScreenArea != AreaCommand || !InsideInterpreter) return 0;
+  if (H.notAtBottom) ScrollCommandArea(ScrollBottom);
+  n = ScreenPutPlainRun(text, n);
+  if (n == 0) return 0;
+  LeadStoredAlone = false;
+  if (OutputHistoryRunTap) OutputHistoryRunTap(text, n);
+  for (u32 i = 0; i < n; ++i) {
+    if (OutputHistoryTap && !OutputHistoryRunTap) OutputHistoryTap(text[i]);
+    H.ring[H.write] = text[i];
+    H.write = (H.write + 1) % OutputHistorySize;
+    if (H.write == H.oldest) DropOldestLine();
+  }
+  H.viewEnd = OutputHistoryLength();
+  return n;
 }
 
 bool ScrollCommandArea(ScrollKind kind) {

@@ -23,12 +23,19 @@ extern u16 ScrollFeedback;
 // (-1), so that a batch driver can keep the whole session's output; null:
 // nobody listens.
 extern void (*OutputHistoryTap)(int c);
+// Hears of a run of printable ASCII the ring keeps in one piece instead of
+// byte by byte; null: the runs go to OutputHistoryTap.
+extern void (*OutputHistoryRunTap)(const u8* text, u32 n);
 
 void ResetOutputHistory();
 // Bytes held in the ring.
 u32 OutputHistoryLength();
 // The command-area writer: the screen, then the ring.
 void AppendOutputHistory(u8 c);
+// AppendOutputHistory for the leading bytes of a run of printable ASCII
+// that the screen takes in one piece (see ScreenPutPlainRun); returns how
+// many were taken, 0 when the next byte needs AppendOutputHistory.
+u32 AppendOutputHistoryRun(const u8* text, u32 n);
 
 enum ScrollKind { ScrollLineUp, ScrollLineDown, ScrollPageUp, ScrollPageDown, ScrollTop, ScrollBottom };
 // Scrolls the command area's view of the history; true when the rows moved.

@@ -77,26 +77,36 @@ void Backspace() {
 }
 }  // namespace
 
+namespace {
+// Widens the area's rectangle to hold columns [left, right) of rows [top, bottom).
+void WidenDirtyRect(DirtyRect& r, int left, int right, int top, int bottom) {
+  if (r.bottom == 0) {
+    r = {static_cast<u16>(left), static_cast<u16>(right), static_cast<u16>(top), static_cast<u16>(bottom)};
+    return;
+  }
+  r.left = std::min<u16>(r.left, left);
+  r.right = std::max<u16>(r.right, right);
+  r.top = std::min<u16>(r.top, top);
+  r.bottom = std::max<u16>(r.bottom, bottom);
+}
+}  // namespace
+
 void MarkDirtyCell(int column, int row) {
   if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
   DirtyRect& r = DirtyRects[row <= S.codeAreaLastRow ? 1 : 0];
-  if (r.bottom == 0) {
-    r = {static_cast<u16>(column), static_cast<u16>(column + 1), static_cast<u16>(row), static_cast<u16>(row + 1)};
-    return;
-  }
-  r.left = std::min<u16>(r.left, column);
-  r.right = std::max<u16>(r.right, column + 1);
-  r.top = std::min<u16>(r.top, row);
-  r.bottom = std::max<u16>(r.bottom, row + 1);
+  if (r.bottom != 0 && column >= r.left && column < r.right && row >= r.top && row < r.bottom) return;
+  WidenDirtyRect(r, column, column + 1, row, row + 1);
 }
 
+// Whole rows: the code area's part and the command area's part each widen
+// their own rectangle.
 void MarkDirtyRows(int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, static_cast<int>(ScreenMaxRows));
-  for (int row = top; row < bottom; ++row) {
-    MarkDirtyCell(0, row);
-    MarkDirtyCell(ScreenMaxColumns - 1, row);
-  }
+  if (top >= bottom) return;
+  const int split = std::clamp(S.codeAreaLastRow + 1, top, bottom);
+  if (top < split) WidenDirtyRect(DirtyRects[1], 0, ScreenMaxColumns, top, split);
+  if (split < bottom) WidenDirtyRect(DirtyRects[0], 0, ScreenMaxColumns, split, bottom);
 }
 
 void InitScreen() {
@@ -177,6 +187,21 @@ void ScreenPutChar(u8 c) {
   if (S.cursorColumn < ScreenColumns) PutCell(S.cursorColumn, c, attribute);
   AdvanceColumn(1);
   UpdateCellOffset();
+}
+
+u32 ScreenPutPlainRun(const u8* text, u32 n) {
+  if (TextAttribute == -1 || S.leadPending || !RowInRegion(S.cursorRow) || S.cursorColumn < 0) return 0;
+  const int limit = std::min({static_cast<int>(S.outputWidth), static_cast<int>(ScreenColumns), ScreenMaxColumns});
+  if (S.cursorColumn + 1 >= limit) return 0;
+  n = std::min<u32>(n, static_cast<u32>(limit - 1 - S.cursorColumn));
+  const u8 attribute = static_cast<u8>(TextAttribute);
+  ScreenCell* cell = &Cell(S.cursorColumn, S.cursorRow);
+  for (u32 i = 0; i < n; ++i) cell[i] = {text[i], attribute};
+  MarkDirtyCell(S.cursorColumn, S.cursorRow);
+  MarkDirtyCell(S.cursorColumn + static_cast<int>(n) - 1, S.cursorRow);
+  S.cursorColumn += static_cast<int>(n);
+  UpdateCellOffset();
+  return n;
 }
 
 void ScreenPutString(const char* text) {

@@ -1,6 +1,9 @@
 // The line editor's input history.
 #include "core/keys/input_history.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "debuginfo/store/symbol_name_index.h"
 #include "core/runtime/string_helpers.h"
 #include "core/runtime/wildcard_match.h"
@@ -24,21 +27,31 @@ u32 UsedBytes(const InputHistoryRingRecord& r) {
 // Start positions of the lines, oldest first; the count, or -1 when a line
 // is not terminated where it should be or is too long.
 int LineStarts(const InputHistoryRingRecord& r, u16* starts) {
-  u32 used = UsedBytes(r);
+  const u32 used = UsedBytes(r);
   u32 pos = r.oldest, walked = 0;
   int n = 0;
   while (walked < used) {
     if (n >= static_cast<int>(MaxLines)) return -1;
     starts[n++] = static_cast<u16>(pos);
-    u32 length = 0;
+    // The line's NUL comes within HistoryLineMax bytes and before the
+    // write position; the ring may wrap once inside the line.
+    u32 left = std::min(used - walked, HistoryLineMax + 1);
+    u32 found = 0;
     for (;;) {
-      if (walked >= used) return -1;  // runs into the write position
-      u8 b = r.ring[pos];
-      pos = (pos + 1) % InputHistorySize;
-      ++walked;
-      if (!b) break;
-      if (++length > HistoryLineMax) return -1;
+      const u32 piece = std::min(left, InputHistorySize - pos);
+      const void* nul = std::memchr(r.ring + pos, 0, piece);
+      if (nul) {
+        const u32 k = static_cast<u32>(static_cast<const u8*>(nul) - (r.ring + pos)) + 1;
+        found += k;
+        pos = (pos + k) % InputHistorySize;
+        break;
+      }
+      found += piece;
+      left -= piece;
+      pos = (pos + piece) % InputHistorySize;
+      if (left == 0) return -1;  // too long, or runs into the write position
     }
+    walked += found;
   }
   return n;
 }
@@ -115,12 +128,13 @@ bool HistoryLine(u32 index, char* destination, u32 size) {
 }
 
 void NewestHistoryLine(char* destination, u32 size) {
-  u32 n = HistoryLineCount();
-  if (!n) {
+  u16 starts[MaxLines];
+  const int n = LineStarts(InputHistoryRing, starts);
+  if (n <= 0) {
     if (size) destination[0] = 0;
     return;
   }
-  HistoryLine(n - 1, destination, size);
+  CopyLine(starts[n - 1], destination, size);
 }
 
 void AddHistoryLine(const char* text) {

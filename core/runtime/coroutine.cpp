@@ -2,13 +2,13 @@
 #include "core/runtime/coroutine.h"
 
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cassert>
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/stack_switch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -30,8 +30,8 @@ constexpr size_t kCoreStackSize = 8u << 20;
 constexpr size_t kCoreStackSize = 1u << 20;
 #endif
 
-ucontext_t FrontEndContext;
-ucontext_t CoreContext;
+StackContext FrontEndContext;
+StackContext CoreContext;
 char* StackMapping = nullptr;  // guard page + stack
 size_t MappingSize = 0;
 bool CoreExists = false;
@@ -54,7 +54,7 @@ void SwitchIntoCore() {
   __sanitizer_start_switch_fiber(&FrontEndFakeStack, CoreStackBottom(), kCoreStackSize);
 #endif
   RunningOnCoreStack = true;
-  swapcontext(&FrontEndContext, &CoreContext);
+  SwitchStackContext(&FrontEndContext, &CoreContext);
   RunningOnCoreStack = false;
 #ifdef KESTRAM_FIBER_ANNOTATIONS
   __sanitizer_finish_switch_fiber(FrontEndFakeStack, nullptr, nullptr);
@@ -66,7 +66,7 @@ void SwitchOutOfCore() {
 #ifdef KESTRAM_FIBER_ANNOTATIONS
   __sanitizer_start_switch_fiber(&CoreFakeStack, FrontEndStackBottom, FrontEndStackSize);
 #endif
-  swapcontext(&CoreContext, &FrontEndContext);
+  SwitchStackContext(&CoreContext, &FrontEndContext);
 #ifdef KESTRAM_FIBER_ANNOTATIONS
   __sanitizer_finish_switch_fiber(CoreFakeStack, &FrontEndStackBottom, &FrontEndStackSize);
 #endif
@@ -88,7 +88,7 @@ void CoroutineEntry() {
 #ifdef KESTRAM_FIBER_ANNOTATIONS
   __sanitizer_start_switch_fiber(nullptr, FrontEndStackBottom, FrontEndStackSize);
 #endif
-  setcontext(&FrontEndContext);
+  SwitchStackContext(&CoreContext, &FrontEndContext);
 }
 
 void ReleaseStack() {
@@ -113,11 +113,7 @@ bool StartInterpreter() {
   }
   StackMapping = static_cast<char*>(p);
   mprotect(StackMapping, page, PROT_NONE);  // guard page below the stack
-  getcontext(&CoreContext);
-  CoreContext.uc_stack.ss_sp = CoreStackBottom();
-  CoreContext.uc_stack.ss_size = kCoreStackSize;
-  CoreContext.uc_link = nullptr;
-  makecontext(&CoreContext, CoroutineEntry, 0);
+  PrepareStackContext(&CoreContext, CoreStackBottom(), kCoreStackSize, CoroutineEntry);
   CoreExists = true;
   CoreFinished = false;
   TeardownRequested = false;

@@ -55,7 +55,8 @@ class TraceBuffer {
   void Trigger();
   // clock: CPU clocks since sampling started.
   void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
-  // A batch of fetches in order, each at clock_base + its clock.
+  // A batch of fetches (and accesses) in order, each at clock_base + its
+  // clock.
   void RecordFetches(const v850sim::FetchRecord* records, unsigned count);
   void RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size, bool write,
                     uint64_t clock);
@@ -71,6 +72,7 @@ class TraceBuffer {
     uint32_t fetch_address, fetch_data, access_address, access_data;
     uint16_t time_stamp, status;
   };
+  void TakeMemory();
   Frame& Push();
   uint16_t Stamp(uint64_t clock);
   void AfterFrame();
@@ -82,6 +84,7 @@ class TraceBuffer {
   bool stopped_ = false;
   int32_t delay_left_ = -1;  // frames still to record after a trigger; -1 none
   bool last_has_access_ = true;  // the newest frame already carries an access
+  uint32_t fetch_pc_ = 0;  // the newest fetch's PC in the batches
   uint64_t last_clock_ = 0;
   uint16_t delay_ = 0x4000;
   uint8_t shift_ = 0;  // log2 of the tag-counter divider
@@ -102,6 +105,7 @@ class BusObserver : public v850sim::Observer {
   void OnFetch(uint32_t pc, uint32_t fetch) override;
   bool OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) override;
   bool TakesFetchBatches() const override { return true; }
+  bool TakesAccessBatches() const override;
   void OnFetches(const v850sim::FetchRecord* records, unsigned count) override;
 };
 
@@ -141,15 +145,15 @@ struct Target {
   uint64_t timer_clock = 0;      // CPU clocks the timer has counted before this run
 };
 
-extern std::mutex g_mutex;
-extern std::condition_variable g_cv;
+extern std::mutex& g_mutex;
+extern std::condition_variable& g_cv;
 // Told when a run is asked for (the worker waiting between runs).
-extern std::condition_variable g_run_cv;
+extern std::condition_variable& g_run_cv;
 // Callers waiting for a stop sleep on g_stop_cv under g_stop_mutex, not under
 // the library's lock (which the worker holds while it runs a slice); the
 // worker counts every run's end in g_runs_ended (under g_stop_mutex).
-extern std::mutex g_stop_mutex;
-extern std::condition_variable g_stop_cv;
+extern std::mutex& g_stop_mutex;
+extern std::condition_variable& g_stop_cv;
 extern uint64_t g_runs_ended;
 extern std::atomic<int> g_waiters;
 extern uint64_t g_served;  // calls let in so far (under g_mutex)

@@ -32,7 +32,7 @@ uint16_t SizeBits(unsigned size) {
 
 }  // namespace
 
-TraceBuffer::TraceBuffer() : frames_(ZYN_TRACE_FRAMES) {}
+TraceBuffer::TraceBuffer() = default;
 
 void TraceBuffer::SetMode(const ZynTraceMode& mode) {
   delay_ = mode.delay;
@@ -86,7 +86,13 @@ constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZ
 // inline, so that recording a frame costs no further calls.
 inline uint16_t TraceBuffer::Stamp(uint64_t clock) { return StampAt(clock, last_clock_, add_, shift_); }
 
+// The trace memory is taken when the first frame comes.
+inline void TraceBuffer::TakeMemory() {
+  if (__builtin_expect(frames_.empty(), 0)) frames_.resize(ZYN_TRACE_FRAMES);
+}
+
 inline TraceBuffer::Frame& TraceBuffer::Push() {
+  TakeMemory();
   opened_ = false;  // positions move
   return frames_[NextSlot(head_, count_)];
 }
@@ -104,33 +110,64 @@ void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
   AfterFrame();
 }
 
-// RecordFetch for each record in turn, with the ring's state in locals (the
-// frame stores could otherwise overwrite it, as far as the compiler knows).
+// RecordFetch and RecordAccess for each record in turn, with the ring's
+// state in locals (the frame stores could otherwise overwrite it, as far as
+// the compiler knows). An access record belongs to the newest fetch.
 void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
-  if (!Sampling()) {
-    last_has_access_ = true;
+  if (!Sampling() && last_has_access_) {
+    // Nothing to record, and no fetch frame waits for its access.
+    for (unsigned i = 0; i < count; ++i)
+      if (records[i].access == 0) fetch_pc_ = records[i].pc;
     return;
   }
+  TakeMemory();
   Frame* const frames = frames_.data();
   uint32_t head = head_, stored = count_;
   uint64_t last_clock = last_clock_;
   int32_t delay_left = delay_left_;
-  bool stopped = false;
-  unsigned i = 0;
-  while (i < count && !stopped) {
-    const v850sim::FetchRecord& r = records[i++];
-    uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
-    frames[NextSlot(head, stored)] = {r.pc, r.fetch, 0, 0, stamp, kFetchStatus};
-    if (delay_left > 0 && --delay_left == 0) stopped = true;
+  bool sampling = Sampling();
+  bool has_access = last_has_access_;
+  uint32_t fetch_pc = fetch_pc_;
+  bool moved = false, stopped_now = false;
+  for (unsigned i = 0; i < count; ++i) {
+    const v850sim::FetchRecord& r = records[i];
+    if (r.access == 0) {
+      fetch_pc = r.pc;
+      has_access = true;
+      if (!sampling) continue;
+      uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
+      frames[NextSlot(head, stored)] = {r.pc, r.fetch, 0, 0, stamp, kFetchStatus};
+      moved = true;
+      has_access = false;
+    } else {
+      const bool write = (r.access & v850sim::kAccessWrite) != 0;
+      const uint16_t status =
+          static_cast<uint16_t>(ZYN_TF_ACCESS | (write ? 0 : ZYN_TF_READ) | SizeBits(r.access & 7));
+      if (!has_access && stored != 0) {
+        // The first access of the instruction joins its fetch frame (even
+        // when sampling stopped right after that frame).
+        Frame& f = frames[(head + stored - 1) % ZYN_TRACE_FRAMES];
+        f.access_address = r.addr;
+        f.access_data = r.fetch;
+        f.status = static_cast<uint16_t>(status | ZYN_TF_FETCH);
+        has_access = true;
+        continue;
+      }
+      if (!sampling) continue;
+      uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
+      frames[NextSlot(head, stored)] = {fetch_pc, 0, r.addr, r.fetch, stamp, status};
+      moved = true;
+    }
+    if (delay_left > 0 && --delay_left == 0) sampling = false, stopped_now = true;
   }
+  if (stopped_now) stopped_ = true;
   head_ = head;
   count_ = stored;
   last_clock_ = last_clock;
   delay_left_ = delay_left;
-  stopped_ = stopped;
-  if (i != 0) opened_ = false;
-  // The newest record made a frame unless sampling stopped before it.
-  last_has_access_ = i < count;
+  fetch_pc_ = fetch_pc;
+  if (moved) opened_ = false;
+  last_has_access_ = has_access;
 }
 
 void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,

@@ -135,16 +135,31 @@ void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
   if ((t.active_triggers & kFetchIds) != 0 && FetchTriggers(t, pc)) t.trace.Trigger();
 }
 
+// Accesses come in the batches while no access trigger is set: the common
+// case, a trace that only samples.
+bool BusObserver::TakesAccessBatches() const { return (g_target->active_triggers & kAccessIds) == 0; }
+
 void BusObserver::OnFetches(const v850sim::FetchRecord* records, unsigned count) {
   if (count == 0) return;
   Target& t = *g_target;
-  t.current_pc = records[count - 1].pc;
   if ((t.active_triggers & kFetchIds) == 0) {
     t.trace.RecordFetches(records, count);
+    for (unsigned i = count; i-- > 0;) {
+      if (records[i].access == 0) {
+        t.current_pc = records[i].pc;
+        break;
+      }
+    }
     return;
   }
   for (unsigned i = 0; i < count; ++i) {
     const v850sim::FetchRecord& r = records[i];
+    if (r.access != 0) {
+      t.trace.RecordAccess(t.current_pc, r.addr, r.fetch, r.access & 7, (r.access & v850sim::kAccessWrite) != 0,
+                           t.trace.clock_base + r.cycles);
+      continue;
+    }
+    t.current_pc = r.pc;
     t.trace.RecordFetch(r.pc, r.fetch, t.trace.clock_base + r.cycles);
     if (FetchTriggers(t, r.pc)) t.trace.Trigger();
   }

@@ -13,11 +13,13 @@
 
 namespace zyn {
 
-std::mutex g_mutex;
-std::condition_variable g_cv;
-std::condition_variable g_run_cv;
-std::mutex g_stop_mutex;
-std::condition_variable g_stop_cv;
+// Never destroyed: a program may end with the connection still open, its
+// worker thread waiting on them.
+std::mutex& g_mutex = *new std::mutex;
+std::condition_variable& g_cv = *new std::condition_variable;
+std::condition_variable& g_run_cv = *new std::condition_variable;
+std::mutex& g_stop_mutex = *new std::mutex;
+std::condition_variable& g_stop_cv = *new std::condition_variable;
 uint64_t g_runs_ended = 0;
 std::atomic<int> g_waiters{0};
 uint64_t g_served = 0;

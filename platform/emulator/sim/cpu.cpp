@@ -8,12 +8,12 @@
 namespace v850sim {
 
 Insn* Cpu::Impl::CodePage(uint32_t page) {
-  std::unique_ptr<Insn[]>& p = code[page];
+  Insn*& p = code[page];
   if (!p) {
-    p = std::make_unique<Insn[]>(kInsnsPerPage);  // zeroed: all kUndecoded
+    p = new Insn[kInsnsPerPage]();  // zeroed: all kUndecoded
     pages.SetCodePage(page, true);
   }
-  return p.get();
+  return p;
 }
 
 bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
@@ -48,7 +48,7 @@ void Cpu::Impl::Invalidate(uint32_t addr, uint32_t len) {
     uint32_t a = uint32_t(pos) & kAddressMask;
     uint32_t page = PageOf(a);
     uint64_t in_page = std::min<uint64_t>(end - pos, kPageSize - OffsetOf(a));
-    if (Insn* p = code[page].get()) {
+    if (Insn* p = code[page]) {
       uint32_t from = OffsetOf(a) >> 1;
       uint32_t to = uint32_t((OffsetOf(a) + in_page + 1) >> 1);
       for (uint32_t i = from; i < to && i < kInsnsPerPage; ++i) p[i].op = kUndecoded;

@@ -15,6 +15,11 @@ constexpr uint32_t kInsnsPerPage = kPageSize / 2;
 
 struct Cpu::Impl {
   Impl(Memory& m, Memory::Impl& p, Cpu::Isa i) : memory(m), pages(p), isa(i) {}
+  ~Impl() {
+    for (uint32_t page = 0; page < kPageCount; ++page) delete[] code[page];
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   Memory& memory;
   Memory::Impl& pages;
@@ -22,7 +27,8 @@ struct Cpu::Impl {
   Registers regs{};
   // Decoded instructions, one entry per halfword address, allocated per page
   // the first time code runs there (and kept: entries are only reset).
-  std::unique_ptr<Insn[]> code[kPageCount];
+  // Owned (new[]), null until code runs there.
+  PageTable<Insn*> code;
   std::unordered_set<uint32_t> breaks;
   Observer* observer = nullptr;
   // Written by the running CPU at the end of each Run/Step, readable from any

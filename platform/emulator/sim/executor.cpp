@@ -123,6 +123,9 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   uint32_t* const R = regs.r;
   uint32_t* const SR = regs.sr;
   Memory::Impl& M = pages;
+  // The fast-path tables, fixed while the CPU runs.
+  uint8_t* const* const read_pages = &M.read[0];
+  uint8_t* const* const write_pages = &M.write[0];
   uint32_t pc = regs.pc & kPcMask;
   uint32_t psw = SR[kPSW];
   // The counters carry on from their values at entry. While an observer is
@@ -143,6 +146,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   FetchRecord fetched[kObserved ? kFetchBatch : 1];
   unsigned fetched_count = 0;
   const bool batched = kObserved && observer->TakesFetchBatches();
+  const bool batched_accesses = batched && observer->TakesAccessBatches();
 
 // The counters as the observer sees them: what ran before the current
 // instruction.
@@ -171,18 +175,29 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     }                                                                            \
   } while (0)
 
+// A data access joins the batch after its instruction's fetch.
+#define V850_BATCH_ACCESS(addr, value, kind)                                      \
+  do {                                                                           \
+    fetched[fetched_count++] = {0, (value), cyc, (addr), uint8_t(kind)};         \
+    if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                      \
+  } while (0)
+
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
 #define V850_LOAD(T, size, addr, dest)                                            \
   do {                                                                           \
     const uint32_t a_ = (addr) & (kAddressMask & ~uint32_t((size) - 1));         \
-    const uint8_t* p_ = M.read[a_ >> kPageShift];                                 \
+    const uint8_t* p_ = read_pages[a_ >> kPageShift];                             \
     if (V850_UNLIKELY(!p_)) { fault_addr = a_; goto bus_error; }                  \
     T v_;                                                                        \
     std::memcpy(&v_, p_ + (a_ & (kPageSize - 1)), sizeof v_);                    \
     const uint32_t x_ = uint32_t(int32_t(v_));                                   \
     if constexpr (kObserved) {                                                   \
-      V850_BEFORE_ACCESS();                                                      \
-      if (observer->OnAccess(a_, x_, (size), false)) watch = true;               \
+      if (batched_accesses) {                                                    \
+        V850_BATCH_ACCESS(a_, x_, (size));                                       \
+      } else {                                                                   \
+        V850_BEFORE_ACCESS();                                                    \
+        if (observer->OnAccess(a_, x_, (size), false)) watch = true;             \
+      }                                                                          \
     }                                                                            \
     dest = x_;                                                                   \
   } while (0)
@@ -191,7 +206,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   do {                                                                           \
     const uint32_t a_ = (addr) & (kAddressMask & ~uint32_t((size) - 1));         \
     const T v_ = T(value);                                                       \
-    uint8_t* p_ = M.write[a_ >> kPageShift];                                      \
+    uint8_t* p_ = write_pages[a_ >> kPageShift];                                  \
     if (V850_LIKELY(p_ != nullptr)) {                                            \
       std::memcpy(p_ + (a_ & (kPageSize - 1)), &v_, sizeof v_);                  \
     } else if (!M.StoreSlow(a_, (size), uint32_t(v_))) {                         \
@@ -199,8 +214,12 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       goto bus_error;                                                            \
     }                                                                            \
     if constexpr (kObserved) {                                                   \
-      V850_BEFORE_ACCESS();                                                      \
-      if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;      \
+      if (batched_accesses) {                                                    \
+        V850_BATCH_ACCESS(a_, uint32_t(v_), (size) | kAccessWrite);              \
+      } else {                                                                   \
+        V850_BEFORE_ACCESS();                                                    \
+        if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;    \
+      }                                                                          \
     }                                                                            \
   } while (0)
 
@@ -211,14 +230,14 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       if (!DecodeAt(pc, single, true)) goto bus_error;                           \
       in = &single;                                                              \
     } else {                                                                     \
-      Insn* page_ = code[pc >> kPageShift].get();                                \
+      Insn* page_ = code[pc >> kPageShift];                                \
       if (V850_UNLIKELY(!page_)) page_ = CodePage(pc >> kPageShift);             \
       in = &page_[(pc >> 1) & (kInsnsPerPage - 1)];                              \
     }                                                                            \
     if constexpr (kObserved) {                                                   \
       if (in->op != kBreak && in->op != kUndecoded) {                            \
         uint8_t f_[4] = {};                                                      \
-        const uint8_t* fp_ = M.read[pc >> kPageShift];                           \
+        const uint8_t* fp_ = read_pages[pc >> kPageShift];                       \
         if (fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)                      \
           std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
         else                                                                     \
@@ -615,6 +634,7 @@ out:
 #undef V850_PUBLISH_COUNTERS
 #undef V850_FLUSH_FETCHES
 #undef V850_BEFORE_ACCESS
+#undef V850_BATCH_ACCESS
   done += chunk - budget;
   R[0] = 0;
   regs.pc = pc & kPcMask;

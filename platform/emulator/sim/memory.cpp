@@ -22,7 +22,7 @@ bool IsRamLike(MemKind k) {
 
 void Memory::Impl::RefreshFastPaths(uint32_t page) {
   MemKind k = kind[page];
-  uint8_t* p = data[page].get();
+  uint8_t* p = data[page];
   read[page] = IsReadable(k) ? p : nullptr;
   write[page] = (IsRamLike(k) && !code[page]) ? p : nullptr;
 }
@@ -39,9 +39,13 @@ bool Memory::Impl::StoreSlow(uint32_t addr, unsigned size, uint32_t value) {
   if (!IsRamLike(k)) return false;
   uint8_t bytes[4];
   for (unsigned i = 0; i < size; ++i) bytes[i] = uint8_t(value >> (8 * i));
-  std::memcpy(data[page].get() + OffsetOf(addr), bytes, size);
+  std::memcpy(data[page] + OffsetOf(addr), bytes, size);
   if (code[page] && cpu) cpu->InvalidateCode(addr & kAddressMask, size);
   return true;
+}
+
+Memory::Impl::~Impl() {
+  for (uint32_t p = 0; p < kPageCount; ++p) delete[] data[p];
 }
 
 Memory::Memory() : impl_(std::make_unique<Impl>()) {}
@@ -50,7 +54,7 @@ Memory::~Memory() = default;
 void Memory::Clear() {
   for (uint32_t p = 0; p < kPageCount; ++p) {
     impl_->kind[p] = MemKind::Unmapped;
-    impl_->data[p].reset();
+    impl_->ReleasePage(p);
     impl_->RefreshFastPaths(p);
   }
   if (impl_->cpu) impl_->cpu->InvalidateCode(0, kAddressMask + 1);
@@ -67,10 +71,10 @@ void Memory::Map(uint32_t start, uint32_t size, MemKind kind) {
     if (m.kind[p] == kind && (m.data[p] || kind == MemKind::Unmapped || kind == MemKind::Guard)) continue;
     m.kind[p] = kind;
     if (kind == MemKind::Unmapped || kind == MemKind::Guard) {
-      m.data[p].reset();
+      m.ReleasePage(p);
     } else {
-      if (!m.data[p]) m.data[p] = std::make_unique<uint8_t[]>(kPageSize);
-      std::memset(m.data[p].get(), kind == MemKind::Rom ? 0xFF : 0x00, kPageSize);
+      if (!m.data[p]) m.data[p] = new uint8_t[kPageSize];
+      std::memset(m.data[p], kind == MemKind::Rom ? 0xFF : 0x00, kPageSize);
     }
     m.RefreshFastPaths(p);
     if (m.cpu) m.cpu->InvalidateCode(p << kPageShift, kPageSize);
@@ -100,7 +104,7 @@ uint32_t Memory::DebugWrite(uint32_t addr, const uint8_t* buf, uint32_t len) {
     MemKind k = impl_->kind[page];
     if (!IsReadable(k)) break;  // ROM included: the debugger loads it
     uint32_t n = std::min(len - done, kPageSize - OffsetOf(a));
-    std::memcpy(impl_->data[page].get() + OffsetOf(a), buf + done, n);
+    std::memcpy(impl_->data[page] + OffsetOf(a), buf + done, n);
     if (impl_->code[page] && impl_->cpu) impl_->cpu->InvalidateCode(a, n);
     done += n;
   }

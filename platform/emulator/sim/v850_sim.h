@@ -101,12 +101,16 @@ enum class Stop : uint8_t {
   Trap31Exit,     // TRAP 31 with r6 == 1: the GNU simulator's exit call
 };
 
-// One fetch as an observer that takes fetches in batches hears of it.
+// One fetch as an observer that takes fetches in batches hears of it, or
+// (for an observer that takes accesses in the batches too) one data access.
 struct FetchRecord {
-  uint32_t pc;
-  uint32_t fetch;   // as OnFetch's
+  uint32_t pc;      // a fetch's; 0 for an access (it belongs to the last fetch)
+  uint32_t fetch;   // as OnFetch's; an access's value
   uint64_t cycles;  // Cycles() before the instruction
+  uint32_t addr = 0;    // an access's address
+  uint8_t access = 0;   // 0 a fetch; an access's size (1, 2, 4), with kAccessWrite for a store
 };
+constexpr uint8_t kAccessWrite = 0x80;
 
 // Hooks for trace and hardware events. Called only while an observer is set
 // (the CPU uses a slower instrumented loop then). During both calls the CPU's
@@ -126,6 +130,11 @@ class Observer {
   // counters are then current only during OnAccess; each record carries its
   // own clock.
   virtual bool TakesFetchBatches() const { return false; }
+  // An observer that takes fetch batches and answers true here as well
+  // (asked when a run starts) hears of data accesses in the same batches,
+  // each after the fetch of its instruction, instead of through OnAccess:
+  // an access then cannot stop the run.
+  virtual bool TakesAccessBatches() const { return false; }
   virtual void OnFetches(const FetchRecord* records, unsigned count) {
     for (unsigned i = 0; i < count; ++i) OnFetch(records[i].pc, records[i].fetch);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/console/console_output.h"
 #include "core/console/output_history.h"
@@ -189,6 +190,75 @@ TEST_F(History, ShortHistoryDoesNotScrollPastItsStart) {
   InCore([&] { moved = ScrollCommandArea(ScrollLineUp); });
   EXPECT_FALSE(moved);
   EXPECT_EQ(">only", driver.Row(ScreenRows - 2));  // the screen was not redrawn
+}
+
+// Strings go to the command area in runs of plain characters where they
+// can: the screen, its attributes, the cursor, the ring, the log and the
+// transcript end up as when every byte is written alone.
+std::string LoggedBytes;
+void LogToString(u16, const u8* bytes, u32 count) { LoggedBytes.append(reinterpret_cast<const char*>(bytes), count); }
+
+struct ConsoleSnapshot {
+  std::vector<std::string> rows;
+  std::string attributes, ring, log, transcript;
+  int column = 0, row = 0;
+  u8 last = 0;
+  bool operator==(const ConsoleSnapshot&) const = default;
+};
+
+ConsoleSnapshot WriteThenLook(const std::string& before, const std::string& text, bool whole) {
+  HeadlessDriver driver;
+  EXPECT_TRUE(driver.Start(""));
+  driver.TypeLine("");
+  LoggedBytes.clear();
+  driver.RunInCore([&] {
+    ResetOutputHistory();
+    const u16 savedHandle = OutputLogHandle;
+    auto savedWriter = OutputLogWriter;
+    OutputLogHandle = 1;
+    OutputLogWriter = LogToString;
+    for (char c : before) ConPutChar(static_cast<u8>(c));
+    if (whole)
+      ConPutString(text.c_str());
+    else
+      for (char c : text) ConPutChar(static_cast<u8>(c));
+    OutputLogHandle = savedHandle;
+    OutputLogWriter = savedWriter;
+  });
+  ConsoleSnapshot s;
+  s.rows = driver.CommandAreaRows();
+  for (int row = AreaSlots[AreaCommand].top; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns; ++column) s.attributes += static_cast<char>(driver.Attribute(column, row));
+  s.ring = RingText();
+  s.log = LoggedBytes;
+  s.transcript = driver.Transcript();
+  s.column = driver.CursorColumn();
+  s.row = driver.CursorRow();
+  s.last = LastOutputChar;
+  return s;
+}
+
+TEST(HistoryRuns, AStringInRunsLeavesWhatItsBytesOneByOneLeave) {
+  const std::string wide(ScreenMaxColumns + 30, 'w');
+  const struct {
+    const char* what;
+    std::string before, text;
+  } cases[] = {
+      {"plain lines", "", "abc def\nghi\n"},
+      {"tabs and CR between runs", "", "ab\tcd\r  xy\n"},
+      {"a run up to and past the last column", "", wide + "\nnext"},
+      {"a run that starts near the last column", std::string(ScreenMaxColumns - 3, '.'), "abcdef\n"},
+      {"a trail byte in the ASCII range after a lead", "\x83", "\x40" "bc\n"},
+      {"double-byte text between runs", "", "ab\x83\x65\x83\x58" "cd\n"},
+      {"a colour selection pending", "\xFF", "3abc\xFE" "def\n"},
+      {"a backspace after a run", "", "abcd\b\bX\n"},
+  };
+  for (const auto& c : cases) {
+    const ConsoleSnapshot whole = WriteThenLook(c.before, c.text, true);
+    const ConsoleSnapshot bytes = WriteThenLook(c.before, c.text, false);
+    EXPECT_TRUE(whole == bytes) << c.what << "\n" << whole.transcript << "\n--\n" << bytes.transcript;
+    EXPECT_FALSE(whole.ring.empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -158,6 +158,27 @@ TEST_F(TextScreen, DirtyRectanglesGrowPerArea) {
   EXPECT_EQ(0, DirtyRects[1].bottom);
 }
 
+TEST_F(TextScreen, WholeRowsAcrossTheAreaBoundarySplitBetweenTheRectangles) {
+  const int lastCodeRow = ConsoleScreenState.codeAreaLastRow;
+  MarkDirtyRows(lastCodeRow - 1, lastCodeRow + 3);
+  EXPECT_EQ(0, DirtyRects[1].left);
+  EXPECT_EQ(ScreenMaxColumns, DirtyRects[1].right);
+  EXPECT_EQ(lastCodeRow - 1, DirtyRects[1].top);
+  EXPECT_EQ(lastCodeRow + 1, DirtyRects[1].bottom);
+  EXPECT_EQ(0, DirtyRects[0].left);
+  EXPECT_EQ(ScreenMaxColumns, DirtyRects[0].right);
+  EXPECT_EQ(lastCodeRow + 1, DirtyRects[0].top);
+  EXPECT_EQ(lastCodeRow + 3, DirtyRects[0].bottom);
+  // A cell inside the rectangle leaves it as it is; one below widens it.
+  ConsoleGotoXY(5, lastCodeRow + 2);
+  Put("x");
+  EXPECT_EQ(lastCodeRow + 3, DirtyRects[0].bottom);
+  ConsoleGotoXY(5, row);
+  Put("y");
+  EXPECT_EQ(0, DirtyRects[0].left);
+  EXPECT_EQ(row + 1, DirtyRects[0].bottom);
+}
+
 TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
   SetCellAttribute(-1, 0, 1);
   SetCellAttribute(ScreenMaxColumns, 0, 1);

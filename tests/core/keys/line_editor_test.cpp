@@ -256,6 +256,51 @@ TEST(InputHistory, TheRingDropsTheOldestLinesWhenFull) {
   EXPECT_EQ("z" + std::string(200, 't') + "!", line);
 }
 
+// A ring is sound when every line from the oldest to the write position
+// ends in a NUL within HistoryLineMax bytes, also where it wraps.
+TEST(InputHistory, RingsAreCheckedLineByLine) {
+  const InputHistoryRingRecord saved = InputHistoryRing;
+  auto ring = [](u16 oldest, const std::string& bytes) {
+    InputHistoryRingRecord r{};
+    for (size_t i = 0; i < bytes.size(); ++i) r.ring[(oldest + i) % InputHistorySize] = static_cast<u8>(bytes[i]);
+    r.oldest = oldest;
+    r.write = static_cast<u16>((oldest + bytes.size()) % InputHistorySize);
+    r.nonEmpty = bytes.empty() ? 0 : 1;
+    return r;
+  };
+  const std::string longest(HistoryLineMax, 'x');
+  std::string full;
+  while (full.size() < InputHistorySize) full += std::string("abc\0", 4);
+  const struct {
+    const char* what;
+    u16 oldest;
+    std::string bytes;
+    int lines;  // -1: not sound
+  } cases[] = {
+      {"empty", 0, "", 0},
+      {"two lines", 0, std::string("ab\0cd\0", 6), 2},
+      {"a line wraps over the ring's end", InputHistorySize - 2, std::string("abcd\0e\0", 7), 2},
+      {"the NUL is the ring's last byte", InputHistorySize - 3, std::string("ab\0cd\0", 6), 2},
+      {"the longest line", 5, longest + '\0', 1},
+      {"a line one byte too long", 5, longest + "y" + '\0', -1},
+      {"the last line runs into the write position", 0, std::string("ab\0cd", 5), -1},
+      {"a full ring", 7, full, static_cast<int>(InputHistorySize / 4)},
+  };
+  for (const auto& c : cases) {
+    InputHistoryRingRecord r = ring(c.oldest, c.bytes);
+    EXPECT_EQ(c.lines >= 0, CheckInputHistoryRing(r)) << c.what;
+    if (c.lines < 0) continue;
+    InputHistoryRing = r;
+    EXPECT_EQ(static_cast<u32>(c.lines), HistoryLineCount()) << c.what;
+    if (c.lines == 0) continue;
+    char newest[EditLineSize];
+    NewestHistoryLine(newest, sizeof newest);
+    const std::string last = c.bytes.substr(0, c.bytes.size() - 1);
+    EXPECT_EQ(last.substr(last.rfind('\0') == std::string::npos ? 0 : last.rfind('\0') + 1), newest) << c.what;
+  }
+  InputHistoryRing = saved;
+}
+
 TEST_F(LineEditor, HistoryChoiceHandsTheLinesOverOnePerResume) {
   Lines({"za1", "zb2", "zc3"});
   driver.TypeText("zz");

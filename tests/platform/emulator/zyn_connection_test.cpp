@@ -1,5 +1,9 @@
 // Connection, settings, environment records, monitor commands, error texts
 // and fault injection of the emulator library, through its C interface.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -285,6 +289,42 @@ TEST_F(ZynConnection, InjectedFaults) {
   uint16_t code = 0;
   EXPECT_EQ(OpenConnection(&code), 0u);
   EXPECT_EQ(code, ZYN_ERR_HARDWARE);
+}
+
+// A program that ends with the connection open (its simulation thread
+// waiting for the next run) still ends.
+TEST(ZynConnectionLeftOpen, TheProgramStillEnds) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ClearSettingsEnvironment();
+    ZynOpenBlock block{};
+    block.version = 1;
+    const uint32_t h = ZynOpen(&block);
+    if (h == 0 || ZynInit(h) != 0) _exit(3);
+    ZynMemDesc d{2, 0, 0};
+    uint32_t len = static_cast<uint32_t>(kNopsHalt.size() * 2);
+    if (ZynWriteMemory(h, &d, &len, kNopsHalt.data()) != 0 || ZynSetReg(h, ZYN_REG_PC, 0) != 0 || ZynRun(h) != 0)
+      _exit(4);
+    for (int i = 0; i < 3000; ++i) {
+      ZynRunInfo info{};
+      if (ZynInfo(h, &info) != 0 || !(info.state & ZYN_INFO_RUNNING)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::exit(0);  // static objects are destroyed, the connection is open
+  }
+  int status = -1;
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the program hung at its end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -176,6 +176,37 @@ TEST_F(ZynTriggers, SecondAccessOfAnInstructionGetsAFrameOfItsOwn) {
   EXPECT_EQ(frames[2].number, 2);
 }
 
+// Without access events the accesses reach the trace with the fetches, in
+// batches; with an event set (here one that never matches) each access is
+// heard of alone. Both give the same frames, time stamps included.
+TEST_F(ZynTriggers, FramesAreTheSameWhetherAccessesComeInBatchesOrAlone) {
+  Load(0x200, kSetBit);
+  auto frames = [&](bool event, uint16_t tag) {
+    EXPECT_EQ(ZynInit(h_), 0u);
+    WriteWord(kRamWindow, 0);
+    SetMode(0x4000, tag);
+    if (event) Set(Trig(3, kIoBase - 4, ZYN_ACCESS_WRITE));
+    EXPECT_EQ(ZynTrace(h_, 1), 0u);
+    EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+    EXPECT_EQ(RunToStop(0x200), static_cast<uint32_t>(ZYN_STOP_HALT));
+    EXPECT_EQ(ZynTrace(h_, 0), 0u);
+    return Frames();
+  };
+  for (uint16_t tag : {0, 1, 0x80, 0x83}) {
+    const auto batched = frames(false, tag), alone = frames(true, tag);
+    ASSERT_EQ(batched.size(), 9u) << tag;
+    ASSERT_EQ(batched.size(), alone.size()) << tag;
+    for (size_t i = 0; i < batched.size(); ++i) {
+      EXPECT_EQ(batched[i].fetch_address, alone[i].fetch_address) << tag << ' ' << i;
+      EXPECT_EQ(batched[i].fetch_data, alone[i].fetch_data) << tag << ' ' << i;
+      EXPECT_EQ(batched[i].access_address, alone[i].access_address) << tag << ' ' << i;
+      EXPECT_EQ(batched[i].access_data, alone[i].access_data) << tag << ' ' << i;
+      EXPECT_EQ(batched[i].status, alone[i].status) << tag << ' ' << i;
+      EXPECT_EQ(batched[i].time_stamp, alone[i].time_stamp) << tag << ' ' << i;
+    }
+  }
+}
+
 TEST_F(ZynTriggers, TimeStampsFollowTheTagMode) {
   SetMode(0x4000, 0);  // divider 1, clear: the time since the previous frame
   auto frames = TraceAccesses();

@@ -1,0 +1,117 @@
+// The transcript renderer: the output history's bytes as command-area lines.
+#include "batch/transcript_renderer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/runtime/core_types.h"
+
+std::string Cp932ToUtf8(const std::string& text);
+
+std::string RenderOutputLine(const std::string& bytes) {
+  std::string line;
+  line.reserve(bytes.size());
+  size_t column = 0;
+  auto put = [&](char c) {
+    if (column == line.size())
+      line += c;
+    else if (column < line.size())
+      line[column] = c;
+    else
+      line.append(column - line.size(), ' ') += c;
+    ++column;
+  };
+  auto shows = [](u8 c) { return (c >= 0x20 && c < 0xFE) || c == 0x1B; };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    u8 c = static_cast<u8>(bytes[i]);
+    if (column == line.size() && shows(c)) {  // a run of characters at the end
+      size_t j = i + 1;
+      while (j < bytes.size() && shows(static_cast<u8>(bytes[j]))) ++j;
+      line.append(bytes, i, j - i);
+      column += j - i;
+      i = j - 1;
+    } else if (c == '\r') {
+      column = 0;
+    } else if (c == '\t') {
+      const size_t blanks = 8 - column % 8;
+      if (column == line.size()) {
+        line.append(blanks, ' ');
+        column += blanks;
+      } else {
+        for (size_t k = 0; k < blanks; ++k) put(' ');
+      }
+    } else if (c == 0xFE) {
+    } else if (c == 0xFF) {
+      if (i + 1 < bytes.size() && bytes[i + 1] >= '1' && bytes[i + 1] <= '7') ++i;
+    } else if (c >= 0x20 || c == 0x1B) {
+      put(static_cast<char>(c));
+    }
+  }
+  line.resize(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+TranscriptRenderer::TranscriptRenderer(Sink sink) : sink_(std::move(sink)) {}
+
+void TranscriptRenderer::Emit(const Line& line, bool ended) {
+  std::string text = line.plain ? line.bytes.substr(0, line.bytes.find_last_not_of(' ') + 1)
+                                : RenderOutputLine(line.bytes);
+  if (!line.ascii) text = Cp932ToUtf8(text);
+  if (ended || !line.notes.empty()) text += '\n';
+  for (const std::string& note : line.notes) (text += note) += '\n';
+  sink_(text);
+}
+
+void TranscriptRenderer::Put(int c) {
+  if (c < 0) {
+    if (!current_.bytes.empty()) {
+      current_.bytes.pop_back();
+    } else if (haveEnded_) {  // the line feed is taken back: its line goes on
+      std::vector<std::string> notes = std::move(current_.notes);
+      current_ = std::move(ended_);
+      current_.notes.insert(current_.notes.end(), notes.begin(), notes.end());
+      ended_ = {};
+      haveEnded_ = false;
+    }
+    return;
+  }
+  if (c == '\n') {
+    if (haveEnded_) Emit(ended_, true);
+    ended_ = std::move(current_);
+    current_ = {};
+    haveEnded_ = true;
+    return;
+  }
+  StartLine();
+  current_.bytes += static_cast<char>(c);
+  if (!((c >= 0x20 && c < 0xFE) || c == 0x1B)) current_.plain = false;
+  if (c >= 0x80) current_.ascii = false;
+}
+
+void TranscriptRenderer::PutPlain(const char* text, size_t n) {
+  if (n == 0) return;
+  StartLine();
+  current_.bytes.append(text, n);
+}
+
+// The first byte of a line hands over the line before it.
+void TranscriptRenderer::StartLine() {
+  if (haveEnded_ && current_.bytes.empty()) {
+    Emit(ended_, true);
+    ended_ = {};
+    haveEnded_ = false;
+  }
+}
+
+void TranscriptRenderer::AddNote(const std::string& text) {
+  Line& line = (current_.bytes.empty() && haveEnded_) ? ended_ : current_;
+  line.notes.push_back(text);
+}
+
+void TranscriptRenderer::Finish() {
+  if (haveEnded_) Emit(ended_, true);
+  haveEnded_ = false;
+  ended_ = {};
+  Emit(current_, false);
+  current_ = {};
+}

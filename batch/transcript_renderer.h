@@ -1,0 +1,51 @@
+// The transcript renderer: turns the output history's bytes, as they come,
+// into the command area's lines in UTF-8 and hands each finished line (with
+// the notes added during it) to a sink, so that a session's transcript
+// needs no more memory than its last two lines.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class TranscriptRenderer {
+ public:
+  // Receives the rendered text piece by piece; the pieces joined are the
+  // transcript.
+  using Sink = std::function<void(const std::string& text)>;
+
+  explicit TranscriptRenderer(Sink sink);
+  // One byte of the output history; -1 takes back the last byte.
+  void Put(int c);
+  // Bytes of printable ASCII, none of them a line feed.
+  void PutPlain(const char* text, size_t n);
+  // A note follows the line during which it was added, on a line of its
+  // own (just after a line feed: the line that feed ended).
+  void AddNote(const std::string& text);
+  // Hands over the lines still held: the transcript is complete.
+  void Finish();
+
+ private:
+  struct Line {
+    std::string bytes;  // code page 932, without its line feed
+    std::vector<std::string> notes;
+    // The bytes show as they are (no CR, tab, colour or control byte) and
+    // are ASCII.
+    bool plain = true;
+    bool ascii = true;
+  };
+  void Emit(const Line& line, bool ended);
+  void StartLine();
+
+  Sink sink_;
+  Line current_;
+  // The line the last line feed ended, held until the next line has a byte
+  // (a note or a taken-back feed may still come to it).
+  Line ended_;
+  bool haveEnded_ = false;
+};
+
+// The bytes of one output line as the command area shows them: CR returns
+// to the line's start and what follows overwrites, a tab moves to the next
+// multiple of 8 writing blanks, colour bytes show nothing, trailing blanks
+// are dropped.
+std::string RenderOutputLine(const std::string& bytes);

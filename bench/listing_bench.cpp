@@ -1,0 +1,205 @@
+// "UX" over the whole .text of a generated program of about 250,000
+// instructions (12,000 functions, assembled with line information by the
+// V850 cross tools), through the headless driver with its transcript
+// streamed as the batch debugger streams it, against v850-elf-objdump -d on
+// the same file. Both are timed in CPU seconds (objdump's as a child
+// process's); the summary prints their ratio, which should stay at or below
+// 1.0.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "batch/headless_driver.h"
+#include "bench/v850_tools.h"
+#include "core/runtime/startup_options.h"
+#include "core/target/emulator_interface.h"
+
+namespace {
+
+constexpr char kConfig[] = "MAP 0,3FFFF\r\nMAP 100000,1FFFFF\r\nMAP FF8000,FFFFFF\r\nINIT_PC 0\r\nINIT_SP FFEF00\r\n";
+constexpr char kLinkerScript[] =
+    "ENTRY(f00000)\nMEMORY { EXT (rx) : ORIGIN = 0x100000, LENGTH = 1M }\nSECTIONS { .text : { *(.text) } > EXT }\n";
+constexpr int kFunctions = 12000;
+constexpr int kInstructionsPerFunction = 20;
+
+HeadlessDriver* Driver = nullptr;
+std::string Directory, Program, ListCommand, Problem;
+size_t ListedBytes = 0;
+double ListingCpu = 0, ObjdumpCpu = 0;
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+// Functions of register moves, arithmetic, loads, stores and 32-bit
+// immediates in a fixed pseudo-random mix, each ending in a return.
+std::string GeneratedAssembly() {
+  static const char* const kPairs[] = {"mov", "add", "sub", "and", "or", "xor", "cmp"};
+  u32 seed = 12345;
+  auto next = [&seed](u32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  std::string s = "\t.text\n";
+  char line[96];
+  for (int f = 0; f < kFunctions; ++f) {
+    std::snprintf(line, sizeof line, "\t.globl f%05d\n\t.type f%05d, @function\nf%05d:\n", f, f, f);
+    s += line;
+    for (int k = 0; k < kInstructionsPerFunction; ++k) {
+      const u32 kind = next(10), a = 1 + next(29), b = 1 + next(29);
+      if (kind < 5)
+        std::snprintf(line, sizeof line, "\t%s r%u, r%u\n", kPairs[next(7)], a, b);
+      else if (kind < 7)
+        std::snprintf(line, sizeof line, "\tmovea %d, r%u, r%u\n", int(next(6001)) - 3000, a, b);
+      else if (kind < 8)
+        std::snprintf(line, sizeof line, "\tld.w %u[r%u], r%u\n", 4 * next(100), a, b);
+      else if (kind < 9)
+        std::snprintf(line, sizeof line, "\tst.w r%u, %u[r%u]\n", a, 4 * next(100), b);
+      else
+        std::snprintf(line, sizeof line, "\tmovhi %u, r%u, r%u\n", next(3000), a, b);
+      s += line;
+    }
+    std::snprintf(line, sizeof line, "\tjmp [r31]\n\t.size f%05d, .-f%05d\n", f, f);
+    s += line;
+  }
+  return s;
+}
+
+// The program, built once; its .text's bounds make the listing command.
+bool BuildProgram() {
+  const std::string gcc = benchtools::FindV850Tool("v850-elf-gcc");
+  const std::string nm = benchtools::FindV850Tool("v850-elf-nm");
+  if (gcc.empty() || nm.empty()) {
+    Problem = "no V850 cross tools";
+    return false;
+  }
+  WriteText(Directory + "/big.S", GeneratedAssembly());
+  WriteText(Directory + "/big.ld", kLinkerScript);
+  Program = Directory + "/big.elf";
+  const std::string script = Directory + "/big.ld", source = Directory + "/big.S";
+  const char* const build[] = {gcc.c_str(), "-mv850e",          "-g", "-nostdlib", "-nostartfiles", "-T",
+                               script.c_str(), source.c_str(), "-o", Program.c_str(), nullptr};
+  if (benchtools::RunQuietly(build) != 0) {
+    Problem = "the program did not build";
+    return false;
+  }
+  // The last function's end: its address and size from nm.
+  FILE* f = popen(("'" + nm + "' -S '" + Program + "' | grep ' f" + std::to_string(kFunctions - 1) + "$'").c_str(),
+                  "r");
+  unsigned address = 0, size = 0;
+  const bool read = f && std::fscanf(f, "%x %x", &address, &size) == 2;
+  if (f) pclose(f);
+  if (!read) {
+    Problem = "the program's symbols could not be read";
+    return false;
+  }
+  char command[64];
+  std::snprintf(command, sizeof command, "UX 100000,%X", address + size - 1);
+  ListCommand = command;
+  return true;
+}
+
+bool StartCore() {
+  if (Driver) return true;
+  if (!Problem.empty()) return false;
+  setenv("ZYN4W32_INI", "/nonexistent/zyn4w32.ini", 1);
+  char pattern[] = "/tmp/kestram-listing-bench-XXXXXX";
+  Directory = mkdtemp(pattern);
+  WriteText(Directory + "/kstdruvo.cfg", kConfig);
+  if (!BuildProgram()) return false;
+  SharedTextBuffer[0] = 0;
+  if (OpenEmulator() != 0) {
+    Problem = "the emulator did not open";
+    return false;
+  }
+  Driver = new HeadlessDriver;
+  Driver->realTimeClock = true;
+  Driver->StreamTranscript(
+      [](const std::string& text) {
+        ListedBytes += text.size();
+        if (getenv("LISTING_BENCH_ECHO")) fputs(text.c_str(), stderr);
+      },
+      false);
+  if (!Driver->Start("-B20000", Directory)) {
+    Problem = "the core did not start";
+    return false;
+  }
+  ObjectKind = 1;  // "-XC"
+  Driver->TypeLine("ALLOC 100000,1FFFFF,RAM");
+  Driver->AwaitIdle();
+  Driver->TypeLine("L big.elf");
+  Driver->AwaitIdle();
+  return true;
+}
+
+void BM_ListWholeText(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError(Problem.c_str());
+  for (auto _ : state) {
+    ListedBytes = 0;
+    const double cpu0 = ProcessCpuSeconds();
+    Driver->TypeLine(ListCommand);
+    Driver->AwaitIdle();
+    Driver->ForgetRecords();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    if (ListingCpu == 0 || cpu < ListingCpu) ListingCpu = cpu;
+    state.counters["cpu_s"] = cpu;
+  }
+  state.counters["bytes"] = double(ListedBytes);
+}
+
+void BM_ObjdumpWholeText(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError(Problem.c_str());
+  const std::string objdump = benchtools::FindV850Tool("v850-elf-objdump");
+  if (objdump.empty()) return state.SkipWithError("no v850-elf-objdump");
+  const char* const argv[] = {objdump.c_str(), "-d", Program.c_str(), nullptr};
+  for (auto _ : state) {
+    const double cpu0 = ChildrenCpuSeconds();
+    if (benchtools::RunQuietly(argv) != 0) return state.SkipWithError("objdump failed");
+    const double cpu = ChildrenCpuSeconds() - cpu0;
+    if (ObjdumpCpu == 0 || cpu < ObjdumpCpu) ObjdumpCpu = cpu;
+    state.counters["cpu_s"] = cpu;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ListWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ObjdumpWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (ListingCpu > 0 && ObjdumpCpu > 0)
+    std::printf("UX over .text CPU %.3f s, objdump -d %.3f s: ratio %.2f (aim <= 1.00)\n", ListingCpu, ObjdumpCpu,
+                ListingCpu / ObjdumpCpu);
+  benchmark::Shutdown();
+  if (Driver) {
+    Driver->FinishTranscript();
+    Driver->Stop();
+  }
+  std::error_code ignored;
+  if (!Directory.empty()) std::filesystem::remove_all(Directory, ignored);
+  return 0;
+}
