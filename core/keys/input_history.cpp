@@ -97,8 +97,8 @@ int RecallSymbol(const char* pattern, char* destination, u32 size, int direction
 }  // namespace
 
 void ResetInputHistory() {
-  InputHistoryRing.write = InputHistoryRing.oldest = InputHistoryRing.browse = 0;
-  InputHistoryRing.nonEmpty = 0;
+  // the lines' bytes go too: the state file writes the whole ring
+  InputHistoryRing = {};
   BrowseLine = 0;
   SymbolBrowse = -1;
 }

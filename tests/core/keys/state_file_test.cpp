@@ -75,6 +75,23 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   EXPECT_STREQ("B 2", DefineSlots[5]);
 }
 
+// A cleared history (Shift+F8) leaves no line in the file, nor does the
+// history of an earlier session run in the same process.
+TEST(StateFile, AClearedHistoryLeavesNoLineInTheFile) {
+  for (bool clear : {false, true}) {
+    TemporaryDirectory dir;
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    driver.TypeLine("Z secret");
+    if (clear) driver.SendKey(0, 0x69, 0x01);  // Shift+F8
+    Exit(driver);
+    const std::string file = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
+    ASSERT_GE(file.size(), 1406u);
+    EXPECT_EQ(clear, file.find("secret") == std::string::npos) << clear;
+    if (clear) EXPECT_EQ(std::string(1400, '\0'), file.substr(6, 1400));
+  }
+}
+
 TEST(StateFile, AWrappedRingRoundTrips) {
   TemporaryDirectory dir;
   std::vector<std::string> lines;
