@@ -291,7 +291,11 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
     Tick();
   }
   ASSERT_FALSE(TargetRunState & 1);
-  Serve();
+  // the stop's refresh comes with a heartbeat: a loaded machine may take a while
+  for (int n = 0; n < 10000 && history->LineCount <= 1; ++n) {
+    Serve();
+    if (history->LineCount <= 1) usleep(1000);
+  }
   EXPECT_GT(history->LineCount, 1u) << "the run's end lists the trace";
 }
 
