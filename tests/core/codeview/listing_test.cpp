@@ -197,6 +197,22 @@ TEST_F(Listing, LongInstructionsAreMarkedAndAFaultyEmulatorShowsQuestionMarks) {
   });
   EXPECT_EQ("\n00002000 06215678..  MOV\t12345678,r1", Run("UX 2000,2000"));
   EXPECT_EQ(0x2006u, CodeViewAddress);
+  // The same MOV at the end of ROM: whole when its last halfword is the
+  // last one mapped, unreadable when that halfword lies past the end.
+  driver.RunInCore([] {
+    const u16 words[] = {0x0000, 0x0621, 0x5678, 0x1234};
+    for (u32 i = 0; i < 4; ++i) WriteTargetHalf(0x3FFF8 + 2 * i, words[i]);
+  });
+  EXPECT_EQ("\n0003FFFA 06215678..  MOV\t12345678,r1", Run("UX 3FFFA,3FFFA"));
+  driver.RunInCore([] {
+    const u16 words[] = {0x0621, 0x5678};
+    for (u32 i = 0; i < 2; ++i) WriteTargetHalf(0x3FFFC + 2 * i, words[i]);
+  });
+  EXPECT_EQ(
+      "\n0003FFFC ????        ???"
+      "\n0003FFFE ????        ???" +
+          std::string(kMapError),
+      Run("UX 3FFFC,40004"));
   CpuFeatureFlags = saved;
   std::string line;
   driver.RunInCore([&] {
