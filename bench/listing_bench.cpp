@@ -136,10 +136,13 @@ bool StartCore() {
   }
   Driver = new HeadlessDriver;
   Driver->realTimeClock = true;
+  // The echo switch is read once: the transcript callback is part of the
+  // time measured.
+  static const bool echo = getenv("LISTING_BENCH_ECHO") != nullptr;
   Driver->StreamTranscript(
       [](const std::string& text) {
         ListedBytes += text.size();
-        if (getenv("LISTING_BENCH_ECHO")) fputs(text.c_str(), stderr);
+        if (echo) fputs(text.c_str(), stderr);
       },
       false);
   if (!Driver->Start("-B20000", Directory)) {

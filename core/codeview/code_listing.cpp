@@ -13,6 +13,7 @@
 #include "core/codeview/source_view.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
@@ -119,6 +120,13 @@ void ShowSource() {
   if (!ShowSourceFileAt(file, line == 0 ? 1 : line)) AbortWithError(kMsgBadData);
 }
 
+// The label line of an address where no symbol starts, as the look-up
+// would leave it.
+void SkipSymbolLabel() {
+  LastSymbolTextAddress = 0;
+  ConPutChar('\n');
+}
+
 // The mixed listing's source row: the bare line that starts at the address.
 bool PrintSourceRow(u32 address) {
   char file[CurrentSourceFileSize];
@@ -157,10 +165,20 @@ void ListMixed() {
   int rows = CommandAreaRows - 1;
   if (rows < 1) rows = 1;
   CodeViewAddress = start;
+  // The addresses only grow: between one looked-up address and the next
+  // symbol above it no label can start, so those lines skip the look-up.
+  u32 lookedUp = 0, nextLabel = 0;
   for (;;) {
     const u32 address = CodeViewAddress;
     RefuseUnmapped(address);
-    if (PrintSymbolLabel(address, false)) {
+    const bool noLabel = address > lookedUp && address < nextLabel;
+    if (noLabel) {
+      SkipSymbolLabel();
+    } else {
+      lookedUp = address;
+      nextLabel = NextSymbolAddressAbove(address);
+    }
+    if (!noLabel && PrintSymbolLabel(address, false)) {
       if (!hasEnd && --rows < 1) break;
       ConPutChar('\n');
     }

@@ -26,26 +26,25 @@ void CopyText(char* text, size_t size, const char* source) {
   text[n] = '\0';
 }
 
-// Reads the halfwords at address, +2, +4, +6 into DecodeState; returns how
-// many of them, from the first on, could be read.
-int ReadInstructionHalfwords(u32 address, i16* fault) {
-  u16 words[kMaxHalfwords] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  int readable = 0;
+// Reads halfwords [from, to) of the four at address, +2, +4, +6 into
+// DecodeState (0xFFFF where unread) up to the first one that faults;
+// returns how many of the four, from the first on, are now read.
+int ReadInstructionHalfwords(u32 address, int from, int to, i16* fault) {
+  u16* const words[kMaxHalfwords] = {&DecodeState.first, &DecodeState.second, &DecodeState.extra[0],
+                                     &DecodeState.extra[1]};
+  for (int i = from; i < kMaxHalfwords; ++i) *words[i] = 0xFFFF;
   *fault = 0;
-  for (int i = 0; i < kMaxHalfwords; ++i) {
+  int readable = from;
+  for (int i = from; i < to; ++i) {
     MemoryFault = 0;
     const u16 word = static_cast<u16>(ReadTargetHalf(address + 2u * static_cast<u32>(i)));
     if (MemoryFault != 0) {
       *fault = MemoryFault;
       break;
     }
-    words[i] = word;
+    *words[i] = word;
     ++readable;
   }
-  DecodeState.first = words[0];
-  DecodeState.second = words[1];
-  DecodeState.extra[0] = words[2];
-  DecodeState.extra[1] = words[3];
   return readable;
 }
 
@@ -58,8 +57,10 @@ int Disassemble(u32 address, char* text, size_t size, bool* unreadable) {
   // The look-ahead reads past a short instruction may leave the map; only
   // a fault in the instruction's own halfwords counts.
   const i16 saved = MemoryFault;
+  // Most instructions are one or two halfwords: the last two are read only
+  // for an instruction that needs them, and it is decoded again with them.
   i16 fault = 0;
-  const int readable = ReadInstructionHalfwords(address, &fault);
+  int readable = ReadInstructionHalfwords(address, 0, 2, &fault);
   MemoryFault = saved;
   if (readable == 0) {
     MemoryFault = fault;
@@ -67,7 +68,12 @@ int Disassemble(u32 address, char* text, size_t size, bool* unreadable) {
     return 1;
   }
   char buffer[kDisassemblyTextSize];
-  const int length = DisassembleInstruction(address, buffer, sizeof buffer);
+  int length = DisassembleInstruction(address, buffer, sizeof buffer);
+  if (length > 2 && readable == 2) {
+    readable = ReadInstructionHalfwords(address, 2, kMaxHalfwords, &fault);
+    MemoryFault = saved;
+    length = DisassembleInstruction(address, buffer, sizeof buffer);
+  }
   if (length > readable) {
     MemoryFault = fault;
     CopyText(text, size, kUnreadable);

@@ -2,6 +2,7 @@
 #include "core/console/output_history.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/runtime/coroutine.h"
 #include "core/console/text_screen.h"
@@ -17,13 +18,16 @@ bool LeadStoredAlone = false;  // the last stored byte is a lead without its tra
 
 u8 At(u32 offset) { return H.ring[(H.oldest + offset) % OutputHistorySize]; }
 
+// The ring is searched for the oldest line's end in its two straight spans,
+// from the oldest byte to the ring's end, then from its start.
 void DropOldestLine() {
-  for (u32 i = 0; i < OutputHistorySize; ++i) {
-    if (H.ring[(H.oldest + i) % OutputHistorySize] == '\n') {
-      H.oldest = (H.oldest + i + 1) % OutputHistorySize;
-      if (H.lineCount > 0) --H.lineCount;
-      return;
-    }
+  const u8* ring = H.ring;
+  const u8* end = static_cast<const u8*>(std::memchr(ring + H.oldest, '\n', OutputHistorySize - H.oldest));
+  if (end == nullptr) end = static_cast<const u8*>(std::memchr(ring, '\n', H.oldest));
+  if (end != nullptr) {
+    H.oldest = static_cast<u32>(end - ring + 1) % OutputHistorySize;
+    if (H.lineCount > 0) --H.lineCount;
+    return;
   }
   H.oldest = (H.oldest + 1) % OutputHistorySize;
 }

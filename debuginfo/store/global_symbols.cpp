@@ -258,6 +258,14 @@ u32 FindSymbolByAddress(u32 address) {
   return SearchIndex(address, SymbolCount);
 }
 
+u32 NextSymbolAddressAbove(u32 address) {
+  if (SymbolCount == 0 || address >= HighestSymbolAddress) return 0xFFFFFFFFu;
+  if (address < LowestSymbolAddress) return LowestSymbolAddress;
+  u32 i = SearchIndex(address, SymbolCount);
+  while (i < SymbolCount && AddressAt(i) <= address) ++i;
+  return i < SymbolCount ? AddressAt(i) : 0xFFFFFFFFu;
+}
+
 const char* AddressToSymbolText(u32 address, int allowOffset) {
   LastSymbolTextAddress = 0;
   const u32 position = FindSymbolByAddress(address);

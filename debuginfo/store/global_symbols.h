@@ -47,6 +47,9 @@ int LookupCSymbolAddress(const char* name, u32* address);
 void SortSymbols();
 // 1-based index position of the last symbol at or below the address; 0.
 u32 FindSymbolByAddress(u32 address);
+// The lowest symbol address above the address; 0xFFFFFFFF when none lies
+// above it.
+u32 NextSymbolAddressAbove(u32 address);
 // "name" or "name+offset"; null when none (or an offset not allowed). The
 // text stays valid until the next call.
 const char* AddressToSymbolText(u32 address, int allowOffset);

@@ -2,10 +2,12 @@
 // against the simulated target with a compiled program loaded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/runtime/code_view_state.h"
+#include "core/console/console_output.h"
 #include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/runtime/front_end_protocol.h"
@@ -195,6 +197,22 @@ TEST_F(Listing, LongInstructionsAreMarkedAndAFaultyEmulatorShowsQuestionMarks) {
   });
   EXPECT_EQ("\n00002000 06215678..  MOV\t12345678,r1", Run("UX 2000,2000"));
   EXPECT_EQ(0x2006u, CodeViewAddress);
+  // The same MOV at the end of ROM: whole when its last halfword is the
+  // last one mapped, unreadable when that halfword lies past the end.
+  driver.RunInCore([] {
+    const u16 words[] = {0x0000, 0x0621, 0x5678, 0x1234};
+    for (u32 i = 0; i < 4; ++i) WriteTargetHalf(0x3FFF8 + 2 * i, words[i]);
+  });
+  EXPECT_EQ("\n0003FFFA 06215678..  MOV\t12345678,r1", Run("UX 3FFFA,3FFFA"));
+  driver.RunInCore([] {
+    const u16 words[] = {0x0621, 0x5678};
+    for (u32 i = 0; i < 2; ++i) WriteTargetHalf(0x3FFFC + 2 * i, words[i]);
+  });
+  EXPECT_EQ(
+      "\n0003FFFC ????        ???"
+      "\n0003FFFE ????        ???" +
+          std::string(kMapError),
+      Run("UX 3FFFC,40004"));
   CpuFeatureFlags = saved;
   std::string line;
   driver.RunInCore([&] {
@@ -266,6 +284,49 @@ TEST_F(Listing, SymbolLabels) {
   EXPECT_EQ(std::make_pair(0, std::string("\n")), results[1]);
   EXPECT_EQ(std::make_pair(1, std::string("\n\xFF_main\xFE+4:")), results[2]);
 }
+// A long listing looks labels up only where a symbol may start; it must
+// show the same lines as a look-up at every address: two names at one
+// address, a name inside an instruction (never shown), a range that starts
+// between symbols and one that ends before the next.
+TEST_F(Listing, ListingAcrossSymbolsLabelsEveryAddressAsALookUpWould) {
+  StartWithProgram("crc32_v850_O2.elf");
+  struct Case {
+    u32 start, end;
+  };
+  const Case cases[] = {{0x0, 0x3FE}, {0xEC, 0x1F0}, {0xE4, 0xE8}, {0xEA, 0xF0}};
+  driver.RunInCore([&] {
+    AddSymbolSorted("_alias_of_main", 0xE8, 0);
+    AddSymbolSorted("_inside", 0xEA, 0);  // the second halfword of ADDI at E8
+    AddSymbolSorted("_late", 0x100, 0);
+    SortSymbols();
+  });
+  auto hex = [](u32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return std::string(text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.start) + "," + hex(c.end));
+    std::string expected;
+    driver.RunInCore([&] {
+      const u32 mark = OutputMark();
+      CodeViewAddress = c.start;
+      while (CodeViewAddress <= c.end) {
+        if (PrintSymbolLabel(CodeViewAddress, false)) ConPutChar('\n');
+        FormatDisassemblyLine(true, nullptr, 0);
+      }
+      expected = OutputSince(mark);
+    });
+    std::erase_if(expected, [](char ch) { return ch == '\xFF' || ch == '\xFE'; });
+    const std::string out = Run("UX " + hex(c.start) + "," + hex(c.end));
+    EXPECT_EQ(Cp932ToUtf8(expected), out);
+  }
+  // The labels the look-up finds are there, the one inside an instruction not.
+  const std::string all = Run("UX 0,3FE");
+  EXPECT_NE(std::string::npos, all.find("\n_late:\n00000100 "));
+  EXPECT_EQ(std::string::npos, all.find("_inside"));
+}
+
 TEST_F(Listing, ARangeToTheTopOfTheAddressSpaceEndsThere) {
   ASSERT_TRUE(StartCore(""));  // no MAP lines: every address counts as mapped
   const std::string out = Run("UX FFFFFFFC,FFFFFFFF");
