@@ -26,27 +26,10 @@ namespace {
 constexpr u32 kWritePiece = 2048;
 u32 PiecesWritten = 0;
 
-// Writes the section's bytes to target memory in pieces through the
-// contents handle.
 int WriteSectionBytes(const char* name, u32 offset, u32 size, u32 address) {
-  u8 piece[kWritePiece];
-  LoaderSeek(LoaderContents, offset, 0);
-  MemoryFault = 0;
-  for (u32 done = 0; done < size;) {
-    const u32 n = size - done < kWritePiece ? size - done : kWritePiece;
-    if (LoaderRead(LoaderContents, piece, n) != n) return LoadBadFormat;
-    WriteTargetBlock(piece, address + done, n);
-    if (MemoryFault != 0 && !LoaderCancelled()) {
-      MemoryFault = 0;
-      std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
-      ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
-      ElfRefusedAddress = address;
-      return LoadTargetRefused;
-    }
-    done += n;
-  }
-  ++PiecesWritten;
-  return 0;
+  const int r = WriteLoaderBytesToTarget(offset, size, address, name, kWritePiece);
+  if (r == 0) ++PiecesWritten;
+  return r;
 }
 }  // namespace
 

@@ -68,30 +68,10 @@ bool NameIs(const char* name, const char* a, const char* b = nullptr) {
   return std::strcmp(name, a) == 0 || (b && std::strcmp(name, b) == 0);
 }
 
-// Writes size bytes of the file at offset to target memory at address, in
-// pieces, through the contents handle: 0, LoadBadFormat on a short read,
-// LoadTargetRefused (the name and address kept) when target memory refuses
-// a piece.
 int WriteFileBytes(u32 offset, u32 size, u32 address, const char* name) {
-  if (!InLoaderFile(offset, size)) return LoadBadFormat;
-  u8 piece[kWritePiece];
-  LoaderSeek(LoaderContents, offset, 0);
-  MemoryFault = 0;
-  for (u32 done = 0; done < size;) {
-    const u32 n = size - done < kWritePiece ? size - done : kWritePiece;
-    if (LoaderRead(LoaderContents, piece, n) != n) return LoadBadFormat;
-    WriteTargetBlock(piece, address + done, n);
-    if (MemoryFault != 0 && !LoaderCancelled()) {
-      MemoryFault = 0;
-      std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
-      ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
-      ElfRefusedAddress = address;
-      return LoadTargetRefused;
-    }
-    done += n;
-  }
-  ++PiecesWritten;
-  return 0;
+  const int r = WriteLoaderBytesToTarget(offset, size, address, name, kWritePiece);
+  if (r == 0) ++PiecesWritten;
+  return r;
 }
 
 // The load address of bytes that run at address: initialised data placed
@@ -416,4 +396,26 @@ int LoadElfFile(const char* path, int flags) {
   if (result == 0 && !(LoadFlags & LoadSymbolsOnly)) SetEntryPc();
   CloseLoaderFiles();
   return result;
+}
+
+int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name, u32 pieceSize) {
+  if (!InLoaderFile(offset, size)) return LoadBadFormat;
+  u8 piece[2048];
+  if (pieceSize == 0 || pieceSize > sizeof piece) pieceSize = sizeof piece;
+  LoaderSeek(LoaderContents, offset, 0);
+  MemoryFault = 0;
+  for (u32 done = 0; done < size;) {
+    const u32 n = size - done < pieceSize ? size - done : pieceSize;
+    if (LoaderRead(LoaderContents, piece, n) != n) return LoadBadFormat;
+    WriteTargetBlock(piece, address + done, n);
+    if (MemoryFault != 0 && !LoaderCancelled()) {
+      MemoryFault = 0;
+      std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
+      ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
+      ElfRefusedAddress = address;
+      return LoadTargetRefused;
+    }
+    done += n;
+  }
+  return 0;
 }

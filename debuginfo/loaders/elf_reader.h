@@ -30,6 +30,12 @@ extern i16 ElfDebugError;
 // load address: the load result is LoadTargetRefused.
 extern char ElfRefusedSection[64];
 extern u32 ElfRefusedAddress;
+// Writes size bytes of the program file at offset to target memory at
+// address, in pieces of pieceSize bytes (at most 2048) through the contents
+// handle: 0, LoadBadFormat when the bytes are not all in the file or a read
+// comes short, LoadTargetRefused (name and address kept above) when target
+// memory refuses a piece.
+int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name, u32 pieceSize);
 
 struct ElfSegmentEntry {
   u32 runAddress;
