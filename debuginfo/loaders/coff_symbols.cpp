@@ -87,7 +87,7 @@ int AddRecord(i16 kind, u32 type, u32 location, const char* name) {
   return AddScope(kind, type, location, name) == 0 ? 0 : LoadStoreFull;
 }
 
-void WidenCodeRange(u32 low, u32 high) {
+void WidenCoffCodeRange(u32 low, u32 high) {
   if (CodeRangeBase == 0) {  // the store's reset leaves no range
     CodeRangeBase = low;
     CodeRangeSize = high;
@@ -175,7 +175,7 @@ int BeginBlock(const CoffSymbol& s, bool function) {
     file->location = address;
     W.fileHasCode = true;
   }
-  WidenCodeRange(address, address);
+  WidenCoffCodeRange(address, address);
   const u32 firstLine = s.aux() ? CoffU16(s.aux() + 4) : 0;
   return ReadCoffFunctionLines({address, W.functionLinePointer, firstLine, W.fileName, &W.moduleOpen});
 }
@@ -189,7 +189,7 @@ int EndBlock(const CoffSymbol& s, bool function) {
   if (!function) return 0;
   ScopeRecord* file = W.fileRecord ? ScopeAt(W.fileRecord - 1) : nullptr;
   if (file && end > file->location && end - file->location > file->size) file->size = end - file->location;
-  WidenCodeRange(r->location, end);
+  WidenCoffCodeRange(r->location, end);
   TypeRecordView view{};
   if (W.functionType >= FirstTableTypeId && GetTypeRecord(W.functionType, &view) && view.length >= 2 &&
       view.data[0] == TagFunction)

@@ -67,17 +67,6 @@ const char* FilePart(const char* name) {
   return part;
 }
 
-void WidenCodeRange(u32 low, u32 high) {
-  if (high <= low) return;
-  if (CodeRangeBase == 0 && CodeRangeSize == 0) {
-    CodeRangeBase = low;
-    CodeRangeSize = high;
-    return;
-  }
-  if (low < CodeRangeBase) CodeRangeBase = low;
-  if (high > CodeRangeSize) CodeRangeSize = high;
-}
-
 int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name) {
   ScopeRecord r{};
   r.kind = kind;

@@ -44,17 +44,6 @@ struct ListVariable {
 };
 std::vector<ListVariable> ListVariables;
 
-void WidenCodeRange(u32 low, u32 high) {
-  if (high <= low) return;
-  if (CodeRangeBase == 0 && CodeRangeSize == 0) {
-    CodeRangeBase = low;
-    CodeRangeSize = high;
-    return;
-  }
-  if (low < CodeRangeBase) CodeRangeBase = low;
-  if (high > CodeRangeSize) CodeRangeSize = high;
-}
-
 u32 HighPc(const DwarfDie& die) {
   if (die.highPc == kDwarfAbsent) return die.lowPc;
   return die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;

@@ -459,3 +459,14 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
   }
   return 0;
 }
+
+void WidenCodeRange(u32 low, u32 high) {
+  if (high <= low) return;
+  if (CodeRangeBase == 0 && CodeRangeSize == 0) {
+    CodeRangeBase = low;
+    CodeRangeSize = high;
+    return;
+  }
+  if (low < CodeRangeBase) CodeRangeBase = low;
+  if (high > CodeRangeSize) CodeRangeSize = high;
+}

@@ -42,6 +42,8 @@ extern u32 ParameterLocation;
 extern bool ParameterPlaced;
 extern u32 CodeRangeBase;
 extern u32 CodeRangeSize;
+// Widens the code range to hold [low, high) (nothing for an empty range).
+void WidenCodeRange(u32 low, u32 high);
 // 1 when the last load stopped with the store full.
 extern i16 DebugInfoOverflow;
 
