@@ -144,14 +144,7 @@ bool HeadlessDriver::Start(const std::string& options, const std::string& direct
     if (chdir(directory.c_str()) != 0) return false;
   }
   ResetCoreForRestart();
-  requests.clear();
-  messageBoxes.clear();
-  statusTexts.clear();
-  pendingMessages.clear();
-  titles.clear();
-  repaints.clear();
-  helpContexts.clear();
-  setupRuns.clear();
+  ForgetRecords();
   transcript_.clear();
   notes_.clear();
   timedOut_ = false;
