@@ -5,6 +5,7 @@
 
 #include "debuginfo/loaders/dwarf_die.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
+#include "debuginfo/loaders/mapped_types.h"
 
 namespace {
 enum : u32 {
@@ -18,52 +19,6 @@ enum : u8 {
   RecFunction = 0x75, OpName = 0x82, OpBaseClass = 0xA1, OpU8 = 0x88, OpU16 = 0x89, OpU32 = 0x90,
   OpCount16 = 0x85, OpBitField = 0x5C, QualPointer = 0x73, QualReference = 0x75,
 };
-
-void Put8(std::vector<u8>& r, u32 v) { r.push_back(static_cast<u8>(v)); }
-void Put16(std::vector<u8>& r, u32 v) {
-  Put8(r, v);
-  Put8(r, v >> 8);
-}
-void Put32(std::vector<u8>& r, u32 v) {
-  Put16(r, v);
-  Put16(r, v >> 16);
-}
-void PutTypeRef(std::vector<u8>& r, u8 code, u32 id) {
-  Put8(r, code);
-  Put32(r, id);
-}
-// A length field: below 32 one byte (length << 3), then 0x85 u16 up to
-// 8191, else 0x86 u32, each holding length << 3.
-void PutLengthField(std::vector<u8>& r, u32 length) {
-  if (length < 32) {
-    Put8(r, length << 3);
-  } else if (length <= 8191) {
-    Put8(r, 0x85);
-    Put16(r, length << 3);
-  } else {
-    Put8(r, 0x86);
-    Put32(r, length << 3);
-  }
-}
-void PutLengthOperand(std::vector<u8>& r, u32 value) {
-  if (value < 256) {
-    Put8(r, OpU8);
-    Put8(r, value);
-  } else if (value < 65536) {
-    Put8(r, OpU16);
-    Put16(r, value);
-  } else {
-    Put8(r, OpU32);
-    Put32(r, value);
-  }
-}
-void PutName(std::vector<u8>& r, const char* name) {
-  Put8(r, OpName);
-  const size_t n = name ? std::strlen(name) : 0;
-  const u32 length = n > 255 ? 255 : static_cast<u32>(n);
-  Put8(r, length);
-  for (u32 i = 0; i < length; ++i) Put8(r, static_cast<u8>(name[i]));
-}
 
 bool IsAggregate(u32 tag) { return tag == TagStructure || tag == TagUnion || tag == TagClass; }
 
@@ -114,29 +69,29 @@ u32 DwarfReferencedType(u32 typeRef) { return typeRef == kDwarfAbsent ? kBasicVo
 
 void BuildDwarfFunctionType(const DwarfDie& die, std::vector<u8>& r) {
   r.clear();
-  Put8(r, RecFunction);
-  Put8(r, 0x80);
-  PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
-  Put8(r, 'd');
-  Put8(r, 0);  // parameter count, written when the children end
+  PutRecordU8(r, RecFunction);
+  PutRecordU8(r, 0x80);
+  PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
+  PutRecordU8(r, 'd');
+  PutRecordU8(r, 0);  // parameter count, written when the children end
 }
 
 bool BeginDwarfRecord(const DwarfDie& die, std::vector<u8>& r) {
   r.clear();
   if (IsAggregate(die.tag)) {
     if (die.byteSize == kDwarfAbsent) return false;
-    Put8(r, die.tag == TagClass ? RecClass : RecStruct);
+    PutRecordU8(r, die.tag == TagClass ? RecClass : RecStruct);
     PutLengthField(r, die.byteSize);
-    Put8(r, OpCount16);
-    Put16(r, 0);
-    PutName(r, die.name);
+    PutRecordU8(r, OpCount16);
+    PutRecordU16(r, 0);
+    PutRecordName(r, die.name);
     return true;
   }
   if (die.tag == TagEnumeration) {
-    Put8(r, RecEnum);
+    PutRecordU8(r, RecEnum);
     const u32 size = die.byteSize;
-    PutTypeRef(r, RecAlias, size == 1 ? kBasicChar : size == 2 ? kBasicShort : kBasicInt);
-    PutName(r, die.name);
+    PutTypeOperand(r, RecAlias, size == 1 ? kBasicChar : size == 2 ? kBasicShort : kBasicInt);
+    PutRecordName(r, die.name);
     return true;
   }
   if (die.tag == TagSubprogram || die.tag == TagInlinedSubroutine || die.tag == TagSubroutineType) {
@@ -149,17 +104,17 @@ bool BeginDwarfRecord(const DwarfDie& die, std::vector<u8>& r) {
 int AppendDwarfMember(const DwarfDie& die, std::vector<u8>& r, u32* count) {
   if (r.size() > kMaxRecordBytes) return 0;  // a record past its capacity keeps what it has
   if (die.tag == TagInheritance) {
-    PutTypeRef(r, OpBaseClass, DwarfReferencedType(die.typeRef));
-    PutName(r, "");
-    PutLengthOperand(r, die.hasMemberLocation ? die.memberLocation : 0);
+    PutTypeOperand(r, OpBaseClass, DwarfReferencedType(die.typeRef));
+    PutRecordName(r, "");
+    PutLengthValue(r, die.hasMemberLocation ? die.memberLocation : 0);
   } else {
-    PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
-    PutName(r, die.name);
+    PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
+    PutRecordName(r, die.name);
     const u32 offset = die.hasMemberLocation ? die.memberLocation : 0;
     const bool bitField = die.bitSize != kDwarfAbsent &&
                           !(die.bitOffset == 0 && die.bitSize % 8 == 0 && die.bitSize >= 32);
     if (!bitField) {
-      PutLengthOperand(r, offset);
+      PutLengthValue(r, offset);
     } else {
       // GCC counts DW_AT_bit_offset from the most significant bit of the
       // declared type (its DW_AT_byte_size); the record counts from bit 0
@@ -167,13 +122,13 @@ int AppendDwarfMember(const DwarfDie& die, std::vector<u8>& r, u32* count) {
       const u32 containerBits = (die.byteSize != kDwarfAbsent && die.byteSize != 0 ? die.byteSize : 4) * 8;
       const u32 bitOffset = die.bitOffset == kDwarfAbsent ? 0 : die.bitOffset;
       const u32 position = bitOffset + die.bitSize <= containerBits ? containerBits - bitOffset - die.bitSize : 0;
-      Put8(r, OpBitField);
+      PutRecordU8(r, OpBitField);
       if (offset != 0) {
-        Put8(r, OpU32);
-        Put32(r, offset);
+        PutRecordU8(r, OpU32);
+        PutRecordU32(r, offset);
       }
-      Put8(r, die.bitSize > 255 ? 255 : die.bitSize);
-      Put8(r, position);
+      PutRecordU8(r, die.bitSize > 255 ? 255 : die.bitSize);
+      PutRecordU8(r, position);
     }
   }
   ++*count;
@@ -182,8 +137,8 @@ int AppendDwarfMember(const DwarfDie& die, std::vector<u8>& r, u32* count) {
 
 int AppendDwarfEnumerator(const DwarfDie& die, std::vector<u8>& r, u32* count) {
   if (r.size() > kMaxRecordBytes) return 0;
-  PutName(r, die.name);
-  PutLengthOperand(r, die.hasConst ? static_cast<u32>(die.constValue) : 0);
+  PutRecordName(r, die.name);
+  PutLengthValue(r, die.hasConst ? static_cast<u32>(die.constValue) : 0);
   ++*count;
   return 0;
 }
@@ -211,9 +166,9 @@ int FinishDwarfEntry(const DwarfOpenRecord& e) {
     // From the innermost dimension outwards; the outermost is the entry's.
     for (u32 i = n; i-- > 0;) {
       std::vector<u8> a;
-      Put8(a, RecArray);
+      PutRecordU8(a, RecArray);
       PutLengthField(a, e.dimensionCount == 0 ? 0 : e.dimensions[i]);
-      PutTypeRef(a, RecAlias, inner);
+      PutTypeOperand(a, RecAlias, inner);
       if (i == 0) return Store(e.offset, a);
       inner = StoreDwarfTypeRecordNew(a.data(), static_cast<u32>(a.size()));
       if (inner == 0) return 3;
@@ -228,19 +183,19 @@ int StoreDwarfSimpleType(const DwarfDie& die) {
     case TagBaseType: {
       if (die.encoding != kDwarfAbsent && die.encoding > 8) return 2;  // an encoding the table does not know
       const u8 basic = DwarfBasicType(die.encoding, die.byteSize);
-      PutTypeRef(r, RecAlias, basic);
+      PutTypeOperand(r, RecAlias, basic);
       break;
     }
     case TagPointer:
     case TagReference:
-      Put8(r, RecPointer);
-      Put8(r, die.tag == TagPointer ? QualPointer : QualReference);
-      PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+      PutRecordU8(r, RecPointer);
+      PutRecordU8(r, die.tag == TagPointer ? QualPointer : QualReference);
+      PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
       break;
     case TagTypedef:
     case TagConst:
     case TagVolatile:
-      PutTypeRef(r, RecAlias, DwarfReferencedType(die.typeRef));
+      PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
       break;
     case TagStructure:
     case TagUnion:
