@@ -52,10 +52,7 @@ u32 CopySourceFileName(u32 module, char* buffer, u32 size) {
     buffer[0] = 0;
     return 0;
   }
-  const char* file = name;
-  if (DirectoryNamesFlag)
-    for (const char* p = name; *p; ++p)
-      if (*p == '\\' || *p == '/' || *p == ':') file = p + 1;
+  const char* file = DirectoryNamesFlag ? FileNamePart(name) : name;
   return StrCopyBounded(buffer, size, file) + 1;
 }
 

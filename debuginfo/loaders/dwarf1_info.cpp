@@ -60,13 +60,6 @@ const char* StripUnderscore(const char* name) {
   return name;
 }
 
-const char* FilePart(const char* name) {
-  const char* part = name;
-  for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') part = p + 1;
-  return part;
-}
-
 int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name) {
   ScopeRecord r{};
   r.kind = kind;
@@ -194,7 +187,7 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
     // Without lines a unit adds nothing, except that for "-XCW" one without
     // code at the outer level holds the units that follow.
     if (ObjectKind == 5 && !hasLow && w.open.empty()) {
-      if (AddRecord(ScopeUnit, 0, 0, 0, FilePart(e.name ? e.name : "")) != 0) return 3;
+      if (AddRecord(ScopeUnit, 0, 0, 0, FileNamePart(e.name ? e.name : "")) != 0) return 3;
       w.container = ScopeCount;
       return 0;
     }
@@ -216,7 +209,7 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
         return 3;
       }
     }
-  } else if (AddRecord(ScopeUnit, low, 0, high - low, FilePart(name)) != 0) {
+  } else if (AddRecord(ScopeUnit, low, 0, high - low, FileNamePart(name)) != 0) {
     return 3;
   }
   if (hasLow) WidenCodeRange(low, high);

@@ -14,6 +14,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
 #include "debuginfo/store/string_pool.h"
 #include "debuginfo/store/type_table.h"
 
@@ -34,13 +35,6 @@ struct Walk {
   VdebugDefinition definition;  // the open structure or enumeration
   bool functionSeen;
 };
-
-const char* FilePart(const char* name) {
-  const char* part = name;
-  for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') part = p + 1;
-  return part;
-}
 
 int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name, u32 baseRegister) {
   ScopeRecord s{};
@@ -148,7 +142,7 @@ int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
   }
   switch (r.tag) {
     case TagSourceFile:
-      if (AddRecord(ScopeUnit, 0, 0, 0, FilePart(VdebugName(r)), 0) != 0) return 3;
+      if (AddRecord(ScopeUnit, 0, 0, 0, FileNamePart(VdebugName(r)), 0) != 0) return 3;
       w.file = ScopeCount;
       w.depth = 0;
       w.functionSeen = false;

@@ -43,18 +43,6 @@ struct OpenModuleState {
 
 static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
 
-const char* FileNamePart(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p; ++p) {
-    if (IsLeadByte(static_cast<u8>(*p)) && p[1]) {
-      ++p;
-      continue;
-    }
-    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
-  }
-  return name;
-}
-
 void UpperCaseName(char* text) {
   for (char* p = text; *p; ++p) {
     if (IsLeadByte(static_cast<u8>(*p)) && p[1]) {
@@ -439,4 +427,16 @@ const char* AddressToNearestLine(u32 address, u32* line) {
   if (NearestLowerLine == NoNearestLine) return nullptr;
   if (line) *line = NearestLowerLine;
   return LineFileName;
+}
+
+const char* FileNamePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p) {
+    if (IsLeadByte(static_cast<u8>(*p)) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+  }
+  return name;
 }

@@ -76,6 +76,9 @@ u32* LineIndexSlot(u32 n);          // line 20n of CurrentModule
 SourceModule* FindModuleByName(const char* name, u32 first);
 // The same; name (of size bytes) is replaced by the module's stored name.
 SourceModule* FindModuleName(char* name, u32 size, u32 first);
+// The file name after a path's last '/', '\\' or ':' (Shift-JIS trail
+// bytes are not taken for separators).
+const char* FileNamePart(const char* path);
 // The line found (0 when none at or above), 0xFFFF without entries, -1
 // without such a module.
 i32 LineToAddress(const char* file, u32 line, u32* address);
