@@ -25,17 +25,6 @@ bool IsAggregate(u32 tag) { return tag == TagStructure || tag == TagUnion || tag
 int Store(u32 offset, const std::vector<u8>& r) {
   return StoreDwarfTypeRecord(offset, r.data(), static_cast<u32>(r.size()));
 }
-
-// The member count goes into the u16 behind the length field and its 0x85.
-void WriteMemberCount(std::vector<u8>& r, u32 count) {
-  if (r.size() < 2) return;
-  const u32 fieldLength = r[1] == 0x85 ? 3 : r[1] == 0x86 ? 5 : 1;
-  const u32 at = 1 + fieldLength + 1;
-  if (at + 1 < r.size()) {
-    r[at] = static_cast<u8>(count);
-    r[at + 1] = static_cast<u8>(count >> 8);
-  }
-}
 }  // namespace
 
 u8 DwarfBasicType(u32 encoding, u32 byteSize) {
@@ -150,7 +139,7 @@ int FinishDwarfEntry(const DwarfOpenRecord& e) {
       const std::vector<u8> alias{RecAlias, kBasicUint, 0, 0, 0};
       return Store(e.offset, alias);
     }
-    WriteMemberCount(r, e.memberCount);
+    WriteRecordMemberCount(r, e.memberCount);
     return Store(e.offset, r);
   }
   if (e.tag == TagEnumeration) return e.open ? Store(e.offset, r) : 0;
