@@ -121,13 +121,17 @@ bool DriverStartSetup(const char* arguments) {
 void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg))(); }
 }  // namespace
 
+// Code page 932 and UTF-8 keep ASCII as it is.
+static bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; });
+}
+
 std::string Cp932ToUtf8(const std::string& text) {
-  // Code page 932 keeps ASCII as it is.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
+  if (IsAscii(text)) return text;
   return Convert(text, "UTF-8", "CP932");
 }
 std::string Utf8ToCp932(const std::string& text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; })) return text;
+  if (IsAscii(text)) return text;
   return Convert(text, "CP932", "UTF-8");
 }
 

@@ -56,7 +56,7 @@ TranscriptRenderer::TranscriptRenderer(Sink sink) : sink_(std::move(sink)) {}
 void TranscriptRenderer::Emit(const Line& line, bool ended) {
   std::string text = line.plain ? line.bytes.substr(0, line.bytes.find_last_not_of(' ') + 1)
                                 : RenderOutputLine(line.bytes);
-  if (!line.ascii) text = Cp932ToUtf8(text);
+  text = Cp932ToUtf8(text);  // ASCII stays as it is
   if (ended || !line.notes.empty()) text += '\n';
   for (const std::string& note : line.notes) (text += note) += '\n';
   sink_(text);
@@ -85,7 +85,6 @@ void TranscriptRenderer::Put(int c) {
   StartLine();
   current_.bytes += static_cast<char>(c);
   if (!((c >= 0x20 && c < 0xFE) || c == 0x1B)) current_.plain = false;
-  if (c >= 0x80) current_.ascii = false;
 }
 
 void TranscriptRenderer::PutPlain(const char* text, size_t n) {

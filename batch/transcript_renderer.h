@@ -28,10 +28,8 @@ class TranscriptRenderer {
   struct Line {
     std::string bytes;  // code page 932, without its line feed
     std::vector<std::string> notes;
-    // The bytes show as they are (no CR, tab, colour or control byte) and
-    // are ASCII.
+    // The bytes show as they are (no CR, tab, colour or control byte).
     bool plain = true;
-    bool ascii = true;
   };
   void Emit(const Line& line, bool ended);
   void StartLine();

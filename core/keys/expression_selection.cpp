@@ -101,8 +101,6 @@ struct KeyModeGuard {
   u16 saved;
 };
 
-u8 Upper(u8 c) { return c >= 'a' && c <= 'z' ? static_cast<u8>(c - 'a' + 'A') : c; }
-
 constexpr int kFunctionShown = 2;  // InspectAtCursor showed a function's source
 
 bool Inspect(Selection& s, u16 flags) {
@@ -140,7 +138,7 @@ bool SelectExpressionInteractively(char* out, u32 size) {
       SetUserString(number - kFirstUserKey, text);
       return false;
     }
-    switch (Upper(c)) {
+    switch (static_cast<u8>(UpperAscii(static_cast<char>(c)))) {
       case '\r':
       case 'G': s.Text(out, size); return true;
       case '\t':
