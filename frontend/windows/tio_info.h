@@ -168,6 +168,7 @@ class TIOInfo : public QWidget {
   int column_ = 0, row_ = 0;
   int contentWidth_ = 1, contentHeight_ = 1;
   int left_ = 0, top_ = 0;
+  int wheelRest_ = 0;  // the wheel's turn not yet taken as rows (3 rows = 120)
   int charWidth_ = 8, rowHeight_ = 16;
   bool changed_ = false;
   int pressed_ = 0;  // 1 RD, 2 WR

@@ -385,6 +385,13 @@ void TIOInfo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TIOInfo::wheelEvent(QWheelEvent* event) {
-  ScrollView(left_, top_ + (event->angleDelta().y() > 0 ? -3 : 3));
+  event->accept();
+  // three rows a notch (120); parts of a notch add up, a sideways turn moves
+  // no row
+  wheelRest_ += event->angleDelta().y() * 3;
+  const int rows = wheelRest_ / 120;
+  if (rows == 0) return;
+  wheelRest_ -= rows * 120;
+  ScrollView(left_, top_ - rows);
   Redraw();
 }

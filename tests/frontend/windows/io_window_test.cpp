@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QPushButton>
 #include <QTest>
@@ -599,6 +600,21 @@ TEST_F(IoWindow, ALongRegisterScrollsWithThePanesBarsAndKeys) {
   PaneKey(Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(2, pane->TopRow());
   SaveGrab(io, "io_window_scrolled");
+  // the wheel: three rows a notch, parts of a notch add up, sideways moves
+  // no row
+  auto wheel = [&](QPoint delta) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &event);
+  };
+  wheel(QPoint(0, -120));
+  EXPECT_EQ(5, pane->TopRow());
+  wheel(QPoint(-120, 0));
+  EXPECT_EQ(5, pane->TopRow()) << "a sideways turn";
+  wheel(QPoint(0, 20));
+  EXPECT_EQ(5, pane->TopRow()) << "a sixth of a notch is half a row";
+  wheel(QPoint(0, 20));
+  EXPECT_EQ(4, pane->TopRow()) << "two sixths make a row";
   // a short register needs no bar
   LoadDefinitions(
       "$G : \"g\" = {\r\n  S : \"s\" = {\r\n    offset 0x010; size byte; default 0; valid 0xFF, 0xFF;\r\n  }, {\r\n"
