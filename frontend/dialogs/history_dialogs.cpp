@@ -20,7 +20,6 @@
 #include "core/trace/trace_view.h"
 #include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/break_point_dialog.h"
-#include "frontend/dialogs/dialog_help.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/host/qt_text.h"
 
