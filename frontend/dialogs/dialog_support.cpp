@@ -4,9 +4,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 
@@ -99,4 +103,20 @@ void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help) {
   QObject::connect(button, &QPushButton::clicked, button, [help] {
     ShowHelpTopic(help.context, help.keyword ? QString::fromUtf8(help.keyword) : QString());
   });
+}
+
+QGroupBox* MakeRadioGroup(QDialog* dialog, const char* name, const char* caption, const RadioButtonText* buttons,
+                          int count, int checked, int columns) {
+  auto* group = new QGroupBox(QString::fromUtf8(caption), dialog);
+  group->setObjectName(name);
+  auto* grid = new QGridLayout(group);
+  auto* exclusive = new QButtonGroup(group);
+  for (int i = 0; i < count; ++i) {
+    auto* button = new QRadioButton(QString::fromUtf8(buttons[i].text), group);
+    button->setObjectName(buttons[i].name);
+    exclusive->addButton(button, i);
+    button->setChecked(i == checked);
+    grid->addWidget(button, i / columns, i % columns);
+  }
+  return group;
 }

@@ -9,6 +9,7 @@
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
+class QGroupBox;
 class QWidget;
 
 // Moves the dialog so that its centre lies over the main frame's, kept on
@@ -51,6 +52,16 @@ struct DialogHelp {
 // OK is not connected (the dialog decides when it closes), Cancel rejects,
 // Help (and F1) opens the dialog's topic in the help window.
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help);
+// A radio button's object name and its text (UTF-8).
+struct RadioButtonText {
+  const char* name;
+  const char* text;
+};
+// A group box named name with its caption and one exclusive set of radio
+// buttons (ids 0 .. count - 1) laid out in columns; button checked is
+// checked (none for -1).
+QGroupBox* MakeRadioGroup(QDialog* dialog, const char* name, const char* caption, const RadioButtonText* buttons,
+                          int count, int checked, int columns);
 // Points an existing Help button at another topic (the dialogs whose
 // topic follows their mode).
 void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help);

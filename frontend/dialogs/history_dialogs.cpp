@@ -35,12 +35,7 @@ QLineEdit* AddEdit(QDialog* dialog, QFormLayout* form, const char* name, const c
   return edit;
 }
 
-// The radio groups of the trigger-events dialog: caption, group id and
-// its buttons' ids and texts.
-struct RadioButtonText {
-  const char* name;
-  const char* text;
-};
+// The radio groups of the trigger-events dialog: their buttons' ids and texts.
 const RadioButtonText ModeButtons[] = {
     {"radio114", "ﾌﾘｰﾗﾝ(&F)"}, {"radio115", "ｻﾝﾌﾟﾙ(&S)"}, {"radio116", "ﾃﾞｨﾚｲﾄﾘｶﾞ(&D)"}};
 const RadioButtonText OptionButtons[] = {
@@ -62,21 +57,6 @@ int StatusOfAccess(u16 access) {
   }
 }
 
-QGroupBox* MakeRadioGroup(QDialog* dialog, const char* name, const char* caption, const RadioButtonText* buttons,
-                          int count, int checked, int columns) {
-  auto* group = new QGroupBox(QString::fromUtf8(caption), dialog);
-  group->setObjectName(name);
-  auto* grid = new QGridLayout(group);
-  auto* exclusive = new QButtonGroup(group);
-  for (int i = 0; i < count; ++i) {
-    auto* button = new QRadioButton(QString::fromUtf8(buttons[i].text), group);
-    button->setObjectName(buttons[i].name);
-    exclusive->addButton(button, i);
-    button->setChecked(i == checked);
-    grid->addWidget(button, i / columns, i % columns);
-  }
-  return group;
-}
 }  // namespace
 
 HistFadrDialog::HistFadrDialog(QWidget* owner) : QDialog(owner) {

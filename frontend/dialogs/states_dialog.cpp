@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -18,10 +17,7 @@
 
 namespace {
 // The execution-mode buttons in the order they are laid out.
-const struct {
-  const char* name;
-  const char* text;
-} ModeButtons[] = {
+const RadioButtonText ModeButtons[] = {
     {"radio103", "ﾓｰﾄﾞ0(&0)"},
     {"radio102", "ﾓｰﾄﾞ1(&1)"},
     {"radio101", "ﾓｰﾄﾞ2(&2)"},
@@ -32,15 +28,8 @@ TOptDlg::TOptDlg(QWidget* owner) : QDialog(owner) {
   setObjectName("TOptDlg");
   setWindowTitle("各種状態の設定");
   auto* layout = new QVBoxLayout(this);
-  auto* group = new QGroupBox("実行ﾓｰﾄﾞ(&M)", this);
-  group->setObjectName("group100");
-  auto* modes = new QHBoxLayout(group);
-  for (const auto& b : ModeButtons) {
-    auto* button = new QRadioButton(b.text, group);
-    button->setObjectName(b.name);
-    button->setEnabled(false);
-    modes->addWidget(button);
-  }
+  QGroupBox* group = MakeRadioGroup(this, "group100", "実行ﾓｰﾄﾞ(&M)", ModeButtons, 3, -1, 3);
+  for (QRadioButton* button : group->findChildren<QRadioButton*>()) button->setEnabled(false);
   layout->addWidget(group);
   caseSensitive_ = new QCheckBox("大文字/小文字判別(&C)", this);
   caseSensitive_->setObjectName("check105");
