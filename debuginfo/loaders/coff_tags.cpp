@@ -9,28 +9,13 @@
 #include "debuginfo/loaders/coff_types.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_types.h"
+#include "debuginfo/loaders/mapped_types.h"
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_records.h"
 
 namespace {
 // A record stops taking members before it outgrows a pool entry.
 constexpr u32 kRecordLimit = 32000;
-
-void Put8(std::vector<u8>& r, u32 v) { r.push_back(static_cast<u8>(v)); }
-void PutWord(std::vector<u8>& r, u32 v) {
-  for (int i = 0; i < 4; ++i) Put8(r, v >> (8 * i));
-}
-void PutCounted(std::vector<u8>& r, const char* name) {
-  u8 buffer[256];
-  Put8(r, OpName);
-  const u32 n = PutCountedName(buffer, name);
-  r.insert(r.end(), buffer, buffer + n);
-}
-void PutOperand(std::vector<u8>& r, u32 value) {
-  u8 buffer[5];
-  const u32 n = EncodeLengthOperand(buffer, value);
-  r.insert(r.end(), buffer, buffer + n);
-}
 
 int Store(u32 id, const std::vector<u8>& r) {
   return StoreLoaderType(id - FirstTableTypeId, r.data() + r.size(), r.data(), 0) == 0 ? 0 : LoadStoreFull;
@@ -59,15 +44,15 @@ int BuildEnumeration(u32 index, const std::vector<u32>& members) {
   char name[256];
   if (!CoffSymbolName(CoffSymbolAt(index), false, name, sizeof name)) return LoadBadFormat;
   std::vector<u8> r;
-  Put8(r, TagEnum);
-  PutCounted(r, name);
+  PutRecordU8(r, TagEnum);
+  PutRecordName(r, name);
   for (u32 m : members) {
     const CoffSymbol s = CoffSymbolAt(m);
     if (s.storageClass() != CoffMemberOfEnum) return LoadBadFormat;
     if (r.size() > kRecordLimit) break;
     if (!CoffSymbolName(s, false, name, sizeof name)) return LoadBadFormat;
-    PutCounted(r, name);
-    PutOperand(r, s.value());
+    PutRecordName(r, name);
+    PutLengthValue(r, s.value());
   }
   return Store(id, r);
 }
@@ -79,15 +64,15 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
   char name[256];
   if (!CoffSymbolName(tag, false, name, sizeof name)) return LoadBadFormat;
   std::vector<u8> r;
-  Put8(r, TagStruct);
+  PutRecordU8(r, TagStruct);
   u8 length[5];
   const u32 n = PutTypeLength(length, tag.aux() ? CoffU16(tag.aux() + 6) : 0);
   r.insert(r.end(), length, length + n);
-  Put8(r, OpValue16);
+  PutRecordU8(r, OpValue16);
   const size_t countAt = r.size();
-  Put8(r, 0);
-  Put8(r, 0);
-  PutCounted(r, name);
+  PutRecordU8(r, 0);
+  PutRecordU8(r, 0);
+  PutRecordName(r, name);
   // The members' types (first pass) and their names and places (second
   // pass). Bit fields are packed here: a field that does not fit the
   // word's bits left starts the next word.
@@ -99,12 +84,12 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
     if (s.storageClass() == CoffMemberOfEnum) return LoadBadFormat;
     u32 type = 0;
     if (const int e = CoffTypeToId(s.type(), s, &type)) return e;
-    Put8(types, OpType);
-    PutWord(types, type == 0 ? 0x82 : type);
+    PutRecordU8(types, OpType);
+    PutRecordU32(types, type == 0 ? 0x82 : type);
     if (!CoffSymbolName(s, false, name, sizeof name)) return LoadBadFormat;
-    PutCounted(places, name);
+    PutRecordName(places, name);
     if (s.storageClass() != CoffField) {
-      PutOperand(places, s.value());
+      PutLengthValue(places, s.value());
       offset = s.value() + CoffTypeSize(s.type(), s);
       bit = 0;
     } else {
@@ -115,13 +100,13 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
         offset += 4;
         bit = 0;
       }
-      Put8(places, OpBitPlacement);
+      PutRecordU8(places, OpBitPlacement);
       if (offset != 0) {
-        Put8(places, OpOffset32);
-        PutWord(places, offset);
+        PutRecordU8(places, OpOffset32);
+        PutRecordU32(places, offset);
       }
-      Put8(places, width);
-      Put8(places, bit);
+      PutRecordU8(places, width);
+      PutRecordU8(places, bit);
       bit += width;
     }
     placeEnds.push_back(places.size());
@@ -158,8 +143,8 @@ int ReadCoffTypedef(const CoffSymbol& symbol) {
   if (tagged && type == 0) return LoadBadFormat;
   if (type == 0xFFFFFFFFu) return LoadStoreFull;
   std::vector<u8> r;
-  Put8(r, OpType);
-  PutWord(r, type);
+  PutRecordU8(r, OpType);
+  PutRecordU32(r, type);
   if (NextLoaderTypeId() != 0) return LoadStoreFull;
   const u32 id = TypeIdsUsed - 1 + FirstTableTypeId;
   if (const int e = Store(id, r)) return e;
