@@ -12,6 +12,7 @@
 #include <regex>
 #include <unistd.h>
 
+#include "core/target/emulator_interface.h"
 #include "core/target/target_run_state.h"
 #include "core/trace/trace_history_requests.h"
 #include "core/trace/trace_view.h"
@@ -19,6 +20,7 @@
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/thistory_window.h"
 #include "frontend/windows/window_table.h"
+#include "platform/emulator/zyn4w32.h"
 #include "tests/frontend/support/data_window_test_support.h"
 #include "tests/frontend/support/output_capture.h"
 
@@ -285,6 +287,14 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
   EXPECT_EQ(0, dialogs) << "no events dialog while the trace samples";
   SaveGrab(history, "history_window_sampling");
 
+  // the new sampling has something to list once the target ran on a while
+  // (a loaded machine may not have run an instruction yet)
+  uint32_t since = 0, now = 0;
+  ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &since));
+  for (int n = 0; n < 10000 && now < since + 100; ++n) {
+    usleep(1000);
+    ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &now));
+  }
   TypeLine("ESC");
   for (int n = 0; n < 10000 && (TargetRunState & 1); ++n) {
     usleep(1000);
