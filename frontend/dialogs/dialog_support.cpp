@@ -89,20 +89,13 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, DialogHelp help) {
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   QPushButton* button = box->addButton("ﾍﾙﾌﾟ(&H)", QDialogButtonBox::HelpRole);
   button->setObjectName("help");
-  SetDialogHelp(box, help);
+  QObject::connect(button, &QPushButton::clicked, button, [help] {
+    ShowHelpTopic(help.context, help.keyword ? QString::fromUtf8(help.keyword) : QString());
+  });
   // F1 anywhere in the dialog is its Help
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
   QObject::connect(f1, &QShortcut::activated, button, &QPushButton::click);
   return box;
-}
-
-void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help) {
-  QPushButton* button = buttons->findChild<QPushButton*>("help");
-  if (!button) return;
-  QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
-  QObject::connect(button, &QPushButton::clicked, button, [help] {
-    ShowHelpTopic(help.context, help.keyword ? QString::fromUtf8(help.keyword) : QString());
-  });
 }
 
 QGroupBox* MakeRadioGroup(QDialog* dialog, const char* name, const char* caption, const RadioButtonText* buttons,

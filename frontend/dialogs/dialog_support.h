@@ -62,6 +62,3 @@ struct RadioButtonText {
 // checked (none for -1).
 QGroupBox* MakeRadioGroup(QDialog* dialog, const char* name, const char* caption, const RadioButtonText* buttons,
                           int count, int checked, int columns);
-// Points an existing Help button at another topic (the dialogs whose
-// topic follows their mode).
-void SetDialogHelp(QDialogButtonBox* buttons, DialogHelp help);

@@ -112,7 +112,9 @@ void TV853TrgDlg::Ok() {
 
 // ---- access break and trigger -----------------------------------------------------------------
 
-TV853ABrkDlg::TV853ABrkDlg(QWidget* owner) : TV853TrgDlg(owner, 0) {
+TV853ABrkDlg::TV853ABrkDlg(QWidget* owner) : TV853ABrkDlg(owner, dialog_help::AccessBreak) {}
+
+TV853ABrkDlg::TV853ABrkDlg(QWidget* owner, DialogHelp help) : TV853TrgDlg(owner, 0) {
   setObjectName("TV853ABrkDlg");
   setWindowTitle(ResText(1024));
   data_ = MakeCombo(this, "combo101", EventDataHistory);
@@ -122,7 +124,7 @@ TV853ABrkDlg::TV853ABrkDlg(QWidget* owner) : TV853TrgDlg(owner, 0) {
   size_ = MakeGroup(this, groups, "サイズ(&Z)", SizeChoices, static_cast<int>(std::size(SizeChoices)), 3);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->addLayout(groups);
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::AccessBreak);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, help);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });
   layout->addWidget(buttons);
 }
@@ -145,20 +147,18 @@ void TV853ABrkDlg::Ok() {
   if (ExecGuiRequest(text.c_str(), Mode()) == 0) accept();
 }
 
-TV853ATrgDlg::TV853ATrgDlg(QWidget* owner) : TV853ABrkDlg(owner) {
+TV853ATrgDlg::TV853ATrgDlg(QWidget* owner) : TV853ABrkDlg(owner, dialog_help::AccessTrigger) {
   setObjectName("TV853ATrgDlg");
   setWindowTitle(ResText(1025));
-  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::AccessTrigger);
 }
 
 int TV853ATrgDlg::Mode() const { return ServiceTrigger; }
 
 // ---- range access trigger ---------------------------------------------------------------------
 
-TV853STrgDlg::TV853STrgDlg(QWidget* owner) : TV853ABrkDlg(owner) {
+TV853STrgDlg::TV853STrgDlg(QWidget* owner) : TV853ABrkDlg(owner, dialog_help::RangeTrigger) {
   setObjectName("TV853STrgDlg");
   setWindowTitle(ResText(1026));
-  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::RangeTrigger);
   form_->labelForField(address_)->setProperty("text", "下位ｱﾄﾞﾚｽ(&L):");
   upper_ = MakeCombo(this, "combo111", UpperAddressHistory);
   condition_ = new QComboBox(this);

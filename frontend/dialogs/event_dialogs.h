@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+struct DialogHelp;
 
 // Data texts of the event dialogs, newest first.
 extern QStringList EventDataHistory;
@@ -50,6 +51,7 @@ class TV853ABrkDlg : public TV853TrgDlg {
   static std::string CommandTextOf(const std::string& address, const std::string& data, AccessChoice choice);
 
  protected:
+  TV853ABrkDlg(QWidget* owner, DialogHelp help);  // for the access and range triggers: their own help topic
   AccessChoice Choice() const;
   void Ok() override;
   virtual int Mode() const;

@@ -73,7 +73,8 @@ void MemAdrDialog::Ok() {
 // ---- successive entry ----------------------------------------------------------------------
 
 MemEnterDialog::MemEnterDialog(QWidget* owner, const char* objectName, const char* caption, const char* addressLabel,
-                               const char* dataLabel, QStringList* addressHistory, QStringList* dataHistory)
+                               const char* dataLabel, QStringList* addressHistory, QStringList* dataHistory,
+                               DialogHelp help)
     : QDialog(owner), addressHistory_(addressHistory), dataHistory_(dataHistory) {
   setObjectName(objectName);
   setWindowTitle(QString::fromUtf8(caption));
@@ -84,13 +85,14 @@ MemEnterDialog::MemEnterDialog(QWidget* owner, const char* objectName, const cha
   layout->addLayout(form);
   lastAddress_ = address_->currentText();
   lastData_ = data_->currentText();
-  QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::MemoryEntry);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, help);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });
   layout->addWidget(buttons);
 }
 
 MemEnterDialog::MemEnterDialog(QWidget* owner, QStringList* addressHistory, QStringList* dataHistory, Change change)
-    : MemEnterDialog(owner, "MemEnterDialog", "ﾃﾞｰﾀ設定", "ｱﾄﾞﾚｽ(&A)", "ﾃﾞｰﾀ(&D)", addressHistory, dataHistory) {
+    : MemEnterDialog(owner, "MemEnterDialog", "ﾃﾞｰﾀ設定", "ｱﾄﾞﾚｽ(&A)", "ﾃﾞｰﾀ(&D)", addressHistory, dataHistory,
+                     dialog_help::MemoryEntry) {
   change_ = std::move(change);
   data_->setFocus();
 }
@@ -128,9 +130,7 @@ void MemEnterDialog::Ok() {
 
 MemRTDialog::MemRTDialog(QWidget* owner, QStringList* baseHistory, QStringList* timeHistory)
     : MemEnterDialog(owner, "MemRTDialog", "ﾘｱﾙﾀｲﾑRAM設定", "RTﾍﾞｰｽｱﾄﾞﾚｽ (&A)", "時間ﾃﾞｰﾀ mS (&D)", baseHistory,
-                     timeHistory) {
-  SetDialogHelp(findChild<QDialogButtonBox*>(), dialog_help::RealtimeRam);
-}
+                     timeHistory, dialog_help::RealtimeRam) {}
 
 void MemRTDialog::Ok() {
   QString base, time;

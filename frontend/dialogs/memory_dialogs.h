@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+struct DialogHelp;
 
 // "ｱﾄﾞﾚｽ指定": the address (hexadecimal, any expression) and the column
 // count are evaluated by the core; the window then takes them (true: it
@@ -43,9 +44,10 @@ class MemEnterDialog : public QDialog {
   MemEnterDialog(QWidget* owner, QStringList* addressHistory, QStringList* dataHistory, Change change);
 
  protected:
-  // The two-box layout shared with the real-time RAM dialog.
+  // The two-box layout shared with the real-time RAM dialog, with its help
+  // topic.
   MemEnterDialog(QWidget* owner, const char* objectName, const char* caption, const char* addressLabel,
-                 const char* dataLabel, QStringList* addressHistory, QStringList* dataHistory);
+                 const char* dataLabel, QStringList* addressHistory, QStringList* dataHistory, DialogHelp help);
   virtual void Ok();
   // Both texts to the front of their histories when either changed.
   void TakeHistories(QString* address, QString* data);
