@@ -100,6 +100,13 @@ void ClearRowTail(int column, int row) {
   }
 }
 
+int FindInstructionRow(u32 address) {
+  const int last = std::min(CodeRowsDrawnLast, CodeAreaLastRow());
+  for (int row = CodeAreaFirstRow(); row <= last; ++row)
+    if (CodeRowKind[row] == CodeRowInstruction && CodeRowValue[row] == address) return row;
+  return -1;
+}
+
 void MarkCodeRow(int row, u8 attribute) {
   if (row < CodeAreaFirstRow() || row > CodeAreaLastRow()) return;
   // The block cursor's swapped cell would be saved or overwritten swapped;

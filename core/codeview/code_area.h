@@ -45,6 +45,11 @@ void SetDisassemblyTitle();
 // Redraws the current view unchanged (after break-point changes).
 void RedrawCodeArea();
 
+// The instruction row of the area that shows the address, -1 none; only
+// the rows the last disassembly drew count (records of rows not drawn since
+// a restart, a mode change or a larger area show nothing).
+int FindInstructionRow(u32 address);
+
 // Fills a row's attributes; the cells a PC (0x60) or jump (0x20) fill
 // replaced are saved and written back by ClearHighlight / ClearJumpHighlight.
 void MarkCodeRow(int row, u8 attribute);

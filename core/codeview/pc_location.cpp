@@ -14,14 +14,6 @@
 #include "core/console/screen_services.h"
 
 namespace {
-// The instruction row that shows the address, -1 none.
-int FindInstructionRow(u32 address) {
-  const int last = CodeRowsDrawnLast < CodeAreaLastRow() ? CodeRowsDrawnLast : CodeAreaLastRow();
-  for (int row = CodeAreaFirstRow(); row <= last; ++row)
-    if (CodeRowKind[row] == CodeRowInstruction && CodeRowValue[row] == address) return row;
-  return -1;
-}
-
 // Request 9: 1 when the front end wants the location in its other code
 // window; it is then made the active one with request 8.
 bool MovedToOtherCodeWindow(u32 pc) {

@@ -88,12 +88,6 @@ int SourceRowOf(u32 line) {
   return -1;
 }
 
-int InstructionRowOf(u32 address) {
-  for (int r = CodeAreaFirstRow(); r <= CodeAreaLastRow(); ++r)
-    if (CodeRowKind[r] == CodeRowInstruction && CodeRowValue[r] == address) return r;
-  return -1;
-}
-
 // The line of the file in the code window: where it is shown already only
 // highlighted, else shown a third of the area's height from the top.
 void ShowPluginSource(const char* file, u32 line) {
@@ -110,12 +104,12 @@ void ShowPluginSource(const char* file, u32 line) {
 // The address in the disassembly: drawn from it only when no row shows it.
 void ShowPluginDisassembly(u32 address) {
   ActivateWindow(kWindowKindCode, 0);
-  int row = CodeViewMode == 1 ? InstructionRowOf(address) : -1;
+  int row = CodeViewMode == 1 ? FindInstructionRow(address) : -1;
   if (row < 0) {
     if (CodeViewMode != 1) SetCodeViewMode(1);
     CodeViewAddress = address;
     DrawCodeArea();
-    row = InstructionRowOf(address);
+    row = FindInstructionRow(address);
   }
   if (row >= 0) HighlightRow(row);
 }

@@ -276,6 +276,27 @@ TEST_F(PluginHost, ShowRequestsActivateTheirWindows) {
   ObjectKind = 16;
 }
 
+// Only rows the last drawing reached count as showing the address: after a
+// restart forgot the drawing (its records read as address 0), the area is
+// drawn from the address before the row is highlighted.
+TEST_F(PluginHost, ShowDisassemblyDrawsAnAreaWhoseRowsWereNotDrawn) {
+  LoadPlugin();
+  EXPECT_EQ(std::vector<std::string>{"11=0"}, Session(6, B + 0x10));
+  LetTheCoreRun();
+  ASSERT_EQ(1, CodeViewMode);
+  const int first = CodeAreaFirstRow();
+  ASSERT_EQ("00FF8010", driver.Row(first).substr(0, 8)) << driver.Row(first);
+  driver.RunInCore([] {
+    CodeRowsDrawnLast = -1;
+    for (u32& value : CodeRowValue) value = 0;
+    for (u8& kind : CodeRowKind) kind = CodeRowInstruction;
+  });
+  EXPECT_EQ(std::vector<std::string>{"11=0"}, Session(6, 0));
+  LetTheCoreRun();
+  EXPECT_EQ("00000000", driver.Row(first).substr(0, 8)) << driver.Row(first);
+  EXPECT_EQ(32, driver.Attribute(0, first));
+}
+
 TEST_F(PluginHost, WhileTheTargetRunsOnlyTheStopIsTaken) {
   LoadPlugin();
   StartEndlessRun();
