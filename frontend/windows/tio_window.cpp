@@ -257,14 +257,10 @@ void TIOWindow::MoveListTo(u16 node, u16 member) {
   u32 line = 0;
   const u32 count = IoGuardedCall<u32>([&] { return IoRevealNode(node, &line); }, 0u);
   if (!line) return;
-  const uint64_t target = line - 1;
-  SavedTopLine = TopLine;
-  if (target < TopLine || target >= TopLine + static_cast<uint64_t>(std::max(1, Rows()))) {
-    SavedTopLine = target;
-    SavedCursorRow = 0;
-  } else {
-    SavedCursorRow = static_cast<u16>(target - TopLine);
-  }
+  // a line out of view comes to the top
+  const LinePlace place = PlaceOnLine(line - 1, 0, false);
+  SavedTopLine = place.top;
+  SavedCursorRow = place.row;
   LineCount = count;
   Refresh(1);
   // the cursor line is the selection: the pane shows the target at once

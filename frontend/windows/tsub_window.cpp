@@ -535,29 +535,31 @@ void TSubWindow::EndSelect() {
   TakeSavedCopies();
 }
 
+TSubWindow::LinePlace TSubWindow::PlaceOnLine(uint64_t line, uint64_t rowsDown, bool lastPageFull) const {
+  const uint64_t rows = static_cast<uint64_t>(std::max(Rows(), 1));
+  if (line >= TopLine + static_cast<uint64_t>(headerRows_) && line <= TopLine + rows - 1)
+    return {TopLine, static_cast<u16>(line - TopLine), true};
+  uint64_t top = line > rowsDown ? line - rowsDown : 0;
+  const uint64_t lastTop = LineCount > rows ? LineCount - rows : 0;
+  if (lastPageFull && top > lastTop) top = lastTop;
+  return {top, static_cast<u16>(line - top), false};
+}
+
 void TSubWindow::GoToLine() {
   if (Find().foundLine <= 0) return;
-  const uint64_t target = static_cast<uint64_t>(Find().foundLine - 1);
   const uint64_t rows = static_cast<uint64_t>(std::max(Rows(), 1));
+  const LinePlace place = PlaceOnLine(static_cast<uint64_t>(Find().foundLine - 1), rows / 3, true);
   const int oldRow = CursorRow;
   const uint64_t oldTop = TopLine;
-  if (target >= TopLine + static_cast<uint64_t>(headerRows_) && target <= TopLine + rows - 1) {
-    CursorRow = static_cast<u16>(target - TopLine);
+  CursorRow = place.row;
+  if (place.shown) {
     const int64_t found = Find().foundLine;
     UpdateCursor(oldRow, oldTop);
     Find().foundLine = found;
     UpdateRows(CursorRow, CursorRow);
     return;
   }
-  // one third of the rows from the top
-  if (target > rows / 3) {
-    TopLine = target - rows / 3;
-    const uint64_t lastTop = LineCount > rows ? LineCount - rows : 0;
-    if (TopLine > lastTop) TopLine = lastTop;
-  } else {
-    TopLine = 0;
-  }
-  CursorRow = static_cast<u16>(target - TopLine);
+  TopLine = place.top;
   TakeSavedCopies();
   Refresh(0);
 }

@@ -101,8 +101,19 @@ class TSubWindow : public TKSWindow {
   virtual int AdjustColumns(int recompute);
   // After a one-line scroll: 2 towards the start, 0 towards the end.
   virtual void LineScrolled(int direction);
-  // The cursor to the found line after a search.
+  // The cursor to the found line after a search: a line out of view comes
+  // to stand a third of the rows from the top.
   virtual void GoToLine();
+  // Where the cursor goes to stand on a line. Where the line is shown below
+  // the header rows the top line stays (shown); otherwise the line stands
+  // rowsDown rows under a new top line, which stays within the last full
+  // page when lastPageFull.
+  struct LinePlace {
+    uint64_t top;
+    u16 row;
+    bool shown;
+  };
+  LinePlace PlaceOnLine(uint64_t line, uint64_t rowsDown, bool lastPageFull) const;
   // Double click (flags 0: the mouse) or Enter (ActivateFromKeyboard): the
   // cursor to the clicked row. Subclasses call it first, then act.
   virtual void ActivateLine(u16 flags, QPoint point);

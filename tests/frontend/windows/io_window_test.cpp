@@ -527,6 +527,37 @@ TEST_F(IoWindow, EscGoesUpToTheGroupAndEnterDownToAMember) {
   EXPECT_NE(std::string::npos, PaneRow(0).find("(PM1)")) << PaneRow(0);
 }
 
+TEST_F(IoWindow, EnterAndEscBringALineOutOfViewToTheListsTop) {
+  // 60 registers in one group: more lines than the list shows
+  std::string text = "$G : \"g\" = {\r\n";
+  for (int n = 0; n < 60; ++n)
+    text += "  R" + std::to_string(n) +
+            " : \"r\" = {\r\n    offset 0x010; size byte; default 0; valid 0xFF, 0xFF;\r\n  }, {\r\n"
+            "    value (7-0) \"V\" = put:[%02x], get:[H:0-7];\r\n  };\r\n";
+  text += "};\r\n";
+  LoadDefinitions(text);
+  DoubleClickLine(0);
+  CursorTo(0);
+  ASSERT_EQ(61u, io->LineCount);
+  ASSERT_LT(io->Rows(), 50) << "member 50 lies below the list's rows";
+  ClickPixel(pane->CellCentre(4, 1));  // the keyboard to the pane
+  while (IoGroupMember < 50) PaneKey(Qt::Key_Down);
+  // out of view: its line on the top row, even with the last page short
+  PaneKey(Qt::Key_Return);
+  EXPECT_EQ(50u, io->TopLine);
+  EXPECT_EQ(0, io->CursorRow);
+  EXPECT_NE(std::string::npos, PaneRow(0).find("(R49)")) << PaneRow(0);
+  PaneKey(Qt::Key_Escape);
+  EXPECT_EQ(0u, io->TopLine);
+  EXPECT_EQ(0, io->CursorRow);
+  // in view: only the cursor moves
+  while (IoGroupMember > 3) PaneKey(Qt::Key_Up);
+  PaneKey(Qt::Key_Return);
+  EXPECT_EQ(0u, io->TopLine);
+  EXPECT_EQ(3, io->CursorRow);
+  EXPECT_NE(std::string::npos, PaneRow(0).find("(R2)")) << PaneRow(0);
+}
+
 TEST_F(IoWindow, ArrowKeysWalkAStringItemsEditableTexts) {
   // items in order: 0 "A ", 1 str at column 3, 2 " B ", 3 str at 10 (row 0);
   // 4 "C ", 5 str at 3, 6 "     D ", 7 str at 15 (row 1)
