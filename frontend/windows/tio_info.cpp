@@ -297,6 +297,16 @@ QPoint TIOInfo::CellOf(QPoint pixel) const {
 // ---- the content ---------------------------------------------------------------------
 
 void TIOInfo::Redraw() {
+  if (redrawHolds_) {
+    redrawWanted_ = true;
+    return;
+  }
+  DrawNow();
+}
+
+void TIOInfo::DrawNow() {
+  redrawWanted_ = false;
+  ++drawCount_;
   Clear();
   if (IoWindowError || IoHasError()) {
     // the one-line message replaces every cell
@@ -434,29 +444,14 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
       if (have < length) break;
     }
   }
-  MoveTo(valueColumn, f->row);
-  if (e.flags & IoNodeNotRead) {
-    Write("???", AttrNormal);
-    return;
-  }
-  const u32 v = IoGatherBits(e.defaultValue, f->mask);
-  if (f->kind == IoFieldValue) {
-    IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
-    Write(text, AttrNormal);
-    return;
-  }
-  bool matched = false;
-  u16 lastRow = f->row;
-  for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
-    IoValue* value = IoValueRecord(id);
-    if (!value) break;
-    lastRow = value->row;
-    const bool match = value->value == v;
-    if (match) {
-      matched = true;
-      const_cast<IoField*>(f)->currentValue = static_cast<u16>(id);
-    }
-    if (f->kind == IoFieldFlagAll) {
+  if (f->kind == IoFieldFlagAll && !(e.flags & IoNodeNotRead)) {
+    // every value, the current one marked
+    const u32 v = IoGatherBits(e.defaultValue, f->mask);
+    for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
+      const IoValue* value = IoValueRecord(id);
+      if (!value) break;
+      const bool match = value->value == v;
+      if (match) const_cast<IoField*>(f)->currentValue = static_cast<u16>(id);
       // the text copy has no attributes: '_' goes before the current value
       if (capture_) {
         MoveTo(valueColumn + value->nameOffset - 1, value->row);
@@ -464,14 +459,52 @@ void TIOInfo::DrawField(const IoField* f, u16 index) {
       }
       MoveTo(valueColumn + value->nameOffset, value->row);
       Write(IoPoolText(value->name), match ? AttrMarked : AttrNormal);
-    } else if (match) {
-      Write(IoPoolText(value->name), AttrNormal);
     }
+    return;
   }
-  if (f->kind == IoFieldFlag && !matched) {
-    MoveTo(valueColumn, lastRow);
-    Write(IoNoMatchText, AttrNormal);
+  int row, match;
+  const std::string shown = ShownValueText(f, &row, &match);
+  if (match >= 0) const_cast<IoField*>(f)->currentValue = static_cast<u16>(match);
+  MoveTo(valueColumn, row);
+  Write(shown.c_str(), AttrNormal);
+}
+
+std::string TIOInfo::ShownValueText(const IoField* f, int* row, int* match) const {
+  const IoNode& e = IoCurrentEntry;
+  *row = f->row;
+  *match = -1;
+  if (e.flags & IoNodeNotRead) return "???";
+  const u32 v = IoGatherBits(e.defaultValue, f->mask);
+  if (f->kind == IoFieldValue) {
+    char text[256];
+    IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
+    return text;
   }
+  // the names of the values that match; a flag that matches none shows
+  // "RFU/設定禁止" on the row of its last value
+  std::string text;
+  int lastRow = f->row;
+  for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
+    const IoValue* value = IoValueRecord(id);
+    if (!value) break;
+    lastRow = value->row;
+    if (value->value != v) continue;
+    text += IoPoolText(value->name);
+    *match = static_cast<int>(id);
+  }
+  if (f->kind == IoFieldFlag && *match < 0) {
+    *row = lastRow;
+    text = IoNoMatchText;
+  }
+  return text;
+}
+
+bool TIOInfo::ShownValue(const IoField* f, int* column, int* row, int* length) const {
+  if (!(IoCurrentEntry.flags & IoNodeNotRead) && f->kind != IoFieldValue && f->kind != IoFieldFlag) return false;
+  int match;
+  *column = 20 + IoCurrentEntry.extraLabelWidth;
+  *length = static_cast<int>(ShownValueText(f, row, &match).size());
+  return true;
 }
 
 void TIOInfo::DrawStringItem() {
@@ -507,7 +540,6 @@ void TIOInfo::DrawGroup() {
     IoFormatTreeLine(id, text, sizeof text, 1, owner_->TitlesShown());
     MoveTo(3, row);
     Write(text, IoDetailFocus && row == IoGroupMember ? AttrMarked : AttrNormal);
-    if (row == IoGroupMember) selectedMember_ = id;
     memberCount_ = row;
     id = member->nextSibling;
   }

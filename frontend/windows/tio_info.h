@@ -56,8 +56,11 @@ class TIOInfo : public QWidget {
 
   void SetPaneFont(const QFont& font);
   void SetPaneColours(const QColor& text, const QColor& background);
-  // Draws the content into the grid and repaints.
+  // Draws the content into the grid and repaints. While one of the pane's
+  // mouse or key handlers runs, the content is drawn once as it ends.
   void Redraw();
+  // How many times the content was drawn.
+  int DrawCount() const { return drawCount_; }
   // Content reset when another entry is selected: one by one, view at 0.
   void ResetContent();
   bool Changed() const { return changed_; }
@@ -132,6 +135,10 @@ class TIOInfo : public QWidget {
   void EditField(const IoField* field);
   void ContextMenu(QPoint global);
   void SelectField(int index);
+  // The data change of the menu: a register's data, or the selected text of
+  // a string item.
+  void EditSelectedData();
+  void ReloadDefinition();
   int BitCount() const { return IoCurrentEntry.width >= 4 ? 32 : IoCurrentEntry.width == 2 ? 16 : 8; }
   int BitAtColumn(int column) const;
   // The keys of a register, a string item and a group.
@@ -139,16 +146,39 @@ class TIOInfo : public QWidget {
   bool StringItemKey(int key);
   bool GroupKey(int key);
   void EditStringItem(u16 index);
+  // The node of the shown group's member on a row (from 1), 0 none.
+  u16 MemberNode(int row) const;
   void OpenValueMenu(const IoField* field, QPoint global);
   void AskFieldEdit(const IoField* field, QPoint global);
-  // The shown text of a field's value (kind 2 and 3): its first column,
-  // row and length.
+  // The text a field shows as its value (code page 932; "???" while the
+  // register is unread) and its row, for every kind but 1 (all of whose
+  // values are shown); match is the id of the value that matches, -1 none.
+  std::string ShownValueText(const IoField* field, int* row, int* match) const;
+  // Where that text stands: its first column, row and length (kinds 2 and
+  // 3, or any kind while unread).
   bool ShownValue(const IoField* field, int* column, int* row, int* length) const;
   void ScrollStep(int key);
   void UpdateScrollBars();
   // Repaints the cells that differ from what is on the screen.
   void RepaintChanges();
   void InvalidateAll();
+  // Draws at once, also while a handler runs: what a menu or the editor
+  // opens over must be on the screen first.
+  void DrawNow();
+
+  // Holds the redraws a mouse or key handler asks for until it ends.
+  class RedrawHold {
+   public:
+    explicit RedrawHold(TIOInfo* pane) : pane_(pane) { ++pane_->redrawHolds_; }
+    ~RedrawHold() {
+      if (--pane_->redrawHolds_ == 0 && pane_->redrawWanted_) pane_->DrawNow();
+    }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+
+   private:
+    TIOInfo* pane_;
+  };
 
   TIOWindow* owner_;
   std::vector<char> chars_;
@@ -161,7 +191,9 @@ class TIOInfo : public QWidget {
   std::string* capture_ = nullptr;
   int captureRowLength_ = 0, captureRows_ = 0;
   int memberCount_ = 0;
-  u16 selectedMember_ = 0;
+  int redrawHolds_ = 0;
+  bool redrawWanted_ = false;
+  int drawCount_ = 0;
   QScrollBar* vbar_ = nullptr;
   QScrollBar* hbar_ = nullptr;
   bool settingBars_ = false;

@@ -16,37 +16,6 @@
 #include "iowindow/db/io_target_access.h"
 #include "iowindow/db/io_tree.h"
 
-bool TIOInfo::ShownValue(const IoField* f, int* column, int* row, int* length) const {
-  const IoNode& e = IoCurrentEntry;
-  *column = 20 + e.extraLabelWidth;
-  *row = f->row;
-  if (e.flags & IoNodeNotRead) {
-    *length = 3;  // "???"
-    return true;
-  }
-  const u32 v = IoGatherBits(e.defaultValue, f->mask);
-  if (f->kind == IoFieldValue) {
-    char text[256];
-    IoFormatPutValue(IoPoolText(f->putFormat), v, text, sizeof text);
-    *length = static_cast<int>(std::strlen(text));
-    return true;
-  }
-  if (f->kind != IoFieldFlag) return false;
-  for (u32 id = f->firstValue; id < f->valuesEnd; ++id) {
-    const IoValue* value = IoValueRecord(id);
-    if (!value) break;
-    *row = value->row;
-    if (value->value == v) {
-      *row = f->row;
-      *length = static_cast<int>(std::strlen(IoPoolText(value->name)));
-      return true;
-    }
-  }
-  // "RFU/設定禁止" on the row of the last value
-  *length = static_cast<int>(std::strlen(IoNoMatchText));
-  return true;
-}
-
 void TIOInfo::OpenValueMenu(const IoField* f, QPoint global) {
   std::vector<IoMenuItem> names;
   for (u32 id = f->firstValue; id < f->valuesEnd; ++id)
@@ -72,9 +41,21 @@ void TIOInfo::EditStringItem(u16 index) {
             [&](const QString& typed) { return IoWriteItemText(parameter, ToCp932(typed).c_str()) == 0; });
 }
 
+u16 TIOInfo::MemberNode(int row) const {
+  const IoNode* group = IoNodeRecord(IoShownGroup);
+  int at = 1;
+  for (u16 id = group ? group->firstChild : 0; id && at < PlaneRows; ++at) {
+    const IoNode* member = IoNodeRecord(id);
+    if (!member) break;
+    if (at == row) return id;
+    id = member->nextSibling;
+  }
+  return 0;
+}
+
 void TIOInfo::mousePressEvent(QMouseEvent* event) {
-  const u16 oldFocus = IoDetailFocus;
-  IoDetailFocus = 1;
+  const RedrawHold hold(this);
+  owner_->SetDetailFocus(1);
   if (event->button() == Qt::RightButton) {
     ContextMenu(event->globalPosition().toPoint());
   } else if (event->button() == Qt::LeftButton && IoDetailMode != IoDetailNone) {
@@ -90,7 +71,7 @@ void TIOInfo::mousePressEvent(QMouseEvent* event) {
         if (!f || f->kind != IoFieldStr || f->row != row || column < f->column || column >= f->column + f->width) continue;
         IoCurrentEntry.selectedItem = i;
         if (IoNode* node = IoNodeRecord(IoLastSelectedNode)) node->selectedItem = i;
-        Redraw();
+        DrawNow();
         if (IoPopupMenu(IoOneItem("ﾃﾞｰﾀの変更(&D).."), event->globalPosition().toPoint()) == 0) EditStringItem(i);
         break;
       }
@@ -146,11 +127,11 @@ void TIOInfo::mousePressEvent(QMouseEvent* event) {
     }
   }
   Redraw();
-  if (oldFocus != IoDetailFocus) owner_->Refresh(1);
 }
 
 void TIOInfo::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_) return;
+  const RedrawHold hold(this);
   const int button = pressed_;
   pressed_ = 0;
   const QPoint cell = CellOf(event->position().toPoint());
@@ -165,7 +146,8 @@ void TIOInfo::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
-  IoDetailFocus = 1;
+  const RedrawHold hold(this);
+  owner_->SetDetailFocus(1);
   const QPoint cell = CellOf(event->position().toPoint());
   if (IoDetailMode == IoDetailGroup) {
     // a member's name acts as Enter, the group's own line as Esc
@@ -192,33 +174,46 @@ void TIOInfo::mouseDoubleClickEvent(QMouseEvent* event) {
   owner_->Refresh(1);
 }
 
+void TIOInfo::EditSelectedData() {
+  if (IoCurrentEntry.flags & IoNodeStringItem)
+    EditStringItem(IoCurrentEntry.selectedItem);
+  else
+    EditData();
+}
+
+void TIOInfo::ReloadDefinition() { owner_->ReloadDefinition(); }
+
 void TIOInfo::ContextMenu(QPoint global) {
   if (IoDetailMode != IoDetailEntry) return;
+  // the items in their order (a null text is a separator), when each can be
+  // chosen and what it does
+  enum When : u8 { Always, OnRegister, OnFieldHelp };
+  struct Item {
+    const char* text;
+    When when;
+    void (TIOInfo::*action)();
+  };
+  static const Item items[] = {
+      {"説明文の表示(&H)", OnFieldHelp, &TIOInfo::ShowFieldHelp},
+      {nullptr, Always, nullptr},
+      {"読み出し(&R)", OnRegister, &TIOInfo::ReadButton},
+      {"書き込み(&W)", OnRegister, &TIOInfo::WriteButton},
+      {nullptr, Always, nullptr},
+      {"ｱﾄﾞﾚｽの変更(&A)..", OnRegister, &TIOInfo::EditAddress},
+      {"ﾃﾞｰﾀの変更(&D)..", Always, &TIOInfo::EditSelectedData},
+      {nullptr, Always, nullptr},
+      {"ﾍﾟｰｼﾞ複写(&C)", Always, &TIOInfo::PageCopy},
+      {nullptr, Always, nullptr},
+      {"定義ﾌｧｲﾙの読込み(&L)", Always, &TIOInfo::ReloadDefinition},
+  };
   const bool reg = !(IoCurrentEntry.flags & IoNodeStringItem);
   const IoField* selected = IoFieldRecord(IoCurrentEntry.selectedItem);
-  const bool help = reg && selected && selected->helpPosition;
-  auto item = [](const char* utf8, bool enabled) { return IoMenuItem{QString::fromUtf8(utf8), enabled}; };
-  const std::vector<IoMenuItem> items = {
-      item("説明文の表示(&H)", help), {},
-      item("読み出し(&R)", reg),       item("書き込み(&W)", reg), {},
-      item("ｱﾄﾞﾚｽの変更(&A)..", reg), item("ﾃﾞｰﾀの変更(&D)..", true), {},
-      item("ﾍﾟｰｼﾞ複写(&C)", true),    {},
-      item("定義ﾌｧｲﾙの読込み(&L)", true)};
-  switch (IoPopupMenu(items, global)) {
-    case 0: ShowFieldHelp(); break;
-    case 2: ReadButton(); break;
-    case 3: WriteButton(); break;
-    case 5: EditAddress(); break;
-    case 6:
-      if (reg)
-        EditData();
-      else
-        EditStringItem(IoCurrentEntry.selectedItem);
-      break;
-    case 8: PageCopy(); break;
-    case 10: owner_->ReloadDefinition(); break;
-    default: break;
-  }
+  const bool enabled[] = {true, reg, reg && selected && selected->helpPosition};
+  std::vector<IoMenuItem> menu;
+  for (const Item& item : items)
+    menu.push_back(item.text ? IoMenuItem{QString::fromUtf8(item.text), enabled[item.when]} : IoMenuItem{});
+  const int chosen = IoPopupMenu(menu, global);
+  if (chosen >= 0 && items[chosen].action) (this->*items[chosen].action)();
 }
 
 bool TIOInfo::RegisterKey(QKeyEvent* event) {
@@ -252,7 +247,7 @@ bool TIOInfo::RegisterKey(QKeyEvent* event) {
     }
   } else if (f->kind == IoFieldFlag || f->kind == IoFieldValue) {
     int column, row, length;
-    Redraw();
+    DrawNow();
     ShownValue(f, &column, &row, &length);
     MakeVisible(column, row, length);
     const QPoint under = mapToGlobal(QPoint((column - left_) * charWidth_, (row - top_ + 1) * rowHeight_));
@@ -273,7 +268,7 @@ bool TIOInfo::StringItemKey(int key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (at->kind != IoFieldStr) return false;
     MakeVisible(at->column, at->row, at->width);
-    Redraw();
+    DrawNow();
     EditStringItem(current);
     Redraw();
     return true;
@@ -329,8 +324,8 @@ bool TIOInfo::GroupKey(int key) {
     return true;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (!selectedMember_ || IoGroupMember < 1 || IoGroupMember > memberCount_) return true;
-    owner_->MoveListTo(selectedMember_, 1);
+    const u16 member = IoGroupMember >= 1 && IoGroupMember <= memberCount_ ? MemberNode(IoGroupMember) : 0;
+    if (member) owner_->MoveListTo(member, 1);
     return true;
   }
   if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
@@ -338,8 +333,7 @@ bool TIOInfo::GroupKey(int key) {
     const u16 shown = IoLastSelectedNode;
     const u16 parent = IoGuardedCall<u16>([&] { return IoParentNode(shown); }, 0);
     if (!parent) {
-      IoDetailFocus = 0;
-      owner_->Refresh(1);
+      owner_->SetDetailFocus(0);
       return true;
     }
     u16 position = 1;
@@ -358,29 +352,31 @@ bool TIOInfo::GroupKey(int key) {
 void TIOInfo::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier)) {
-    IoDetailFocus ^= 1;
-    owner_->Refresh(1);
+    owner_->SetDetailFocus(IoDetailFocus ^ 1);
     return;
   }
   if (!IoDetailFocus || IoDetailMode == IoDetailNone) {
     owner_->ViewKeyPress(event);
     return;
   }
-  if ((event->modifiers() & Qt::ShiftModifier) &&
-      (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
-    ScrollStep(key);
-    Redraw();
-    return;
-  }
   bool done = false;
-  if (key == Qt::Key_Escape || key == Qt::Key_Backspace)
-    done = GroupKey(key);
-  else if (IoDetailMode == IoDetailGroup)
-    done = GroupKey(key);
-  else if (IoCurrentEntry.flags & IoNodeStringItem)
-    done = StringItemKey(key);
-  else
-    done = RegisterKey(event);
+  {
+    const RedrawHold hold(this);
+    if ((event->modifiers() & Qt::ShiftModifier) &&
+        (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+      ScrollStep(key);
+      Redraw();
+      return;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_Backspace)
+      done = GroupKey(key);
+    else if (IoDetailMode == IoDetailGroup)
+      done = GroupKey(key);
+    else if (IoCurrentEntry.flags & IoNodeStringItem)
+      done = StringItemKey(key);
+    else
+      done = RegisterKey(event);
+  }
   if (!done) owner_->ViewKeyPress(event);
 }
 

@@ -197,7 +197,6 @@ void TIOWindow::ReloadDefinition() {
   LoadAndReveal();
   IoLastSelectedNode = 0;
   pane_->ResetContent();
-  pane_->Redraw();
   Refresh(1);
 }
 
@@ -270,20 +269,22 @@ void TIOWindow::MoveListTo(u16 node, u16 member) {
 void TIOWindow::ViewKeyPress(QKeyEvent* event) {
   // Tab hands the keyboard to the pane
   if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier) && IoDetailMode != IoDetailNone) {
-    IoDetailFocus = 1;
     pane_->setFocus();
-    Refresh(1);
+    SetDetailFocus(1);
     return;
   }
   TSubWindow::ViewKeyPress(event);
 }
 
+void TIOWindow::SetDetailFocus(u16 focus) {
+  if (IoDetailFocus == focus) return;
+  IoDetailFocus = focus;
+  Refresh(1);
+}
+
 void TIOWindow::ViewMousePress(QMouseEvent* event) {
   // a click in the list gives it the keyboard again
-  if (IoDetailFocus) {
-    IoDetailFocus = 0;
-    pane_->Redraw();
-  }
+  SetDetailFocus(0);
   TSubWindow::ViewMousePress(event);
 }
 

@@ -47,6 +47,9 @@ class TIOWindow : public TSubWindow {
   // showing it with the given member marked when it is a group.
   void MoveListTo(u16 node, u16 member);
   void ViewKeyPress(QKeyEvent* event) override;
+  // Gives the keyboard to the pane (1) or to the list (0); the window is
+  // refreshed when that changes.
+  void SetDetailFocus(u16 focus);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

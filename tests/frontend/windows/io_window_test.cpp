@@ -364,6 +364,103 @@ TEST_F(IoWindow, TheHelpItemOfThePanesMenuShowsTheSelectedFieldsHelp) {
   SaveGrab(io->Help(), "io_window_entry_help");
 }
 
+TEST_F(IoWindow, EachItemOfThePanesMenuDoesItsAction) {
+  Expand("PORT");
+  Expand("TIMER");
+  static std::string clipboard;
+  const auto saved = HostInterface.setClipboardText;
+  HostInterface.setClipboardText = [](const char* text) { clipboard = text; };
+  // the editor takes the text of the case; the menu answers with its item
+  static std::string typed;
+  static int item = -1;
+  DialogExecHook = [](QDialog* d) {
+    d->findChild<QLineEdit*>("edit")->setText(QString::fromStdString(typed));
+    d->findChild<QPushButton*>("ok")->click();
+    return d->result();
+  };
+  AnswerPopups([](const std::vector<IoMenuItem>&) { return item; });
+  const struct {
+    const char* entry;
+    int item;
+    const char* typed;
+    std::function<void()> before;
+    std::function<void()> check;
+  } cases[] = {
+      {"*TM0", 0, "", [] {},
+       [&] {
+         ASSERT_TRUE(io->Help()->isVisible());
+         EXPECT_EQ("TM0", io->Help()->windowTitle().toStdString());
+       }},
+      {"*P0", 2, "", [] { WriteTargetByte(0xFFF000, 0x5A); }, [&] { EXPECT_EQ(0x5A, PaneData()); }},
+      {"*P0", 6, "3C", [] {},
+       [&] {
+         EXPECT_EQ(0x3C, PaneData());
+         EXPECT_EQ(0x5Au, ReadTargetByte(0xFFF000)) << "nothing written before WR";
+       }},
+      {"*P0", 3, "", [] {}, [] { EXPECT_EQ(0x3Cu, ReadTargetByte(0xFFF000)); }},
+      {"*P0", 8, "", [] { clipboard.clear(); }, [&] { EXPECT_EQ(pane->PageText(), clipboard); }},
+      {"*P0", 5, "FFF002", [] { WriteTargetByte(0xFFF002, 0x77); },
+       [&] {
+         EXPECT_NE(std::string::npos, PaneRow(1).find("Address : 00FFF002")) << PaneRow(1);
+         EXPECT_EQ(0x77, PaneData()) << "RD follows the address";
+       }},
+      {"*P0", 10, "", [&] { io->RunCommand(501); },
+       [&] {
+         EXPECT_TRUE(io->Help()->Lines().empty()) << "the reload forgets the help";
+         io->View()->repaint();  // the list selects its cursor line again as it draws it
+         EXPECT_NE(std::string::npos, PaneRow(1).find("Address : 00FFF000")) << "the file's address again";
+       }},
+      {"IDENT", 6, "memo", [] {},
+       [&] { EXPECT_NE(std::string::npos, PaneRow(1).find("ユーザ・メモ : memo")) << PaneRow(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " item " + std::to_string(c.item));
+    CursorTo(LineOf(c.entry));
+    c.before();
+    typed = c.typed;
+    item = c.item;
+    const size_t shown = popups.size();
+    QTest::mouseClick(pane, Qt::RightButton, Qt::NoModifier, pane->CellCentre(2, 4));
+    ASSERT_EQ(shown + 1, popups.size());
+    ASSERT_TRUE(popups.back()[static_cast<size_t>(c.item)].enabled);
+    c.check();
+  }
+  DialogExecHook = nullptr;
+  HostInterface.setClipboardText = saved;
+}
+
+TEST_F(IoWindow, AClickOrAKeyDrawsThePaneOnce) {
+  Expand("PORT");
+  CursorTo(LineOf("PM0"));
+  Key(io, Qt::Key_Tab);  // the keyboard to the pane and back: the list has it
+  PaneKey(Qt::Key_Tab);
+  ASSERT_EQ(0, IoDetailFocus);
+  AnswerPopups([](const std::vector<IoMenuItem>& items) { return items.size() > 2 ? 2 : -1; });  // RD
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int draws;
+  } steps[] = {
+      {"a click on PM00 takes the keyboard", [&] { Click(2, 4); }, 1},
+      {"Down to PM01", [&] { PaneKey(Qt::Key_Down); }, 1},
+      {"Right steps PM01's value", [&] { PaneKey(Qt::Key_Right); }, 1},
+      {"RD of the menu",
+       [&] { QTest::mouseClick(pane, Qt::RightButton, Qt::NoModifier, pane->CellCentre(2, 4)); }, 1},
+      {"RD pressed, then released", [&] { Click(TIOInfo::RdColumn, 2); }, 2},
+      {"Esc up to PORT", [&] { PaneKey(Qt::Key_Escape); }, 1},
+      {"Enter down to PM0", [&] { PaneKey(Qt::Key_Return); }, 1},
+      {"Tab to the list", [&] { PaneKey(Qt::Key_Tab); }, 1},
+      {"Tab from the list", [&] { Key(io, Qt::Key_Tab); }, 1},
+      {"a click in the list", [&] { QTest::mouseClick(io->View(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 2)); }, 1},
+  };
+  for (const auto& step : steps) {
+    const int before = pane->DrawCount();
+    step.act();
+    EXPECT_EQ(step.draws, pane->DrawCount() - before) << step.what;
+  }
+  EXPECT_EQ(0, IoDetailFocus);
+}
+
 TEST_F(IoWindow, ClicksHitWhatIsDrawnWhereTheyLand) {
   Expand("PORT");
   WriteTargetByte(0xFFF020, 0x00);
@@ -422,6 +519,26 @@ TEST_F(IoWindow, ClicksHitWhatIsDrawnWhereTheyLand) {
   ASSERT_EQ(2u, popups[1].size());
   EXPECT_EQ("Low", popups[1][0].text.toStdString());
   EXPECT_TRUE(popups[1][0].checked);
+}
+
+TEST_F(IoWindow, AFlagShowingTwoMatchingNamesOpensItsMenuOnEither) {
+  // both names of the register's value (0) are drawn, one after the other:
+  // "NulZero"
+  LoadDefinitions(
+      "$G : \"g\" = {\r\n  R : \"r\" = {\r\n    offset 0x010; size byte; default 0; valid 0xFF, 0xFF;\r\n  }, {\r\n"
+      "    flag (0) \"F\" = 0:\"Nul\", 0:\"Zero\", 1:\"One\";\r\n  };\r\n};\r\n");
+  DoubleClickLine(0);
+  CursorTo(LineOf(" R"));
+  const size_t at = PaneRow(4).find("NulZero");
+  ASSERT_NE(std::string::npos, at) << PaneRow(4);
+  AnswerPopups([](const std::vector<IoMenuItem>&) { return -1; });
+  Click(static_cast<int>(at) + 6, 4);  // the last letter of "Zero"
+  ASSERT_EQ(1u, popups.size());
+  ASSERT_EQ(3u, popups[0].size());
+  EXPECT_EQ("Nul", popups[0][0].text.toStdString());
+  // the keyboard opens it under the value, the view showing both names
+  PaneKey(Qt::Key_Right);
+  EXPECT_EQ(2u, popups.size());
 }
 
 TEST_F(IoWindow, AClickOnATreeLineSelectsTheLineDrawnThere) {
