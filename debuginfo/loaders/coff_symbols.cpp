@@ -10,6 +10,7 @@
 #include "debuginfo/loaders/coff_types.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
@@ -64,26 +65,17 @@ bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
 // follows the file symbol.
 int NeedFileRecord() {
   if (!W.haveFile || W.fileRecord != 0) return 0;
-  ScopeRecord r{};
-  r.kind = ScopeUnit;
-  r.name = StoreName(W.fileName);
-  if (r.name == 0 && W.fileName[0] != 0) return LoadStoreFull;
-  if (AddScopeRecord(&r) != 0) return LoadStoreFull;
+  if (AddLoaderScope(ScopeUnit, 0, 0, 0, W.fileName) != 0) return LoadStoreFull;
   W.fileRecord = ScopeCount;
   W.fileHasCode = false;
   return 0;
 }
 
+// A block, or a variable (nothing for one without a name), after the
+// file's unit record.
 int AddRecord(i16 kind, u32 type, u32 location, const char* name) {
   if (const int r = NeedFileRecord()) return r;
-  if (kind == ScopeBlock) {
-    ScopeRecord r{};
-    r.kind = ScopeBlock;
-    r.type = type;
-    r.location = location;
-    r.name = 1;
-    return AddScopeRecord(&r) == 0 ? 0 : LoadStoreFull;
-  }
+  if (kind == ScopeBlock) return AddLoaderScope(ScopeBlock, location, type, 0, nullptr) == 0 ? 0 : LoadStoreFull;
   return AddScope(kind, type, location, name) == 0 ? 0 : LoadStoreFull;
 }
 
@@ -105,17 +97,10 @@ bool IsFunctionType(u16 type) { return CoffOuterDerivation(type) == 2; }
 int AddStatic(const CoffSymbol& s, u32 type, const char* name) {
   const bool fileLevel = W.depth == 0 || (ObjectKind == 4 && s.section() == 3);
   if (const int r = NeedFileRecord()) return r;
-  if (fileLevel && LastBlockRecord != 0 && name[0] != 0) {
-    const u32 last = LastBlockRecord;
-    if (!IsFunctionType(s.type()) && AddScope(ScopeChainEnd, type, s.value(), name) != 0) return LoadStoreFull;
-    if (IsFunctionType(s.type())) {
-      if (AddScope(ScopeStatic, type, s.value(), name) != 0) return LoadStoreFull;
-      ScopeAt(last - 1)->link = ScopeCount - 1;
-      LastBlockRecord = 0;
-      return 0;
-    }
-    ScopeAt(last - 1)->link = ScopeCount - 1;
-    LastBlockRecord = 0;
+  if (fileLevel && name[0] != 0) {
+    if (IsFunctionType(s.type()))
+      return AddChainEndingScope(ScopeStatic, s.value(), type, name) == 0 ? 0 : LoadStoreFull;
+    if (EndFunctionChain(s.value(), type, name) != 0) return LoadStoreFull;
   }
   return AddRecord(ScopeStatic, type, s.value(), name);
 }
