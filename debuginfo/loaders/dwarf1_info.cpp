@@ -117,7 +117,7 @@ int AddVariable(Walk& w, Dwarf1Entry& e, u32 depth) {
 
 // Subroutines and subroutine types. *skip asks to pass over the children.
 int AddSubroutine(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
-  opened->record = Dwarf1FunctionType(e);
+  PutFunctionHead(opened->record, e.type != 0 ? e.type : 0x82, 0);
   const bool inDefinition = InsideDefinitionOrDeclaration(w);
   if (e.tag == TagSubroutineType || inDefinition) return 0;
   if (e.lowPc == kDwarf1Absent) {
@@ -187,7 +187,7 @@ int ApplyEntry(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
     case TagUnion:
     case TagClass:
       if (e.byteSize == kDwarf1Absent) return StoreMappedType(e.offset, {0x83, 0x86, 0, 0, 0});
-      opened->record = Dwarf1StructureHead(e, e.tag == TagClass);
+      PutStructureHead(opened->record, e.tag == TagClass, e.byteSize, e.name);
       opened->definition = true;
       return 0;
     case TagMember:

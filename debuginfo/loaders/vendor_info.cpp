@@ -58,10 +58,8 @@ int AddFunction(Walk& w, const VdebugRecord& r) {
   const u32 low = r.location == kVdebugAbsent ? 0 : r.location;
   const u32 size = r.size == kVdebugAbsent ? 0 : r.size;
   if (MergeIntoUnit(w.file, low, size) != 0) return 3;
-  std::vector<u8> f{0x75, 0x80};
-  PutTypeOperand(f, 0x83, VdebugTypeOf(r));
-  PutRecordU8(f, 0x64);
-  PutRecordU8(f, r.link > 255 ? 255 : r.link);
+  std::vector<u8> f;
+  PutFunctionHead(f, VdebugTypeOf(r), r.link > 255 ? 255 : r.link);
   if (const int e = StoreMappedType(r.offset, f)) return e;
   int error = 0;
   const u32 type = MappedTypeId(r.offset, &error);
