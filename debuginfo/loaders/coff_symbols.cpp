@@ -79,16 +79,6 @@ int AddRecord(i16 kind, u32 type, u32 location, const char* name) {
   return AddScope(kind, type, location, name) == 0 ? 0 : LoadStoreFull;
 }
 
-void WidenCoffCodeRange(u32 low, u32 high) {
-  if (CodeRangeBase == 0) {  // the store's reset leaves no range
-    CodeRangeBase = low;
-    CodeRangeSize = high;
-    return;
-  }
-  if (low < CodeRangeBase) CodeRangeBase = low;
-  if (high > CodeRangeSize) CodeRangeSize = high;
-}
-
 bool IsFunctionType(u16 type) { return CoffOuterDerivation(type) == 2; }
 
 // A static at file level ends the block chain of the function before it:
@@ -160,7 +150,7 @@ int BeginBlock(const CoffSymbol& s, bool function) {
     file->location = address;
     W.fileHasCode = true;
   }
-  WidenCoffCodeRange(address, address);
+  WidenCodeRange(address, address, CodeRangeBaseZero);
   const u32 firstLine = s.aux() ? CoffU16(s.aux() + 4) : 0;
   return ReadCoffFunctionLines({address, W.functionLinePointer, firstLine, W.fileName, &W.moduleOpen});
 }
@@ -174,7 +164,7 @@ int EndBlock(const CoffSymbol& s, bool function) {
   if (!function) return 0;
   ScopeRecord* file = W.fileRecord ? ScopeAt(W.fileRecord - 1) : nullptr;
   if (file && end > file->location && end - file->location > file->size) file->size = end - file->location;
-  WidenCoffCodeRange(r->location, end);
+  WidenCodeRange(r->location, end, CodeRangeBaseZero);
   TypeRecordView view{};
   if (W.functionType >= FirstTableTypeId && GetTypeRecord(W.functionType, &view) && view.length >= 2 &&
       view.data[0] == TagFunction)
