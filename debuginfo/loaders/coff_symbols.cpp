@@ -45,7 +45,7 @@ Walk W;
 // The raw name, '.' names and underscores kept.
 bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
   const u8* p = symbol.bytes;
-  if (CoffU32(p) != 0) {
+  if (Le32(p) != 0) {
     u32 n = 0;
     while (n < 8 && p[n] && n + 1 < size) {
       out[n] = static_cast<char>(p[n]);
@@ -54,7 +54,7 @@ bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
     out[n] = 0;
     return true;
   }
-  const char* text = ReadLoaderString(CoffU32(p + 4));
+  const char* text = ReadLoaderString(Le32(p + 4));
   if (text == nullptr) return false;
   std::strncpy(out, text, size - 1);
   out[size - 1] = 0;
@@ -98,10 +98,10 @@ int AddStatic(const CoffSymbol& s, u32 type, const char* name) {
 // A function or a static function with a size: its begin symbol follows.
 void RememberFunction(const CoffSymbol& s, u32 type) {
   const u8* aux = s.aux();
-  if (!IsFunctionType(s.type()) || aux == nullptr || CoffU32(aux + 4) == 0) return;
+  if (!IsFunctionType(s.type()) || aux == nullptr || Le32(aux + 4) == 0) return;
   W.haveFunction = true;
   W.functionAddress = s.value();
-  W.functionLinePointer = CoffU32(aux + 8);
+  W.functionLinePointer = Le32(aux + 8);
   W.functionType = type;
   W.parameters = 0;
 }
@@ -129,7 +129,7 @@ int BeginFile(const CoffSymbol& s) {
     W.fileName[n] = 0;
     return 0;
   }
-  const char* text = ReadLoaderString(CoffU32(aux + 4));
+  const char* text = ReadLoaderString(Le32(aux + 4));
   if (text == nullptr) return LoadBadFormat;
   std::strncpy(W.fileName, text, sizeof W.fileName - 1);
   W.fileName[sizeof W.fileName - 1] = 0;
@@ -151,7 +151,7 @@ int BeginBlock(const CoffSymbol& s, bool function) {
     W.fileHasCode = true;
   }
   WidenCodeRange(address, address, CodeRangeBaseZero);
-  const u32 firstLine = s.aux() ? CoffU16(s.aux() + 4) : 0;
+  const u32 firstLine = s.aux() ? Le16(s.aux() + 4) : 0;
   return ReadCoffFunctionLines({address, W.functionLinePointer, firstLine, W.fileName, &W.moduleOpen});
 }
 

@@ -64,7 +64,7 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
   char name[256];
   if (!CoffSymbolName(tag, false, name, sizeof name)) return LoadBadFormat;
   std::vector<u8> r;
-  PutStructureHead(r, false, tag.aux() ? CoffU16(tag.aux() + 6) : 0, name);
+  PutStructureHead(r, false, tag.aux() ? Le16(tag.aux() + 6) : 0, name);
   // The members' types (first pass) and their names and places (second
   // pass). Bit fields are packed here: a field that does not fit the
   // word's bits left starts the next word.
@@ -124,7 +124,7 @@ int ReadCoffTagDefinition(u32 index, u32* next) {
 int ReadCoffTypedef(const CoffSymbol& symbol) {
   const u32 base = symbol.type() & 0xF;
   const bool tagged = symbol.aux() != nullptr && base >= 8 && base <= 10;
-  u32 type = tagged ? CoffTagTypeId(CoffU32(symbol.aux())) : CoffBaseTypeId(symbol.type());
+  u32 type = tagged ? CoffTagTypeId(Le32(symbol.aux())) : CoffBaseTypeId(symbol.type());
   if (tagged && type == 0) return LoadBadFormat;
   if (type == 0xFFFFFFFFu) return LoadStoreFull;
   std::vector<u8> r;

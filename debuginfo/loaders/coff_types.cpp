@@ -31,7 +31,7 @@ bool IsTagBase(u32 base) { return base == BaseStruct || base == BaseUnion || bas
 bool TagIndexOf(const CoffSymbol& symbol, u32* index) {
   const u8* aux = symbol.aux();
   if (aux == nullptr) return false;
-  *index = CoffU32(aux);
+  *index = Le32(aux);
   return true;
 }
 
@@ -41,9 +41,9 @@ u32 TagSize(const CoffSymbol& symbol) {
   u32 tag = 0;
   if (TagIndexOf(symbol, &tag) && tag < CoffLoad.symbolCount) {
     const CoffSymbol t = CoffSymbolAt(tag);
-    if (t.auxCount() != 0 && tag + 1 < CoffLoad.symbolCount) return CoffU16(t.aux() + 6);
+    if (t.auxCount() != 0 && tag + 1 < CoffLoad.symbolCount) return Le16(t.aux() + 6);
   }
-  return symbol.aux() ? CoffU16(symbol.aux() + 6) : 0;
+  return symbol.aux() ? Le16(symbol.aux() + 6) : 0;
 }
 
 // The derived levels from the outermost (bits 4 and 5) inwards, and the
@@ -66,7 +66,7 @@ int Derive(u16 type, const CoffSymbol& symbol, Derivation* d) {
     if (level == DerivedArray) {
       if (arrays == kDimensionLimit) return LoadBadFormat;
       const u8* aux = symbol.aux();
-      d->dimension[i] = aux ? CoffU16(aux + 8 + 2 * arrays) : 0;
+      d->dimension[i] = aux ? Le16(aux + 8 + 2 * arrays) : 0;
       ++arrays;
     }
   }

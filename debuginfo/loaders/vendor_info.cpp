@@ -5,6 +5,7 @@
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/little_endian.h"
 #include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/loaders/mapped_types.h"
@@ -49,9 +50,7 @@ bool IsArray(u32 type) {
 u32 ArrayElement(u32 type) {
   u32 length = 0;
   const u8* data = PoolEntry(TypeRecordPtr(type), &length);
-  const u32 at = length - 4;
-  return static_cast<u32>(data[at]) | static_cast<u32>(data[at + 1]) << 8 | static_cast<u32>(data[at + 2]) << 16 |
-         static_cast<u32>(data[at + 3]) << 24;
+  return Le32(data + length - 4);
 }
 
 int AddFunction(Walk& w, const VdebugRecord& r) {
