@@ -243,7 +243,6 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
         if (DecodeDwarf1Location(block, blockLength, e) != 0) return 2;
         break;
       case AtName: e->name = text; break;
-      case AtCompDir: e->compDir = text; break;
       case AtProducer: NoteProducer(text); break;
       case AtVirtual: e->isVirtual = true; break;
       case AtFundType: e->type = FundamentalType(value); break;
@@ -256,7 +255,6 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
       case AtAbstractOrigin:
         e->type = MappedTypeId(value, &error);
         if (e->type == 0) return error;
-        e->typeOffset = value;
         if (name == AtAbstractOrigin) e->hasOrigin = true;
         break;
       case AtSubscrData:
@@ -277,9 +275,10 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
       case AtStmtList: e->stmtList = value; break;
       case AtLowPc: e->lowPc = value; break;
       case AtHighPc: e->highPc = value; break;
-      case AtBodyBegin: break;
       case AtBodyEnd: e->bodyEnd = value; break;
-      case AtLanguage: break;
+      case AtBodyBegin:
+      case AtLanguage:
+      case AtCompDir: break;
       default:
         if ((form == FormAddr || form == FormRef || form == FormData4) && name < 0x8000) {
           e->nameField = value;

@@ -228,7 +228,7 @@ Dwarf1Entry NewEntry(u32 offset, u32 length) {
   Dwarf1Entry e{};
   e.offset = offset;
   e.length = length;
-  e.sibling = e.typeOffset = e.byteSize = e.bitOffset = e.bitSize = kDwarf1Absent;
+  e.sibling = e.byteSize = e.bitOffset = e.bitSize = kDwarf1Absent;
   e.stmtList = e.lowPc = e.highPc = e.bodyEnd = kDwarf1Absent;
   return e;
 }
