@@ -56,6 +56,12 @@ struct Walk {
   bool functionSeen;
 };
 
+// For ObjectKind 4 the source-information sections, when both are there,
+// give the lines in place of the ".line" blocks.
+bool LinesFromSourceInfo() {
+  return ObjectKind == 4 && DebugSrcinfoSection.size != 0 && DebugSfnamesSection.size != 0;
+}
+
 OpenEntry* Innermost(Walk& w) { return w.open.empty() ? nullptr : &w.open.back(); }
 
 bool InsideDefinitionOrDeclaration(const Walk& w) {
@@ -173,7 +179,7 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
     return 3;
   }
   if (hasLow) WidenCodeRange(low, high);
-  if (ObjectKind == 4 && DebugSrcinfoSection.size != 0 && DebugSfnamesSection.size != 0) return 0;
+  if (LinesFromSourceInfo()) return 0;
   return ReadDwarf1Lines(e.stmtList, name);
 }
 
@@ -292,8 +298,12 @@ int WalkEntries(Walk& w) {
 int ReadDwarf1Info() {
   DwarfError = 0;
   if (DebugInfoSection.size == 0) return 0;
+  // ".line" is read only when its blocks give the lines; it must lie inside
+  // the file all the same.
   std::vector<u8> data;
-  if (!FetchLoaderSection(DebugInfoSection, data) || !FetchLoaderSection(LineSection, Dwarf1LineData)) {
+  const bool lines = !LinesFromSourceInfo();
+  if (!FetchLoaderSection(DebugInfoSection, data) ||
+      (lines ? !FetchLoaderSection(LineSection, Dwarf1LineData) : !LoaderSectionInFile(LineSection))) {
     std::vector<u8>().swap(Dwarf1LineData);
     return DwarfError = 2;
   }
