@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/runtime/core_types.h"
+#include "debuginfo/loaders/little_endian.h"
 
 constexpr u32 CoffFileHeaderSize = 20;
 constexpr u32 CoffSectionHeaderSize = 40;
@@ -20,9 +21,6 @@ enum CoffStorageClass : u8 {
   CoffEnumTag = 15, CoffMemberOfEnum = 16, CoffRegisterParameter = 17, CoffField = 18,
   CoffBlock = 100, CoffFunction = 101, CoffEndOfStruct = 102, CoffFile = 103,
 };
-
-inline u32 CoffU32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
-inline u16 CoffU16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
 
 struct CoffLineBlock {
   u32 start;  // file offsets of the block's entries
@@ -47,9 +45,9 @@ extern CoffLoadState CoffLoad;
 struct CoffSymbol {
   const u8* bytes;
   u32 index;
-  u32 value() const { return CoffU32(bytes + 8); }
-  i16 section() const { return static_cast<i16>(CoffU16(bytes + 12)); }
-  u16 type() const { return CoffU16(bytes + 14); }
+  u32 value() const { return Le32(bytes + 8); }
+  i16 section() const { return static_cast<i16>(Le16(bytes + 12)); }
+  u16 type() const { return Le16(bytes + 14); }
   u8 storageClass() const { return bytes[16]; }
   u8 auxCount() const { return bytes[17]; }
   // The first auxiliary entry, null when it has none.

@@ -33,8 +33,8 @@ struct LineWindow {
       if (!Fill() || count == 0) return false;
     }
     const u8* p = bytes + (offset - first);
-    *address = CoffU32(p);
-    *line = CoffU16(p + 4);
+    *address = Le32(p);
+    *line = Le16(p + 4);
     return true;
   }
 };

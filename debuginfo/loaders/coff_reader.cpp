@@ -36,10 +36,10 @@ int WriteSectionBytes(const char* name, u32 offset, u32 size, u32 address) {
 int ReadCoffHeader() {
   u8 h[CoffFileHeaderSize];
   if (!LoaderReadAt(LoaderHeaders, 0, h, sizeof h)) return LoadBadFormat;
-  CoffLoad.sectionCount = CoffU16(h + 2);
-  CoffLoad.symbolTableOffset = CoffU32(h + 8);
-  CoffLoad.symbolCount = CoffU32(h + 12);
-  CoffLoad.optionalHeaderSize = CoffU16(h + 16);
+  CoffLoad.sectionCount = Le16(h + 2);
+  CoffLoad.symbolTableOffset = Le32(h + 8);
+  CoffLoad.symbolCount = Le32(h + 12);
+  CoffLoad.optionalHeaderSize = Le16(h + 16);
   if (CoffLoad.sectionCount >= 256) return LoadBadFormat;
   if (CoffLoad.optionalHeaderSize < 28 || CoffLoad.optionalHeaderSize > 4095) return LoadBadFormat;
   const u64 strings = CoffLoad.symbolTableOffset + static_cast<u64>(CoffSymbolSize) * CoffLoad.symbolCount;
@@ -53,9 +53,9 @@ int ReadCoffSection(u32 n) {
   u8 h[CoffSectionHeaderSize];
   const u32 at = CoffFileHeaderSize + CoffLoad.optionalHeaderSize + n * CoffSectionHeaderSize;
   if (!LoaderReadAt(LoaderHeaders, at, h, sizeof h)) return LoadBadFormat;
-  const u32 paddr = CoffU32(h + 8), vaddr = CoffU32(h + 12), size = CoffU32(h + 16), data = CoffU32(h + 20);
-  const u32 lines = CoffU32(h + 28);
-  const u16 lineCount = CoffU16(h + 34);
+  const u32 paddr = Le32(h + 8), vaddr = Le32(h + 12), size = Le32(h + 16), data = Le32(h + 20);
+  const u32 lines = Le32(h + 28);
+  const u16 lineCount = Le16(h + 34);
   if (data == 0 || size == 0) return 0;
   if (!InLoaderFile(data, size)) return LoadBadFormat;
   const u32 address = vaddr <= 0xFFFFF ? vaddr : paddr;

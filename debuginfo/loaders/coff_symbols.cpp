@@ -10,6 +10,7 @@
 #include "debuginfo/loaders/coff_types.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
@@ -44,7 +45,7 @@ Walk W;
 // The raw name, '.' names and underscores kept.
 bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
   const u8* p = symbol.bytes;
-  if (CoffU32(p) != 0) {
+  if (Le32(p) != 0) {
     u32 n = 0;
     while (n < 8 && p[n] && n + 1 < size) {
       out[n] = static_cast<char>(p[n]);
@@ -53,7 +54,7 @@ bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
     out[n] = 0;
     return true;
   }
-  const char* text = ReadLoaderString(CoffU32(p + 4));
+  const char* text = ReadLoaderString(Le32(p + 4));
   if (text == nullptr) return false;
   std::strncpy(out, text, size - 1);
   out[size - 1] = 0;
@@ -64,37 +65,18 @@ bool RawName(const CoffSymbol& symbol, char* out, u32 size) {
 // follows the file symbol.
 int NeedFileRecord() {
   if (!W.haveFile || W.fileRecord != 0) return 0;
-  ScopeRecord r{};
-  r.kind = ScopeUnit;
-  r.name = StoreName(W.fileName);
-  if (r.name == 0 && W.fileName[0] != 0) return LoadStoreFull;
-  if (AddScopeRecord(&r) != 0) return LoadStoreFull;
+  if (AddLoaderScope(ScopeUnit, 0, 0, 0, W.fileName) != 0) return LoadStoreFull;
   W.fileRecord = ScopeCount;
   W.fileHasCode = false;
   return 0;
 }
 
+// A block, or a variable (nothing for one without a name), after the
+// file's unit record.
 int AddRecord(i16 kind, u32 type, u32 location, const char* name) {
   if (const int r = NeedFileRecord()) return r;
-  if (kind == ScopeBlock) {
-    ScopeRecord r{};
-    r.kind = ScopeBlock;
-    r.type = type;
-    r.location = location;
-    r.name = 1;
-    return AddScopeRecord(&r) == 0 ? 0 : LoadStoreFull;
-  }
+  if (kind == ScopeBlock) return AddLoaderScope(ScopeBlock, location, type, 0, nullptr) == 0 ? 0 : LoadStoreFull;
   return AddScope(kind, type, location, name) == 0 ? 0 : LoadStoreFull;
-}
-
-void WidenCoffCodeRange(u32 low, u32 high) {
-  if (CodeRangeBase == 0) {  // the store's reset leaves no range
-    CodeRangeBase = low;
-    CodeRangeSize = high;
-    return;
-  }
-  if (low < CodeRangeBase) CodeRangeBase = low;
-  if (high > CodeRangeSize) CodeRangeSize = high;
 }
 
 bool IsFunctionType(u16 type) { return CoffOuterDerivation(type) == 2; }
@@ -105,17 +87,10 @@ bool IsFunctionType(u16 type) { return CoffOuterDerivation(type) == 2; }
 int AddStatic(const CoffSymbol& s, u32 type, const char* name) {
   const bool fileLevel = W.depth == 0 || (ObjectKind == 4 && s.section() == 3);
   if (const int r = NeedFileRecord()) return r;
-  if (fileLevel && LastBlockRecord != 0 && name[0] != 0) {
-    const u32 last = LastBlockRecord;
-    if (!IsFunctionType(s.type()) && AddScope(ScopeChainEnd, type, s.value(), name) != 0) return LoadStoreFull;
-    if (IsFunctionType(s.type())) {
-      if (AddScope(ScopeStatic, type, s.value(), name) != 0) return LoadStoreFull;
-      ScopeAt(last - 1)->link = ScopeCount - 1;
-      LastBlockRecord = 0;
-      return 0;
-    }
-    ScopeAt(last - 1)->link = ScopeCount - 1;
-    LastBlockRecord = 0;
+  if (fileLevel && name[0] != 0) {
+    if (IsFunctionType(s.type()))
+      return AddChainEndingScope(ScopeStatic, s.value(), type, name) == 0 ? 0 : LoadStoreFull;
+    if (EndFunctionChain(s.value(), type, name) != 0) return LoadStoreFull;
   }
   return AddRecord(ScopeStatic, type, s.value(), name);
 }
@@ -123,10 +98,10 @@ int AddStatic(const CoffSymbol& s, u32 type, const char* name) {
 // A function or a static function with a size: its begin symbol follows.
 void RememberFunction(const CoffSymbol& s, u32 type) {
   const u8* aux = s.aux();
-  if (!IsFunctionType(s.type()) || aux == nullptr || CoffU32(aux + 4) == 0) return;
+  if (!IsFunctionType(s.type()) || aux == nullptr || Le32(aux + 4) == 0) return;
   W.haveFunction = true;
   W.functionAddress = s.value();
-  W.functionLinePointer = CoffU32(aux + 8);
+  W.functionLinePointer = Le32(aux + 8);
   W.functionType = type;
   W.parameters = 0;
 }
@@ -154,7 +129,7 @@ int BeginFile(const CoffSymbol& s) {
     W.fileName[n] = 0;
     return 0;
   }
-  const char* text = ReadLoaderString(CoffU32(aux + 4));
+  const char* text = ReadLoaderString(Le32(aux + 4));
   if (text == nullptr) return LoadBadFormat;
   std::strncpy(W.fileName, text, sizeof W.fileName - 1);
   W.fileName[sizeof W.fileName - 1] = 0;
@@ -175,8 +150,8 @@ int BeginBlock(const CoffSymbol& s, bool function) {
     file->location = address;
     W.fileHasCode = true;
   }
-  WidenCoffCodeRange(address, address);
-  const u32 firstLine = s.aux() ? CoffU16(s.aux() + 4) : 0;
+  WidenCodeRange(address, address, CodeRangeBaseZero);
+  const u32 firstLine = s.aux() ? Le16(s.aux() + 4) : 0;
   return ReadCoffFunctionLines({address, W.functionLinePointer, firstLine, W.fileName, &W.moduleOpen});
 }
 
@@ -189,7 +164,7 @@ int EndBlock(const CoffSymbol& s, bool function) {
   if (!function) return 0;
   ScopeRecord* file = W.fileRecord ? ScopeAt(W.fileRecord - 1) : nullptr;
   if (file && end > file->location && end - file->location > file->size) file->size = end - file->location;
-  WidenCoffCodeRange(r->location, end);
+  WidenCodeRange(r->location, end, CodeRangeBaseZero);
   TypeRecordView view{};
   if (W.functionType >= FirstTableTypeId && GetTypeRecord(W.functionType, &view) && view.length >= 2 &&
       view.data[0] == TagFunction)

@@ -64,15 +64,7 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
   char name[256];
   if (!CoffSymbolName(tag, false, name, sizeof name)) return LoadBadFormat;
   std::vector<u8> r;
-  PutRecordU8(r, TagStruct);
-  u8 length[5];
-  const u32 n = PutTypeLength(length, tag.aux() ? CoffU16(tag.aux() + 6) : 0);
-  r.insert(r.end(), length, length + n);
-  PutRecordU8(r, OpValue16);
-  const size_t countAt = r.size();
-  PutRecordU8(r, 0);
-  PutRecordU8(r, 0);
-  PutRecordName(r, name);
+  PutStructureHead(r, false, tag.aux() ? Le16(tag.aux() + 6) : 0, name);
   // The members' types (first pass) and their names and places (second
   // pass). Bit fields are packed here: a field that does not fit the
   // word's bits left starts the next word.
@@ -100,13 +92,7 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
         offset += 4;
         bit = 0;
       }
-      PutRecordU8(places, OpBitPlacement);
-      if (offset != 0) {
-        PutRecordU8(places, OpOffset32);
-        PutRecordU32(places, offset);
-      }
-      PutRecordU8(places, width);
-      PutRecordU8(places, bit);
+      PutBitPlacement(places, offset, width, bit);
       bit += width;
     }
     placeEnds.push_back(places.size());
@@ -116,8 +102,7 @@ int BuildStructure(u32 index, const std::vector<u32>& members) {
   while (count > 0 && (count > 0xFFFF || r.size() + 5 * count + placeEnds[count - 1] > kRecordLimit)) --count;
   r.insert(r.end(), types.begin(), types.begin() + 5 * count);
   r.insert(r.end(), places.begin(), places.begin() + (count ? placeEnds[count - 1] : 0));
-  r[countAt] = static_cast<u8>(count);
-  r[countAt + 1] = static_cast<u8>(count >> 8);
+  WriteRecordMemberCount(r, count);
   return Store(id, r);
 }
 }  // namespace
@@ -139,7 +124,7 @@ int ReadCoffTagDefinition(u32 index, u32* next) {
 int ReadCoffTypedef(const CoffSymbol& symbol) {
   const u32 base = symbol.type() & 0xF;
   const bool tagged = symbol.aux() != nullptr && base >= 8 && base <= 10;
-  u32 type = tagged ? CoffTagTypeId(CoffU32(symbol.aux())) : CoffBaseTypeId(symbol.type());
+  u32 type = tagged ? CoffTagTypeId(Le32(symbol.aux())) : CoffBaseTypeId(symbol.type());
   if (tagged && type == 0) return LoadBadFormat;
   if (type == 0xFFFFFFFFu) return LoadStoreFull;
   std::vector<u8> r;

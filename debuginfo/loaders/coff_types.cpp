@@ -2,8 +2,11 @@
 // offset type map and the derived pointer, function and array levels.
 #include "debuginfo/loaders/coff_types.h"
 
+#include <vector>
+
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_types.h"
+#include "debuginfo/loaders/mapped_types.h"
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_records.h"
 
@@ -28,7 +31,7 @@ bool IsTagBase(u32 base) { return base == BaseStruct || base == BaseUnion || bas
 bool TagIndexOf(const CoffSymbol& symbol, u32* index) {
   const u8* aux = symbol.aux();
   if (aux == nullptr) return false;
-  *index = CoffU32(aux);
+  *index = Le32(aux);
   return true;
 }
 
@@ -38,9 +41,9 @@ u32 TagSize(const CoffSymbol& symbol) {
   u32 tag = 0;
   if (TagIndexOf(symbol, &tag) && tag < CoffLoad.symbolCount) {
     const CoffSymbol t = CoffSymbolAt(tag);
-    if (t.auxCount() != 0 && tag + 1 < CoffLoad.symbolCount) return CoffU16(t.aux() + 6);
+    if (t.auxCount() != 0 && tag + 1 < CoffLoad.symbolCount) return Le16(t.aux() + 6);
   }
-  return symbol.aux() ? CoffU16(symbol.aux() + 6) : 0;
+  return symbol.aux() ? Le16(symbol.aux() + 6) : 0;
 }
 
 // The derived levels from the outermost (bits 4 and 5) inwards, and the
@@ -63,7 +66,7 @@ int Derive(u16 type, const CoffSymbol& symbol, Derivation* d) {
     if (level == DerivedArray) {
       if (arrays == kDimensionLimit) return LoadBadFormat;
       const u8* aux = symbol.aux();
-      d->dimension[i] = aux ? CoffU16(aux + 8 + 2 * arrays) : 0;
+      d->dimension[i] = aux ? Le16(aux + 8 + 2 * arrays) : 0;
       ++arrays;
     }
   }
@@ -71,16 +74,6 @@ int Derive(u16 type, const CoffSymbol& symbol, Derivation* d) {
   return 0;
 }
 
-// A new loader type id holding the record; 0 when the store is full.
-u32 NewRecord(const u8* record, u32 length) {
-  if (NextLoaderTypeId() != 0) return 0;
-  const u32 id = TypeIdsUsed - 1 + FirstTableTypeId;
-  return StoreLoaderType(id - FirstTableTypeId, record + length, record, 0) == 0 ? id : 0;
-}
-
-void PutWord(u8* out, u32 v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(v >> (8 * i));
-}
 }  // namespace
 
 u32 CoffBaseTypeId(u16 type) { return kBaseTypes[type & 0xF].id; }
@@ -113,25 +106,16 @@ int CoffTypeToId(u16 type, const CoffSymbol& symbol, u32* id) {
   if (const int r = Derive(type, symbol, &d)) return r;
   // From the innermost level out to bits 4 and 5.
   for (u32 i = d.count; i-- > 0;) {
-    u8 record[16];
-    u32 n = 0;
+    std::vector<u8> record;
     switch (d.level[i]) {
       case DerivedPointer:
-        record[n++] = TagPointer;
-        record[n++] = QualPointer;
-        record[n++] = OpType;
-        PutWord(record + n, current);
-        n += 4;
+        PutRecordU8(record, TagPointer);
+        PutRecordU8(record, QualPointer);
+        PutTypeOperand(record, OpType, current);
         size = 4;
         break;
       case DerivedFunction:
-        record[n++] = TagFunction;
-        record[n++] = 0x80;
-        record[n++] = OpType;
-        PutWord(record + n, current);
-        n += 4;
-        record[n++] = 'd';
-        record[n++] = 0;  // the parameter count, written at the function's end
+        PutFunctionHead(record, current, 0);  // the parameter count is written at the function's end
         size = 0;
         break;
       case DerivedArray:
@@ -140,16 +124,14 @@ int CoffTypeToId(u16 type, const CoffSymbol& symbol, u32* id) {
           return 0;
         }
         size *= d.dimension[i];
-        record[n++] = TagArray;
-        n += PutTypeLength(record + n, size);
-        record[n++] = OpType;
-        PutWord(record + n, current);
-        n += 4;
+        PutRecordU8(record, TagArray);
+        PutLengthField(record, size);
+        PutTypeOperand(record, OpType, current);
         break;
       default:
         continue;
     }
-    current = NewRecord(record, n);
+    current = StoreNewType(record);
     if (current == 0) return LoadStoreFull;
   }
   *id = current;

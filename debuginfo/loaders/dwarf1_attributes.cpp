@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "debuginfo/loaders/dwarf1_entry.h"
+#include "debuginfo/loaders/little_endian.h"
 #include "debuginfo/loaders/mapped_types.h"
 
 u32 Dwarf1ProducerVersion = 0;
@@ -22,12 +23,6 @@ enum : u8 {
 enum : u8 { OpReg = 1, OpBaseReg = 2, OpAddr = 3, OpConst = 4, OpDeref2 = 5, OpDeref4 = 6, OpAdd = 7 };
 enum : u8 { ModPointerTo = 1, ModReferenceTo = 2 };
 constexpr u32 kMaxDimensions = 32;
-
-u32 Le32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-u16 Le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
 
 void NoteProducer(const char* text) {
   if (Dwarf1ProducerVersion != 0) return;
@@ -248,7 +243,6 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
         if (DecodeDwarf1Location(block, blockLength, e) != 0) return 2;
         break;
       case AtName: e->name = text; break;
-      case AtCompDir: e->compDir = text; break;
       case AtProducer: NoteProducer(text); break;
       case AtVirtual: e->isVirtual = true; break;
       case AtFundType: e->type = FundamentalType(value); break;
@@ -261,7 +255,6 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
       case AtAbstractOrigin:
         e->type = MappedTypeId(value, &error);
         if (e->type == 0) return error;
-        e->typeOffset = value;
         if (name == AtAbstractOrigin) e->hasOrigin = true;
         break;
       case AtSubscrData:
@@ -282,9 +275,10 @@ int ReadDwarf1Attributes(DwarfCursor& c, u32 end, Dwarf1Entry* e) {
       case AtStmtList: e->stmtList = value; break;
       case AtLowPc: e->lowPc = value; break;
       case AtHighPc: e->highPc = value; break;
-      case AtBodyBegin: break;
       case AtBodyEnd: e->bodyEnd = value; break;
-      case AtLanguage: break;
+      case AtBodyBegin:
+      case AtLanguage:
+      case AtCompDir: break;
       default:
         if ((form == FormAddr || form == FormRef || form == FormData4) && name < 0x8000) {
           e->nameField = value;

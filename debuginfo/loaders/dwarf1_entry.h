@@ -12,13 +12,11 @@ struct Dwarf1Entry {
   u16 tag;
   u32 sibling;  // kDwarf1Absent none
   const char* name;
-  const char* compDir;
   // Place: kind 3 address, 4 frame offset, 5 register; 0 none.
   i16 kind;
   u32 location;
   bool emptyLocation;  // a location attribute with no operations
   u32 type;            // type id, 0 none
-  u32 typeOffset;      // user_def_type / abstract_origin reference, kDwarf1Absent none
   u32 byteSize, bitOffset, bitSize;  // kDwarf1Absent none
   u32 nameField;       // a 4-byte value of another attribute (const_value, bit_size)
   bool hasNameField;

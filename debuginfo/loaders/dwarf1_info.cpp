@@ -10,6 +10,7 @@
 #include "debuginfo/loaders/dwarf1_reader.h"
 #include "debuginfo/loaders/dwarf1_type_entries.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/loaders/mapped_types.h"
 #include "debuginfo/loaders/section_fetch.h"
@@ -55,33 +56,10 @@ struct Walk {
   bool functionSeen;
 };
 
-const char* StripUnderscore(const char* name) {
-  if (name != nullptr && name[0] == '_' && !NoUnderscoreFlag) return name + 1;
-  return name;
-}
-
-int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name) {
-  ScopeRecord r{};
-  r.kind = kind;
-  r.location = location;
-  r.type = type;
-  r.size = size;
-  r.name = 1;
-  if (name != nullptr) {
-    r.name = StoreName(name);
-    if (r.name == 0 && *name != 0) return 3;
-  }
-  return AddScopeRecord(&r) == 0 ? 0 : 3;
-}
-
-// A record at unit level after a function ends the function's block chain.
-int EndFunctionChain(const Walk& w, u32 location, u32 type, const char* name) {
-  if (!w.functionSeen || LastBlockRecord == 0) return 0;
-  const u32 last = LastBlockRecord;
-  if (AddRecord(ScopeChainEnd, location, type, 0, name) != 0) return 3;
-  ScopeAt(last - 1)->link = ScopeCount - 1;
-  LastBlockRecord = 0;
-  return 0;
+// For ObjectKind 4 the source-information sections, when both are there,
+// give the lines in place of the ".line" blocks.
+bool LinesFromSourceInfo() {
+  return ObjectKind == 4 && DebugSrcinfoSection.size != 0 && DebugSfnamesSection.size != 0;
 }
 
 OpenEntry* Innermost(Walk& w) { return w.open.empty() ? nullptr : &w.open.back(); }
@@ -124,7 +102,7 @@ int AddVariable(Walk& w, Dwarf1Entry& e, u32 depth) {
     if (!e.hasOrigin) return 0;
     name = kSpecialName;
   }
-  name = StripUnderscore(name);
+  name = StripLeadingUnderscore(name);
   const u32 type = e.type != 0 ? e.type : 0x82;
   if (e.tag == TagGlobalVariable) {
     if (parent != nullptr && parent->definition) return 0;  // static members are not kept
@@ -139,13 +117,13 @@ int AddVariable(Walk& w, Dwarf1Entry& e, u32 depth) {
     return 0;
   }
   if (InsideDefinitionOrDeclaration(w) || e.kind == 0) return 0;
-  if (depth <= 1 && EndFunctionChain(w, e.location, type, name) != 0) return 3;
-  return AddRecord(e.kind, e.location, type, 0, name);
+  if (depth <= 1 && w.functionSeen && EndFunctionChain(e.location, type, name) != 0) return 3;
+  return AddLoaderScope(e.kind, e.location, type, 0, name);
 }
 
 // Subroutines and subroutine types. *skip asks to pass over the children.
 int AddSubroutine(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
-  opened->record = Dwarf1FunctionType(e);
+  PutFunctionHead(opened->record, e.type != 0 ? e.type : 0x82, 0);
   const bool inDefinition = InsideDefinitionOrDeclaration(w);
   if (e.tag == TagSubroutineType || inDefinition) return 0;
   if (e.lowPc == kDwarf1Absent) {
@@ -164,15 +142,12 @@ int AddSubroutine(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
   int error = 0;
   const u32 type = MappedTypeId(e.offset, &error);
   if (type == 0) return error;
-  const char* name = StripUnderscore(e.name);
+  const char* name = StripLeadingUnderscore(e.name);
   if (e.tag == TagSubroutine && name != nullptr && *name != 0) {
-    const u32 last = LastBlockRecord;
-    if (AddRecord(ScopeStatic, e.lowPc, type, 0, name) != 0) return 3;
-    if (last != 0) ScopeAt(last - 1)->link = ScopeCount - 1;
-    LastBlockRecord = 0;
+    if (AddChainEndingScope(ScopeStatic, e.lowPc, type, name) != 0) return 3;
   }
   SetSymbolType(type, e.lowPc, name);
-  if (AddRecord(ScopeBlock, e.lowPc, type, high > e.lowPc ? high - e.lowPc : 0, nullptr) != 0) return 3;
+  if (AddLoaderScope(ScopeBlock, e.lowPc, type, high > e.lowPc ? high - e.lowPc : 0, nullptr) != 0) return 3;
   opened->function = true;
   w.functionSeen = true;
   WidenCodeRange(e.lowPc, high);
@@ -187,7 +162,7 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
     // Without lines a unit adds nothing, except that for "-XCW" one without
     // code at the outer level holds the units that follow.
     if (ObjectKind == 5 && !hasLow && w.open.empty()) {
-      if (AddRecord(ScopeUnit, 0, 0, 0, FileNamePart(e.name ? e.name : "")) != 0) return 3;
+      if (AddLoaderScope(ScopeUnit, 0, 0, 0, FileNamePart(e.name ? e.name : "")) != 0) return 3;
       w.container = ScopeCount;
       return 0;
     }
@@ -199,21 +174,12 @@ int AddCompileUnit(Walk& w, Dwarf1Entry& e, bool* skip) {
   w.unitHigh = high;
   const char* name = e.name ? e.name : "";
   if (w.container != 0) {
-    ScopeRecord* c = ScopeAt(w.container - 1);
-    const bool inside = c->location != 0xFFFFFFFFu && low >= c->location && high - c->location <= c->size;
-    if (hasLow && high > low && !inside) {
-      if (c->size == 0) {
-        c->location = low;
-        c->size = high - low;
-      } else if (MergeAddressRange(&c->location, &c->size, low, high) != 0) {
-        return 3;
-      }
-    }
-  } else if (AddRecord(ScopeUnit, low, 0, high - low, FileNamePart(name)) != 0) {
+    if (MergeIntoUnit(w.container, low, high - low) != 0) return 3;
+  } else if (AddLoaderScope(ScopeUnit, low, 0, high - low, FileNamePart(name)) != 0) {
     return 3;
   }
   if (hasLow) WidenCodeRange(low, high);
-  if (ObjectKind == 4 && DebugSrcinfoSection.size != 0 && DebugSfnamesSection.size != 0) return 0;
+  if (LinesFromSourceInfo()) return 0;
   return ReadDwarf1Lines(e.stmtList, name);
 }
 
@@ -227,7 +193,7 @@ int ApplyEntry(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
     case TagUnion:
     case TagClass:
       if (e.byteSize == kDwarf1Absent) return StoreMappedType(e.offset, {0x83, 0x86, 0, 0, 0});
-      opened->record = Dwarf1StructureHead(e, e.tag == TagClass);
+      PutStructureHead(opened->record, e.tag == TagClass, e.byteSize, e.name);
       opened->definition = true;
       return 0;
     case TagMember:
@@ -251,7 +217,7 @@ int ApplyEntry(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
     case TagInlinedSubroutine:
       if (depth > 1 && !InsideDefinitionOrDeclaration(w) && e.lowPc != kDwarf1Absent) {
         const u32 high = e.highPc != kDwarf1Absent && e.highPc > e.lowPc ? e.highPc : e.lowPc;
-        return AddRecord(ScopeBlock, e.lowPc, 0, high - e.lowPc, nullptr);
+        return AddLoaderScope(ScopeBlock, e.lowPc, 0, high - e.lowPc, nullptr);
       }
       return 0;
     case TagPresetType: {
@@ -268,7 +234,7 @@ Dwarf1Entry NewEntry(u32 offset, u32 length) {
   Dwarf1Entry e{};
   e.offset = offset;
   e.length = length;
-  e.sibling = e.typeOffset = e.byteSize = e.bitOffset = e.bitSize = kDwarf1Absent;
+  e.sibling = e.byteSize = e.bitOffset = e.bitSize = kDwarf1Absent;
   e.stmtList = e.lowPc = e.highPc = e.bodyEnd = kDwarf1Absent;
   return e;
 }
@@ -332,8 +298,12 @@ int WalkEntries(Walk& w) {
 int ReadDwarf1Info() {
   DwarfError = 0;
   if (DebugInfoSection.size == 0) return 0;
+  // ".line" is read only when its blocks give the lines; it must lie inside
+  // the file all the same.
   std::vector<u8> data;
-  if (!FetchLoaderSection(DebugInfoSection, data) || !FetchLoaderSection(LineSection, Dwarf1LineData)) {
+  const bool lines = !LinesFromSourceInfo();
+  if (!FetchLoaderSection(DebugInfoSection, data) ||
+      (lines ? !FetchLoaderSection(LineSection, Dwarf1LineData) : !LoaderSectionInFile(LineSection))) {
     std::vector<u8>().swap(Dwarf1LineData);
     return DwarfError = 2;
   }

@@ -9,24 +9,6 @@ constexpr u32 kMaxRecordBytes = 32640;
 constexpr u16 TagInheritance = 0x001C;
 }  // namespace
 
-std::vector<u8> Dwarf1StructureHead(const Dwarf1Entry& e, bool isClass) {
-  std::vector<u8> r;
-  PutRecordU8(r, isClass ? 0x7C : 0x79);
-  PutLengthField(r, e.byteSize);
-  PutRecordU8(r, 0x85);
-  PutRecordU16(r, 0);
-  PutRecordName(r, e.name);
-  return r;
-}
-
-std::vector<u8> Dwarf1FunctionType(const Dwarf1Entry& e) {
-  std::vector<u8> r{0x75, 0x80};
-  PutTypeOperand(r, 0x83, e.type != 0 ? e.type : 0x82);
-  PutRecordU8(r, 0x64);
-  PutRecordU8(r, 0);
-  return r;
-}
-
 int StoreDwarf1Enumeration(const Dwarf1Entry& e) {
   if (e.elementList == nullptr) return StoreMappedType(e.offset, {0x83, 0x82, 0, 0, 0});
   const u32 size = e.byteSize == kDwarf1Absent ? 4 : e.byteSize;
@@ -60,13 +42,7 @@ void AppendDwarf1Member(const Dwarf1Entry& e, std::vector<u8>& record, u32* coun
     if (e.bitSize != kDwarf1Absent) {
       const u32 bitOffset = e.bitOffset == kDwarf1Absent ? 0 : e.bitOffset;
       const u32 size = e.bitSize > 32 ? 32 : e.bitSize;
-      PutRecordU8(record, 0x5C);
-      if (offset != 0) {
-        PutRecordU8(record, 0x90);
-        PutRecordU32(record, offset);
-      }
-      PutRecordU8(record, size);
-      PutRecordU8(record, bitOffset + size <= 32 ? 32 - bitOffset - size : 0);
+      PutBitPlacement(record, offset, size, bitOffset + size <= 32 ? 32 - bitOffset - size : 0);
     } else {
       PutLengthValue(record, offset);
     }

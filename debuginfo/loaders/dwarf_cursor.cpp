@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "debuginfo/loaders/little_endian.h"
+
 DwarfCursor MakeDwarfCursor(const u8* base, u32 size, u32 pos) {
   DwarfCursor c{base, size, pos, false};
   if (pos > size) c.bad = true;
@@ -30,14 +32,12 @@ u8 ReadDwarfU8(DwarfCursor& c) {
 
 u16 ReadDwarfU16(DwarfCursor& c) {
   const u8* p = TakeDwarfBytes(c, 2);
-  return p ? static_cast<u16>(p[0] | p[1] << 8) : 0;
+  return p ? Le16(p) : 0;
 }
 
 u32 ReadDwarfU32(DwarfCursor& c) {
   const u8* p = TakeDwarfBytes(c, 4);
-  return p ? static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-                 static_cast<u32>(p[3]) << 24
-           : 0;
+  return p ? Le32(p) : 0;
 }
 
 u64 ReadDwarfU64(DwarfCursor& c) {

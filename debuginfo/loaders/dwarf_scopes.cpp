@@ -11,6 +11,7 @@
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
 #include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
@@ -49,47 +50,6 @@ u32 HighPc(const DwarfDie& die) {
   return die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
 }
 
-// A unit's range takes in every function of the unit, even one the linker
-// placed outside the unit's own low_pc/high_pc (main in .text.startup).
-int MergeIntoUnit(u32 low, u32 high) {
-  if (UnitRecord == 0 || high <= low) return 0;
-  ScopeRecord* unit = ScopeAt(UnitRecord - 1);
-  if (unit->location != 0xFFFFFFFFu && low >= unit->location && high - unit->location <= unit->size) return 0;
-  return MergeAddressRange(&unit->location, &unit->size, low, high) == 0 ? 0 : 3;
-}
-
-int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name, u32 baseRegister) {
-  ScopeRecord r{};
-  r.kind = kind;
-  r.location = location;
-  r.type = type;
-  r.size = size;
-  r.link = 0;
-  r.name = 1;  // functions and blocks have no name of their own
-  if (name != nullptr) {
-    r.name = StoreName(name);
-    if (r.name == 0 && *name != 0) return 3;
-  }
-  r.baseRegister = baseRegister;
-  return AddScopeRecord(&r) == 0 ? 0 : 3;
-}
-
-// A record that follows a function at unit level ends the function's
-// block chain: a kind-255 copy goes first and takes the chain's end.
-int EndFunctionChain(u32 location, u32 type, const char* name) {
-  if (!FunctionSeen || LastBlockRecord == 0) return 0;
-  const u32 last = LastBlockRecord;
-  if (AddRecord(ScopeChainEnd, location, type, 0, name, 0) != 0) return 3;
-  ScopeAt(last - 1)->link = ScopeCount - 1;
-  LastBlockRecord = 0;
-  return 0;
-}
-
-const char* StripUnderscore(const char* name) {
-  if (name != nullptr && name[0] == '_' && !NoUnderscoreFlag) return name + 1;
-  return name;
-}
-
 bool SymbolStandsAt(u32 address) {
   const u32 position = FindSymbolByAddress(address);
   return position != 0 && SymbolByAddressIndex(position - 1)->address == address;
@@ -114,8 +74,8 @@ int AddListRanges(const ListVariable& v) {
     if (expression == nullptr) break;
     DwarfLocation l{};
     if (end <= begin || DecodeDwarf2Location(expression, length, &l) != 0) continue;
-    if (AddRecord(ScopeBlock, base + begin, 0, end - begin, nullptr, 0) != 0) return 3;
-    if (AddRecord(l.kind, l.value, v.type, 0, v.name, l.baseRegister) != 0) return 3;
+    if (AddLoaderScope(ScopeBlock, base + begin, 0, end - begin, nullptr) != 0) return 3;
+    if (AddLoaderScope(l.kind, l.value, v.type, 0, v.name, l.baseRegister) != 0) return 3;
   }
   return 0;
 }
@@ -156,7 +116,7 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
   UnitLow = low;
   UnitHigh = high;
   if (die.stmtList != kDwarfAbsent) NoteDwarf2CompilationDirectory(die.stmtList, die.compDir);
-  if (AddRecord(ScopeUnit, low, 0, high > low ? high - low : 0, die.name ? die.name : "", 0) != 0) return 3;
+  if (AddLoaderScope(ScopeUnit, low, 0, high > low ? high - low : 0, die.name ? die.name : "") != 0) return 3;
   UnitRecord = ScopeCount;
   if (hasLow) WidenCodeRange(low, high);
   return 0;
@@ -170,7 +130,7 @@ int EndDwarfUnitScopes() {
 }
 
 int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
-  const char* name = StripUnderscore(DwarfEntryName(die));
+  const char* name = StripLeadingUnderscore(DwarfEntryName(die));
   if (die.name != nullptr) EntryNames[die.offset] = name;
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;
@@ -188,25 +148,20 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
     } else {
       SetSymbolTypeAt(type, low, name);
       if (!SymbolStandsAt(low)) {
-        if (LastBlockRecord != 0) {
-          const u32 last = LastBlockRecord;
-          if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) return 3;
-          ScopeAt(last - 1)->link = ScopeCount - 1;
-          LastBlockRecord = 0;
-        } else if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) {
-          return 3;
-        }
+        if (AddChainEndingScope(ScopeStatic, low, type, name) != 0) return 3;
       }
     }
   }
-  if (AddRecord(ScopeBlock, low, type, high > low ? high - low : 0, nullptr, 0) != 0) return 3;
+  if (AddLoaderScope(ScopeBlock, low, type, high > low ? high - low : 0, nullptr) != 0) return 3;
   if (UnitHigh > UnitLow && (low < UnitLow || high > UnitHigh)) SplitUnit = true;
   if (!inlined) {
     FunctionSeen = true;
     FunctionLow = low;
     FunctionHigh = high;
   }
-  if (MergeIntoUnit(low, high) != 0) return 3;
+  // The unit's range takes in the function even where the linker placed
+  // it outside the unit's own low_pc/high_pc (main in .text.startup).
+  if (MergeIntoUnit(UnitRecord, low, high > low ? high - low : 0) != 0) return 3;
   WidenCodeRange(low, high);
   AddDwarf2FrameBase(low, high, UnitBase, die.frameBase, SplitUnit);
   return 0;
@@ -215,7 +170,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
 int AddDwarfBlock(const DwarfDie& die) {
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 high = HighPc(die);
-  return AddRecord(ScopeBlock, die.lowPc, 0, high > die.lowPc ? high - die.lowPc : 0, nullptr, 0);
+  return AddLoaderScope(ScopeBlock, die.lowPc, 0, high > die.lowPc ? high - die.lowPc : 0, nullptr);
 }
 
 int CloseDwarfScopeOwner(u32 depth) {
@@ -252,7 +207,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   // there is to show.
   if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
       *name != 0 && name != kSpecialName)
-    return AddRecord(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name, 0);
+    return AddLoaderScope(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name);
   if (l.kind == DwarfLocationNone || die.locationUnusable) {
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.
@@ -278,6 +233,6 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
     ListVariables.push_back(ListVariable{depth, name, type, l.value, base});
     return 0;
   }
-  if (depth <= 1 && EndFunctionChain(l.value, type, name) != 0) return 3;
-  return AddRecord(l.kind, l.value, type, 0, name, l.baseRegister);
+  if (depth <= 1 && FunctionSeen && EndFunctionChain(l.value, type, name) != 0) return 3;
+  return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister);
 }

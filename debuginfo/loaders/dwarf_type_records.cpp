@@ -15,9 +15,8 @@ enum : u32 {
   TagVolatile = 0x35,
 };
 enum : u8 {
-  RecAlias = 0x83, RecArray = 0x78, RecStruct = 0x79, RecPointer = 0x7A, RecEnum = 0x7B, RecClass = 0x7C,
-  RecFunction = 0x75, OpName = 0x82, OpBaseClass = 0xA1, OpU8 = 0x88, OpU16 = 0x89, OpU32 = 0x90,
-  OpCount16 = 0x85, OpBitField = 0x5C, QualPointer = 0x73, QualReference = 0x75,
+  RecAlias = 0x83, RecArray = 0x78, RecPointer = 0x7A, RecEnum = 0x7B, OpBaseClass = 0xA1, QualPointer = 0x73,
+  QualReference = 0x75,
 };
 
 bool IsAggregate(u32 tag) { return tag == TagStructure || tag == TagUnion || tag == TagClass; }
@@ -56,24 +55,11 @@ u8 DwarfBasicType(u32 encoding, u32 byteSize) {
 
 u32 DwarfReferencedType(u32 typeRef) { return typeRef == kDwarfAbsent ? kBasicVoid : DwarfTypeIdAt(typeRef); }
 
-void BuildDwarfFunctionType(const DwarfDie& die, std::vector<u8>& r) {
-  r.clear();
-  PutRecordU8(r, RecFunction);
-  PutRecordU8(r, 0x80);
-  PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
-  PutRecordU8(r, 'd');
-  PutRecordU8(r, 0);  // parameter count, written when the children end
-}
-
 bool BeginDwarfRecord(const DwarfDie& die, std::vector<u8>& r) {
   r.clear();
   if (IsAggregate(die.tag)) {
     if (die.byteSize == kDwarfAbsent) return false;
-    PutRecordU8(r, die.tag == TagClass ? RecClass : RecStruct);
-    PutLengthField(r, die.byteSize);
-    PutRecordU8(r, OpCount16);
-    PutRecordU16(r, 0);
-    PutRecordName(r, die.name);
+    PutStructureHead(r, die.tag == TagClass, die.byteSize, die.name);
     return true;
   }
   if (die.tag == TagEnumeration) {
@@ -84,7 +70,7 @@ bool BeginDwarfRecord(const DwarfDie& die, std::vector<u8>& r) {
     return true;
   }
   if (die.tag == TagSubprogram || die.tag == TagInlinedSubroutine || die.tag == TagSubroutineType) {
-    BuildDwarfFunctionType(die, r);
+    PutFunctionHead(r, DwarfReferencedType(die.typeRef), 0);  // the count is written when the children end
     return true;
   }
   return false;
@@ -111,13 +97,7 @@ int AppendDwarfMember(const DwarfDie& die, std::vector<u8>& r, u32* count) {
       const u32 containerBits = (die.byteSize != kDwarfAbsent && die.byteSize != 0 ? die.byteSize : 4) * 8;
       const u32 bitOffset = die.bitOffset == kDwarfAbsent ? 0 : die.bitOffset;
       const u32 position = bitOffset + die.bitSize <= containerBits ? containerBits - bitOffset - die.bitSize : 0;
-      PutRecordU8(r, OpBitField);
-      if (offset != 0) {
-        PutRecordU8(r, OpU32);
-        PutRecordU32(r, offset);
-      }
-      PutRecordU8(r, die.bitSize > 255 ? 255 : die.bitSize);
-      PutRecordU8(r, position);
+      PutBitPlacement(r, offset, die.bitSize > 255 ? 255 : die.bitSize, position);
     }
   }
   ++*count;

@@ -41,7 +41,5 @@ int FinishDwarfEntry(const DwarfOpenRecord& open);
 // Types of entries complete in themselves (and of childless aggregates):
 // 0 or 3; entries that make no type pass.
 int StoreDwarfSimpleType(const DwarfDie& die);
-// The function type record {0x75, 0x80, 0x83, return type, 'd', count}.
-void BuildDwarfFunctionType(const DwarfDie& die, std::vector<u8>& record);
 // The type id an entry's DW_AT_type names; void for none.
 u32 DwarfReferencedType(u32 typeRef);

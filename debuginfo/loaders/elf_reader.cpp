@@ -13,6 +13,7 @@
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/loaders/debug_readers.h"
+#include "debuginfo/loaders/little_endian.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/preset_types.h"
@@ -61,9 +62,6 @@ bool TextWritten = false;
 // Sections and segments written by this load.
 u32 PiecesWritten = 0;
 
-u32 U32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
-u16 U16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-
 bool NameIs(const char* name, const char* a, const char* b = nullptr) {
   return std::strcmp(name, a) == 0 || (b && std::strcmp(name, b) == 0);
 }
@@ -91,7 +89,7 @@ int ReadProgramHeaders() {
   if (!LoaderReadAt(LoaderHeaders, Header.phoff, table.data(), bytes)) return LoadBadFormat;
   for (u32 i = 0; i < Header.phnum; ++i) {
     const u8* p = table.data() + i * kProgramHeaderSize;
-    LoadSegment s{U32(p), U32(p + 4), U32(p + 8), U32(p + 12), U32(p + 16), U32(p + 20)};
+    LoadSegment s{Le32(p), Le32(p + 4), Le32(p + 8), Le32(p + 12), Le32(p + 16), Le32(p + 20)};
     if (s.type == 1 && s.filesz != 0 && !InLoaderFile(s.offset, s.filesz)) return LoadBadFormat;
     Segments.push_back(s);
   }
@@ -184,10 +182,10 @@ int ReadElfHeader() {
   // Only a V850 program: 0x7F "ELF", 32-bit, little-endian, version 1, one
   // of the machine numbers the V850 tools write (NEC V800, V850, the older
   // GNU number).
-  const u16 machine = U16(h + 18);
+  const u16 machine = Le16(h + 18);
   if (h[0] != 0x7F || h[4] != 1 || h[5] != 1 || h[6] != 1) return LoadBadFormat;
   if (machine != 36 && machine != 87 && machine != 0x9080) return LoadBadFormat;
-  Header = {U32(h + 28), U32(h + 32), U16(h + 44), U16(h + 48), U16(h + 50)};
+  Header = {Le32(h + 28), Le32(h + 32), Le16(h + 44), Le16(h + 48), Le16(h + 50)};
   // Every table the reader walks lies inside the file.
   if (Header.phoff && !InLoaderFile(Header.phoff, static_cast<u32>(Header.phnum) * kProgramHeaderSize))
     return LoadBadFormat;
@@ -232,16 +230,16 @@ int ReadElfSections(int download) {
   std::vector<u8> table(bytes);
   if (!LoaderReadAt(LoaderHeaders, Header.shoff, table.data(), bytes)) return LoadBadFormat;
   const u8* names = table.data() + Header.shstrndx * kSectionHeaderSize;
-  if (!InLoaderFile(U32(names + 16), U32(names + 20))) return LoadBadFormat;
-  SetLoaderStringTable(U32(names + 16), U32(names + 20));
+  if (!InLoaderFile(Le32(names + 16), Le32(names + 20))) return LoadBadFormat;
+  SetLoaderStringTable(Le32(names + 16), Le32(names + 20));
   for (u32 i = 0; i < Header.shnum; ++i) {
     if (LoaderCancelled()) return LoadBadFormat;
     const u8* p = table.data() + i * kSectionHeaderSize;
-    const u32 type = U32(p + 4), flags = U32(p + 8), address = U32(p + 12), offset = U32(p + 16), size = U32(p + 20);
+    const u32 type = Le32(p + 4), flags = Le32(p + 8), address = Le32(p + 12), offset = Le32(p + 16), size = Le32(p + 20);
     const bool program = type == 1 || type == 0x70000005;
     const bool vendorDebug = type == 0x7000001E;
     if (!(program || vendorDebug || type == 2 || type == 3)) continue;
-    const char* found = ReadLoaderString(U32(p));
+    const char* found = ReadLoaderString(Le32(p));
     if (found == nullptr) return LoadBadFormat;
     char name[64];
     std::strncpy(name, found, sizeof name - 1);
@@ -281,10 +279,10 @@ int ReadElfSymbols() {
       const u8* s = batch + k * kSymbolSize;
       const u32 binding = s[12] >> 4;
       if (binding != 1 && binding != 2) continue;
-      if (U16(s + 14) == 0) continue;  // undefined: it has no address
-      const char* name = ReadLoaderString(U32(s));
+      if (Le16(s + 14) == 0) continue;  // undefined: it has no address
+      const char* name = ReadLoaderString(Le32(s));
       if (name == nullptr) return LoadBadFormat;
-      const u32 value = U32(s + 4);
+      const u32 value = Le32(s + 4);
       if (ObjectKind == 1) {
         if (name[0] == '.' && name[1] == '.') continue;
         if (DwarfSectionFlags && name[0] == '_') ++name;

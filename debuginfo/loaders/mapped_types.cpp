@@ -106,3 +106,27 @@ void WriteRecordMemberCount(std::vector<u8>& r, u32 count) {
     r[at + 1] = static_cast<u8>(count >> 8);
   }
 }
+
+void PutStructureHead(std::vector<u8>& r, bool isClass, u32 byteSize, const char* name) {
+  PutRecordU8(r, isClass ? 0x7C : 0x79);
+  PutLengthField(r, byteSize);
+  PutRecordU8(r, 0x85);
+  PutRecordU16(r, 0);
+  PutRecordName(r, name);
+}
+void PutFunctionHead(std::vector<u8>& r, u32 returnType, u32 parameterCount) {
+  PutRecordU8(r, 0x75);
+  PutRecordU8(r, 0x80);
+  PutTypeOperand(r, 0x83, returnType);
+  PutRecordU8(r, 'd');
+  PutRecordU8(r, parameterCount);
+}
+void PutBitPlacement(std::vector<u8>& r, u32 offset, u32 width, u32 bit) {
+  PutRecordU8(r, 0x5C);
+  if (offset != 0) {
+    PutRecordU8(r, 0x90);
+    PutRecordU32(r, offset);
+  }
+  PutRecordU8(r, width);
+  PutRecordU8(r, bit);
+}

@@ -1,5 +1,6 @@
-// Types of the DWARF 1 and vendor readers: the fundamental-type table, type
-// ids kept in the offset-to-type map, pointer levels and record bytes.
+// Types of the DWARF 1 and vendor readers (the fundamental-type table, type
+// ids kept in the offset-to-type map, pointer levels), and the record bytes
+// and heads that every reader writes.
 #pragma once
 #include <vector>
 
@@ -34,3 +35,13 @@ void PutRecordName(std::vector<u8>& r, const char* name);
 void PutLengthValue(std::vector<u8>& r, u32 value);
 // The member count behind a structure record's length field.
 void WriteRecordMemberCount(std::vector<u8>& r, u32 count);
+
+// Record heads every reader writes alike.
+// {0x79 (0x7C for a class), length field, 0x85, member count 0, name}:
+// WriteRecordMemberCount fills the count when the members are read.
+void PutStructureHead(std::vector<u8>& r, bool isClass, u32 byteSize, const char* name);
+// {0x75, 0x80, 0x83 return type, 'd', parameter count}.
+void PutFunctionHead(std::vector<u8>& r, u32 returnType, u32 parameterCount);
+// A bit field's place: {0x5C, 0x90 and the byte offset of its word unless
+// 0, width, first bit}.
+void PutBitPlacement(std::vector<u8>& r, u32 offset, u32 width, u32 bit);

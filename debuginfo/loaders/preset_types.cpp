@@ -10,6 +10,7 @@
 
 #include "core/host/host_files.h"
 #include "core/runtime/core_types.h"
+#include "debuginfo/loaders/little_endian.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/string_pool.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr u32 kHeaderSize = 256;
 constexpr char kFileName[] = "__elfcom.elf";
 
-i16 I16(const u8* p) { return static_cast<i16>(p[0] | p[1] << 8); }
-i32 I32(const u8* p) { return static_cast<i32>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24); }
+i16 I16(const u8* p) { return static_cast<i16>(Le16(p)); }
+i32 I32(const u8* p) { return static_cast<i32>(Le32(p)); }
 
 void PresetPath(const char* objectPath, char* out, u32 size) {
   const char* env = std::getenv("GCC_ELF_TBL");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debuginfo/loaders/dwarf_cursor.h"
+#include "debuginfo/loaders/little_endian.h"
 #include "debuginfo/loaders/mapped_types.h"
 #include "debuginfo/loaders/vendor_record.h"
 
@@ -37,8 +38,8 @@ int ReadVdebugAttributes(u32 from, u32 end, VdebugRecord* r) {
     if (c.bad || size < 0) return 2;
     const u8* value = TakeDwarfBytes(c, static_cast<u32>(size));
     if (value == nullptr) return 2;
-    const u32 v16 = size >= 2 ? static_cast<u32>(value[0] | value[1] << 8) : 0;
-    const u32 v32 = size >= 4 ? v16 | static_cast<u32>(value[2]) << 16 | static_cast<u32>(value[3]) << 24 : v16;
+    const u32 v16 = size >= 2 ? Le16(value) : 0;
+    const u32 v32 = size >= 4 ? Le32(value) : v16;
     switch (code) {
       case 4: case 6: case 7: case 27: case 28: r->location = v32; break;
       case 5: case 29:
@@ -60,8 +61,7 @@ int ReadVdebugAttributes(u32 from, u32 end, VdebugRecord* r) {
       case 24:
         r->kind = 4;
         r->baseRegister = value[1];
-        r->place = static_cast<u32>(value[2]) | static_cast<u32>(value[3]) << 8 | static_cast<u32>(value[4]) << 16 |
-                   static_cast<u32>(value[5]) << 24;
+        r->place = Le32(value + 2);
         break;
       case 25:
         r->kind = 5;

@@ -5,6 +5,8 @@
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "debuginfo/loaders/little_endian.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/loaders/mapped_types.h"
 #include "debuginfo/loaders/section_fetch.h"
@@ -36,33 +38,6 @@ struct Walk {
   bool functionSeen;
 };
 
-int AddRecord(i16 kind, u32 location, u32 type, u32 size, const char* name, u32 baseRegister) {
-  ScopeRecord s{};
-  s.kind = kind;
-  s.location = location;
-  s.type = type;
-  s.size = size;
-  s.name = 1;
-  if (name != nullptr) {
-    s.name = StoreName(name);
-    if (s.name == 0 && *name != 0) return 3;
-  }
-  s.baseRegister = baseRegister;
-  return AddScopeRecord(&s) == 0 ? 0 : 3;
-}
-
-int GrowFile(Walk& w, u32 low, u32 size) {
-  if (w.file == 0 || size == 0) return 0;
-  ScopeRecord* f = ScopeAt(w.file - 1);
-  if (f->size == 0) {
-    f->location = low;
-    f->size = size;
-    return 0;
-  }
-  if (f->location != 0xFFFFFFFFu && low >= f->location && low + size - f->location <= f->size) return 0;
-  return MergeAddressRange(&f->location, &f->size, low, low + size) == 0 ? 0 : 3;
-}
-
 bool IsArray(u32 type) {
   if (type < FirstTableTypeId) return false;
   u8* prefix = TypeRecordPtr(type);
@@ -75,33 +50,26 @@ bool IsArray(u32 type) {
 u32 ArrayElement(u32 type) {
   u32 length = 0;
   const u8* data = PoolEntry(TypeRecordPtr(type), &length);
-  const u32 at = length - 4;
-  return static_cast<u32>(data[at]) | static_cast<u32>(data[at + 1]) << 8 | static_cast<u32>(data[at + 2]) << 16 |
-         static_cast<u32>(data[at + 3]) << 24;
+  return Le32(data + length - 4);
 }
 
 int AddFunction(Walk& w, const VdebugRecord& r) {
   const u32 low = r.location == kVdebugAbsent ? 0 : r.location;
   const u32 size = r.size == kVdebugAbsent ? 0 : r.size;
-  if (const int e = GrowFile(w, low, size)) return e;
-  std::vector<u8> f{0x75, 0x80};
-  PutTypeOperand(f, 0x83, VdebugTypeOf(r));
-  PutRecordU8(f, 0x64);
-  PutRecordU8(f, r.link > 255 ? 255 : r.link);
+  if (MergeIntoUnit(w.file, low, size) != 0) return 3;
+  std::vector<u8> f;
+  PutFunctionHead(f, VdebugTypeOf(r), r.link > 255 ? 255 : r.link);
   if (const int e = StoreMappedType(r.offset, f)) return e;
   int error = 0;
   const u32 type = MappedTypeId(r.offset, &error);
   if (type == 0) return error;
   const char* name = VdebugName(r);
   if (r.tag == TagStaticFunction) {
-    const u32 last = LastBlockRecord;
-    if (AddRecord(ScopeStatic, low, type, 0, name, 0) != 0) return 3;
-    if (last != 0) ScopeAt(last - 1)->link = ScopeCount - 1;
-    LastBlockRecord = 0;
+    if (AddChainEndingScope(ScopeStatic, low, type, name) != 0) return 3;
   } else {
     SetSymbolType(type, low, name);
   }
-  if (AddRecord(ScopeBlock, low, type, size, nullptr, 0) != 0) return 3;
+  if (AddLoaderScope(ScopeBlock, low, type, size, nullptr) != 0) return 3;
   if (low + size > CodeRangeSize) CodeRangeSize = low + size;
   w.functionSeen = true;
   ++w.depth;
@@ -114,12 +82,7 @@ int AddVariable(Walk& w, const VdebugRecord& r) {
   i16 kind = r.kind;
   u32 base = 0;
   if (r.tag == TagStatic && w.depth == 0) {
-    if (w.functionSeen && LastBlockRecord != 0) {
-      const u32 last = LastBlockRecord;
-      if (AddRecord(ScopeChainEnd, r.place, type, 0, VdebugName(r), 0) != 0) return 3;
-      ScopeAt(last - 1)->link = ScopeCount - 1;
-      LastBlockRecord = 0;
-    }
+    if (w.functionSeen && EndFunctionChain(r.place, type, VdebugName(r)) != 0) return 3;
     // A file static placed from a base register: an address from that
     // register's value.
     if (kind == 4) {
@@ -128,7 +91,7 @@ int AddVariable(Walk& w, const VdebugRecord& r) {
     }
   }
   if (r.tag == TagLocal && IsArray(type)) type = MakePointerTypes(1, ArrayElement(type));
-  return AddRecord(kind, r.place, type, 0, VdebugName(r), base);
+  return AddLoaderScope(kind, r.place, type, 0, VdebugName(r), base);
 }
 
 int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
@@ -137,12 +100,12 @@ int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
     w.blockPending = false;
     if (r.tag == TagBlockEnd) return 0;  // an empty block adds nothing
     if (w.blocks.size() >= kMaxBlockDepth) return 2;
-    if (AddRecord(ScopeBlock, 0, 0, 0, nullptr, 0) != 0) return 3;
+    if (AddLoaderScope(ScopeBlock, 0, 0, 0, nullptr) != 0) return 3;
     w.blocks.push_back(ScopeCount);
   }
   switch (r.tag) {
     case TagSourceFile:
-      if (AddRecord(ScopeUnit, 0, 0, 0, FileNamePart(VdebugName(r)), 0) != 0) return 3;
+      if (AddLoaderScope(ScopeUnit, 0, 0, 0, FileNamePart(VdebugName(r))) != 0) return 3;
       w.file = ScopeCount;
       w.depth = 0;
       w.functionSeen = false;
@@ -150,7 +113,7 @@ int ApplyRecord(Walk& w, const VdebugRecord& r, u32* next) {
     case TagFileRange: {
       const u32 low = r.location == kVdebugAbsent ? 0 : r.location;
       if (CodeRangeBase == 0) CodeRangeBase = low;
-      return GrowFile(w, low, r.size == kVdebugAbsent ? 0 : r.size);
+      return MergeIntoUnit(w.file, low, r.size == kVdebugAbsent ? 0 : r.size);
     }
     case TagGlobalFunction:
     case TagStaticFunction: return AddFunction(w, r);

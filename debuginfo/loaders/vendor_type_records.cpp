@@ -16,13 +16,7 @@ void PutPlacement(std::vector<u8>& rec, const VdebugRecord& r) {
   PutRecordName(rec, VdebugName(r));
   const u32 location = r.location == kVdebugAbsent ? 0 : r.location;
   if (r.bitSize) {
-    PutRecordU8(rec, 0x5C);
-    if (location > 31) {
-      PutRecordU8(rec, 0x90);
-      PutRecordU32(rec, location / 32 * 4);
-    }
-    PutRecordU8(rec, r.size);
-    PutRecordU8(rec, location & 31);
+    PutBitPlacement(rec, location / 32 * 4, r.size, location & 31);
   } else {
     PutLengthValue(rec, location);
   }
@@ -47,14 +41,11 @@ void BeginVdebugDefinition(VdebugDefinition& d, const VdebugRecord& r) {
   d.nested = 0;
   d.firstMember = r.offset + r.length;
   if (r.tag == TagStructure) {
-    PutRecordU8(d.record, 0x79);
-    PutLengthField(d.record, r.size == kVdebugAbsent ? 0 : r.size);
-    PutRecordU8(d.record, 0x85);
-    PutRecordU16(d.record, 0);
+    PutStructureHead(d.record, false, r.size == kVdebugAbsent ? 0 : r.size, VdebugName(r));
   } else {
     PutRecordU8(d.record, 0x7B);
+    PutRecordName(d.record, VdebugName(r));
   }
-  PutRecordName(d.record, VdebugName(r));
 }
 
 int StoreVdebugArray(const VdebugRecord& r) {

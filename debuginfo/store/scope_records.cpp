@@ -460,9 +460,10 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
   return 0;
 }
 
-void WidenCodeRange(u32 low, u32 high) {
-  if (high <= low) return;
-  if (CodeRangeBase == 0 && CodeRangeSize == 0) {
+void WidenCodeRange(u32 low, u32 high, CodeRangeRule rule) {
+  const bool baseZero = rule == CodeRangeBaseZero;
+  if (!baseZero && high <= low) return;
+  if (CodeRangeBase == 0 && (baseZero || CodeRangeSize == 0)) {
     CodeRangeBase = low;
     CodeRangeSize = high;
     return;

@@ -42,8 +42,16 @@ extern u32 ParameterLocation;
 extern bool ParameterPlaced;
 extern u32 CodeRangeBase;
 extern u32 CodeRangeSize;
-// Widens the code range to hold [low, high) (nothing for an empty range).
-void WidenCodeRange(u32 low, u32 high);
+// When the code range has none yet, and whether an empty range counts.
+enum CodeRangeRule : u8 {
+  // An empty range adds nothing; none until base and end are set.
+  CodeRangeNonEmpty,
+  // Every range counts, an empty one too (a function's first address
+  // places the base); none while the base is 0 (COFF).
+  CodeRangeBaseZero,
+};
+// Widens the code range to hold [low, high) by the rule.
+void WidenCodeRange(u32 low, u32 high, CodeRangeRule rule = CodeRangeNonEmpty);
 // 1 when the last load stopped with the store full.
 extern i16 DebugInfoOverflow;
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
@@ -244,6 +245,37 @@ TEST_F(Scopes, AddressRangeLists) {
   EXPECT_TRUE(InAddressRange(0x290, base, size));
   ASSERT_EQ(0, MergeAddressRange(&base, &size, 0x500, 0x500));  // empty: nothing
   EXPECT_FALSE(InAddressRange(0x500, base, size));
+}
+
+TEST_F(Scopes, CodeRangeWidensByTheReadersRule) {
+  struct Widening {
+    u32 low, high;
+  };
+  struct Case {
+    const char* what;
+    CodeRangeRule rule;
+    u32 base, end;  // before
+    std::vector<Widening> widenings;
+    u32 wantBase, wantEnd;
+  };
+  const Case cases[] = {
+      {"an empty range adds nothing", CodeRangeNonEmpty, 0, 0, {{0x200, 0x200}, {0x300, 0x380}}, 0x300, 0x380},
+      {"ranges widen it both ways", CodeRangeNonEmpty, 0x1000, 0x2000, {{0x800, 0x900}, {0x1800, 0x2400}}, 0x800,
+       0x2400},
+      {"a base of 0 with an end is a range", CodeRangeNonEmpty, 0, 0x500, {{0x300, 0x600}}, 0, 0x600},
+      {"an empty range places the base", CodeRangeBaseZero, 0, 0, {{0x200, 0x200}, {0x180, 0x400}}, 0x180, 0x400},
+      {"a base of 0 is no range whatever the end", CodeRangeBaseZero, 0, 0x500, {{0x300, 0x300}}, 0x300, 0x300},
+      {"an end before the base keeps the end", CodeRangeBaseZero, 0x1000, 0x2000, {{0x1800, 0x1000}}, 0x1000,
+       0x2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodeRangeBase = c.base;
+    CodeRangeSize = c.end;
+    for (const Widening& w : c.widenings) WidenCodeRange(w.low, w.high, c.rule);
+    EXPECT_EQ(c.wantBase, CodeRangeBase);
+    EXPECT_EQ(c.wantEnd, CodeRangeSize);
+  }
 }
 
 }  // namespace
