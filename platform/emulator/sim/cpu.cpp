@@ -126,7 +126,10 @@ Stop Cpu::Run(uint64_t max_insns, const std::atomic<bool>& stop_flag) {
     if (s != Stop::StepDone) return s;
     if (--max_insns == 0) return Stop::None;
   }
-  if (impl_->observer) return impl_->Execute<true, false>(max_insns, &stop_flag);
+  if (impl_->observer) {
+    if (impl_->observer->TakesRecords()) return impl_->Execute<false, false, true>(max_insns, &stop_flag);
+    return impl_->Execute<true, false>(max_insns, &stop_flag);
+  }
   return impl_->Execute<false, false>(max_insns, &stop_flag);
 }
 
