@@ -29,9 +29,10 @@ bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
     fault_addr = (pc + got) & kAddressMask;
     return false;
   }
-  // An instruction that runs into the next page: that page's writes must
-  // reach the cache too.
-  if (OffsetOf(pc) + d.len > kPageSize) CodePage(PageOf(pc + kPageSize));
+  d.fetch = uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+  // An instruction (or its fetch's halfwords) running into the next page:
+  // that page's writes must reach the cache too.
+  if (OffsetOf(pc) + std::max<uint32_t>(d.len, 4) > kPageSize) CodePage(PageOf(pc + kPageSize));
   if (!ignore_break && !breaks.empty() && breaks.count(pc)) d.op = kBreak;
   slot = d;
   return true;

@@ -48,6 +48,8 @@ struct Insn {
   uint16_t list;   // PREPARE/DISPOSE register list as a bit per register r20..r31
   uint32_t imm;    // immediate or displacement, already extended
   uint32_t imm2;   // second immediate (PREPARE's ep value)
+  uint32_t fetch;  // the first two halfwords at its address (the low half is
+                   // the first), as an observer hears of its fetch
 };
 
 // Decodes the instruction whose bytes start at code[0] (at least 8 bytes

@@ -148,16 +148,17 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   unsigned fetched_count = 0;
   const bool batched = kObserved && observer->TakesFetchBatches();
   const bool batched_accesses = batched && observer->TakesAccessBatches();
-  // The recording observer's window: records go to rec up to rec_limit at an
-  // instruction's start (room for a whole instruction is left behind it).
+  // The recording observer's window: records go to rec up to rec_end. The
+  // records' clocks count from the window's offset: so does cyc meanwhile.
   TraceRecord* rec = nullptr;
-  TraceRecord* rec_limit = nullptr;
+  TraceRecord* rec_end = nullptr;
   uint64_t rec_offset = 0;
   if constexpr (kRecorded) {
     const RecordWindow w = observer->OpenRecords();
     rec = w.next;
-    rec_limit = w.end - kMaxRecordsPerInsn;
+    rec_end = w.end;
     rec_offset = w.clock_offset;
+    cyc += rec_offset;
   }
 
 // The counters as the observer sees them: what ran before the current
@@ -197,7 +198,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 // A data access recorded after its instruction's fetch (the fetch left room).
 #define V850_RECORD_ACCESS(addr, value, kind)                                     \
   do {                                                                           \
-    *rec++ = {(addr), (value), (cyc + rec_offset) | uint64_t(kind) << kRecordKindShift}; \
+    *rec++ = {(addr), (value), cyc | uint64_t(kind) << kRecordKindShift};        \
   } while (0)
 
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
@@ -244,25 +245,11 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   } while (0)
 
 // Records the fetch of the instruction at pc whatever it is: the handlers
-// of kUndecoded and kBreak take the record back.
+// of kUndecoded and kBreak take the record back. (A chunk is never longer
+// than its records' room.)
 #define V850_RECORD_FETCH()                                                       \
   do {                                                                           \
-    if (V850_UNLIKELY(rec >= rec_limit)) {                                       \
-      const RecordWindow w_ = observer->MoreRecords(rec);                        \
-      rec = w_.next;                                                             \
-      rec_limit = w_.end - kMaxRecordsPerInsn;                                   \
-      rec_offset = w_.clock_offset;                                              \
-    }                                                                            \
-    const uint8_t* fp_ = read_pages[pc >> kPageShift];                           \
-    uint32_t w_;                                                                 \
-    if (V850_LIKELY(fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)) {           \
-      std::memcpy(&w_, fp_ + (pc & (kPageSize - 1)), 4);                         \
-    } else {                                                                     \
-      uint8_t f_[4] = {};                                                        \
-      memory.DebugRead(pc, f_, 4);                                               \
-      w_ = uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 | uint32_t(f_[3]) << 24);   \
-    }                                                                            \
-    *rec++ = {pc, w_, cyc + rec_offset};                                         \
+    *rec++ = {pc, in->fetch, cyc};                                               \
   } while (0)
 
 #define V850_FETCH()                                                              \
@@ -279,20 +266,12 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     if constexpr (kRecorded) V850_RECORD_FETCH();                                \
     if constexpr (kObserved) {                                                   \
       if (in->op != kBreak && in->op != kUndecoded) {                            \
-        uint8_t f_[4] = {};                                                      \
-        const uint8_t* fp_ = read_pages[pc >> kPageShift];                       \
-        if (fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)                      \
-          std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
-        else                                                                     \
-          memory.DebugRead(pc, f_, 4);                                           \
-        const uint32_t w_ = uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |          \
-                                     uint32_t(f_[3]) << 24);                     \
         if (batched) {                                                           \
-          fetched[fetched_count++] = {pc, w_, cyc};                              \
+          fetched[fetched_count++] = {pc, in->fetch, cyc};                       \
           if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                \
         } else {                                                                 \
           V850_PUBLISH_COUNTERS();                                               \
-          observer->OnFetch(pc, w_);                                             \
+          observer->OnFetch(pc, in->fetch);                                      \
         }                                                                        \
       }                                                                          \
     }                                                                            \
@@ -335,6 +314,18 @@ chunk_end:
     goto out;
   }
   chunk = remaining < kPollInterval ? remaining : kPollInterval;
+  if constexpr (kRecorded) {
+    // No more instructions than the window has room for at the most
+    // records each; a window without room for one gives way to the next.
+    uint64_t room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+    if (room == 0) {
+      const RecordWindow w = observer->MoreRecords(rec);
+      rec = w.next;
+      rec_end = w.end;
+      room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+    }
+    if (chunk > room) chunk = room;
+  }
   remaining -= chunk;
   budget = chunk;
   V850_FETCH();
@@ -677,7 +668,10 @@ out:
 #undef V850_NEXT
 #undef V850_FINISH
   if constexpr (kObserved) V850_FLUSH_FETCHES();
-  if constexpr (kRecorded) observer->CloseRecords(rec);
+  if constexpr (kRecorded) {
+    observer->CloseRecords(rec);
+    cyc -= rec_offset;
+  }
 #undef V850_RECORD_FETCH
 #undef V850_RECORD_ACCESS
 #undef V850_PUBLISH_COUNTERS

@@ -131,7 +131,8 @@ constexpr unsigned kMaxRecordsPerInsn = 13;
 struct RecordWindow {
   TraceRecord* next;      // the next record goes here
   TraceRecord* end;       // records may be written up to here
-  uint64_t clock_offset;  // added to every record's clock
+  uint64_t clock_offset;  // added to every record's clock (the same for
+                          // every window of a run)
 };
 
 // Hooks for trace and hardware events. Called only while an observer is set
@@ -163,12 +164,13 @@ class Observer {
   // An observer that answers true here (asked when a Run starts) hears of
   // nothing during that run: the CPU writes a record of every fetch and data
   // access, in order, into the observer's memory, which must then stay put
-  // until the run returns. It starts at OpenRecords' window; whenever fewer
-  // than kMaxRecordsPerInsn records fit before the window's end as an
-  // instruction starts, it hands over what it wrote with MoreRecords (up_to:
-  // behind the last record) and goes on in the window that returns, and it
-  // hands over the rest with CloseRecords before Run returns. Steps still
-  // use the calls above.
+  // until the run returns. It starts at OpenRecords' window and never
+  // writes past a window's end; only when fewer than kMaxRecordsPerInsn
+  // records fit before the end does it hand over what it wrote with
+  // MoreRecords (up_to: behind the last record) and go on in the window
+  // that returns, which must have room for kMaxRecordsPerInsn records at
+  // least. It hands over the rest with CloseRecords before Run returns.
+  // Steps still use the calls above.
   virtual bool TakesRecords() const { return false; }
   virtual RecordWindow OpenRecords() { return {}; }
   virtual RecordWindow MoreRecords(TraceRecord* up_to) { return {up_to, up_to, 0}; }
