@@ -15,6 +15,7 @@
 //   0-15, 0x50 for 16-31).
 // - HALT stops with Stop::Halt, PC behind it (no interrupts are modelled).
 // - Writes to r0 are discarded; the PC is 24 bits wide and even.
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -37,6 +38,11 @@ constexpr uint32_t kPcMask = kAddressMask & ~1u;
 constexpr uint32_t kArith = kPswZ | kPswS | kPswOV | kPswCY;
 constexpr uint32_t kLogic = kPswZ | kPswS | kPswOV;  // CY unchanged
 constexpr uint64_t kPollInterval = 4096;
+
+// A fetch record starts with the decoded instruction's address and fetch,
+// copied in one go.
+static_assert(offsetof(Insn, fetch) == offsetof(Insn, pc) + 4);
+static_assert(offsetof(TraceRecord, word) == 0 && offsetof(TraceRecord, data) == 4);
 
 struct CondTable {
   bool v[16][32];
@@ -249,7 +255,9 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 // than its records' room.)
 #define V850_RECORD_FETCH()                                                       \
   do {                                                                           \
-    *rec++ = {pc, in->fetch, cyc};                                               \
+    std::memcpy(rec, &in->pc, 8); /* pc and fetch */                             \
+    rec->clock = cyc;                                                            \
+    ++rec;                                                                       \
   } while (0)
 
 #define V850_FETCH()                                                              \
