@@ -55,7 +55,7 @@ std::string MapText(const Target& t) {
   return out;
 }
 
-std::string Reply(const Target& t, const std::string& word, const std::string& line,
+std::string Reply(Target& t, const std::string& word, const std::string& line,
                   uint32_t* rc) {
   *rc = ZYN_OK;
   if (word.empty() || word == "ver") return Identification(t);

@@ -44,6 +44,10 @@ int RomIndexForKb(uint32_t kb);   // -1 when no index has that size
 int RamCodeForKb(uint32_t kb);    // -1 likewise
 
 // ---- Trace buffer (trace_buffer.cpp) ---------------------------------------
+// Sampling keeps raw records of fetches and accesses (written by the CPU
+// itself during a plain sampling run, appended one by one otherwise); they
+// become frames, with their stamps, status bits and joins, when the trace is
+// read or its mode changes.
 class TraceBuffer {
  public:
   TraceBuffer();
@@ -51,19 +55,27 @@ class TraceBuffer {
   void Switch(bool on);              // ZynTrace; on restarts the buffer
   bool Sampling() const { return on_ && !stopped_; }
   bool StoppedByEvent() const { return stopped_; }
+  // Nothing can end sampling but a trace event (no delay runs).
+  bool SamplingFreely() const { return Sampling() && delay_left_ < 0; }
   // A trace event matched: sampling ends after `delay` further frames.
   void Trigger();
   // clock: CPU clocks since sampling started.
   void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
+  // An access of the newest fetch's instruction; kind as FetchRecord's
+  // `access`.
+  void RecordAccess(uint32_t addr, uint32_t value, uint8_t kind, uint64_t clock);
   // A batch of fetches (and accesses) in order, each at clock_base + its
   // clock.
   void RecordFetches(const v850sim::FetchRecord* records, unsigned count);
-  void RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size, bool write,
-                    uint64_t clock);
+  // The CPU's record windows while it records a run itself (only while
+  // SamplingFreely).
+  v850sim::RecordWindow OpenRecords();
+  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to);
+  void CloseRecords(v850sim::TraceRecord* up_to);
   // Reading back (position 0 = the oldest frame).
   uint32_t Open(uint32_t position);
   uint32_t Read(ZynTraceFrame* out);
-  uint32_t Count() const { return count_; }
+  uint32_t Count();
   // The CPU clock that frames are stamped with, across runs.
   uint64_t clock_base = 0;
 
@@ -72,19 +84,29 @@ class TraceBuffer {
     uint32_t fetch_address, fetch_data, access_address, access_data;
     uint16_t time_stamp, status;
   };
-  void TakeMemory();
-  Frame& Push();
-  uint16_t Stamp(uint64_t clock);
+  void Append(const v850sim::TraceRecord& record);
+  void Published(size_t end);
+  v850sim::RecordWindow Window() const;
   void AfterFrame();
+  void MakeFrames();
 
-  std::vector<Frame> frames_;
-  uint32_t head_ = 0;    // index of the oldest frame
-  uint32_t count_ = 0;
+  // The records, a ring of kRecordSlots with room behind it for the
+  // records of one instruction that the CPU writes past the end.
+  std::vector<v850sim::TraceRecord> records_;
+  size_t write_ = 0;          // where the next record goes
+  uint64_t recorded_ = 0;     // records since sampling started
+  uint64_t framed_ = 0;       // of those, the ones made into frames
+  bool last_has_access_ = true;  // the newest record cannot take a joining access
   bool on_ = false;
   bool stopped_ = false;
   int32_t delay_left_ = -1;  // frames still to record after a trigger; -1 none
-  bool last_has_access_ = true;  // the newest frame already carries an access
-  uint32_t fetch_pc_ = 0;  // the newest fetch's PC in the batches
+
+  // The frames: a ring of up to 32768.
+  std::vector<Frame> frames_;
+  uint32_t head_ = 0;    // index of the oldest frame
+  uint32_t count_ = 0;
+  bool frame_has_access_ = true;  // the newest frame cannot take a joining access
+  uint32_t fetch_pc_ = 0;  // the newest fetch's PC
   uint64_t last_clock_ = 0;
   uint16_t delay_ = 0x4000;
   uint8_t shift_ = 0;  // log2 of the tag-counter divider
@@ -107,6 +129,10 @@ class BusObserver : public v850sim::Observer {
   bool TakesFetchBatches() const override { return true; }
   bool TakesAccessBatches() const override;
   void OnFetches(const v850sim::FetchRecord* records, unsigned count) override;
+  bool TakesRecords() const override;
+  v850sim::RecordWindow OpenRecords() override;
+  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override;
+  void CloseRecords(v850sim::TraceRecord* up_to) override;
 };
 
 // ---- The connection --------------------------------------------------------
@@ -126,7 +152,6 @@ struct Target {
   uint16_t active_triggers = 0;  // bit n: id n programmed and enabled
   TraceBuffer trace;
   BusObserver observer;
-  uint32_t current_pc = 0;  // PC of the instruction executing (observer)
 
   // Run state: `running` and `break_status` under the mutex; the worker sets
   // them when it ends the run. The worker thread is started by the first run

@@ -14,6 +14,16 @@
 //
 // A trace event (trigger ids 1-5) starts the delay: `delay` further frames
 // are recorded, then sampling stops until the trace is switched on again.
+//
+// Sampling itself only keeps records: a fetch (PC, first halfwords, clock)
+// or an access (address, value, kind, clock) each, in a ring of its own
+// that holds the records of more than 32768 frames. Records become frames
+// when the trace is read (or its tag mode changes): only the frames that
+// are read cost their stamps and joins. While nothing but a trace event can
+// end sampling, the CPU writes the records itself; otherwise they come one
+// by one, counted into frames as they come so that the delay can end.
+#include <algorithm>
+
 #include "emulator/target_state.h"
 
 namespace zyn {
@@ -22,19 +32,38 @@ namespace {
 // The dividers are powers of two: 1, 2, 4 ... 512, 1K, 4K, 16K, 64K, 256K.
 constexpr uint8_t kDividerShifts[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18};
 
-uint16_t SizeBits(unsigned size) {
-  switch (size) {
-    case 1: return ZYN_TF_SIZE_BYTE << ZYN_TF_SIZE_SHIFT;
-    case 2: return ZYN_TF_SIZE_HALF << ZYN_TF_SIZE_SHIFT;
-    default: return ZYN_TF_SIZE_WORD << ZYN_TF_SIZE_SHIFT;
+using v850sim::TraceRecord;
+
+// The status bits of an access frame (without the fetch bit); kind as
+// FetchRecord's `access`.
+uint16_t AccessStatus(uint8_t kind) {
+  uint16_t size = 0;
+  switch (kind & 7) {
+    case 1: size = ZYN_TF_SIZE_BYTE << ZYN_TF_SIZE_SHIFT; break;
+    case 2: size = ZYN_TF_SIZE_HALF << ZYN_TF_SIZE_SHIFT; break;
+    default: size = ZYN_TF_SIZE_WORD << ZYN_TF_SIZE_SHIFT; break;
   }
+  return static_cast<uint16_t>(ZYN_TF_ACCESS | ((kind & v850sim::kAccessWrite) ? 0 : ZYN_TF_READ) | size);
 }
+
+constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT);
+
+inline uint8_t KindOf(const TraceRecord& r) { return static_cast<uint8_t>(r.clock >> v850sim::kRecordKindShift); }
+
+// Records before the oldest one made into frames that tell the state it
+// starts in (the previous clock, the fetch an access belongs to).
+constexpr size_t kContext = 64;
+// Frames are at least half the records (a record without a frame of its own
+// is an access joining the fetch record just before it), so the newest
+// kRecordSlots - kContext records always make a whole ring of frames.
+constexpr size_t kRecordSlots = 2 * ZYN_TRACE_FRAMES + 2 * kContext;
 
 }  // namespace
 
 TraceBuffer::TraceBuffer() = default;
 
 void TraceBuffer::SetMode(const ZynTraceMode& mode) {
+  MakeFrames();  // the frames so far keep the stamps of the mode they were sampled in
   delay_ = mode.delay;
   shift_ = kDividerShifts[(mode.tag_mode & 0x7F) % 15];
   add_ = (mode.tag_mode & 0x80) != 0;
@@ -42,10 +71,13 @@ void TraceBuffer::SetMode(const ZynTraceMode& mode) {
 
 void TraceBuffer::Switch(bool on) {
   if (on) {
+    write_ = 0;
+    recorded_ = framed_ = 0;
     head_ = count_ = 0;
     stopped_ = false;
     delay_left_ = -1;
-    last_has_access_ = true;
+    frame_has_access_ = true;
+    fetch_pc_ = 0;
     clock_base = 0;
     last_clock_ = 0;
     opened_ = false;
@@ -60,6 +92,81 @@ void TraceBuffer::Trigger() {
     if (delay_left_ == 0) stopped_ = true;
   }
 }
+
+inline void TraceBuffer::AfterFrame() {
+  if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
+}
+
+// ---- Recording ---------------------------------------------------------------
+
+// The record memory is taken when the first record comes.
+inline void TraceBuffer::Append(const TraceRecord& record) {
+  if (__builtin_expect(records_.empty(), 0)) records_.resize(kRecordSlots + v850sim::kMaxRecordsPerInsn);
+  records_[write_] = record;
+  if (++write_ == kRecordSlots) write_ = 0;
+  ++recorded_;
+  opened_ = false;  // positions move
+}
+
+void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
+  last_has_access_ = true;
+  if (!Sampling()) return;
+  Append({pc, fetch, clock & v850sim::kRecordClockMask});
+  last_has_access_ = false;
+  AfterFrame();
+}
+
+// The first access of an instruction joins its fetch's frame (even when
+// sampling stopped right after that frame); every further one is a frame of
+// its own.
+void TraceBuffer::RecordAccess(uint32_t addr, uint32_t value, uint8_t kind, uint64_t clock) {
+  const bool joins = !last_has_access_;
+  if (!joins && !Sampling()) return;
+  last_has_access_ = true;
+  Append({addr, value, (clock & v850sim::kRecordClockMask) | uint64_t{kind} << v850sim::kRecordKindShift});
+  if (!joins) AfterFrame();
+}
+
+void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) {
+    const v850sim::FetchRecord& r = records[i];
+    if (r.access == 0) RecordFetch(r.pc, r.fetch, clock_base + r.cycles);
+    else RecordAccess(r.addr, r.fetch, r.access, clock_base + r.cycles);
+  }
+}
+
+// The CPU writes from write_ on, up to kMaxRecordsPerInsn records past the
+// ring's end; those go round to its start when handed over.
+v850sim::RecordWindow TraceBuffer::Window() const {
+  TraceRecord* base = const_cast<TraceRecord*>(records_.data());
+  return {base + write_, base + kRecordSlots + v850sim::kMaxRecordsPerInsn, clock_base};
+}
+
+void TraceBuffer::Published(size_t end) {
+  if (end == write_) return;
+  recorded_ += end - write_;
+  if (end >= kRecordSlots) {
+    std::copy(records_.begin() + kRecordSlots, records_.begin() + static_cast<ptrdiff_t>(end), records_.begin());
+    end -= kRecordSlots;
+  }
+  write_ = end;
+  last_has_access_ = KindOf(records_[(write_ + kRecordSlots - 1) % kRecordSlots]) != 0;
+  opened_ = false;  // positions move
+}
+
+v850sim::RecordWindow TraceBuffer::OpenRecords() {
+  if (records_.empty()) records_.resize(kRecordSlots + v850sim::kMaxRecordsPerInsn);
+  return Window();
+}
+
+v850sim::RecordWindow TraceBuffer::MoreRecords(TraceRecord* up_to) {
+  Published(static_cast<size_t>(up_to - records_.data()));
+  return Window();
+}
+
+void TraceBuffer::CloseRecords(TraceRecord* up_to) { Published(static_cast<size_t>(up_to - records_.data())); }
+
+// ---- Frames ------------------------------------------------------------------
 
 namespace {
 
@@ -78,118 +185,59 @@ inline uint32_t NextSlot(uint32_t& head, uint32_t& count) {
   return index;
 }
 
-constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT);
-
 }  // namespace
 
-// Push, Stamp and AfterFrame run for every frame and are used only here:
-// inline, so that recording a frame costs no further calls.
-inline uint16_t TraceBuffer::Stamp(uint64_t clock) { return StampAt(clock, last_clock_, add_, shift_); }
-
-// The trace memory is taken when the first frame comes.
-inline void TraceBuffer::TakeMemory() {
-  if (__builtin_expect(frames_.empty(), 0)) frames_.resize(ZYN_TRACE_FRAMES);
-}
-
-inline TraceBuffer::Frame& TraceBuffer::Push() {
-  TakeMemory();
-  opened_ = false;  // positions move
-  return frames_[NextSlot(head_, count_)];
-}
-
-inline void TraceBuffer::AfterFrame() {
-  if (delay_left_ > 0 && --delay_left_ == 0) stopped_ = true;
-}
-
-void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
-  last_has_access_ = true;
-  if (!Sampling()) return;
-  Frame& f = Push();
-  f = {pc, fetch, 0, 0, Stamp(clock), kFetchStatus};
-  last_has_access_ = false;
-  AfterFrame();
-}
-
-// RecordFetch and RecordAccess for each record in turn, with the ring's
-// state in locals (the frame stores could otherwise overwrite it, as far as
-// the compiler knows). An access record belongs to the newest fetch.
-void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned count) {
-  if (!Sampling() && last_has_access_) {
-    // Nothing to record, and no fetch frame waits for its access.
-    for (unsigned i = 0; i < count; ++i)
-      if (records[i].access == 0) fetch_pc_ = records[i].pc;
-    return;
-  }
-  TakeMemory();
-  Frame* const frames = frames_.data();
-  uint32_t head = head_, stored = count_;
-  uint64_t last_clock = last_clock_;
-  int32_t delay_left = delay_left_;
-  bool sampling = Sampling();
-  bool has_access = last_has_access_;
-  uint32_t fetch_pc = fetch_pc_;
-  bool moved = false, stopped_now = false;
-  for (unsigned i = 0; i < count; ++i) {
-    const v850sim::FetchRecord& r = records[i];
-    if (r.access == 0) {
-      fetch_pc = r.pc;
-      has_access = true;
-      if (!sampling) continue;
-      uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
-      frames[NextSlot(head, stored)] = {r.pc, r.fetch, 0, 0, stamp, kFetchStatus};
-      moved = true;
-      has_access = false;
-    } else {
-      const bool write = (r.access & v850sim::kAccessWrite) != 0;
-      const uint16_t status =
-          static_cast<uint16_t>(ZYN_TF_ACCESS | (write ? 0 : ZYN_TF_READ) | SizeBits(r.access & 7));
-      if (!has_access && stored != 0) {
-        // The first access of the instruction joins its fetch frame (even
-        // when sampling stopped right after that frame).
-        Frame& f = frames[(head + stored - 1) % ZYN_TRACE_FRAMES];
-        f.access_address = r.addr;
-        f.access_data = r.fetch;
-        f.status = static_cast<uint16_t>(status | ZYN_TF_FETCH);
-        has_access = true;
-        continue;
+// Makes the records not yet made into frames into frames.
+void TraceBuffer::MakeFrames() {
+  if (framed_ == recorded_) return;
+  if (frames_.empty()) frames_.resize(ZYN_TRACE_FRAMES);
+  auto at = [this](uint64_t i) -> const TraceRecord& { return records_[i % kRecordSlots]; };
+  uint64_t from = framed_;
+  if (recorded_ - from > kRecordSlots - kContext) {
+    // Some of them were written over: the newest alone fill the ring of
+    // frames, starting from the state the record before them leaves.
+    from = recorded_ - (kRecordSlots - kContext);
+    head_ = count_ = 0;
+    const TraceRecord& before = at(from - 1);
+    last_clock_ = before.clock & v850sim::kRecordClockMask;
+    frame_has_access_ = KindOf(before) != 0;
+    for (uint64_t i = from; i-- > 0 && from - i <= kContext;) {
+      if (KindOf(at(i)) == 0) {
+        fetch_pc_ = at(i).word;
+        break;
       }
-      if (!sampling) continue;
-      uint16_t stamp = StampAt(clock_base + r.cycles, last_clock, add_, shift_);
-      frames[NextSlot(head, stored)] = {fetch_pc, 0, r.addr, r.fetch, stamp, status};
-      moved = true;
     }
-    if (delay_left > 0 && --delay_left == 0) sampling = false, stopped_now = true;
   }
-  if (stopped_now) stopped_ = true;
-  head_ = head;
-  count_ = stored;
-  last_clock_ = last_clock;
-  delay_left_ = delay_left;
-  fetch_pc_ = fetch_pc;
-  if (moved) opened_ = false;
-  last_has_access_ = has_access;
+  for (uint64_t i = from; i < recorded_; ++i) {
+    const TraceRecord& r = at(i);
+    const uint8_t kind = KindOf(r);
+    const uint64_t clock = r.clock & v850sim::kRecordClockMask;
+    if (kind == 0) {
+      fetch_pc_ = r.word;
+      frames_[NextSlot(head_, count_)] = {r.word, r.data, 0, 0, StampAt(clock, last_clock_, add_, shift_), kFetchStatus};
+      frame_has_access_ = false;
+    } else if (!frame_has_access_) {
+      frame_has_access_ = true;
+      if (count_ == 0) continue;  // its fetch's frame was written over
+      Frame& f = frames_[(head_ + count_ - 1) % ZYN_TRACE_FRAMES];
+      f.access_address = r.word;
+      f.access_data = r.data;
+      f.status = static_cast<uint16_t>(AccessStatus(kind) | ZYN_TF_FETCH);
+    } else {
+      frames_[NextSlot(head_, count_)] = {fetch_pc_, 0, r.word, r.data, StampAt(clock, last_clock_, add_, shift_),
+                                          AccessStatus(kind)};
+    }
+  }
+  framed_ = recorded_;
 }
 
-void TraceBuffer::RecordAccess(uint32_t pc, uint32_t addr, uint32_t value, unsigned size,
-                               bool write, uint64_t clock) {
-  uint16_t status = static_cast<uint16_t>(ZYN_TF_ACCESS | (write ? 0 : ZYN_TF_READ) | SizeBits(size));
-  if (!last_has_access_ && count_ != 0) {
-    // The first access of the instruction joins its fetch frame (even when
-    // sampling stopped right after that frame).
-    Frame& f = frames_[(head_ + count_ - 1) % ZYN_TRACE_FRAMES];
-    f.access_address = addr;
-    f.access_data = value;
-    f.status = static_cast<uint16_t>(status | ZYN_TF_FETCH);
-    last_has_access_ = true;
-    return;
-  }
-  if (!Sampling()) return;
-  Frame& f = Push();
-  f = {pc, 0, addr, value, Stamp(clock), status};
-  AfterFrame();
+uint32_t TraceBuffer::Count() {
+  MakeFrames();
+  return count_;
 }
 
 uint32_t TraceBuffer::Open(uint32_t position) {
+  MakeFrames();
   if (count_ == 0) return ZYN_TRACE_NO_DATA;
   if (position >= count_) return ZYN_TRACE_BEYOND;
   read_pos_ = position;

@@ -130,7 +130,6 @@ bool AnyTriggerEnabled(const Target& t) { return t.active_triggers != 0; }
 // common case, no event of the kind programmed, costs one test.
 void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
   Target& t = *g_target;
-  t.current_pc = pc;
   t.trace.RecordFetch(pc, fetch, TraceClock(t));
   if ((t.active_triggers & kFetchIds) != 0 && FetchTriggers(t, pc)) t.trace.Trigger();
 }
@@ -140,34 +139,40 @@ void BusObserver::OnFetch(uint32_t pc, uint32_t fetch) {
 bool BusObserver::TakesAccessBatches() const { return (g_target->active_triggers & kAccessIds) == 0; }
 
 void BusObserver::OnFetches(const v850sim::FetchRecord* records, unsigned count) {
-  if (count == 0) return;
   Target& t = *g_target;
   if ((t.active_triggers & kFetchIds) == 0) {
     t.trace.RecordFetches(records, count);
-    for (unsigned i = count; i-- > 0;) {
-      if (records[i].access == 0) {
-        t.current_pc = records[i].pc;
-        break;
-      }
-    }
     return;
   }
   for (unsigned i = 0; i < count; ++i) {
     const v850sim::FetchRecord& r = records[i];
     if (r.access != 0) {
-      t.trace.RecordAccess(t.current_pc, r.addr, r.fetch, r.access & 7, (r.access & v850sim::kAccessWrite) != 0,
-                           t.trace.clock_base + r.cycles);
+      t.trace.RecordAccess(r.addr, r.fetch, r.access, t.trace.clock_base + r.cycles);
       continue;
     }
-    t.current_pc = r.pc;
     t.trace.RecordFetch(r.pc, r.fetch, t.trace.clock_base + r.cycles);
     if (FetchTriggers(t, r.pc)) t.trace.Trigger();
   }
 }
 
+// With no event set and no delay running nothing but the trace hears of the
+// run: the CPU writes its records straight into the trace memory.
+bool BusObserver::TakesRecords() const {
+  const Target& t = *g_target;
+  return t.active_triggers == 0 && t.trace.SamplingFreely();
+}
+
+v850sim::RecordWindow BusObserver::OpenRecords() { return g_target->trace.OpenRecords(); }
+
+v850sim::RecordWindow BusObserver::MoreRecords(v850sim::TraceRecord* up_to) {
+  return g_target->trace.MoreRecords(up_to);
+}
+
+void BusObserver::CloseRecords(v850sim::TraceRecord* up_to) { g_target->trace.CloseRecords(up_to); }
+
 bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {
   Target& t = *g_target;
-  t.trace.RecordAccess(t.current_pc, addr, value, size, write, TraceClock(t));
+  t.trace.RecordAccess(addr, value, static_cast<uint8_t>(size | (write ? v850sim::kAccessWrite : 0)), TraceClock(t));
   if ((t.active_triggers & kAccessIds) == 0) return false;
   bool traced = false, stop = false;
   for (int id = 3; id <= 9; ++id) {

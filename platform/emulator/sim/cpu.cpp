@@ -29,9 +29,11 @@ bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
     fault_addr = (pc + got) & kAddressMask;
     return false;
   }
-  // An instruction that runs into the next page: that page's writes must
-  // reach the cache too.
-  if (OffsetOf(pc) + d.len > kPageSize) CodePage(PageOf(pc + kPageSize));
+  d.pc = pc;
+  d.fetch = uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+  // An instruction (or its fetch's halfwords) running into the next page:
+  // that page's writes must reach the cache too.
+  if (OffsetOf(pc) + std::max<uint32_t>(d.len, 4) > kPageSize) CodePage(PageOf(pc + kPageSize));
   if (!ignore_break && !breaks.empty() && breaks.count(pc)) d.op = kBreak;
   slot = d;
   return true;
@@ -126,7 +128,10 @@ Stop Cpu::Run(uint64_t max_insns, const std::atomic<bool>& stop_flag) {
     if (s != Stop::StepDone) return s;
     if (--max_insns == 0) return Stop::None;
   }
-  if (impl_->observer) return impl_->Execute<true, false>(max_insns, &stop_flag);
+  if (impl_->observer) {
+    if (impl_->observer->TakesRecords()) return impl_->Execute<false, false, true>(max_insns, &stop_flag);
+    return impl_->Execute<true, false>(max_insns, &stop_flag);
+  }
   return impl_->Execute<false, false>(max_insns, &stop_flag);
 }
 

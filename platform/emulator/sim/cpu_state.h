@@ -43,7 +43,9 @@ struct Cpu::Impl {
   bool DecodeAt(uint32_t pc, Insn& slot, bool ignore_break);
   void Invalidate(uint32_t addr, uint32_t len);
 
-  template <bool kObserved, bool kSingle>
+  // kObserved: the observer hears of every fetch and data access;
+  // kRecorded: the CPU writes them into the observer's record windows.
+  template <bool kObserved, bool kSingle, bool kRecorded = false>
   Stop Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag);
 };
 

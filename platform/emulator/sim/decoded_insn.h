@@ -48,6 +48,11 @@ struct Insn {
   uint16_t list;   // PREPARE/DISPOSE register list as a bit per register r20..r31
   uint32_t imm;    // immediate or displacement, already extended
   uint32_t imm2;   // second immediate (PREPARE's ep value)
+  // Its fetch as an observer hears of it, in the order of a TraceRecord's
+  // first two fields: its address, and the first two halfwords there (the
+  // low half is the first).
+  uint32_t pc;
+  uint32_t fetch;
 };
 
 // Decodes the instruction whose bytes start at code[0] (at least 8 bytes

@@ -1,6 +1,7 @@
 // The execution loop: fetches pre-decoded instructions from the decode cache
 // and runs them with a computed-goto dispatch. One instantiation runs plain
-// (no observer); another calls the Observer for every fetch and data access.
+// (no observer); another calls the Observer for every fetch and data access;
+// a third writes them as records into the observer's memory.
 //
 // Architectural choices:
 // - Misaligned data accesses: the low address bits are ignored (the V850
@@ -14,6 +15,7 @@
 //   0-15, 0x50 for 16-31).
 // - HALT stops with Stop::Halt, PC behind it (no interrupts are modelled).
 // - Writes to r0 are discarded; the PC is 24 bits wide and even.
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -36,6 +38,11 @@ constexpr uint32_t kPcMask = kAddressMask & ~1u;
 constexpr uint32_t kArith = kPswZ | kPswS | kPswOV | kPswCY;
 constexpr uint32_t kLogic = kPswZ | kPswS | kPswOV;  // CY unchanged
 constexpr uint64_t kPollInterval = 4096;
+
+// A fetch record starts with the decoded instruction's address and fetch,
+// copied in one go.
+static_assert(offsetof(Insn, fetch) == offsetof(Insn, pc) + 4);
+static_assert(offsetof(TraceRecord, word) == 0 && offsetof(TraceRecord, data) == 4);
 
 struct CondTable {
   bool v[16][32];
@@ -112,7 +119,7 @@ inline uint32_t ShiftLeft(uint32_t x, uint32_t sh, uint32_t& psw) {
 
 }  // namespace
 
-template <bool kObserved, bool kSingle>
+template <bool kObserved, bool kSingle, bool kRecorded>
 Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) {
   static const void* const kLabels[kOpCount] = {
 #define V850_OP_LABEL(name) &&L_##name,
@@ -147,6 +154,18 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   unsigned fetched_count = 0;
   const bool batched = kObserved && observer->TakesFetchBatches();
   const bool batched_accesses = batched && observer->TakesAccessBatches();
+  // The recording observer's window: records go to rec up to rec_end. The
+  // records' clocks count from the window's offset: so does cyc meanwhile.
+  TraceRecord* rec = nullptr;
+  TraceRecord* rec_end = nullptr;
+  uint64_t rec_offset = 0;
+  if constexpr (kRecorded) {
+    const RecordWindow w = observer->OpenRecords();
+    rec = w.next;
+    rec_end = w.end;
+    rec_offset = w.clock_offset;
+    cyc += rec_offset;
+  }
 
 // The counters as the observer sees them: what ran before the current
 // instruction.
@@ -182,6 +201,12 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                      \
   } while (0)
 
+// A data access recorded after its instruction's fetch (the fetch left room).
+#define V850_RECORD_ACCESS(addr, value, kind)                                     \
+  do {                                                                           \
+    *rec++ = {(addr), (value), cyc | uint64_t(kind) << kRecordKindShift};        \
+  } while (0)
+
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
 #define V850_LOAD(T, size, addr, dest)                                            \
   do {                                                                           \
@@ -191,6 +216,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
     T v_;                                                                        \
     std::memcpy(&v_, p_ + (a_ & (kPageSize - 1)), sizeof v_);                    \
     const uint32_t x_ = uint32_t(int32_t(v_));                                   \
+    if constexpr (kRecorded) V850_RECORD_ACCESS(a_, x_, (size));                 \
     if constexpr (kObserved) {                                                   \
       if (batched_accesses) {                                                    \
         V850_BATCH_ACCESS(a_, x_, (size));                                       \
@@ -213,6 +239,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       fault_addr = a_;                                                           \
       goto bus_error;                                                            \
     }                                                                            \
+    if constexpr (kRecorded) V850_RECORD_ACCESS(a_, uint32_t(v_), (size) | kAccessWrite); \
     if constexpr (kObserved) {                                                   \
       if (batched_accesses) {                                                    \
         V850_BATCH_ACCESS(a_, uint32_t(v_), (size) | kAccessWrite);              \
@@ -221,6 +248,16 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
         if (observer->OnAccess(a_, uint32_t(v_), (size), true)) watch = true;    \
       }                                                                          \
     }                                                                            \
+  } while (0)
+
+// Records the fetch of the instruction at pc whatever it is: the handlers
+// of kUndecoded and kBreak take the record back. (A chunk is never longer
+// than its records' room.)
+#define V850_RECORD_FETCH()                                                       \
+  do {                                                                           \
+    std::memcpy(rec, &in->pc, 8); /* pc and fetch */                             \
+    rec->clock = cyc;                                                            \
+    ++rec;                                                                       \
   } while (0)
 
 #define V850_FETCH()                                                              \
@@ -234,22 +271,15 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
       if (V850_UNLIKELY(!page_)) page_ = CodePage(pc >> kPageShift);             \
       in = &page_[(pc >> 1) & (kInsnsPerPage - 1)];                              \
     }                                                                            \
+    if constexpr (kRecorded) V850_RECORD_FETCH();                                \
     if constexpr (kObserved) {                                                   \
       if (in->op != kBreak && in->op != kUndecoded) {                            \
-        uint8_t f_[4] = {};                                                      \
-        const uint8_t* fp_ = read_pages[pc >> kPageShift];                       \
-        if (fp_ && (pc & (kPageSize - 1)) <= kPageSize - 4)                      \
-          std::memcpy(f_, fp_ + (pc & (kPageSize - 1)), 4);                      \
-        else                                                                     \
-          memory.DebugRead(pc, f_, 4);                                           \
-        const uint32_t w_ = uint32_t(f_[0] | f_[1] << 8 | f_[2] << 16 |          \
-                                     uint32_t(f_[3]) << 24);                     \
         if (batched) {                                                           \
-          fetched[fetched_count++] = {pc, w_, cyc};                              \
+          fetched[fetched_count++] = {pc, in->fetch, cyc};                       \
           if (fetched_count == kFetchBatch) V850_FLUSH_FETCHES();                \
         } else {                                                                 \
           V850_PUBLISH_COUNTERS();                                               \
-          observer->OnFetch(pc, w_);                                             \
+          observer->OnFetch(pc, in->fetch);                                      \
         }                                                                        \
       }                                                                          \
     }                                                                            \
@@ -292,19 +322,34 @@ chunk_end:
     goto out;
   }
   chunk = remaining < kPollInterval ? remaining : kPollInterval;
+  if constexpr (kRecorded) {
+    // No more instructions than the window has room for at the most
+    // records each; a window without room for one gives way to the next.
+    uint64_t room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+    if (room == 0) {
+      const RecordWindow w = observer->MoreRecords(rec);
+      rec = w.next;
+      rec_end = w.end;
+      room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+    }
+    if (chunk > room) chunk = room;
+  }
   remaining -= chunk;
   budget = chunk;
   V850_FETCH();
 
 L_Undecoded: {
+  if constexpr (kRecorded) --rec;
   Insn* slot = const_cast<Insn*>(in);
   if (!DecodeAt(pc, *slot, false)) goto bus_error;
+  if constexpr (kRecorded) V850_FETCH();  // records the fetch
   if constexpr (kObserved) {
     if (slot->op != kBreak) V850_FETCH();  // reports the fetch
   }
   goto *kLabels[slot->op];
 }
 L_Break:
+  if constexpr (kRecorded) --rec;
   stop = Stop::Breakpoint;
   goto out;
 L_Illegal:
@@ -631,6 +676,12 @@ out:
 #undef V850_NEXT
 #undef V850_FINISH
   if constexpr (kObserved) V850_FLUSH_FETCHES();
+  if constexpr (kRecorded) {
+    observer->CloseRecords(rec);
+    cyc -= rec_offset;
+  }
+#undef V850_RECORD_FETCH
+#undef V850_RECORD_ACCESS
 #undef V850_PUBLISH_COUNTERS
 #undef V850_FLUSH_FETCHES
 #undef V850_BEFORE_ACCESS
@@ -651,5 +702,6 @@ template Stop Cpu::Impl::Execute<false, false>(uint64_t, const std::atomic<bool>
 template Stop Cpu::Impl::Execute<true, false>(uint64_t, const std::atomic<bool>*);
 template Stop Cpu::Impl::Execute<false, true>(uint64_t, const std::atomic<bool>*);
 template Stop Cpu::Impl::Execute<true, true>(uint64_t, const std::atomic<bool>*);
+template Stop Cpu::Impl::Execute<false, false, true>(uint64_t, const std::atomic<bool>*);
 
 }  // namespace v850sim

@@ -112,6 +112,29 @@ struct FetchRecord {
 };
 constexpr uint8_t kAccessWrite = 0x80;
 
+// One fetch or data access as the CPU writes it into a recording observer's
+// memory (see Observer::TakesRecords).
+struct TraceRecord {
+  uint32_t word;   // a fetch's PC; an access's address
+  uint32_t data;   // a fetch's first two halfwords (as OnFetch's); an access's value
+  uint64_t clock;  // the clock before the instruction plus the window's offset;
+                   // the top byte holds an access's kind (as FetchRecord's
+                   // `access`), 0 for a fetch
+};
+constexpr unsigned kRecordKindShift = 56;
+constexpr uint64_t kRecordClockMask = (uint64_t{1} << kRecordKindShift) - 1;
+// The most records one instruction writes: PREPARE and DISPOSE fetch and
+// move up to 12 words.
+constexpr unsigned kMaxRecordsPerInsn = 13;
+
+// Where a recording observer takes its records.
+struct RecordWindow {
+  TraceRecord* next;      // the next record goes here
+  TraceRecord* end;       // records may be written up to here
+  uint64_t clock_offset;  // added to every record's clock (the same for
+                          // every window of a run)
+};
+
 // Hooks for trace and hardware events. Called only while an observer is set
 // (the CPU uses a slower instrumented loop then). During both calls the CPU's
 // Cycles() and Instructions() count what ran before the current instruction.
@@ -138,6 +161,20 @@ class Observer {
   virtual void OnFetches(const FetchRecord* records, unsigned count) {
     for (unsigned i = 0; i < count; ++i) OnFetch(records[i].pc, records[i].fetch);
   }
+  // An observer that answers true here (asked when a Run starts) hears of
+  // nothing during that run: the CPU writes a record of every fetch and data
+  // access, in order, into the observer's memory, which must then stay put
+  // until the run returns. It starts at OpenRecords' window and never
+  // writes past a window's end; only when fewer than kMaxRecordsPerInsn
+  // records fit before the end does it hand over what it wrote with
+  // MoreRecords (up_to: behind the last record) and go on in the window
+  // that returns, which must have room for kMaxRecordsPerInsn records at
+  // least. It hands over the rest with CloseRecords before Run returns.
+  // Steps still use the calls above.
+  virtual bool TakesRecords() const { return false; }
+  virtual RecordWindow OpenRecords() { return {}; }
+  virtual RecordWindow MoreRecords(TraceRecord* up_to) { return {up_to, up_to, 0}; }
+  virtual void CloseRecords(TraceRecord* /*up_to*/) {}
 };
 
 // Added by the CPU side (notes on use):

@@ -3,6 +3,8 @@
 // stop flag, observers and the cycle count.
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "cpu_test_util.h"
@@ -211,6 +213,30 @@ TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
   EXPECT_EQ(obs.fetches.size(), 3u);
 }
 
+// A record window with room for one instruction and a little more, so that
+// a recording run asks for the next one every few instructions; the records
+// go to `take` as they are handed over.
+struct SmallWindow {
+  static constexpr uint64_t kOffset = 1000;  // the records' clocks count from here
+  v850sim::TraceRecord slots[v850sim::kMaxRecordsPerInsn + 2];
+  v850sim::RecordWindow Open() { return {slots, std::end(slots), kOffset}; }
+  template <class Take>
+  void Drain(const v850sim::TraceRecord* up_to, Take take) {
+    EXPECT_LE(up_to, std::end(slots));
+    for (const v850sim::TraceRecord* r = slots; r < up_to; ++r) take(*r);
+  }
+  template <class Take>
+  v850sim::RecordWindow More(const v850sim::TraceRecord* up_to, Take take) {
+    // Asked for only when an instruction might not fit.
+    EXPECT_LT(std::end(slots) - up_to, static_cast<ptrdiff_t>(v850sim::kMaxRecordsPerInsn));
+    Drain(up_to, take);
+    return Open();
+  }
+};
+
+// How an observer hears of a run: a call per fetch, batches, or records.
+enum class Delivery { kOneByOne, kBatches, kRecords };
+
 // Records the CPU's counters as the observer sees them at every call.
 struct ClockProbe : v850sim::Observer {
   struct Seen {
@@ -225,9 +251,12 @@ struct ClockProbe : v850sim::Observer {
   };
   const Cpu& cpu;
   const bool batches;  // takes fetches in batches
+  const bool records;  // takes records (steps: one by one)
   std::vector<Seen> seen;
   uint64_t fetches = 0;
-  ClockProbe(const Cpu& c, bool b) : cpu(c), batches(b) {}
+  SmallWindow window;
+  ClockProbe(const Cpu& c, Delivery d)
+      : cpu(c), batches(d == Delivery::kBatches), records(d == Delivery::kRecords) {}
   void OnFetch(uint32_t pc, uint32_t) override {
     EXPECT_FALSE(batches);
     seen.push_back({true, pc, cpu.Cycles(), cpu.Instructions()});
@@ -247,6 +276,22 @@ struct ClockProbe : v850sim::Observer {
       seen.push_back({true, records[i].pc, records[i].cycles, fetches});
       ++fetches;
     }
+  }
+  bool TakesRecords() const override { return records; }
+  v850sim::RecordWindow OpenRecords() override { return window.Open(); }
+  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
+    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+  void CloseRecords(v850sim::TraceRecord* up_to) override {
+    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+  // A record's clock counts from the window's offset; an access belongs to
+  // the instruction of the fetch before it.
+  void Take(const v850sim::TraceRecord& r) {
+    const uint64_t clock = (r.clock & v850sim::kRecordClockMask) - SmallWindow::kOffset;
+    const bool fetch = (r.clock >> v850sim::kRecordKindShift) == 0;
+    seen.push_back({fetch, r.word, clock, fetch ? fetches : fetches - 1});
+    if (fetch) ++fetches;
   }
 };
 
@@ -277,12 +322,12 @@ TEST(CpuControl, ObserverSeesTheClockOfTheCurrentInstruction) {
       {"split runs", {3, 2, 100}},
       {"steps", std::vector<uint64_t>(11, 0)},
   };
-  for (bool batches : {false, true}) {
+  for (Delivery delivery : {Delivery::kOneByOne, Delivery::kBatches, Delivery::kRecords}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (batches ? ", batches" : ""));
+      SCOPED_TRACE(std::string(c.name) + ", delivery " + std::to_string(static_cast<int>(delivery)));
       Chip chip;
       chip.LoadCode(code);
-      ClockProbe probe(chip.cpu, batches);
+      ClockProbe probe(chip.cpu, delivery);
       chip.cpu.SetObserver(&probe);
       std::atomic<bool> flag{false};
       Stop stop = Stop::None;
@@ -305,7 +350,7 @@ TEST(CpuControl, BatchingObserverHearsOfLongRunsWithoutAccessesInOrder) {
   Chip chip;
   chip.LoadCode({0x5200, 0x5241, 0x51EB, 0xFDEA, 0x07E0, 0x0120});
   chip.cpu.Regs().r[11] = 500;
-  ClockProbe probe(chip.cpu, true);
+  ClockProbe probe(chip.cpu, Delivery::kBatches);
   chip.cpu.SetObserver(&probe);
   std::atomic<bool> flag{false};
   Stop stop = Stop::None;
@@ -380,14 +425,30 @@ TEST(CpuControl, RandomCodeRunsTheSameCachedAndFresh) {
   }
 }
 
-// Records every fetch, one at a time or in batches.
+// Records every fetch and its halfwords, one at a time, in batches or from
+// records.
 struct FetchLog : v850sim::Observer {
-  bool batches;
-  std::vector<uint32_t> pcs;
-  explicit FetchLog(bool b) : batches(b) {}
-  void OnFetch(uint32_t pc, uint32_t) override { pcs.push_back(pc); }
+  Delivery delivery;
+  std::vector<uint32_t> pcs, words;
+  SmallWindow window;
+  explicit FetchLog(Delivery d) : delivery(d) {}
+  void OnFetch(uint32_t pc, uint32_t word) override {
+    pcs.push_back(pc);
+    words.push_back(word);
+  }
   bool OnAccess(uint32_t, uint32_t, unsigned, bool) override { return false; }
-  bool TakesFetchBatches() const override { return batches; }
+  bool TakesFetchBatches() const override { return delivery == Delivery::kBatches; }
+  bool TakesRecords() const override { return delivery == Delivery::kRecords; }
+  v850sim::RecordWindow OpenRecords() override { return window.Open(); }
+  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
+    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+  void CloseRecords(v850sim::TraceRecord* up_to) override {
+    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+  void Take(const v850sim::TraceRecord& r) {
+    if ((r.clock >> v850sim::kRecordKindShift) == 0) OnFetch(r.word, r.data);
+  }
 };
 
 TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
@@ -395,7 +456,7 @@ TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
   // whose immediate lies at 0; a HALT at 2 ends the run behind itself at 6.
   struct WrapCase {
     const char* name;
-    int observer;  // 0 none, 1 one fetch at a time, 2 batches
+    int observer;  // 0 none, 1 one fetch at a time, 2 batches, 3 records
     bool breakPoint;
     bool stepping;
   };
@@ -403,6 +464,7 @@ TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
       {"run", 0, false, false},          {"run with a break on the way", 0, true, false},
       {"trace one at a time", 1, false, false}, {"trace in batches", 2, true, false},
       {"steps", 0, false, true},         {"steps while traced", 1, false, true},
+      {"records with a break on the way", 3, true, false},
   };
   for (const WrapCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,7 +472,7 @@ TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
     chip.Write(0xFFFFFE, 2, 0x2E20);  // movea 0x1234, r0, r5
     chip.LoadCode({0x1234, 0x07E0, 0x0120}, 0);
     chip.cpu.Regs().pc = 0xFFFFF0;
-    FetchLog log(c.observer == 2);
+    FetchLog log(c.observer == 3 ? Delivery::kRecords : c.observer == 2 ? Delivery::kBatches : Delivery::kOneByOne);
     if (c.observer) chip.cpu.SetObserver(&log);
     if (c.breakPoint) chip.cpu.SetBreak(0xFFFFF8);
     std::atomic<bool> flag{false};
@@ -436,6 +498,46 @@ TEST(CpuControl, StraightLineCodeWrapsAtTheTopOfTheAddressSpace) {
       EXPECT_EQ(log.pcs[8], 2u);
     }
     chip.cpu.SetObserver(nullptr);
+  }
+}
+
+TEST(CpuControl, AFetchSeesTheHalfwordsBehindItAfterTheyChange) {
+  // A JMP (2 bytes) at the last halfword of a RAM page: its fetch's second
+  // halfword is the next page's first, where no code runs. After a write
+  // there, by the debugger or by the program, the next fetch shows it.
+  constexpr uint32_t kJmp = kRamBase + 0x3FE, kNext = kRamBase + 0x400, kHalt = 0x2000;
+  struct Case {
+    const char* name;
+    bool by_program;  // st.h r7,0[r8] / halt at kCodeBase; else a debugger write
+  } cases[] = {{"debugger write", false}, {"program store", true}};
+  for (Delivery delivery : {Delivery::kOneByOne, Delivery::kBatches, Delivery::kRecords}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", delivery " + std::to_string(static_cast<int>(delivery)));
+      Chip chip;
+      chip.LoadCode({0x07E0, 0x0120}, kHalt);
+      chip.LoadCode({0x0066}, kJmp);  // jmp [r6]
+      chip.Write(kNext, 2, 0x1111);
+      chip.cpu.Regs().r[6] = kHalt;
+      FetchLog log(delivery);
+      chip.cpu.SetObserver(&log);
+      std::atomic<bool> flag{false};
+      auto jump = [&] {
+        chip.cpu.Regs().pc = kJmp;
+        EXPECT_EQ(chip.cpu.Run(10, flag), Stop::Halt);
+        return log.words.at(log.words.size() - 2);  // the JMP's, before the HALT's
+      };
+      EXPECT_EQ(jump(), 0x11110066u);
+      if (c.by_program) {
+        chip.LoadCode({0x3F68, 0x0000, 0x07E0, 0x0120});  // st.h r7,0[r8] / halt
+        chip.cpu.Regs().r[7] = 0x2222;
+        chip.cpu.Regs().r[8] = kNext;
+        EXPECT_EQ(chip.cpu.Run(10, flag), Stop::Halt);
+      } else {
+        chip.Write(kNext, 2, 0x2222);
+      }
+      EXPECT_EQ(jump(), 0x22220066u);
+      chip.cpu.SetObserver(nullptr);
+    }
   }
 }
 

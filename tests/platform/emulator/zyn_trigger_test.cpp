@@ -176,9 +176,9 @@ TEST_F(ZynTriggers, SecondAccessOfAnInstructionGetsAFrameOfItsOwn) {
   EXPECT_EQ(frames[2].number, 2);
 }
 
-// Without access events the accesses reach the trace with the fetches, in
-// batches; with an event set (here one that never matches) each access is
-// heard of alone. Both give the same frames, time stamps included.
+// Without events the accesses reach the trace with the fetches, as records
+// the CPU writes; with an event set (here one that never matches) each
+// access is heard of alone. Both give the same frames, time stamps included.
 TEST_F(ZynTriggers, FramesAreTheSameWhetherAccessesComeInBatchesOrAlone) {
   Load(0x200, kSetBit);
   auto frames = [&](bool event, uint16_t tag) {
@@ -351,6 +351,194 @@ TEST_F(ZynTriggers, TraceOfALongRunStampsEveryFrameWithItsClock) {
         ASSERT_EQ(f.access_data, want.k) << i;
       } else {
         ASSERT_EQ(f.status, 0x3800) << i;
+      }
+    }
+  }
+}
+
+TEST_F(ZynTriggers, AnEventSetWhileSamplingEndsItAndTheFramesReadWhileTheTargetRuns) {
+  // Sampling with no event set runs long enough to fill the trace memory
+  // many times over; then an execution event is set while the target runs.
+  // Sampling ends 10 frames after its next match, and the target runs on:
+  // the frames read then, again later and after the stop are the same, and
+  // follow the program across the change of event.
+  Load(0x300, kStoreLoop);
+  SetMode(10, 0);
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  SetPc(0x300);
+  ASSERT_EQ(ZynRun(h_), 0u);
+  auto run_past = [&](uint64_t instructions) {
+    ZynRunInfo info{};
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+      ASSERT_EQ(ZynInfo(h_, &info), 0u);
+    } while (info.instructions < instructions && std::chrono::steady_clock::now() < until);
+    ASSERT_GE(info.instructions, instructions);
+  };
+  run_past(300000);
+  Set(Trig(1, kLoopStw, ZYN_ACCESS_EXEC));
+  uint32_t status = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (status == 0 && std::chrono::steady_clock::now() < until) ASSERT_EQ(ZynGetBreakStatus(h_, &status), 0u);
+  ASSERT_EQ(status, static_cast<uint32_t>(ZYN_STATUS_TRACE_STOPPED));
+  ASSERT_TRUE(Running());
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 32768u);
+  EXPECT_EQ(frames[frames.size() - 11].fetch_address, kLoopStw);  // the match
+  uint32_t k = 0;  // the trip of the newest st.w seen
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const ZynTraceFrame& f = frames[i];
+    if (i > 0) {
+      const uint32_t previous = frames[i - 1].fetch_address;
+      ASSERT_EQ(f.fetch_address, previous == kLoopBr ? kLoopAdd : previous == kLoopAdd ? kLoopStw : kLoopBr) << i;
+    }
+    ASSERT_EQ(f.time_stamp, f.fetch_address == kLoopAdd ? 3 : 1) << i;
+    if (f.fetch_address != kLoopStw) {
+      ASSERT_EQ(f.status, 0x3800) << i;
+      continue;
+    }
+    ASSERT_EQ(f.status, 0xA800) << i;
+    if (k != 0) {
+      ASSERT_EQ(f.access_data, k + 1) << i;
+    }
+    k = f.access_data;
+  }
+  run_past(k + 200000);  // instructions run so far exceed three per trip
+  auto same = [&](const std::vector<ZynTraceFrame>& again) {
+    ASSERT_EQ(again.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&again[i], &frames[i], sizeof frames[i]), 0) << i;
+    }
+  };
+  same(Frames());
+  ASSERT_EQ(ZynBreak(h_), 0u);
+  same(Frames());
+}
+
+TEST_F(ZynTriggers, FramesKeepTheStampsOfTheTagModeTheyWereSampledIn) {
+  SetMode(0x4000, 0x80);
+  const auto added = TraceAccesses();
+  SetMode(0x4000, 0);
+  const auto cleared = TraceAccesses();
+  ASSERT_EQ(added.size(), 6u);
+  ASSERT_EQ(cleared.size(), 6u);
+  // Sampled in add mode, the mode changed before the frames are read.
+  SetMode(0x4000, 0x80);
+  ASSERT_EQ(ZynTrace(h_, 1), 0u);
+  EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+  SetMode(0x4000, 0);
+  // A second run in clear mode goes on in the same trace.
+  EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+  ASSERT_EQ(ZynTrace(h_, 0), 0u);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 12u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(frames[i].time_stamp, added[i].time_stamp) << i;
+  EXPECT_EQ(frames[6].time_stamp, 1);  // the HALT's clock before it
+  for (size_t i = 7; i < 12; ++i) EXPECT_EQ(frames[i].time_stamp, cleared[i - 6].time_stamp) << i;
+}
+
+// kLongLoop at 0x400: mov 0,r10, then per trip k: add 1,r10 / st.w r10 /
+// kLongLoads x ld.w / set1 3 (a byte read joining the fetch, then a write of
+// its own) / cmp r11,r10 / bne (taken but on the last trip), then halt.
+// Nearly two records per frame: the trace memory holds the fewest frames.
+constexpr uint32_t kLongLoop = 0x400;
+constexpr int kLongLoads = 24;
+
+std::vector<uint16_t> LongLoop() {
+  std::vector<uint16_t> code = {0x5200, 0x5241, 0x5760, 0xe001};
+  for (int i = 0; i < kLongLoads; ++i) code.insert(code.end(), {0x6720, 0xe001});
+  code.insert(code.end(), {0x1fc0, 0xe004, 0x51eb, 0xcdaa, 0x07e0, 0x0120});
+  return code;
+}
+
+struct WantFrame {
+  uint32_t fetch, data, access, value;
+  uint16_t status;
+  uint64_t clock;
+};
+
+// The frames of kLongLoop's trips first..last and its halt; from the mov
+// when first is 1. clock: the clock before the next instruction.
+void LongLoopFrames(uint32_t first, uint32_t last, uint64_t& clock, std::vector<WantFrame>& out) {
+  const std::vector<uint16_t> code = LongLoop();
+  uint32_t pc = kLongLoop;
+  auto fetch = [&](uint16_t status, uint32_t access, uint32_t value, unsigned cost) {
+    const size_t i = (pc - kLongLoop) / 2;
+    out.push_back({pc, code[i] | uint32_t(code[i + 1]) << 16, access, value, status, clock});
+    clock += cost;
+  };
+  if (first == 1) fetch(0x3800, 0, 0, 1);
+  for (uint32_t k = first; k <= last; ++k) {
+    pc = kLongLoop + 2;
+    fetch(0x3800, 0, 0, 1), pc += 2;
+    fetch(0xA800, kRamWindow, k, 1), pc += 4;
+    for (int i = 0; i < kLongLoads; ++i) fetch(0xE800, kRamWindow, k, 1), pc += 4;
+    fetch(0xD800, kRamWindow + 4, k == 1 ? 0 : 8, 4);
+    out.push_back({pc, 0, kRamWindow + 4, 8, 0x9000, clock - 4}), pc += 4;
+    fetch(0x3800, 0, 0, 1), pc += 2;
+    fetch(0x3800, 0, 0, k == last ? 1 : 3), pc += 2;
+  }
+  fetch(0x3800, 0, 0, 1);
+}
+
+TEST_F(ZynTriggers, LongTracesHoldTheNewestFramesHoweverTheyAreRecorded) {
+  // Two runs of kLongLoop, the first of 12000 trips (the records go round
+  // their memory many times), the second of 1000 more after the frames were
+  // read. With no event set the CPU records the run itself; an event that
+  // never matches makes every access, or every fetch, come alone. Each way,
+  // every tag mode, the trace holds the newest 32768 frames of the program.
+  Load(kLongLoop, LongLoop());
+  std::vector<WantFrame> want;
+  uint64_t clock = 0;
+  LongLoopFrames(1, 12000, clock, want);
+  const size_t first_run = want.size();
+  LongLoopFrames(12001, 13000, clock, want);
+  struct Case {
+    const char* name;
+    int event;  // 0 none
+    uint32_t address;
+    uint16_t access;
+  } cases[] = {
+      {"recorded by the CPU", 0, 0, 0},
+      {"accesses alone", 6, kRamWindow + 0x100, ZYN_ACCESS_WRITE},
+      {"fetches alone", 1, 0x3FF00, ZYN_ACCESS_EXEC},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t tag : {uint16_t{0x80}, uint16_t{0}, uint16_t{0x83}}) {
+      SCOPED_TRACE(std::string(c.name) + ", tag mode " + std::to_string(tag));
+      ASSERT_EQ(ZynInit(h_), 0u);
+      WriteWord(kRamWindow + 4, 0);
+      SetMode(0x4000, tag);
+      if (c.event != 0) Set(Trig(static_cast<uint16_t>(c.event), c.address, c.access));
+      ASSERT_EQ(ZynTrace(h_, 1), 0u);
+      ASSERT_EQ(ZynSetReg(h_, 11, 12000), 0u);
+      EXPECT_EQ(RunToStop(kLongLoop), static_cast<uint32_t>(ZYN_STOP_HALT));
+      auto check = [&](size_t end) {
+        const auto frames = Frames();
+        ASSERT_EQ(frames.size(), 32768u);
+        const size_t first = end - frames.size();
+        const unsigned shift = (tag & 0x7F) == 3 ? 3 : 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+          const WantFrame& w = want[first + i];
+          const uint64_t before = first + i == 0 ? 0 : want[first + i - 1].clock;
+          const uint64_t stamp = (tag & 0x80) ? (w.clock >> shift) % 0xFFFF : (w.clock - before) >> shift;
+          const ZynTraceFrame& f = frames[i];
+          ASSERT_EQ(f.fetch_address, w.fetch) << i;
+          ASSERT_EQ(f.fetch_data, w.data) << i;
+          ASSERT_EQ(f.access_address, w.access) << i;
+          ASSERT_EQ(f.access_data, w.value) << i;
+          ASSERT_EQ(f.status, w.status) << i;
+          ASSERT_EQ(f.time_stamp, stamp) << i;
+          ASSERT_EQ(f.number, static_cast<int16_t>(i));
+        }
+      };
+      check(first_run);
+      ASSERT_EQ(ZynSetReg(h_, 11, 13000), 0u);
+      EXPECT_EQ(RunToStop(kLongLoop + 2), static_cast<uint32_t>(ZYN_STOP_HALT));
+      ASSERT_EQ(ZynTrace(h_, 0), 0u);
+      check(want.size());
+      if (c.event != 0) {
+        ASSERT_EQ(ZynRemoveTrigPoint(h_, static_cast<uint32_t>(c.event)), 0u);
       }
     }
   }
