@@ -27,7 +27,8 @@ struct Cpu::Impl {
   // pool per page the first time code runs there (and kept: entries are only
   // reset); null until code runs there. codePages lists the pages that have
   // them, in the order they came.
-  PageTable<Insn*> code;
+  PageTables codeTable{PageTable<Insn*>::kBytes};
+  PageTable<Insn*> code{codeTable, 0};
   ZeroedPagePool codePool{kInsnsPerPage * sizeof(Insn)};
   std::vector<uint32_t> codePages;
   std::unordered_set<uint32_t> breaks;
