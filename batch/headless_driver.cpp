@@ -140,8 +140,7 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { Stop(); }
 
 bool HeadlessDriver::Start(const std::string& options, const std::string& directory, HeadlessGeometry geometry) {
-  Stop();
-  InitStringTable();
+  Stop();  // the string table converts its texts as they are asked for
   if (!directory.empty()) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) savedDirectory_ = cwd;

@@ -4,9 +4,9 @@
 // message box and status text as it happens and prints the session's
 // command-area output as it comes. The exit status tells how it ended.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -30,10 +30,25 @@ int ExitCode = 0;
 bool ExitRequested = false;
 bool InlineNotices = false;
 
+// Standard C streams, not iostreams: a short session then never builds the
+// C++ locale.
+void Print(FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
 void PrintNotice(const std::string& kind, const std::string& text) {
-  std::ostream& out = InlineNotices ? std::cout : std::cerr;
-  out << '[' << kind << "] " << text << '\n';
-  out.flush();
+  FILE* out = InlineNotices ? stdout : stderr;
+  Print(out, '[' + kind + "] " + text + '\n');
+  std::fflush(out);
+}
+
+// The next line of standard input without its line feed; false at its end.
+bool ReadLine(std::string* line) {
+  static char* buffer = nullptr;
+  static size_t capacity = 0;
+  const ssize_t got = getline(&buffer, &capacity, stdin);
+  if (got < 0) return false;
+  line->assign(buffer, static_cast<size_t>(got));
+  if (!line->empty() && line->back() == '\n') line->pop_back();
+  return true;
 }
 
 // Boxes shown before the driver takes over the host (the emulator
@@ -68,12 +83,13 @@ bool ParseTimeLimit(const std::string& value, u32* escapeMs, u32* giveUpMs) {
 }
 
 void PrintUsage() {
-  std::cerr << "usage: kestram-headless [--time-limit=ESC[,EXIT]] [--inline] [core options] < commands\n"
-               "  --time-limit=ESC[,EXIT]  seconds one input may keep the core busy: Esc is typed after ESC,\n"
-               "                           the session ends with status 3 after EXIT (default ESC + 10)\n"
-               "  --inline                 message boxes and status texts go into the printed output\n"
-               "                           (standard output) instead of standard error\n"
-               "exit status: 0 end of input, 2 EXIT, 3 time limit, 1 could not start\n";
+  std::fputs("usage: kestram-headless [--time-limit=ESC[,EXIT]] [--inline] [core options] < commands\n"
+             "  --time-limit=ESC[,EXIT]  seconds one input may keep the core busy: Esc is typed after ESC,\n"
+             "                           the session ends with status 3 after EXIT (default ESC + 10)\n"
+             "  --inline                 message boxes and status texts go into the printed output\n"
+             "                           (standard output) instead of standard error\n"
+             "exit status: 0 end of input, 2 EXIT, 3 time limit, 1 could not start\n",
+             stderr);
 }
 }  // namespace
 
@@ -92,7 +108,7 @@ int main(int argc, char** argv) {
         InlineNotices = true;
         continue;
       }
-      std::cerr << "kestram-headless: unknown or bad option " << arg << '\n';
+      Print(stderr, "kestram-headless: unknown or bad option " + arg + '\n');
       PrintUsage();
       return kBadUsage;
     }
@@ -106,7 +122,7 @@ int main(int argc, char** argv) {
   std::memcpy(SharedTextBuffer, cp932.data(), n);
   SharedTextBuffer[n] = 0;
   if (OpenEmulator() != 0) {
-    std::cerr << "kestram-headless: the emulator connection could not be opened\n";
+    std::fputs("kestram-headless: the emulator connection could not be opened\n", stderr);
     return kCouldNotStart;
   }
   HeadlessDriver driver;
@@ -127,14 +143,14 @@ int main(int argc, char** argv) {
       [&](const std::string& text) {
         size_t first = wroteOutput ? 0 : text.find_first_not_of('\n');
         if (first == std::string::npos || first == text.size()) return;
-        std::cout.write(text.data() + first, static_cast<std::streamsize>(text.size() - first));
+        std::fwrite(text.data() + first, 1, text.size() - first, stdout);
         wroteOutput = true;
         lastOutput = text.back();
       },
       InlineNotices);
   if (!driver.Start(options)) {
     CloseEmulator();
-    std::cerr << "kestram-headless: the core could not be started\n";
+    std::fputs("kestram-headless: the core could not be started\n", stderr);
     return kCouldNotStart;
   }
   auto going = [&] { return !ExitRequested && !driver.Exited() && !driver.TimedOut(); };
@@ -145,7 +161,7 @@ int main(int argc, char** argv) {
     driver.AwaitIdle();
   }
   std::string line;
-  while (going() && std::getline(std::cin, line)) {
+  while (going() && ReadLine(&line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     driver.TypeLine(Utf8ToCp932(line));
     // the next line waits until the core is ready for it
@@ -167,8 +183,8 @@ int main(int argc, char** argv) {
   else if (driver.Exited())
     status = kExitCommand;
   driver.FinishTranscript();
-  if (wroteOutput && lastOutput != '\n') std::cout << '\n';
-  std::cout.flush();
+  if (wroteOutput && lastOutput != '\n') std::fputc('\n', stdout);
+  std::fflush(stdout);
   // As the frame closes: the state file is written. A core that did not
   // answer within the time limit is not resumed again.
   if (!driver.TimedOut()) driver.Shutdown();

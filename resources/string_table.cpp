@@ -1,6 +1,8 @@
+// The string table in code page 932, each text converted on its first use.
 #include "resources/string_table.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,20 +11,54 @@
 
 namespace {
 
-struct Cp932Table {
-  std::vector<std::string> texts;  // parallel to kStringTableEntries
-  bool ok = false;
+bool IsAscii(const char* text) {
+  for (; *text; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
+}
+
+// The texts in code page 932, each converted the first time it is asked for
+// (plain ASCII is the same text in both: it is served as written, with no
+// conversion). The lock makes a first use from two threads safe; a text once
+// converted never moves.
+class Cp932Table {
+ public:
+  const char* Text(size_t index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (texts_.empty()) {
+      texts_.resize(static_cast<size_t>(kStringTableSize));
+      state_.assign(static_cast<size_t>(kStringTableSize), kUnconverted);
+    }
+    const char* utf8 = kStringTableEntries[index].utf8;
+    if (state_[index] == kUnconverted) {
+      if (IsAscii(utf8))
+        state_[index] = kAscii;
+      else
+        state_[index] = Utf8ToCp932(utf8, texts_[index]) ? kConverted : kFailed;
+      if (state_[index] == kFailed) texts_[index].clear();
+    }
+    return state_[index] == kAscii ? utf8 : texts_[index].c_str();
+  }
+  // Converts every text not converted yet; true when all have a form.
+  bool ConvertAll() {
+    bool ok = true;
+    for (size_t i = 0; i < static_cast<size_t>(kStringTableSize); ++i) {
+      Text(i);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (state_[i] == kFailed) ok = false;
+    }
+    return ok;
+  }
+
+ private:
+  enum State : unsigned char { kUnconverted, kAscii, kConverted, kFailed };
+  std::mutex mutex_;
+  std::vector<std::string> texts_;  // parallel to kStringTableEntries
+  std::vector<State> state_;
 };
 
-const Cp932Table& Table() {
-  // Built once, on first use (a function-local static is initialised once
-  // even if two threads ask at the same time).
-  static const Cp932Table table = [] {
-    Cp932Table t;
-    int failed_id = 0;
-    t.ok = ConvertStringTable(kStringTableEntries, kStringTableSize, t.texts, &failed_id);
-    return t;
-  }();
+Cp932Table& Table() {
+  static Cp932Table table;
   return table;
 }
 
@@ -51,12 +87,12 @@ const StringTableEntry* FindStringTableEntry(int id) {
   return (it != end && it->id == id) ? it : nullptr;
 }
 
-bool InitStringTable() { return Table().ok; }
+bool InitStringTable() { return Table().ConvertAll(); }
 
 const char* ResString(int id) {
   const StringTableEntry* e = FindStringTableEntry(id);
   if (!e) return "";
-  return Table().texts[static_cast<size_t>(e - kStringTableEntries)].c_str();
+  return Table().Text(static_cast<size_t>(e - kStringTableEntries));
 }
 
 const char* ResStringUtf8(int id) {

@@ -3,12 +3,13 @@
 // n + 1.
 #pragma once
 
-// Converts the table to code page 932 once; later calls only return the
-// result. Returns false when any text cannot be converted (or the conversion
-// is not available); the texts that did convert are still served.
+// Converts the whole table to code page 932 (the texts not converted yet).
+// Returns false when any text cannot be converted (or the conversion is not
+// available); the texts that did convert are still served.
 bool InitStringTable();
-// String resource id in code page 932; "" for an id without a text. Safe for
-// any id; converts the table on first use.
+// String resource id in code page 932; "" for an id without a text (or one
+// that cannot be converted). Safe for any id; converts the text on its first
+// use.
 const char* ResString(int id);
 // The same resource as UTF-8, as written in the table (for the front end).
 const char* ResStringUtf8(int id);

@@ -78,8 +78,14 @@ void Backspace() {
 }  // namespace
 
 namespace {
+// Rows from this one down have held nothing but zeros since the screen was
+// last cleared: every write to a cell marks it dirty, and marking raises
+// this bound. The clear then touches only the rows above it.
+int RowsWrittenBound = 0;
+
 // Widens the area's rectangle to hold columns [left, right) of rows [top, bottom).
 void WidenDirtyRect(DirtyRect& r, int left, int right, int top, int bottom) {
+  RowsWrittenBound = std::max(RowsWrittenBound, bottom);
   if (r.bottom == 0) {
     r = {static_cast<u16>(left), static_cast<u16>(right), static_cast<u16>(top), static_cast<u16>(bottom)};
     return;
@@ -110,7 +116,8 @@ void MarkDirtyRows(int top, int bottom) {
 }
 
 void InitScreen() {
-  std::memset(ScreenCells, 0, sizeof ScreenCells);
+  std::memset(ScreenCells, 0, sizeof(ScreenCell) * ScreenMaxColumns * RowsWrittenBound);
+  RowsWrittenBound = 0;
   std::memset(DirtyRects, 0, sizeof DirtyRects);
   std::memset(AreaSlots, 0, sizeof AreaSlots);
   S = {};

@@ -14,6 +14,9 @@ struct ScreenCell {
   u8 attribute;
 };
 static_assert(sizeof(ScreenCell) == 2);
+// Whoever writes a cell marks it dirty (MarkDirtyCell, MarkDirtyRows): the
+// front end repaints what is marked, and InitScreen clears only the rows
+// that were.
 extern ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
 
 extern i16 ScreenRows;

@@ -157,6 +157,18 @@ bool KeepDamagedFile(const char* path) {
 }
 }  // namespace
 
+namespace {
+// The file at path holds exactly these bytes.
+bool FileHolds(const char* path, const u8* bytes, u32 size) {
+  static u8 existing[StateFileMaxSize + 1];  // one more: a longer file differs
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) return false;
+  const u32 got = ReadAll(fd, existing, sizeof existing);
+  close(fd);
+  return got == size && std::memcmp(existing, bytes, size) == 0;
+}
+}  // namespace
+
 bool IsMemoFileUnavailable() { return MemoUnavailable; }
 
 bool StateFileWasDamaged() { return DamagedFileFound; }
@@ -198,6 +210,7 @@ void SaveStateFile() {
 
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) StrCopyBounded(path, sizeof path, StateFileName);
+  else if (!DamagedFileFound && FileHolds(path, data, pos)) return;  // unchanged: nothing to write
   char temporary[1100];
   std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
   int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -14,6 +14,13 @@ MacroStoreRecord MacroStore;
 
 namespace {
 void* StoreBlock = nullptr;
+
+// An empty store over an all-zero block, the built-ins next to read.
+void StartEmptyMacroStore() {
+  MacroStore.count = 0;
+  MacroStore.free = MacroStore.text;
+  StartBuiltinDefinitions();
+}
 }  // namespace
 
 void AllocMacroStore() {
@@ -31,16 +38,14 @@ void AllocMacroStore() {
   MacroStore.text = static_cast<char*>(StoreBlock) + capacity * sizeof(char*);
   MacroStore.textSize = textSize;
   ResetMacroLanguage();
-  ResetMacroStore();
+  StartEmptyMacroStore();  // a new block is all zeros already
 }
 
 void ResetMacroStore() {
   if (!MacroStore.text) return;
   std::memset(MacroStore.entries, 0, MacroStore.capacity * sizeof(char*));
   std::memset(MacroStore.text, 0, MacroStore.textSize);
-  MacroStore.count = 0;
-  MacroStore.free = MacroStore.text;
-  StartBuiltinDefinitions();
+  StartEmptyMacroStore();
 }
 
 const char* FindMacroByPrefix(const char* text) {

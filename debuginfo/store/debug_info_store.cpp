@@ -66,6 +66,7 @@ void ResetDebugInfoStore() {
 }
 
 void EmptyDebugInfoStore() {
+  if (!StoreReady) return;  // never built: nothing to free, start-up builds it
   const u32 scale = DebugAreaScale;
   DebugAreaScale = 0;  // the smallest budget
   ResetDebugInfoStore();

@@ -21,7 +21,7 @@ void InitDebugInfoStore();
 void ResetDebugInfoStore();
 // Empties the store before the start-up options are read: its tables get the
 // smallest budget (start-up sizes them from the options afterwards), not the
-// unparsed default's.
+// unparsed default's. A store never built stays unbuilt.
 void EmptyDebugInfoStore();
 // Reset for a new program keeping the saved break list, the state file's
 // contents and the I/O database.

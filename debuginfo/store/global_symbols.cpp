@@ -155,7 +155,7 @@ void ResetGlobalSymbols() {
   SymbolPageCount = 0;
   SymbolIndexPageCount = 0;
   HashPage = nullptr;
-  ChainTails.assign(SymbolHashBuckets, 0);
+  ChainTails.clear();  // sized and zeroed by the first symbol added
   LowestSymbolAddress = 0xFFFFFFFFu;
   HighestSymbolAddress = 0;
   SymbolIndexState = 256;

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "emulator/target_state.h"
@@ -135,15 +134,32 @@ bool IsValidEnv(const ZynEnvRec& env) {
   return true;
 }
 
+namespace {
+// The whole file's bytes; none when it cannot be read.
+std::string FileText(const char* path) {
+  std::string text;
+  if (FILE* file = std::fopen(path, "rb")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    std::fclose(file);
+  }
+  return text;
+}
+}  // namespace
+
 bool LoadSettings(Settings* out, std::string* problem) {
   Settings s;
   s.env.sizes = static_cast<uint16_t>(3 | (13 << 4));  // ROM 256K, RAM 28K
   s.env.cpu_mode = 2;                                  // single-chip
   const char* path = std::getenv("ZYN4W32_INI");
-  std::ifstream file(path != nullptr && *path != '\0' ? path : "zyn4w32.ini");
-  std::string line;
+  const std::string text = FileText(path != nullptr && *path != '\0' ? path : "zyn4w32.ini");
   int line_no = 0;
-  while (file && std::getline(file, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
     ++line_no;
     size_t cut = line.find_first_of("#;");
     if (cut != std::string::npos) line.resize(cut);

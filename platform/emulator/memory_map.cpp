@@ -42,17 +42,29 @@ MemKind EmulationKind(uint8_t kind) {
   }
 }
 
-// Page kinds as the settings and the emulation map want them.
-std::vector<MemKind> WantedKinds(const Target& t) {
-  std::vector<MemKind> kinds(kPages);
-  for (uint32_t p = 0; p < kPages; ++p) kinds[p] = EmulationKind(t.emu_kind[p]);
-  Area areas[3];
-  int n = InternalAreas(t, areas);
+// The kind the settings and the emulation map want for a page.
+MemKind WantedKind(const Target& t, const Area* areas, int n, uint32_t page) {
+  const uint32_t addr = page * v850sim::kPageSize;
   for (int i = 0; i < n; ++i)
-    for (uint32_t p = areas[i].start / v850sim::kPageSize;
-         p < (areas[i].start + areas[i].size) / v850sim::kPageSize; ++p)
-      kinds[p] = areas[i].kind;
-  return kinds;
+    if (addr >= areas[i].start && addr - areas[i].start < areas[i].size) return areas[i].kind;
+  return t.emu_kind.empty() ? MemKind::Unmapped : EmulationKind(t.emu_kind[page]);
+}
+
+// Brings the pages [first, end) to their wanted kinds, a run of equal kinds
+// with one call.
+void ApplyPages(Target& t, const Area* areas, int n, uint32_t first, uint32_t end) {
+  uint32_t p = first;
+  while (p < end) {
+    const MemKind kind = WantedKind(t, areas, n, p);
+    if (t.mem.KindAt(p * v850sim::kPageSize) == kind) {
+      ++p;
+      continue;
+    }
+    uint32_t q = p + 1;
+    while (q < end && WantedKind(t, areas, n, q) == kind && t.mem.KindAt(q * v850sim::kPageSize) != kind) ++q;
+    t.mem.Map(p * v850sim::kPageSize, (q - p) * v850sim::kPageSize, kind);
+    p = q;
+  }
 }
 
 bool IsInternalPage(const Target& t, uint32_t page) {
@@ -90,22 +102,20 @@ uint32_t AccessInPieces(const Target& t, uint32_t addr, uint32_t len, uint32_t* 
 
 void ApplyMemoryMap(Target& t) {
   // Emulation memory under the (possibly grown) internal areas gives way.
-  for (uint32_t p = 0; p < kPages; ++p)
+  for (uint32_t p = t.emu_first; p < t.emu_end; ++p)
     if (t.emu_kind[p] != kNoEmulation && IsInternalPage(t, p)) t.emu_kind[p] = kNoEmulation;
-  std::vector<MemKind> kinds = WantedKinds(t);
-  uint32_t p = 0;
-  while (p < kPages) {
-    if (t.mem.KindAt(p * v850sim::kPageSize) == kinds[p]) {
-      ++p;
-      continue;
-    }
-    uint32_t q = p + 1;
-    while (q < kPages && kinds[q] == kinds[p] &&
-           t.mem.KindAt(q * v850sim::kPageSize) != kinds[q])
-      ++q;
-    t.mem.Map(p * v850sim::kPageSize, (q - p) * v850sim::kPageSize, kinds[p]);
-    p = q;
-  }
+  // Only pages that are or were internal or emulation memory can be mapped
+  // or need to be: the internal areas lie at the bottom (ROM) and at the top
+  // (RAM, I/O) of the space, emulation memory within its span.
+  Area areas[3];
+  const int n = InternalAreas(t, areas);
+  const uint32_t lowEnd = areas[0].kind == MemKind::Rom ? areas[0].size / v850sim::kPageSize : 0;
+  const uint32_t highFirst = areas[n - 2].start / v850sim::kPageSize;  // RAM, then I/O to the top
+  ApplyPages(t, areas, n, 0, std::max(lowEnd, t.internal_low_end));
+  ApplyPages(t, areas, n, t.emu_first, t.emu_end);
+  ApplyPages(t, areas, n, std::min(highFirst, t.internal_high_first), kPages);
+  t.internal_low_end = lowEnd;
+  t.internal_high_first = highFirst;
 }
 
 uint32_t MapEmulationMemory(Target& t, const ZynMapEntry& entry) {
@@ -116,7 +126,10 @@ uint32_t MapEmulationMemory(Target& t, const ZynMapEntry& entry) {
   uint32_t last = (start + entry.size - 1) / v850sim::kPageSize;
   for (uint32_t p = first; p <= last; ++p)
     if (IsInternalPage(t, p)) return ZYN_ERR_MAP_INTERNAL;
+  if (t.emu_kind.empty()) t.emu_kind.assign(kPages, kNoEmulation);
   for (uint32_t p = first; p <= last; ++p) t.emu_kind[p] = static_cast<uint8_t>(entry.kind);
+  t.emu_first = std::min(t.emu_first, first);
+  t.emu_end = std::max(t.emu_end, last + 1);
   ApplyMemoryMap(t);
   return ZYN_OK;
 }
@@ -127,11 +140,11 @@ uint32_t ListMemoryMap(const Target& t, ZynMapEntry* entries, uint32_t* count) {
   int n = InternalAreas(t, areas);
   for (int i = 0; i < n; ++i)
     if (areas[i].size != 0) list.push_back({ZYN_MAP_INTERNAL, 0, areas[i].start, areas[i].size});
-  uint32_t p = 0;
-  while (p < kPages) {
+  uint32_t p = t.emu_first;
+  while (p < t.emu_end) {
     uint8_t kind = t.emu_kind[p];
     uint32_t q = p + 1;
-    while (q < kPages && t.emu_kind[q] == kind) ++q;
+    while (q < t.emu_end && t.emu_kind[q] == kind) ++q;
     if (kind != kNoEmulation)
       list.push_back({kind, 0, p * v850sim::kPageSize, (q - p) * v850sim::kPageSize});
     p = q;

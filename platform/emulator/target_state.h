@@ -144,8 +144,13 @@ struct Target {
   ZynEnvRec env{};
   int interface_no = 0;
   // Emulation memory placed by ZynMap, per 1 KB page: 0xFF = none, else a
-  // ZYN_MAP_* kind 0..3.
+  // ZYN_MAP_* kind 0..3; empty until the first ZynMap. Pages outside
+  // [emu_first, emu_end) have none.
   std::vector<uint8_t> emu_kind;
+  uint32_t emu_first = 0xFFFFFFFFu, emu_end = 0;
+  // The internal areas as the memory map last put them: pages below
+  // internal_low_end and from internal_high_first up.
+  uint32_t internal_low_end = 0, internal_high_first = 0xFFFFFFFFu;
   uint32_t rtrm_base = 0;
   std::set<uint32_t> breaks;
   Trigger triggers[10];  // by id, 1..9 used

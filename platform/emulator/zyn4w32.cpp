@@ -27,7 +27,7 @@ Target* g_target = nullptr;
 uint32_t g_handle = 0;
 int g_interface_no = 0;
 
-Target::Target() : cpu(mem), emu_kind(v850sim::kAddressMask / v850sim::kPageSize + 1, 0xFF) {}
+Target::Target() : cpu(mem) {}
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/cp932.h"
@@ -32,6 +33,37 @@ TEST(StringTable, EveryTextRoundTripsToTheSameUtf8) {
     EXPECT_TRUE(Cp932ToUtf8(ResString(e.id), back)) << "resource " << e.id;
     EXPECT_EQ(back, e.utf8) << "resource " << e.id;
     EXPECT_STREQ(ResStringUtf8(e.id), e.utf8);
+  }
+}
+
+// Texts are converted as they are first asked for, from any thread: each
+// comes out as the whole table's conversion gives it, and a text handed out
+// stays where it is while the rest converts.
+TEST(StringTable, TextsConvertOnFirstUseAndStayWhereTheyAre) {
+  const int early[] = {1, 710, 723, 2390};  // Japanese, ASCII, half-width katakana, a line feed inside
+  std::vector<const char*> handed;
+  std::vector<std::string> bytes;
+  for (int id : early) {
+    handed.push_back(ResString(id));
+    bytes.push_back(handed.back());
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &mismatches] {
+      for (int i = 0; i < kStringTableSize; ++i) {
+        const StringTableEntry& e = kStringTableEntries[(i * 7 + t * 97) % kStringTableSize];
+        std::string want;
+        Utf8ToCp932(e.utf8, want);
+        if (want != ResString(e.id)) ++mismatches[t];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+  EXPECT_TRUE(InitStringTable());
+  for (size_t i = 0; i < handed.size(); ++i) {
+    EXPECT_EQ(ResString(early[i]), handed[i]) << "resource " << early[i];
+    EXPECT_EQ(std::string(handed[i]), bytes[i]) << "resource " << early[i];
   }
 }
 

@@ -10,7 +10,10 @@ namespace v850sim {
 Insn* Cpu::Impl::CodePage(uint32_t page) {
   Insn*& p = code[page];
   if (!p) {
-    p = new Insn[kInsnsPerPage]();  // zeroed: all kUndecoded
+    codePages.reserve(codePages.size() + 1);
+    // zeroed: all kUndecoded
+    p = static_cast<Insn*>(static_cast<void*>(codePool.Take()));
+    codePages.push_back(page);
     pages.SetCodePage(page, true);
   }
   return p;
@@ -40,6 +43,11 @@ bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
 }
 
 void Cpu::Impl::Invalidate(uint32_t addr, uint32_t len) {
+  if (len > kAddressMask) {  // the whole space: only pages with code have entries
+    for (uint32_t page : codePages)
+      for (uint32_t i = 0; i < kInsnsPerPage; ++i) code[page][i].op = kUndecoded;
+    return;
+  }
   // An instruction is at most 8 bytes long: entries up to 6 bytes before the
   // written range may cover it.
   uint64_t first = uint64_t(addr & kAddressMask) + (kAddressMask + 1) - 6;

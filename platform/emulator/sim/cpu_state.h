@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "emulator/sim/decoded_insn.h"
 #include "emulator/sim/memory_pages.h"
@@ -15,9 +16,6 @@ constexpr uint32_t kInsnsPerPage = kPageSize / 2;
 
 struct Cpu::Impl {
   Impl(Memory& m, Memory::Impl& p, Cpu::Isa i) : memory(m), pages(p), isa(i) {}
-  ~Impl() {
-    for (uint32_t page = 0; page < kPageCount; ++page) delete[] code[page];
-  }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
@@ -25,10 +23,14 @@ struct Cpu::Impl {
   Memory::Impl& pages;
   Cpu::Isa isa;
   Registers regs{};
-  // Decoded instructions, one entry per halfword address, allocated per page
-  // the first time code runs there (and kept: entries are only reset).
-  // Owned (new[]), null until code runs there.
-  PageTable<Insn*> code;
+  // Decoded instructions, one entry per halfword address, taken from the
+  // pool per page the first time code runs there (and kept: entries are only
+  // reset); null until code runs there. codePages lists the pages that have
+  // them, in the order they came.
+  PageTables codeTable{PageTable<Insn*>::kBytes};
+  PageTable<Insn*> code{codeTable, 0};
+  ZeroedPagePool codePool{kInsnsPerPage * sizeof(Insn)};
+  std::vector<uint32_t> codePages;
   std::unordered_set<uint32_t> breaks;
   Observer* observer = nullptr;
   // Written by the running CPU at the end of each Run/Step, readable from any

@@ -131,7 +131,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
   uint32_t* const SR = regs.sr;
   Memory::Impl& M = pages;
   // The fast-path tables, fixed while the CPU runs.
-  uint8_t* const* const read_pages = &M.read[0];
+  const uint8_t* const* const read_pages = &M.read[0];
   uint8_t* const* const write_pages = &M.write[0];
   uint32_t pc = regs.pc & kPcMask;
   uint32_t psw = SR[kPSW];

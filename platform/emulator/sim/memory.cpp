@@ -1,7 +1,8 @@
 // Memory of the simulated chip: a 1 KB page table over the 24-bit physical
 // space (upper address bits ignored, so everything is mirrored every 16 MB).
-// Little-endian. Pages are allocated when mapped.
+// Little-endian. A mapped page gets storage of its own on its first write.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "emulator/sim/memory_pages.h"
@@ -18,13 +19,33 @@ bool IsRamLike(MemKind k) {
   return k == MemKind::Ram || k == MemKind::Io || k == MemKind::Target;
 }
 
+// What a mapped page holds before its first write.
+constexpr uint8_t kErased = 0xFF;
+alignas(64) constexpr std::array<uint8_t, kPageSize> kFreshRam{};
+alignas(64) constexpr std::array<uint8_t, kPageSize> kFreshRom = [] {
+  std::array<uint8_t, kPageSize> page{};
+  page.fill(kErased);
+  return page;
+}();
+
+const uint8_t* FreshContents(MemKind k) { return k == MemKind::Rom ? kFreshRom.data() : kFreshRam.data(); }
+
 }  // namespace
 
 void Memory::Impl::RefreshFastPaths(uint32_t page) {
   MemKind k = kind[page];
   uint8_t* p = data[page];
-  read[page] = IsReadable(k) ? p : nullptr;
+  read[page] = !IsReadable(k) ? nullptr : p ? p : FreshContents(k);
   write[page] = (IsRamLike(k) && !code[page]) ? p : nullptr;
+}
+
+uint8_t* Memory::Impl::Writable(uint32_t page) {
+  if (uint8_t* p = data[page]) return p;
+  uint8_t* p = storage.Take();
+  if (kind[page] == MemKind::Rom) std::memset(p, kErased, kPageSize);
+  data[page] = p;
+  RefreshFastPaths(page);
+  return p;
 }
 
 void Memory::Impl::SetCodePage(uint32_t page, bool on) {
@@ -39,13 +60,9 @@ bool Memory::Impl::StoreSlow(uint32_t addr, unsigned size, uint32_t value) {
   if (!IsRamLike(k)) return false;
   uint8_t bytes[4];
   for (unsigned i = 0; i < size; ++i) bytes[i] = uint8_t(value >> (8 * i));
-  std::memcpy(data[page] + OffsetOf(addr), bytes, size);
+  std::memcpy(Writable(page) + OffsetOf(addr), bytes, size);
   if (code[page] && cpu) cpu->InvalidateCode(addr & kAddressMask, size);
   return true;
-}
-
-Memory::Impl::~Impl() {
-  for (uint32_t p = 0; p < kPageCount; ++p) delete[] data[p];
 }
 
 Memory::Memory() : impl_(std::make_unique<Impl>()) {}
@@ -53,6 +70,7 @@ Memory::~Memory() = default;
 
 void Memory::Clear() {
   for (uint32_t p = 0; p < kPageCount; ++p) {
+    if (impl_->kind[p] == MemKind::Unmapped) continue;  // nothing to drop
     impl_->kind[p] = MemKind::Unmapped;
     impl_->ReleasePage(p);
     impl_->RefreshFastPaths(p);
@@ -68,14 +86,9 @@ void Memory::Map(uint32_t start, uint32_t size, MemKind kind) {
   for (uint64_t i = 0; i < count; ++i) {
     uint32_t p = uint32_t((first + i) % kPageCount);
     Impl& m = *impl_;
-    if (m.kind[p] == kind && (m.data[p] || kind == MemKind::Unmapped || kind == MemKind::Guard)) continue;
+    if (m.kind[p] == kind) continue;
     m.kind[p] = kind;
-    if (kind == MemKind::Unmapped || kind == MemKind::Guard) {
-      m.ReleasePage(p);
-    } else {
-      if (!m.data[p]) m.data[p] = new uint8_t[kPageSize];
-      std::memset(m.data[p], kind == MemKind::Rom ? 0xFF : 0x00, kPageSize);
-    }
+    m.ReleasePage(p);  // fresh contents of the new kind
     m.RefreshFastPaths(p);
     if (m.cpu) m.cpu->InvalidateCode(p << kPageShift, kPageSize);
   }
@@ -104,7 +117,7 @@ uint32_t Memory::DebugWrite(uint32_t addr, const uint8_t* buf, uint32_t len) {
     MemKind k = impl_->kind[page];
     if (!IsReadable(k)) break;  // ROM included: the debugger loads it
     uint32_t n = std::min(len - done, kPageSize - OffsetOf(a));
-    std::memcpy(impl_->data[page] + OffsetOf(a), buf + done, n);
+    std::memcpy(impl_->Writable(page) + OffsetOf(a), buf + done, n);
     if (impl_->code[page] && impl_->cpu) impl_->cpu->InvalidateCode(a, n);
     done += n;
   }

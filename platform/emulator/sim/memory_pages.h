@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <type_traits>
 
 #include "emulator/sim/v850_sim.h"
+#include "emulator/sim/zeroed_pages.h"
 
 namespace v850sim {
 
@@ -18,18 +16,31 @@ constexpr uint32_t kPageCount = (kAddressMask + 1) >> kPageShift;  // 16384
 inline uint32_t PageOf(uint32_t addr) { return (addr & kAddressMask) >> kPageShift; }
 inline uint32_t OffsetOf(uint32_t addr) { return addr & (kPageSize - 1); }
 
-// One entry per page, all zero at first without a write to the table:
-// calloc hands over fresh zero pages, and only those holding entries that
-// are set ever get memory of their own.
+// Tables of one entry per page, all zero at first without a write to them:
+// they are cut from one zeroed mapping (the kernel hands over zero pages,
+// and only those holding entries that are set ever get memory of their
+// own), which goes whole with its owner.
+class PageTables {
+ public:
+  explicit PageTables(size_t bytes) : bytes_(bytes), block_(static_cast<uint8_t*>(MapZeroed(bytes))) {}
+  ~PageTables() { UnmapZeroed(block_, bytes_); }
+  PageTables(const PageTables&) = delete;
+  PageTables& operator=(const PageTables&) = delete;
+  uint8_t* At(size_t offset) const { return block_ + offset; }
+
+ private:
+  size_t bytes_;
+  uint8_t* block_;
+};
+
 template <class T>
 class PageTable {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  PageTable() : entries_(static_cast<T*>(std::calloc(kPageCount, sizeof(T)))) {
-    if (!entries_) throw std::bad_alloc();
-  }
-  ~PageTable() { std::free(entries_); }
+  static constexpr size_t kBytes = kPageCount * sizeof(T);
+  // The table at offset of tables (aligned for T).
+  PageTable(const PageTables& tables, size_t offset) : entries_(reinterpret_cast<T*>(tables.At(offset))) {}
   PageTable(const PageTable&) = delete;
   PageTable& operator=(const PageTable&) = delete;
   T& operator[](uint32_t page) { return entries_[page]; }
@@ -41,26 +52,38 @@ class PageTable {
 
 struct Memory::Impl {
   Impl() = default;
-  ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  PageTable<MemKind> kind;
-  // The page's storage (new[]-allocated, owned), or null.
-  PageTable<uint8_t*> data;
-  // Fast paths: read[p] is the page's storage when the CPU may load from it;
-  // write[p] when the CPU may store into it directly (RAM-like pages that hold
-  // no decoded instructions). Everything else takes the slow path.
-  PageTable<uint8_t*> read;
-  PageTable<uint8_t*> write;
+  // The tables below in one mapping: the pointer tables first, then the
+  // byte tables.
+  static constexpr size_t kPointers = PageTable<uint8_t*>::kBytes;
+  PageTables tables{3 * kPointers + PageTable<MemKind>::kBytes + PageTable<bool>::kBytes};
+  PageTable<MemKind> kind{tables, 3 * kPointers};
+  // The page's storage (from the pool), or null while nothing has been
+  // written to it since it was mapped: it then reads as its kind's fresh
+  // contents (zeros, or 0xFF for ROM).
+  PageTable<uint8_t*> data{tables, 0};
+  ZeroedPagePool storage{kPageSize};
+  // Fast paths: read[p] is what the CPU loads from (the storage, or a shared
+  // page of fresh contents); write[p] the storage when the CPU may store into
+  // it directly (RAM-like pages with storage that hold no decoded
+  // instructions). Everything else takes the slow path.
+  PageTable<const uint8_t*> read{tables, kPointers};
+  PageTable<uint8_t*> write{tables, 2 * kPointers};
   // The page holds decoded instructions: stores must tell the CPU.
-  PageTable<bool> code;
+  PageTable<bool> code{tables, 3 * kPointers + PageTable<MemKind>::kBytes};
   Cpu* cpu = nullptr;
 
+  // Drops the page's storage: it reads as fresh contents again.
   void ReleasePage(uint32_t page) {
-    delete[] data[page];
+    if (!data[page]) return;
+    storage.Give(data[page]);
     data[page] = nullptr;
   }
+  // The page's storage, taken (with its kind's fresh contents) on the first
+  // write.
+  uint8_t* Writable(uint32_t page);
 
   void SetCodePage(uint32_t page, bool on);
   void RefreshFastPaths(uint32_t page);

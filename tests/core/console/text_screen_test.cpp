@@ -179,6 +179,29 @@ TEST_F(TextScreen, WholeRowsAcrossTheAreaBoundarySplitBetweenTheRectangles) {
   EXPECT_EQ(row + 1, DirtyRects[0].bottom);
 }
 
+// A restart clears only the rows written since the last clear: whatever a
+// session wrote, through any writer, and wherever the driver had already
+// taken the rectangles, the next session starts on a blank screen.
+TEST_F(TextScreen, ARestartLeavesNothingOfTheLastSessionsCells) {
+  const int deep = ScreenMaxRows - 1;
+  ConsoleGotoXY(3, row);
+  Put("abc");
+  SetCellAttribute(9, deep, 0x70);
+  driver.RunInterpreter();  // the rectangles are taken
+  SetCellAttribute(1, deep - 5, 0x60);
+  ClearRows(ScreenMaxRows);
+  ASSERT_TRUE(driver.Start(""));
+  driver.RunInterpreter();
+  // Start-up draws the rows it shows; every row below them is as new.
+  ASSERT_LT(ScreenRows, deep - 5);
+  for (int r = ScreenRows; r < ScreenMaxRows; ++r)
+    for (int c = 0; c < ScreenMaxColumns; ++c) {
+      const ScreenCell cell = ScreenCells[r * ScreenMaxColumns + c];
+      ASSERT_EQ(0, cell.character) << "row " << r << " column " << c;
+      ASSERT_EQ(0, cell.attribute) << "row " << r << " column " << c;
+    }
+}
+
 TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
   SetCellAttribute(-1, 0, 1);
   SetCellAttribute(ScreenMaxColumns, 0, 1);

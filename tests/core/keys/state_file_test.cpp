@@ -75,6 +75,39 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   EXPECT_STREQ("B 2", DefineSlots[5]);
 }
 
+// A session that changes nothing of the state leaves the file alone (the
+// same file, not a copy put in its place); one that changes anything
+// writes it anew.
+TEST(StateFile, AnUnchangedStateIsNotWrittenAgain) {
+  TemporaryDirectory dir;
+  auto inode = [&] {
+    struct stat st{};
+    return stat(dir.File("KSTDRUVO.DAT").c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  struct Session {
+    const char* typed;  // null: nothing
+    bool rewritten;
+  } sessions[] = {{"Z 100", true}, {nullptr, false}, {nullptr, false}, {"J 200", true}, {nullptr, false}};
+  ino_t last = 0;
+  std::string lastBytes;
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.typed ? session.typed : "nothing typed");
+    {
+      HeadlessDriver driver;
+      ASSERT_TRUE(driver.Start("", dir.path()));
+      if (session.typed) driver.TypeLine(session.typed);
+      Exit(driver);
+    }
+    const std::string bytes = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
+    EXPECT_EQ(session.rewritten, inode() != last);
+    EXPECT_EQ(session.rewritten, bytes != lastBytes);
+    if (session.typed) EXPECT_NE(std::string::npos, bytes.find(session.typed));
+    EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT.tmp")));
+    last = inode();
+    lastBytes = bytes;
+  }
+}
+
 // A cleared history (Shift+F8) leaves no line in the file, nor does the
 // history of an earlier session run in the same process.
 TEST(StateFile, AClearedHistoryLeavesNoLineInTheFile) {

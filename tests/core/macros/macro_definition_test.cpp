@@ -173,24 +173,36 @@ TEST_F(MacroDefinitions, TheStoreFillsUpWithTheBufferFullMessage) {
 }
 
 // The store's size follows "-B": with the smallest, 192 × 16 bytes, the
-// built-ins leave room for 27 one-line macros; the 28th does not fit.
+// built-ins leave room for 27 one-line macros; the 28th does not fit. Each
+// session gets a store of its own size, with nothing of the last one's
+// macros, whether the last one was smaller, larger or full.
 TEST(MacroStoreSize, TheSmallestStoreHoldsWhatItsSizeGives) {
+  struct Session {
+    const char* options;
+    u32 bytes;
+    int fits;  // one-line macros that fit, of 40
+  } sessions[] = {{"-B1,1", 192u * 16, 27}, {"", 2048u * 16, 40}, {"-B1,1", 192u * 16, 27}};
   TemporaryDirectory dir;
   HeadlessDriver driver;
-  ASSERT_TRUE(driver.Start("-B1,1", dir.path()));
-  EXPECT_EQ(192u * 16, MacroStore.capacity * 4 + MacroStore.textSize);
-  int defined = 0;
-  for (int i = 0; i < 40; ++i) {
-    u32 mark = OutputMark();
-    char name[8];
-    std::snprintf(name, sizeof name, "{M%02d", i);
-    driver.TypeLine(name);
-    driver.TypeLine("PF 'x'");
-    driver.TypeLine("}");
-    if (Cp932ToUtf8(OutputSince(mark)).find("マクロ バッファがいっぱいです") != std::string::npos) break;
-    ++defined;
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.options);
+    ASSERT_TRUE(driver.Start(session.options, dir.path()));
+    EXPECT_EQ(session.bytes, MacroStore.capacity * 4 + MacroStore.textSize);
+    EXPECT_EQ(-1, FindMacroIndex("M00"));
+    int defined = 0;
+    for (int i = 0; i < 40; ++i) {
+      u32 mark = OutputMark();
+      char name[8];
+      std::snprintf(name, sizeof name, "{M%02d", i);
+      driver.TypeLine(name);
+      driver.TypeLine("PF 'x'");
+      driver.TypeLine("}");
+      if (Cp932ToUtf8(OutputSince(mark)).find("マクロ バッファがいっぱいです") != std::string::npos) break;
+      ++defined;
+    }
+    EXPECT_EQ(session.fits, defined);
+    EXPECT_NE(-1, FindMacroIndex("M00"));
   }
-  EXPECT_EQ(27, defined);
 }
 
 }  // namespace

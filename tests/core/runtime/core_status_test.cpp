@@ -155,6 +155,10 @@ TEST_F(CoreStatus, UserBreakByEscapeOrPendingRequest) {
 
 }  // namespace
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "core/host/global_memory.h"
 
 namespace {
@@ -168,5 +172,26 @@ TEST_F(CoreStatus, FailedAllocationIsReportedAndYieldsNothing) {
   EXPECT_EQ(0, static_cast<unsigned char*>(small)[63]);
   FreeGlobalMemory(small);
   EXPECT_EQ(1u, driver.messageBoxes.size());
+}
+
+// Blocks of any size read as zeros to their last byte, also where a block
+// written and freed just before may have been, and stay aligned for any type.
+TEST_F(CoreStatus, BlocksAreZeroedAlignedAndWritableToTheirEnd) {
+  const u32 sizes[] = {0, 1, 64, 4080, 4096, 4097, 0x100000};
+  for (int round = 0; round < 2; ++round)
+    for (u32 size : sizes) {
+      SCOPED_TRACE(size);
+      auto* block = static_cast<unsigned char*>(AllocGlobalMemory(size));
+      ASSERT_NE(nullptr, block);
+      EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t));
+      const u32 usable = size ? size : 1;
+      u32 nonZero = 0;
+      for (u32 i = 0; i < usable; ++i) nonZero += block[i] != 0;
+      EXPECT_EQ(0u, nonZero);
+      std::memset(block, 0xA5, usable);
+      FreeGlobalMemory(block);
+    }
+  FreeGlobalMemory(nullptr);
+  EXPECT_TRUE(driver.messageBoxes.empty());
 }
 }  // namespace

@@ -42,6 +42,66 @@ TEST(Memory, KindsAndFreshContents) {
   EXPECT_FALSE(mem.Load(0x2000, 4, v));
 }
 
+// A mapped page holds no storage of its own until its first write: before
+// it, and again after a remap hands its storage to another page, it must
+// read as its kind's fresh contents, and the first write must reach the
+// loads that follow it, whichever way it came.
+TEST(Memory, PagesReadFreshUntilTheirFirstWriteAndAfterTheirStorageMoves) {
+  struct Case {
+    MemKind kind;
+    uint32_t fresh;
+    bool cpuStoresTake;
+  } cases[] = {
+      {MemKind::Ram, 0, true},
+      {MemKind::Io, 0, true},
+      {MemKind::Target, 0, true},
+      {MemKind::Rom, 0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Memory mem;
+    mem.Map(0x8000, 0x800, c.kind);
+    uint32_t v = 0;
+    ASSERT_TRUE(mem.Load(0x8008, 4, v));  // read first ...
+    EXPECT_EQ(v, c.fresh);
+    EXPECT_TRUE(mem.Store(0x8008, 4, 0x11223344));  // ... then written by the CPU
+    ASSERT_TRUE(mem.Load(0x8008, 4, v));
+    EXPECT_EQ(v, c.cpuStoresTake ? 0x11223344u : c.fresh);
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    EXPECT_EQ(mem.DebugWrite(0x8010, bytes, 4), 4u);  // and by the debugger
+    ASSERT_TRUE(mem.Load(0x8010, 4, v));
+    EXPECT_EQ(v, 0x04030201u);
+    // The rest of the written page and its untouched neighbour stay fresh.
+    for (uint32_t at : {0x8000u, 0x83FCu, 0x8400u, 0x87FCu}) {
+      ASSERT_TRUE(mem.Load(at, 4, v)) << at;
+      EXPECT_EQ(v, c.fresh) << at;
+    }
+    if (c.cpuStoresTake) {  // the neighbour taken by a CPU store alone
+      EXPECT_TRUE(mem.Store(0x87FC, 4, 0x55667788));
+      ASSERT_TRUE(mem.Load(0x87FC, 4, v));
+      EXPECT_EQ(v, 0x55667788u);
+    }
+    // A remap frees the written storage; the pages that take it next, of
+    // either fresh contents, show nothing of what was written.
+    mem.Map(0x8000, 0x800, MemKind::Unmapped);
+    for (MemKind next : {c.kind, MemKind::Ram, MemKind::Rom}) {
+      mem.Map(0x20000, 0x800, MemKind::Unmapped);
+      mem.Map(0x20000, 0x800, next);
+      EXPECT_EQ(mem.DebugWrite(0x20000, bytes, 1), 1u);
+      EXPECT_EQ(mem.DebugWrite(0x20400, bytes, 1), 1u);
+      const uint32_t fresh = next == MemKind::Rom ? 0xFFFFFFFFu : 0u;
+      for (uint32_t at : {0x20004u, 0x20008u, 0x20010u, 0x20404u, 0x207FCu}) {
+        ASSERT_TRUE(mem.Load(at, 4, v)) << at;
+        EXPECT_EQ(v, fresh) << at;
+      }
+    }
+    mem.Map(0x8000, 0x800, c.kind);
+    uint8_t back[8];
+    EXPECT_EQ(mem.DebugRead(0x800C, back, 8), 8u);
+    for (uint8_t b : back) EXPECT_EQ(b, uint8_t(c.fresh));
+  }
+}
+
 TEST(Memory, RomIgnoresCpuStoresButTakesDebuggerWrites) {
   Memory mem;
   mem.Map(0, 0x1000, MemKind::Rom);

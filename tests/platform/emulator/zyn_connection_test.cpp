@@ -147,6 +147,9 @@ TEST_F(ZynConnection, SettingsFileAndItsErrors) {
   } bad[] = {
       {"rom_kb = 100\n", nullptr, nullptr, "line 1"},
       {"colour = red\n", nullptr, nullptr, "colour"},
+      // lines counted across blank ones, the last one without its line feed
+      {"chip = 1\n\nrom_kb = 100", nullptr, nullptr, "line 3"},
+      {"chip = 1\r\n\r\n; note\r\nrom_kb = 100\r\n", nullptr, nullptr, "line 4"},
       {"", "ZYN4W32_RAM_KB", "5", "ZYN4W32_RAM_KB=5"},
       {"", "ZYN4W32_CHIP", "-1", "ZYN4W32_CHIP"},
       {"", "ZYN4W32_FAULT", "42:ZynRun", "ZYN4W32_FAULT"},

@@ -227,6 +227,29 @@ TEST_F(ZynMemory, SettingsChangeTheMapAndKeepWhatStays) {
   EXPECT_EQ(List().size(), 2u);
 }
 
+// A program that opens the library again after closing it starts from a
+// fresh chip: erased ROM, zeroed RAM, no emulation memory, and a program
+// that loads and runs as it did in the connection before.
+TEST_F(ZynMemory, AReopenedConnectionStartsFromFreshMemory) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ReadWord(0x1000), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadWord(kRamBase), 0u);
+    uint32_t v;
+    EXPECT_EQ(Read(0x100000, &v, 4), static_cast<uint32_t>(ZYN_ERR_UNMAPPED));
+    WriteWord(0x1000, 0x12345678);
+    ASSERT_EQ(Map(ZYN_MAP_RAM, 0x100000, 0x400), 0u);
+    WriteWord(0x100000, 0x9ABCDEF0);
+    // st.w r11,0[r12] / halt
+    Load(0x100, {0x5f6c, 0x0001, 0x07e0, 0x0120});
+    ASSERT_EQ(ZynSetReg(h_, 11, 0xCAFEF00D + round), 0u);
+    ASSERT_EQ(ZynSetReg(h_, 12, kRamBase), 0u);
+    EXPECT_EQ(RunToStop(0x100), static_cast<uint32_t>(ZYN_STOP_HALT));
+    EXPECT_EQ(ReadWord(kRamBase), 0xCAFEF00Du + round);
+    Reopen();
+  }
+}
+
 TEST_F(ZynMemory, RealtimeRamWindow) {
   ZynMemDesc base{1, 0, kRamWindow};
   ASSERT_EQ(ZynSetRTRMBase(h_, &base), 0u);
