@@ -205,7 +205,7 @@ void HeadlessDriver::Shutdown() {
     KeySlots.character = 0;
     KeySlots.keyCode = 0xFFFF;
     GuiRequest = 0;
-    if (!EnterInterpreter()) break;
+    if (!Resume()) break;
     RepaintDirty();
     bool done = GuiRequest == RequestExit;
     Dispatch();
@@ -215,6 +215,11 @@ void HeadlessDriver::Shutdown() {
 }
 
 u16 HeadlessDriver::WaitState() const { return CoreWaitState; }
+
+bool HeadlessDriver::Resume() {
+  ++resumes_;
+  return EnterInterpreter();
+}
 
 void HeadlessDriver::RepaintDirty() {
   for (int area = 0; area < 2; ++area) {
@@ -231,6 +236,13 @@ void HeadlessDriver::RepaintDirty() {
 void HeadlessDriver::Dispatch() {
   u16 code = GuiRequest;
   if (code == 0) return;
+  // the resumes a request makes of its own hand over no queued key
+  struct NotFeeding {
+    bool& flag;
+    bool saved;
+    ~NotFeeding() { flag = saved; }
+  } notFeeding{feeding_, feeding_};
+  feeding_ = false;
   requests.push_back({code, CoreRequestBlock.params});
   RequestParams& p = CoreRequestBlock.params;
   if (!(answer && answer(code, p))) {
@@ -257,7 +269,7 @@ void HeadlessDriver::Dispatch() {
         char* buffer = p.choice.buffer;
         u32 count = p.choice.count;
         for (u32 i = 0; i < count && buffer; ++i) {
-          if (!EnterInterpreter()) break;
+          if (!Resume()) break;
           RepaintDirty();
           choiceCandidates.push_back(buffer);
         }
@@ -289,7 +301,7 @@ void HeadlessDriver::RunInterpreter() {
   const bool timed = realTimeClock || escapeAfterMs || giveUpAfterMs;
   lastBeatMs_ = NowMs();
   for (int guard = 0; timed || guard < 1000000; ++guard) {
-    if (!EnterInterpreter()) break;
+    if (!Resume()) break;
     RepaintDirty();
     Dispatch();
     if ((CoreWaitState & 1) || QuitFlag || exited_) break;
@@ -445,24 +457,71 @@ void HeadlessDriver::AwaitStatusTaken() {
   for (int i = 0; i < 10 && running_ && !exited_ && CoreStatusWord == kTextStatusWait; ++i) Heartbeat();
 }
 
-void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
+// What comes before every key the driver hands over.
+void HeadlessDriver::BeforeKey() {
   AwaitStatusTaken();
   inputStartMs_ = NowMs();
   lastEscapeMs_ = 0;
   if (PendingMessageId) TakePendingMessage();
+}
+
+void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
+  BeforeKey();
   KeySlots.character = character;
   KeySlots.keyCode = keyCode;
   KeySlots.modifiers = modifiers;
   RunInterpreter();
 }
 
+void HeadlessDriver::TypeKeys(const std::vector<TypeAheadKey>& keys) {
+  typeAhead_.assign(keys.begin(), keys.end());
+  HandOverQueue();
+}
+
+void HeadlessDriver::HandOverQueue() {
+  TypeAhead.next = typeAhead_.data();
+  TypeAhead.end = typeAhead_.data() + typeAhead_.size();
+  TypeAhead.readyForNextKey = oneKeyPerSwitch ? nullptr : QueuedKeyHook;
+  // Each turn hands over one key as SendKey does; the core may take more
+  // of the queue before it yields.
+  while (TypeAhead.next != TypeAhead.end) {
+    BeforeKey();
+    LoadTypeAheadKey();
+    feeding_ = true;
+    RunInterpreter();
+    feeding_ = false;
+  }
+  ClearTypeAhead();
+}
+
+// At a wait for input with keys queued: when the core yields there, the
+// resume loop ends (the wait's state is odd), and the next key goes in
+// after BeforeKey. Where neither would do more than note the repaint and
+// the time, they are done here and the core takes the key itself.
+bool HeadlessDriver::ReadyForQueuedKey() {
+  if (!feeding_ || GuiRequest || !(CoreWaitState & 1) || QuitFlag || exited_ || timedOut_ || !running_ ||
+      PendingMessageId || CoreStatusWord == kTextStatusWait)
+    return false;
+  RepaintDirty();
+  inputStartMs_ = lastBeatMs_ = NowMs();
+  lastEscapeMs_ = 0;
+  return true;
+}
+
+bool HeadlessDriver::QueuedKeyHook() { return Current && Current->ReadyForQueuedKey(); }
+
+// Text bytes are character keys without modifiers.
 void HeadlessDriver::TypeText(const std::string& cp932) {
-  for (char c : cp932) SendKey(static_cast<u8>(c));
+  typeAhead_.clear();
+  for (char c : cp932) typeAhead_.push_back({static_cast<u8>(c), 0, 0});
+  HandOverQueue();
 }
 
 void HeadlessDriver::TypeLine(const std::string& cp932) {
-  TypeText(cp932);
-  SendKey(13);
+  typeAhead_.clear();
+  for (char c : cp932) typeAhead_.push_back({static_cast<u8>(c), 0, 0});
+  typeAhead_.push_back({13, 0, 0});
+  HandOverQueue();
 }
 
 void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {

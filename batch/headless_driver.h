@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/type_ahead.h"
 #include "core/console/text_screen.h"
 
 class TranscriptRenderer;
@@ -54,10 +55,20 @@ class HeadlessDriver {
   // Input: one key event; text bytes as character keys; a line and Enter;
   // an internal command in the key-code slot. Input (and RunInCore) first
   // lets heartbeats pass while the core waits for its text status to be
-  // shown, as the time before a person's next key would.
+  // shown, as the time before a person's next key would. Text and lines go
+  // in as keys queued ahead of the core: where the driver would do nothing
+  // between two keys but hand over the next one, the core takes it without
+  // a switch; the core sees each key where it would see it one by one.
   void SendKey(u16 character, u16 keyCode = 0, u16 modifiers = 0);
   void TypeText(const std::string& cp932);
   void TypeLine(const std::string& cp932);
+  // Key events queued ahead of the core and handed over as TypeText does.
+  void TypeKeys(const std::vector<TypeAheadKey>& keys);
+  // Every key of TypeKeys, TypeText and TypeLine costs its own switches, as
+  // a key of the windowed front end does.
+  bool oneKeyPerSwitch = false;
+  // How often the driver resumed the core since it was made.
+  u64 Resumes() const { return resumes_; }
   void SendInternal(u16 code, u16 scrollValue = 0, u16 senderKind = 11);
   // Runs fn on the core's stack inside the coroutine, in an abort bracket
   // unless bracketed is false. Returns when the core next waits.
@@ -159,11 +170,21 @@ class HeadlessDriver {
   void AwaitStatusTaken();
 
   void BusyHeartbeat();
+  bool Resume();
+  void BeforeKey();
+  void HandOverQueue();
+  bool ReadyForQueuedKey();
+  static bool QueuedKeyHook();
   void NoteNotice(const char* kind, const std::string& text);
   static void TapOutput(int c);
   static void TapOutputRun(const u8* text, u32 n);
 
   std::function<void()> coreCall_;
+  std::vector<TypeAheadKey> typeAhead_;
+  // Set while the resume loop hands over the queued keys (not while a
+  // request's own resumes or a heartbeat run).
+  bool feeding_ = false;
+  u64 resumes_ = 0;
   bool timedOut_ = false;
   u64 inputStartMs_ = 0;
   u64 lastBeatMs_ = 0;

@@ -5,6 +5,7 @@
 #include "core/runtime/core_messages.h"
 #include "core/runtime/coroutine.h"
 #include "core/host/host_interface.h"
+#include "core/runtime/type_ahead.h"
 
 KeySlotsRecord KeySlots;
 u16& PendingMessageId = KeySlots.pendingMessageId;
@@ -66,7 +67,7 @@ void PostCoreCall(CoreCallFn fn, void* arg, bool bracketed) {
 
 int WaitGuiInput(u16 state) {
   CoreWaitState = state;
-  YieldToGui();
+  if (!TakeTypeAheadKey()) YieldToGui();
   CoreWaitState = WaitRunning;
   KeyCommandFlag = 0;
   TargetFailureLatched = 0;  // the front end has seen the posted failure

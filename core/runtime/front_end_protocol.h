@@ -217,7 +217,8 @@ extern char SharedTextBuffer[SharedTextBufferSize];
 // 1 the program is to end; bit 1: the next core box asks whether to end.
 extern u16 QuitFlag;
 
-// Waits for input: records the state, yields, takes the key slots.
+// Waits for input: records the state, yields (or takes the next key the
+// front end queued ahead, see type_ahead.h), takes the key slots.
 // Returns 1 when input is present, else 0.
 int WaitGuiInput(u16 state);
 void ResetPollTimer();
