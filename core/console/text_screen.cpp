@@ -8,7 +8,6 @@
 #include "core/console/output_history.h"
 #include "core/console/screen_regions.h"
 
-ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
 i16 ScreenRows = 0;
 i16 ScreenColumns = ScreenMaxColumns;
 ConsoleScreenStateRecord ConsoleScreenState;
@@ -23,6 +22,12 @@ int CodeViewCursorColumn = 0;
 int CodeViewCursorRow = 0;
 
 namespace {
+// The cells, row by row in no fixed order: RowSlots[r] is where screen row
+// r's cells are kept.
+ScreenCell CellStore[ScreenMaxRows * ScreenMaxColumns];
+u8 RowSlots[ScreenMaxRows];
+static_assert(ScreenMaxRows <= 256);
+
 constexpr int kColumnLimit = 32767;
 constexpr u8 kSelectAttribute[8] = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
 
@@ -35,7 +40,12 @@ void UpdateCellOffset() {
 
 bool RowInRegion(int row) { return row >= S.regionTop && row < S.regionBottom && row >= 0 && row < ScreenMaxRows; }
 
-ScreenCell& Cell(int column, int row) { return ScreenCells[row * ScreenMaxColumns + column]; }
+ScreenCell& Cell(int column, int row) { return CellStore[RowSlots[row] * ScreenMaxColumns + column]; }
+
+void ClearRow(int row) {
+  ScreenCell* cells = &Cell(0, row);
+  for (int col = 0; col < ScreenMaxColumns; ++col) cells[col] = {' ', 7};
+}
 
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
@@ -109,8 +119,11 @@ void MarkDirtyRows(int top, int bottom) {
   if (split < bottom) WidenDirtyRect(DirtyRects[0], 0, ScreenMaxColumns, split, bottom);
 }
 
+ScreenCell* ScreenRowCells(int row) { return &Cell(0, row); }
+
 void InitScreen() {
-  std::memset(ScreenCells, 0, sizeof ScreenCells);
+  std::memset(CellStore, 0, sizeof CellStore);
+  for (int r = 0; r < ScreenMaxRows; ++r) RowSlots[r] = static_cast<u8>(r);
   std::memset(DirtyRects, 0, sizeof DirtyRects);
   std::memset(AreaSlots, 0, sizeof AreaSlots);
   S = {};
@@ -210,7 +223,7 @@ void ScreenPutString(const char* text) {
 
 void ClearRows(int n) {
   n = std::clamp(n, 0, static_cast<int>(ScreenMaxRows));
-  for (int i = 0; i < n * ScreenMaxColumns; ++i) ScreenCells[i] = {' ', 7};
+  for (int row = 0; row < n; ++row) ClearRow(row);
   MarkDirtyRows(0, n);
 }
 
@@ -253,9 +266,28 @@ void ScrollRegionUp() {
   int top = std::max(S.regionTop, 0);
   int bottom = std::min(S.regionBottom, static_cast<int>(ScreenMaxRows));
   if (bottom - top < 1) return;
-  std::memmove(&Cell(0, top), &Cell(0, top + 1), sizeof(ScreenCell) * ScreenMaxColumns * (bottom - top - 1));
-  for (int col = 0; col < ScreenMaxColumns; ++col) Cell(col, bottom - 1) = {' ', 7};
+  ScrollScreenRows(top, bottom, 1);
   MarkDirtyRows(top, bottom);
+}
+
+// The rows' cells stay where they are: the index turns by one row.
+void ScrollScreenRows(int top, int bottom, int direction) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(ScreenMaxRows));
+  if (bottom - top < 1 || direction == 0) return;
+  u8* const slots = RowSlots + top;
+  const size_t moved = static_cast<size_t>(bottom - top - 1);
+  if (direction > 0) {
+    const u8 freed = slots[0];
+    std::memmove(slots, slots + 1, moved);
+    slots[moved] = freed;
+    ClearRow(bottom - 1);
+  } else {
+    const u8 freed = slots[moved];
+    std::memmove(slots + 1, slots, moved);
+    slots[0] = freed;
+    ClearRow(top);
+  }
 }
 
 void RecomputeScreenRows(int windowKind) {

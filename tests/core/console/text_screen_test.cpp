@@ -52,15 +52,15 @@ TEST_F(TextScreen, DoubleByteCharactersTakeTwoCells) {
   Put(Utf8ToCp932("日本a"));
   EXPECT_EQ("日本a", driver.Row(row));
   EXPECT_EQ(5, driver.CursorColumn());
-  EXPECT_EQ(0x93, ScreenCells[row * ScreenMaxColumns + 0].character);
-  EXPECT_EQ(0xFA, ScreenCells[row * ScreenMaxColumns + 1].character);
+  EXPECT_EQ(0x93, ScreenRowCells(row)[0].character);
+  EXPECT_EQ(0xFA, ScreenRowCells(row)[1].character);
 }
 
 TEST_F(TextScreen, PairStartingInTheLastColumnPrintsABlank) {
   ConsoleGotoXY(ScreenColumns - 2, row);
   Put("x" + Utf8ToCp932("本") + "z");
-  EXPECT_EQ(' ', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 1].character);
-  EXPECT_EQ('x', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 2].character);
+  EXPECT_EQ(' ', ScreenRowCells(row)[ScreenColumns - 1].character);
+  EXPECT_EQ('x', ScreenRowCells(row)[ScreenColumns - 2].character);
   EXPECT_EQ(ScreenColumns + 1, driver.CursorColumn());  // "z" beyond the edge only advances
 }
 
