@@ -2,7 +2,9 @@
 // cells, areas, dirty rectangles and the layout of both areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/console/console_output.h"
 #include "core/runtime/coroutine.h"
@@ -123,6 +125,70 @@ TEST_F(TextScreen, LineFeedAtTheBottomScrollsOnlyTheRegion) {
   EXPECT_EQ(row, driver.CursorRow());
   int top = AreaSlots[AreaCommand].top;
   EXPECT_EQ("", driver.Row(top - 1));
+}
+
+// Scrolling turns an index of the rows instead of moving cells. Ranges that
+// overlap each other, turned far more often than they are high and more
+// often than the screen has rows, must still read back row by row as a
+// plain list of rows says, and a line feed at the bottom must report the
+// whole command area as changed.
+TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
+  const int top = AreaSlots[AreaCommand].top, bottom = AreaSlots[AreaCommand].bottom;
+  ASSERT_EQ(row, bottom - 1);
+  std::vector<std::string> model(ScreenMaxRows);
+  for (int r = 0; r < ScreenMaxRows; ++r) {
+    model[r] = "row " + std::to_string(r);
+    ScreenCell* cells = ScreenRowCells(r);
+    for (size_t c = 0; c < model[r].size(); ++c) cells[c] = {static_cast<u8>(model[r][c]), 7};
+  }
+  auto scrollModel = [&](int from, int to, int direction) {
+    auto first = model.begin() + from, last = model.begin() + to;
+    if (direction > 0) {
+      std::rotate(first, first + 1, last);
+      model[to - 1].clear();
+    } else {
+      std::rotate(first, last - 1, last);
+      model[from].clear();
+    }
+  };
+  struct Step {
+    int from, to, direction, times;  // from -1: lines printed into the command area
+  } steps[] = {
+      {-1, 0, 1, 3 * (bottom - top) + 5},
+      {0, top, 1, 7},                        // the code area up
+      {0, top, -1, 3},                       // and down
+      {top - 4, top + 6, -1, 30},            // across both areas
+      {-1, 0, 1, 11},
+      {0, ScreenRows, 1, ScreenMaxRows + 9},  // the whole screen
+      {5, ScreenMaxRows, -1, ScreenMaxRows + 3},
+      {top, top + 1, 1, 2},                  // a range of one row
+      {-1, 0, 1, bottom - top + 1},
+  };
+  int line = 0;
+  for (const Step& s : steps) {
+    const int step = static_cast<int>(&s - steps);
+    for (int i = 0; i < s.times; ++i) {
+      if (s.from >= 0) {
+        ScrollScreenRows(s.from, s.to, s.direction);
+        scrollModel(s.from, s.to, s.direction);
+        continue;
+      }
+      DirtyRects[0] = DirtyRects[1] = {};
+      const std::string text = "line " + std::to_string(++line);
+      Put("\n" + text);
+      scrollModel(top, bottom, 1);
+      model[bottom - 1] = text;
+      ASSERT_EQ(row, driver.CursorRow());
+      EXPECT_EQ(0, DirtyRects[0].left) << step;
+      EXPECT_EQ(ScreenMaxColumns, DirtyRects[0].right) << step;
+      EXPECT_EQ(top, DirtyRects[0].top) << step;
+      EXPECT_EQ(bottom, DirtyRects[0].bottom) << step;
+      EXPECT_EQ(0, DirtyRects[1].bottom) << step;
+    }
+    for (int r = 0; r < ScreenMaxRows; ++r) ASSERT_EQ(model[r], driver.RowBytes(r)) << "row " << r << ", step " << step;
+    for (int r = 0; r < ScreenMaxRows; ++r)
+      if (model[r].empty()) ASSERT_EQ(7, driver.Attribute(ScreenMaxColumns - 1, r)) << "row " << r << ", step " << step;
+  }
 }
 
 TEST_F(TextScreen, CharactersBeyondTheWidthAreNotWritten) {
