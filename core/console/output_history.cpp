@@ -35,15 +35,17 @@ void DropOldestLine() {
 // Keeps bytes at the ring's end, a straight span at a time: a span ends
 // where the ring wraps or where the next byte would meet the oldest one,
 // and there the oldest line makes room, as it would for each byte alone.
-void StoreBytes(const u8* text, u32 n) {
+// mayHoldFeeds false: the caller knows there is no line feed to count.
+void StoreBytes(const u8* text, u32 n, bool mayHoldFeeds) {
   while (n > 0) {
     u32 room = (H.oldest + OutputHistorySize - H.write) % OutputHistorySize;
     if (room == 0) room = OutputHistorySize;  // empty
     const u32 span = std::min({n, room, OutputHistorySize - H.write});
     u8* const at = H.ring + H.write;
     std::memcpy(at, text, span);
-    for (const u8* feed = at; (feed = static_cast<const u8*>(std::memchr(feed, '\n', at + span - feed))); ++feed)
-      ++H.lineCount;
+    if (mayHoldFeeds)
+      for (const u8* feed = at; (feed = static_cast<const u8*>(std::memchr(feed, '\n', at + span - feed))); ++feed)
+        ++H.lineCount;
     H.write = (H.write + span) % OutputHistorySize;
     if (H.write == H.oldest) DropOldestLine();
     text += span;
@@ -149,7 +151,7 @@ void AppendOutputHistory(u8 c) {
   }
   LeadStoredAlone = ConsoleScreenState.leadPending;
   if (OutputHistoryTap) OutputHistoryTap(c);
-  StoreBytes(&c, 1);
+  StoreBytes(&c, 1, c == '\n');
   if (c == '\n') H.notAtBottom = false;
   H.viewEnd = OutputHistoryLength();
 }
@@ -164,7 +166,7 @@ u32 AppendOutputHistoryRun(const u8* text, u32 n) {
     OutputHistoryRunTap(text, n);
   else if (OutputHistoryTap)
     for (u32 i = 0; i < n; ++i) OutputHistoryTap(text[i]);
-  StoreBytes(text, n);
+  StoreBytes(text, n, false);  // printable ASCII only
   H.viewEnd = OutputHistoryLength();
   return n;
 }
