@@ -108,6 +108,15 @@ void MarkDirtyCell(int column, int row) {
   WidenDirtyRect(r, column, column + 1, row, row + 1);
 }
 
+namespace {
+// Columns [left, right) of one row, all on the screen.
+void MarkDirtySpan(int left, int right, int row) {
+  DirtyRect& r = DirtyRects[row <= S.codeAreaLastRow ? 1 : 0];
+  if (r.bottom != 0 && left >= r.left && right <= r.right && row >= r.top && row < r.bottom) return;
+  WidenDirtyRect(r, left, right, row, row + 1);
+}
+}  // namespace
+
 // Whole rows: the code area's part and the command area's part each widen
 // their own rectangle.
 void MarkDirtyRows(int top, int bottom) {
@@ -207,11 +216,11 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
   const int limit = std::min({static_cast<int>(S.outputWidth), static_cast<int>(ScreenColumns), ScreenMaxColumns});
   if (S.cursorColumn + 1 >= limit) return 0;
   n = std::min<u32>(n, static_cast<u32>(limit - 1 - S.cursorColumn));
+  if (n == 0) return 0;
   const u8 attribute = static_cast<u8>(TextAttribute);
   ScreenCell* cell = &Cell(S.cursorColumn, S.cursorRow);
   for (u32 i = 0; i < n; ++i) cell[i] = {text[i], attribute};
-  MarkDirtyCell(S.cursorColumn, S.cursorRow);
-  MarkDirtyCell(S.cursorColumn + static_cast<int>(n) - 1, S.cursorRow);
+  MarkDirtySpan(S.cursorColumn, S.cursorColumn + static_cast<int>(n), S.cursorRow);
   S.cursorColumn += static_cast<int>(n);
   UpdateCellOffset();
   return n;
