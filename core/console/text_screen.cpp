@@ -128,7 +128,12 @@ void MarkDirtyRows(int top, int bottom) {
   if (split < bottom) WidenDirtyRect(DirtyRects[0], 0, ScreenMaxColumns, split, bottom);
 }
 
-ScreenCell* ScreenRowCells(int row) { return &Cell(0, row); }
+ScreenCell* ScreenRowCells(int row) {
+  if (row >= 0 && row < ScreenMaxRows) return &Cell(0, row);
+  static ScreenCell offScreen[ScreenMaxColumns];  // blank whenever handed out
+  for (ScreenCell& cell : offScreen) cell = {' ', 7};
+  return offScreen;
+}
 
 void InitScreen() {
   std::memset(CellStore, 0, sizeof CellStore);

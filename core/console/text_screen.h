@@ -14,7 +14,8 @@ struct ScreenCell {
   u8 attribute;
 };
 static_assert(sizeof(ScreenCell) == 2);
-// The ScreenMaxColumns cells of screen row row (0 to ScreenMaxRows - 1).
+// The ScreenMaxColumns cells of screen row row (0 to ScreenMaxRows - 1; a
+// row off the screen gives a blank row that belongs to no screen row).
 // Rows are reached through an index that scrolling rotates instead of
 // moving cells: the pointer is good until the next scroll.
 ScreenCell* ScreenRowCells(int row);

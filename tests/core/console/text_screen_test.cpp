@@ -186,8 +186,10 @@ TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
       EXPECT_EQ(0, DirtyRects[1].bottom) << step;
     }
     for (int r = 0; r < ScreenMaxRows; ++r) ASSERT_EQ(model[r], driver.RowBytes(r)) << "row " << r << ", step " << step;
-    for (int r = 0; r < ScreenMaxRows; ++r)
-      if (model[r].empty()) ASSERT_EQ(7, driver.Attribute(ScreenMaxColumns - 1, r)) << "row " << r << ", step " << step;
+    for (int r = 0; r < ScreenMaxRows; ++r) {
+      if (!model[r].empty()) continue;
+      ASSERT_EQ(7, driver.Attribute(ScreenMaxColumns - 1, r)) << "row " << r << ", step " << step;
+    }
   }
 }
 
@@ -252,6 +254,15 @@ TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
   EXPECT_EQ(0, GetCellAttribute(0, ScreenMaxRows));
   ConsoleGotoXY(100000, 100000);
   EXPECT_EQ(ScreenMaxRows - 1, driver.CursorRow());
+  // A row off the screen reads blank, and what is written there reaches
+  // no screen row.
+  for (int offRow : {-1, int(ScreenMaxRows)}) {
+    ScreenCell* cells = ScreenRowCells(offRow);
+    EXPECT_EQ(' ', cells[0].character) << offRow;
+    EXPECT_EQ(7, cells[ScreenMaxColumns - 1].attribute) << offRow;
+    cells[0] = {'Z', 0x70};
+  }
+  for (int r = 0; r < ScreenMaxRows; ++r) ASSERT_EQ(std::string::npos, driver.RowBytes(r).find('Z')) << r;
 }
 
 TEST_F(TextScreen, CodeViewTitle) {
