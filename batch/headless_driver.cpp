@@ -542,8 +542,9 @@ void HeadlessDriver::RunInCore(std::function<void()> fn, bool bracketed) {
 std::string HeadlessDriver::RowBytes(int row) const {
   if (row < 0 || row >= ScreenMaxRows) return {};
   std::string s;
+  const ScreenCell* cells = ScreenRowCells(row);
   for (int col = 0; col < ScreenMaxColumns; ++col) {
-    u8 c = ScreenCells[row * ScreenMaxColumns + col].character;
+    u8 c = cells[col].character;
     s += c ? static_cast<char>(c) : ' ';
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -10,6 +10,12 @@ std::string Cp932ToUtf8(const std::string& text);
 
 std::string RenderOutputLine(const std::string& bytes) {
   std::string line;
+  RenderOutputLineInto(bytes, line);
+  return line;
+}
+
+void RenderOutputLineInto(const std::string& bytes, std::string& line) {
+  line.clear();
   line.reserve(bytes.size());
   size_t column = 0;
   auto put = [&](char c) {
@@ -48,18 +54,36 @@ std::string RenderOutputLine(const std::string& bytes) {
     }
   }
   line.resize(line.find_last_not_of(' ') + 1);
-  return line;
 }
 
 TranscriptRenderer::TranscriptRenderer(Sink sink) : sink_(std::move(sink)) {}
 
+namespace {
+bool HasNonAscii(const std::string& text) {
+  for (char c : text)
+    if (static_cast<u8>(c) >= 0x80) return true;
+  return false;
+}
+}  // namespace
+
+// The text is put together in one buffer kept from line to line.
 void TranscriptRenderer::Emit(const Line& line, bool ended) {
-  std::string text = line.plain ? line.bytes.substr(0, line.bytes.find_last_not_of(' ') + 1)
-                                : RenderOutputLine(line.bytes);
-  text = Cp932ToUtf8(text);  // ASCII stays as it is
+  std::string& text = text_;
+  if (line.plain)
+    text.assign(line.bytes, 0, line.bytes.find_last_not_of(' ') + 1);
+  else
+    RenderOutputLineInto(line.bytes, text);
+  if (HasNonAscii(text)) text = Cp932ToUtf8(text);
   if (ended || !line.notes.empty()) text += '\n';
   for (const std::string& note : line.notes) (text += note) += '\n';
   sink_(text);
+}
+
+// Emptied in place: the line keeps its buffers for the next.
+void TranscriptRenderer::Clear(Line& line) {
+  line.bytes.clear();
+  line.notes.clear();
+  line.plain = true;
 }
 
 void TranscriptRenderer::Put(int c) {
@@ -77,8 +101,8 @@ void TranscriptRenderer::Put(int c) {
   }
   if (c == '\n') {
     if (haveEnded_) Emit(ended_, true);
-    ended_ = std::move(current_);
-    current_ = {};
+    std::swap(ended_, current_);
+    Clear(current_);
     haveEnded_ = true;
     return;
   }
@@ -97,7 +121,7 @@ void TranscriptRenderer::PutPlain(const char* text, size_t n) {
 void TranscriptRenderer::StartLine() {
   if (haveEnded_ && current_.bytes.empty()) {
     Emit(ended_, true);
-    ended_ = {};
+    Clear(ended_);
     haveEnded_ = false;
   }
 }

@@ -33,6 +33,7 @@ class TranscriptRenderer {
   };
   void Emit(const Line& line, bool ended);
   void StartLine();
+  static void Clear(Line& line);
 
   Sink sink_;
   Line current_;
@@ -40,6 +41,7 @@ class TranscriptRenderer {
   // (a note or a taken-back feed may still come to it).
   Line ended_;
   bool haveEnded_ = false;
+  std::string text_;  // the text handed to the sink
 };
 
 // The bytes of one output line as the command area shows them: CR returns
@@ -47,3 +49,5 @@ class TranscriptRenderer {
 // multiple of 8 writing blanks, colour bytes show nothing, trailing blanks
 // are dropped.
 std::string RenderOutputLine(const std::string& bytes);
+// RenderOutputLine into line, whose buffer is reused.
+void RenderOutputLineInto(const std::string& bytes, std::string& line);

@@ -94,8 +94,9 @@ int CodeAreaLastRow() { return std::min(ConsoleScreenState.codeAreaLastRow, Scre
 
 void ClearRowTail(int column, int row) {
   if (row < 0 || row >= ScreenMaxRows) return;
+  ScreenCell* cells = ScreenRowCells(row);
   for (int c = std::max(column, 0); c < ScreenColumns && c < ScreenMaxColumns; ++c) {
-    ScreenCells[row * ScreenMaxColumns + c] = {' ', 7};
+    cells[c] = {' ', 7};
     MarkDirtyCell(c, row);
   }
 }
@@ -208,11 +209,10 @@ void ScrollCodeArea(int direction) {
   const int last = CodeAreaLastRow();
   if (last <= first || direction == 0) return;
   const int moved = last - first;
-  const size_t rowBytes = sizeof(ScreenCell) * ScreenMaxColumns;
   RemoveBlockCursor();
+  ScrollScreenRows(first, last + 1, direction);
   int freed;
   if (direction > 0) {
-    std::memmove(&ScreenCells[first * ScreenMaxColumns], &ScreenCells[(first + 1) * ScreenMaxColumns], rowBytes * moved);
     CodeRowStartState = CodeRowKind[first];
     std::memmove(&CodeRowValue[first], &CodeRowValue[first + 1], sizeof(u32) * moved);
     std::memmove(&CodeRowKind[first], &CodeRowKind[first + 1], moved);
@@ -220,7 +220,6 @@ void ScrollCodeArea(int direction) {
     ShiftFill(JumpFill, -1);
     freed = last;
   } else {
-    std::memmove(&ScreenCells[(first + 1) * ScreenMaxColumns], &ScreenCells[first * ScreenMaxColumns], rowBytes * moved);
     std::memmove(&CodeRowValue[first + 1], &CodeRowValue[first], sizeof(u32) * moved);
     std::memmove(&CodeRowKind[first + 1], &CodeRowKind[first], moved);
     ShiftFill(PcFill, 1);

@@ -32,6 +32,27 @@ void DropOldestLine() {
   H.oldest = (H.oldest + 1) % OutputHistorySize;
 }
 
+// Keeps bytes at the ring's end, a straight span at a time: a span ends
+// where the ring wraps or where the next byte would meet the oldest one,
+// and there the oldest line makes room, as it would for each byte alone.
+// mayHoldFeeds false: the caller knows there is no line feed to count.
+void StoreBytes(const u8* text, u32 n, bool mayHoldFeeds) {
+  while (n > 0) {
+    u32 room = (H.oldest + OutputHistorySize - H.write) % OutputHistorySize;
+    if (room == 0) room = OutputHistorySize;  // empty
+    const u32 span = std::min({n, room, OutputHistorySize - H.write});
+    u8* const at = H.ring + H.write;
+    std::memcpy(at, text, span);
+    if (mayHoldFeeds)
+      for (const u8* feed = at; (feed = static_cast<const u8*>(std::memchr(feed, '\n', at + span - feed))); ++feed)
+        ++H.lineCount;
+    H.write = (H.write + span) % OutputHistorySize;
+    if (H.write == H.oldest) DropOldestLine();
+    text += span;
+    n -= span;
+  }
+}
+
 void UnstoreLastByte() {
   if (H.write == H.oldest) return;  // never below the oldest byte
   if (OutputHistoryTap) OutputHistoryTap(-1);
@@ -72,7 +93,8 @@ bool NextLineEnd(u32 end, u32* out) {
 }
 
 void DrawLine(int row, u32 start, u32 end) {
-  for (int col = 0; col < ScreenMaxColumns; ++col) ScreenCells[row * ScreenMaxColumns + col] = {' ', 7};
+  ScreenCell* cells = ScreenRowCells(row);
+  for (int col = 0; col < ScreenMaxColumns; ++col) cells[col] = {' ', 7};
   MarkDirtyRows(row, row + 1);
   ConsoleGotoXY(0, row);
   TextAttribute = 7;
@@ -129,13 +151,8 @@ void AppendOutputHistory(u8 c) {
   }
   LeadStoredAlone = ConsoleScreenState.leadPending;
   if (OutputHistoryTap) OutputHistoryTap(c);
-  H.ring[H.write] = c;
-  H.write = (H.write + 1) % OutputHistorySize;
-  if (c == '\n') {
-    ++H.lineCount;
-    H.notAtBottom = false;
-  }
-  if (H.write == H.oldest) DropOldestLine();
+  StoreBytes(&c, 1, c == '\n');
+  if (c == '\n') H.notAtBottom = false;
   H.viewEnd = OutputHistoryLength();
 }
 
@@ -145,13 +162,11 @@ u32 AppendOutputHistoryRun(const u8* text, u32 n) {
   n = ScreenPutPlainRun(text, n);
   if (n == 0) return 0;
   LeadStoredAlone = false;
-  if (OutputHistoryRunTap) OutputHistoryRunTap(text, n);
-  for (u32 i = 0; i < n; ++i) {
-    if (OutputHistoryTap && !OutputHistoryRunTap) OutputHistoryTap(text[i]);
-    H.ring[H.write] = text[i];
-    H.write = (H.write + 1) % OutputHistorySize;
-    if (H.write == H.oldest) DropOldestLine();
-  }
+  if (OutputHistoryRunTap)
+    OutputHistoryRunTap(text, n);
+  else if (OutputHistoryTap)
+    for (u32 i = 0; i < n; ++i) OutputHistoryTap(text[i]);
+  StoreBytes(text, n, false);  // printable ASCII only
   H.viewEnd = OutputHistoryLength();
   return n;
 }

@@ -51,7 +51,7 @@ void SwapNibbles(int column, int row) {
 void PlaceBlockCursor(int column, int row) {
   RemoveBlockCursor();
   if (column < 0 || row < 0 || column >= ScreenMaxColumns || row >= ScreenMaxRows) return;
-  u8 c = ScreenCells[row * ScreenMaxColumns + column].character;
+  u8 c = ScreenRowCells(row)[column].character;
   BlockCursorCells = (JapaneseMessages && IsLeadByte(c) && column + 1 < ScreenMaxColumns) ? 2 : 1;
   BlockCursorColumn = column;
   BlockCursorRow = row;

@@ -8,7 +8,6 @@
 #include "core/console/output_history.h"
 #include "core/console/screen_regions.h"
 
-ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
 i16 ScreenRows = 0;
 i16 ScreenColumns = ScreenMaxColumns;
 ConsoleScreenStateRecord ConsoleScreenState;
@@ -23,6 +22,19 @@ int CodeViewCursorColumn = 0;
 int CodeViewCursorRow = 0;
 
 namespace {
+// The cells, row by row in no fixed order: RowSlots[r] is where screen row
+// r's cells are kept.
+ScreenCell CellStore[ScreenMaxRows * ScreenMaxColumns];
+static_assert(ScreenMaxRows <= 256);
+struct RowIndex {
+  u8 slot[ScreenMaxRows];
+  constexpr RowIndex() : slot() {
+    for (int r = 0; r < ScreenMaxRows; ++r) slot[r] = static_cast<u8>(r);
+  }
+};
+constinit RowIndex RowIndexTable;  // each row in its own slot from the start
+u8 (&RowSlots)[ScreenMaxRows] = RowIndexTable.slot;
+
 constexpr int kColumnLimit = 32767;
 constexpr u8 kSelectAttribute[8] = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
 
@@ -35,7 +47,12 @@ void UpdateCellOffset() {
 
 bool RowInRegion(int row) { return row >= S.regionTop && row < S.regionBottom && row >= 0 && row < ScreenMaxRows; }
 
-ScreenCell& Cell(int column, int row) { return ScreenCells[row * ScreenMaxColumns + column]; }
+ScreenCell& Cell(int column, int row) { return CellStore[RowSlots[row] * ScreenMaxColumns + column]; }
+
+void ClearRow(int row) {
+  ScreenCell* cells = &Cell(0, row);
+  for (int col = 0; col < ScreenMaxColumns; ++col) cells[col] = {' ', 7};
+}
 
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
@@ -104,6 +121,15 @@ void MarkDirtyCell(int column, int row) {
   WidenDirtyRect(r, column, column + 1, row, row + 1);
 }
 
+namespace {
+// Columns [left, right) of one row, all on the screen.
+void MarkDirtySpan(int left, int right, int row) {
+  DirtyRect& r = DirtyRects[row <= S.codeAreaLastRow ? 1 : 0];
+  if (r.bottom != 0 && left >= r.left && right <= r.right && row >= r.top && row < r.bottom) return;
+  WidenDirtyRect(r, left, right, row, row + 1);
+}
+}  // namespace
+
 // Whole rows: the code area's part and the command area's part each widen
 // their own rectangle.
 void MarkDirtyRows(int top, int bottom) {
@@ -115,8 +141,18 @@ void MarkDirtyRows(int top, int bottom) {
   if (split < bottom) WidenDirtyRect(DirtyRects[0], 0, ScreenMaxColumns, split, bottom);
 }
 
+ScreenCell* ScreenRowCells(int row) {
+  if (row >= 0 && row < ScreenMaxRows) return &Cell(0, row);
+  static ScreenCell offScreen[ScreenMaxColumns];  // blank whenever handed out
+  for (ScreenCell& cell : offScreen) cell = {' ', 7};
+  return offScreen;
+}
+
 void InitScreen() {
-  std::memset(ScreenCells, 0, sizeof(ScreenCell) * ScreenMaxColumns * RowsWrittenBound);
+  // rows below the bound were never written nor turned: their cells are
+  // zero and their slots their own
+  for (int r = 0; r < RowsWrittenBound; ++r) std::memset(&Cell(0, r), 0, sizeof(ScreenCell) * ScreenMaxColumns);
+  for (int r = 0; r < RowsWrittenBound; ++r) RowSlots[r] = static_cast<u8>(r);
   RowsWrittenBound = 0;
   std::memset(DirtyRects, 0, sizeof DirtyRects);
   std::memset(AreaSlots, 0, sizeof AreaSlots);
@@ -201,11 +237,11 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
   const int limit = std::min({static_cast<int>(S.outputWidth), static_cast<int>(ScreenColumns), ScreenMaxColumns});
   if (S.cursorColumn + 1 >= limit) return 0;
   n = std::min<u32>(n, static_cast<u32>(limit - 1 - S.cursorColumn));
+  if (n == 0) return 0;
   const u8 attribute = static_cast<u8>(TextAttribute);
   ScreenCell* cell = &Cell(S.cursorColumn, S.cursorRow);
   for (u32 i = 0; i < n; ++i) cell[i] = {text[i], attribute};
-  MarkDirtyCell(S.cursorColumn, S.cursorRow);
-  MarkDirtyCell(S.cursorColumn + static_cast<int>(n) - 1, S.cursorRow);
+  MarkDirtySpan(S.cursorColumn, S.cursorColumn + static_cast<int>(n), S.cursorRow);
   S.cursorColumn += static_cast<int>(n);
   UpdateCellOffset();
   return n;
@@ -217,7 +253,7 @@ void ScreenPutString(const char* text) {
 
 void ClearRows(int n) {
   n = std::clamp(n, 0, static_cast<int>(ScreenMaxRows));
-  for (int i = 0; i < n * ScreenMaxColumns; ++i) ScreenCells[i] = {' ', 7};
+  for (int row = 0; row < n; ++row) ClearRow(row);
   MarkDirtyRows(0, n);
 }
 
@@ -260,9 +296,29 @@ void ScrollRegionUp() {
   int top = std::max(S.regionTop, 0);
   int bottom = std::min(S.regionBottom, static_cast<int>(ScreenMaxRows));
   if (bottom - top < 1) return;
-  std::memmove(&Cell(0, top), &Cell(0, top + 1), sizeof(ScreenCell) * ScreenMaxColumns * (bottom - top - 1));
-  for (int col = 0; col < ScreenMaxColumns; ++col) Cell(col, bottom - 1) = {' ', 7};
+  ScrollScreenRows(top, bottom, 1);
   MarkDirtyRows(top, bottom);
+}
+
+// The rows' cells stay where they are: the index turns by one row.
+void ScrollScreenRows(int top, int bottom, int direction) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(ScreenMaxRows));
+  if (bottom - top < 1 || direction == 0) return;
+  RowsWrittenBound = std::max(RowsWrittenBound, bottom);  // the turned rows count as written
+  u8* const slots = RowSlots + top;
+  const size_t moved = static_cast<size_t>(bottom - top - 1);
+  if (direction > 0) {
+    const u8 freed = slots[0];
+    std::memmove(slots, slots + 1, moved);
+    slots[moved] = freed;
+    ClearRow(bottom - 1);
+  } else {
+    const u8 freed = slots[moved];
+    std::memmove(slots + 1, slots, moved);
+    slots[0] = freed;
+    ClearRow(top);
+  }
 }
 
 void RecomputeScreenRows(int windowKind) {

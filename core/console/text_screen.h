@@ -14,10 +14,13 @@ struct ScreenCell {
   u8 attribute;
 };
 static_assert(sizeof(ScreenCell) == 2);
-// Whoever writes a cell marks it dirty (MarkDirtyCell, MarkDirtyRows): the
-// front end repaints what is marked, and InitScreen clears only the rows
-// that were.
-extern ScreenCell ScreenCells[ScreenMaxRows * ScreenMaxColumns];
+// The ScreenMaxColumns cells of screen row row (0 to ScreenMaxRows - 1; a
+// row off the screen gives a blank row that belongs to no screen row).
+// Rows are reached through an index that scrolling rotates instead of
+// moving cells: the pointer is good until the next scroll. Whoever writes
+// a cell marks it dirty (MarkDirtyCell, MarkDirtyRows): the front end
+// repaints what is marked, and InitScreen clears only the rows that were.
+ScreenCell* ScreenRowCells(int row);
 
 extern i16 ScreenRows;
 extern i16 ScreenColumns;
@@ -83,6 +86,10 @@ void SwapAreaCursor(int saveSlot, int loadSlot);
 void RestoreCommandArea();
 // Scrolls the current region up one row (the bottom row is cleared).
 void ScrollRegionUp();
+// Moves rows [top, bottom) up one row (direction > 0) or down one row
+// (direction < 0); the row left free, the bottom or the top one, is
+// cleared. Marks nothing dirty: the caller knows what it repaints.
+void ScrollScreenRows(int top, int bottom, int direction);
 // Lays out both areas from the geometry that the front end keeps.
 void RecomputeScreenRows(int windowKind);
 

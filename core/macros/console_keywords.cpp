@@ -1,5 +1,8 @@
 // The console keywords WAIT, HOME, CLS and LOCATE.
 #include "core/macros/command_file_input.h"
+
+#include <algorithm>
+
 #include "core/console/console_output.h"
 #include "core/commands/execute_line.h"
 #include "core/runtime/front_end_protocol.h"
@@ -69,8 +72,10 @@ void HomeCursor() { ConsoleGotoXY(0, ConsoleScreenState.regionTop); }
 void ClearCommandArea() {
   int top = ConsoleScreenState.regionTop;
   int bottom = ConsoleScreenState.regionBottom;
-  for (int row = top; row < bottom && row < ScreenMaxRows; ++row)
-    for (int column = 0; column < ScreenMaxColumns; ++column) ScreenCells[row * ScreenMaxColumns + column] = {' ', 7};
+  for (int row = std::max(top, 0); row < bottom && row < ScreenMaxRows; ++row) {
+    ScreenCell* cells = ScreenRowCells(row);
+    for (int column = 0; column < ScreenMaxColumns; ++column) cells[column] = {' ', 7};
+  }
   MarkDirtyRows(top, bottom);
   ConsoleGotoXY(0, top);
 }

@@ -88,8 +88,9 @@ void PlaceCommandArea() {
   if (OutputHistory.notAtBottom || ScreenArea != AreaCommand) return;
   const int last = ScreenRows - 1;
   int column = 0;
+  const ScreenCell* cells = ScreenRowCells(last);
   for (int c = 0; c < ScreenMaxColumns; ++c)
-    if (ScreenCells[last * ScreenMaxColumns + c].character > ' ') column = c + 1;
+    if (cells[c].character > ' ') column = c + 1;
   ConsoleScreenState.regionTop = AreaSlots[AreaCommand].top;
   ConsoleScreenState.regionBottom = AreaSlots[AreaCommand].bottom;
   ConsoleScreenState.cursorRow = last;
@@ -342,8 +343,9 @@ int TMainWindow::FetchRow(int row) {
     return 0;
   }
   int length = 0;
+  const ScreenCell* cells = ScreenRowCells(screenRow);
   for (int c = 0; c < width; ++c) {
-    const ScreenCell& cell = ScreenCells[screenRow * ScreenMaxColumns + c];
+    const ScreenCell& cell = cells[c];
     RowTextBuffer[c] = static_cast<char>(cell.character ? cell.character : ' ');
     RowAttrBuffer[c] = cell.attribute;
     if (cell.character && cell.character != ' ') length = c + 1;
@@ -365,8 +367,9 @@ void TMainWindow::CopyScreenRows(std::vector<char>& text, std::vector<u8>& attri
   for (int r = 0; r < rows; ++r) {
     const int screenRow = ScreenRowOf(r);
     if (screenRow < 0 || screenRow >= ScreenMaxRows) continue;
+    const ScreenCell* cells = ScreenRowCells(screenRow);
     for (int c = 0; c < columns && c < ScreenMaxColumns; ++c) {
-      const ScreenCell& cell = ScreenCells[screenRow * ScreenMaxColumns + c];
+      const ScreenCell& cell = cells[c];
       text[static_cast<size_t>(r) * columns + c] = static_cast<char>(cell.character ? cell.character : ' ');
       attributes[static_cast<size_t>(r) * columns + c] = cell.attribute;
     }

@@ -2,7 +2,9 @@
 // cells, areas, dirty rectangles and the layout of both areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/console/console_output.h"
 #include "core/runtime/coroutine.h"
@@ -52,15 +54,15 @@ TEST_F(TextScreen, DoubleByteCharactersTakeTwoCells) {
   Put(Utf8ToCp932("日本a"));
   EXPECT_EQ("日本a", driver.Row(row));
   EXPECT_EQ(5, driver.CursorColumn());
-  EXPECT_EQ(0x93, ScreenCells[row * ScreenMaxColumns + 0].character);
-  EXPECT_EQ(0xFA, ScreenCells[row * ScreenMaxColumns + 1].character);
+  EXPECT_EQ(0x93, ScreenRowCells(row)[0].character);
+  EXPECT_EQ(0xFA, ScreenRowCells(row)[1].character);
 }
 
 TEST_F(TextScreen, PairStartingInTheLastColumnPrintsABlank) {
   ConsoleGotoXY(ScreenColumns - 2, row);
   Put("x" + Utf8ToCp932("本") + "z");
-  EXPECT_EQ(' ', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 1].character);
-  EXPECT_EQ('x', ScreenCells[row * ScreenMaxColumns + ScreenColumns - 2].character);
+  EXPECT_EQ(' ', ScreenRowCells(row)[ScreenColumns - 1].character);
+  EXPECT_EQ('x', ScreenRowCells(row)[ScreenColumns - 2].character);
   EXPECT_EQ(ScreenColumns + 1, driver.CursorColumn());  // "z" beyond the edge only advances
 }
 
@@ -125,6 +127,72 @@ TEST_F(TextScreen, LineFeedAtTheBottomScrollsOnlyTheRegion) {
   EXPECT_EQ("", driver.Row(top - 1));
 }
 
+// Scrolling turns an index of the rows instead of moving cells. Ranges that
+// overlap each other, turned far more often than they are high and more
+// often than the screen has rows, must still read back row by row as a
+// plain list of rows says, and a line feed at the bottom must report the
+// whole command area as changed.
+TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
+  const int top = AreaSlots[AreaCommand].top, bottom = AreaSlots[AreaCommand].bottom;
+  ASSERT_EQ(row, bottom - 1);
+  std::vector<std::string> model(ScreenMaxRows);
+  for (int r = 0; r < ScreenMaxRows; ++r) {
+    model[r] = "row " + std::to_string(r);
+    ScreenCell* cells = ScreenRowCells(r);
+    for (size_t c = 0; c < model[r].size(); ++c) cells[c] = {static_cast<u8>(model[r][c]), 7};
+  }
+  auto scrollModel = [&](int from, int to, int direction) {
+    auto first = model.begin() + from, last = model.begin() + to;
+    if (direction > 0) {
+      std::rotate(first, first + 1, last);
+      model[to - 1].clear();
+    } else {
+      std::rotate(first, last - 1, last);
+      model[from].clear();
+    }
+  };
+  struct Step {
+    int from, to, direction, times;  // from -1: lines printed into the command area
+  } steps[] = {
+      {-1, 0, 1, 3 * (bottom - top) + 5},
+      {0, top, 1, 7},                        // the code area up
+      {0, top, -1, 3},                       // and down
+      {top - 4, top + 6, -1, 30},            // across both areas
+      {-1, 0, 1, 11},
+      {0, ScreenRows, 1, ScreenMaxRows + 9},  // the whole screen
+      {5, ScreenMaxRows, -1, ScreenMaxRows + 3},
+      {top, top + 1, 1, 2},                  // a range of one row
+      {-1, 0, 1, bottom - top + 1},
+  };
+  int line = 0;
+  for (const Step& s : steps) {
+    const int step = static_cast<int>(&s - steps);
+    for (int i = 0; i < s.times; ++i) {
+      if (s.from >= 0) {
+        ScrollScreenRows(s.from, s.to, s.direction);
+        scrollModel(s.from, s.to, s.direction);
+        continue;
+      }
+      DirtyRects[0] = DirtyRects[1] = {};
+      const std::string text = "line " + std::to_string(++line);
+      Put("\n" + text);
+      scrollModel(top, bottom, 1);
+      model[bottom - 1] = text;
+      ASSERT_EQ(row, driver.CursorRow());
+      EXPECT_EQ(0, DirtyRects[0].left) << step;
+      EXPECT_EQ(ScreenMaxColumns, DirtyRects[0].right) << step;
+      EXPECT_EQ(top, DirtyRects[0].top) << step;
+      EXPECT_EQ(bottom, DirtyRects[0].bottom) << step;
+      EXPECT_EQ(0, DirtyRects[1].bottom) << step;
+    }
+    for (int r = 0; r < ScreenMaxRows; ++r) ASSERT_EQ(model[r], driver.RowBytes(r)) << "row " << r << ", step " << step;
+    for (int r = 0; r < ScreenMaxRows; ++r) {
+      if (!model[r].empty()) continue;
+      ASSERT_EQ(7, driver.Attribute(ScreenMaxColumns - 1, r)) << "row " << r << ", step " << step;
+    }
+  }
+}
+
 TEST_F(TextScreen, CharactersBeyondTheWidthAreNotWritten) {
   std::string wide(ScreenColumns + 20, 'w');
   Put(wide);
@@ -184,22 +252,29 @@ TEST_F(TextScreen, WholeRowsAcrossTheAreaBoundarySplitBetweenTheRectangles) {
 // taken the rectangles, the next session starts on a blank screen.
 TEST_F(TextScreen, ARestartLeavesNothingOfTheLastSessionsCells) {
   const int deep = ScreenMaxRows - 1;
+  // Start-up draws the rows it shows; every row below them is as new.
+  auto restartsBlank = [&](const char* session) {
+    ASSERT_TRUE(driver.Start(""));
+    driver.RunInterpreter();
+    ASSERT_LT(ScreenRows, deep - 25);
+    for (int r = ScreenRows; r < ScreenMaxRows; ++r)
+      for (int c = 0; c < ScreenMaxColumns; ++c) {
+        const ScreenCell cell = ScreenRowCells(r)[c];
+        ASSERT_EQ(0, cell.character) << session << ": row " << r << " column " << c;
+        ASSERT_EQ(0, cell.attribute) << session << ": row " << r << " column " << c;
+      }
+  };
   ConsoleGotoXY(3, row);
   Put("abc");
   SetCellAttribute(9, deep, 0x70);
   driver.RunInterpreter();  // the rectangles are taken
   SetCellAttribute(1, deep - 5, 0x60);
   ClearRows(ScreenMaxRows);
-  ASSERT_TRUE(driver.Start(""));
-  driver.RunInterpreter();
-  // Start-up draws the rows it shows; every row below them is as new.
-  ASSERT_LT(ScreenRows, deep - 5);
-  for (int r = ScreenRows; r < ScreenMaxRows; ++r)
-    for (int c = 0; c < ScreenMaxColumns; ++c) {
-      const ScreenCell cell = ScreenCells[r * ScreenMaxColumns + c];
-      ASSERT_EQ(0, cell.character) << "row " << r << " column " << c;
-      ASSERT_EQ(0, cell.attribute) << "row " << r << " column " << c;
-    }
+  restartsBlank("written cells");
+  // rows turned by a scroll that marks nothing (the code area marks its own)
+  ScrollScreenRows(deep - 20, ScreenMaxRows, 1);
+  ScrollScreenRows(deep - 20, ScreenMaxRows, -1);
+  restartsBlank("turned rows");
 }
 
 TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
@@ -209,6 +284,15 @@ TEST_F(TextScreen, CellAccessOutsideTheScreenIsIgnored) {
   EXPECT_EQ(0, GetCellAttribute(0, ScreenMaxRows));
   ConsoleGotoXY(100000, 100000);
   EXPECT_EQ(ScreenMaxRows - 1, driver.CursorRow());
+  // A row off the screen reads blank, and what is written there reaches
+  // no screen row.
+  for (int offRow : {-1, int(ScreenMaxRows)}) {
+    ScreenCell* cells = ScreenRowCells(offRow);
+    EXPECT_EQ(' ', cells[0].character) << offRow;
+    EXPECT_EQ(7, cells[ScreenMaxColumns - 1].attribute) << offRow;
+    cells[0] = {'Z', 0x70};
+  }
+  for (int r = 0; r < ScreenMaxRows; ++r) ASSERT_EQ(std::string::npos, driver.RowBytes(r).find('Z')) << r;
 }
 
 TEST_F(TextScreen, CodeViewTitle) {
