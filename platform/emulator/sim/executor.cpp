@@ -16,6 +16,7 @@
 // - HALT stops with Stop::Halt, PC behind it (no interrupts are modelled).
 // - Writes to r0 are discarded; the PC is 24 bits wide and even.
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -331,6 +332,9 @@ chunk_end:
       rec = w.next;
       rec_end = w.end;
       room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+      // an observer that takes records and gives no room would have the
+      // loop write past its window: a fault of the observer, not the program
+      if (room == 0) std::abort();
     }
     if (chunk > room) chunk = room;
   }
