@@ -140,7 +140,7 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { Stop(); }
 
 bool HeadlessDriver::Start(const std::string& options, const std::string& directory, HeadlessGeometry geometry) {
-  Stop();  // the string table converts its texts as they are asked for
+  Stop();
   if (!directory.empty()) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) savedDirectory_ = cwd;
@@ -473,14 +473,15 @@ void HeadlessDriver::SendKey(u16 character, u16 keyCode, u16 modifiers) {
   RunInterpreter();
 }
 
-void HeadlessDriver::TypeKeys(const std::vector<TypeAheadKey>& keys) {
-  typeAhead_.assign(keys.begin(), keys.end());
-  HandOverQueue();
-}
+void HeadlessDriver::TypeKeys(const std::vector<TypeAheadKey>& keys) { HandOverQueue(keys); }
 
-void HeadlessDriver::HandOverQueue() {
-  TypeAhead.next = typeAhead_.data();
-  TypeAhead.end = typeAhead_.data() + typeAhead_.size();
+// Keys typed from inside a hand-over (a dialog's answer that types) are a
+// queue of their own: the outer queue goes on where it was afterwards.
+void HeadlessDriver::HandOverQueue(std::vector<TypeAheadKey> keys) {
+  const TypeAheadRecord outer = TypeAhead;
+  const bool outerFeeding = feeding_;
+  TypeAhead.next = keys.data();
+  TypeAhead.end = keys.data() + keys.size();
   TypeAhead.readyForNextKey = oneKeyPerSwitch ? nullptr : QueuedKeyHook;
   // Each turn hands over one key as SendKey does; the core may take more
   // of the queue before it yields.
@@ -491,7 +492,8 @@ void HeadlessDriver::HandOverQueue() {
     RunInterpreter();
     feeding_ = false;
   }
-  ClearTypeAhead();
+  TypeAhead = outer;
+  feeding_ = outerFeeding;
 }
 
 // At a wait for input with keys queued: when the core yields there, the
@@ -512,16 +514,16 @@ bool HeadlessDriver::QueuedKeyHook() { return Current && Current->ReadyForQueued
 
 // Text bytes are character keys without modifiers.
 void HeadlessDriver::TypeText(const std::string& cp932) {
-  typeAhead_.clear();
-  for (char c : cp932) typeAhead_.push_back({static_cast<u8>(c), 0, 0});
-  HandOverQueue();
+  std::vector<TypeAheadKey> keys;
+  for (char c : cp932) keys.push_back({static_cast<u8>(c), 0, 0});
+  HandOverQueue(std::move(keys));
 }
 
 void HeadlessDriver::TypeLine(const std::string& cp932) {
-  typeAhead_.clear();
-  for (char c : cp932) typeAhead_.push_back({static_cast<u8>(c), 0, 0});
-  typeAhead_.push_back({13, 0, 0});
-  HandOverQueue();
+  std::vector<TypeAheadKey> keys;
+  for (char c : cp932) keys.push_back({static_cast<u8>(c), 0, 0});
+  keys.push_back({13, 0, 0});
+  HandOverQueue(std::move(keys));
 }
 
 void HeadlessDriver::SendInternal(u16 code, u16 scrollValue, u16 senderKind) {

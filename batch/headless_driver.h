@@ -172,7 +172,7 @@ class HeadlessDriver {
   void BusyHeartbeat();
   bool Resume();
   void BeforeKey();
-  void HandOverQueue();
+  void HandOverQueue(std::vector<TypeAheadKey> keys);
   bool ReadyForQueuedKey();
   static bool QueuedKeyHook();
   void NoteNotice(const char* kind, const std::string& text);
@@ -180,7 +180,6 @@ class HeadlessDriver {
   static void TapOutputRun(const u8* text, u32 n);
 
   std::function<void()> coreCall_;
-  std::vector<TypeAheadKey> typeAhead_;
   // Set while the resume loop hands over the queued keys (not while a
   // request's own resumes or a heartbeat run).
   bool feeding_ = false;

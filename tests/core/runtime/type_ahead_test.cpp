@@ -127,4 +127,23 @@ TEST(TypeAhead, APendingLineGoesInWithOneResume) {
   EXPECT_EQ(nullptr, TypeAhead.readyForNextKey);
 }
 
+// Keys typed while a queue is handed over (here from a dialog's answer) are
+// a queue of their own: the outer queue's keys still go in after it.
+TEST(TypeAhead, KeysTypedFromAnAnswerLeaveTheOuterQueueInPlace) {
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start(""));
+  driver.TypeLine("? 1");
+  int answers = 0;
+  driver.answer = [&](u16, RequestParams&) {
+    ++answers;
+    driver.TypeText("");
+    return false;
+  };
+  driver.TypeKeys(T("? 5") + K(F4) + T("+1\r"));
+  driver.answer = nullptr;
+  EXPECT_GT(answers, 0) << "the key raised no request";
+  EXPECT_STREQ("? 5+1", LastKeyboardLine);
+  EXPECT_EQ(nullptr, TypeAhead.next) << "nothing stays queued";
+}
+
 }  // namespace
