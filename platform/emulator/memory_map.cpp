@@ -109,13 +109,13 @@ void ApplyMemoryMap(Target& t) {
   // (RAM, I/O) of the space, emulation memory within its span.
   Area areas[3];
   const int n = InternalAreas(t, areas);
-  const uint32_t lowEnd = areas[0].kind == MemKind::Rom ? areas[0].size / v850sim::kPageSize : 0;
-  const uint32_t highFirst = areas[n - 2].start / v850sim::kPageSize;  // RAM, then I/O to the top
-  ApplyPages(t, areas, n, 0, std::max(lowEnd, t.internal_low_end));
+  const uint32_t low_end = areas[0].kind == MemKind::Rom ? areas[0].size / v850sim::kPageSize : 0;
+  const uint32_t high_first = areas[n - 2].start / v850sim::kPageSize;  // RAM, then I/O to the top
+  ApplyPages(t, areas, n, 0, std::max(low_end, t.internal_low_end));
   ApplyPages(t, areas, n, t.emu_first, t.emu_end);
-  ApplyPages(t, areas, n, std::min(highFirst, t.internal_high_first), kPages);
-  t.internal_low_end = lowEnd;
-  t.internal_high_first = highFirst;
+  ApplyPages(t, areas, n, std::min(high_first, t.internal_high_first), kPages);
+  t.internal_low_end = low_end;
+  t.internal_high_first = high_first;
 }
 
 uint32_t MapEmulationMemory(Target& t, const ZynMapEntry& entry) {

@@ -10,10 +10,10 @@ namespace v850sim {
 Insn* Cpu::Impl::CodePage(uint32_t page) {
   Insn*& p = code[page];
   if (!p) {
-    codePages.reserve(codePages.size() + 1);
+    code_pages.reserve(code_pages.size() + 1);
     // zeroed: all kUndecoded
-    p = static_cast<Insn*>(static_cast<void*>(codePool.Take()));
-    codePages.push_back(page);
+    p = static_cast<Insn*>(static_cast<void*>(code_pool.Take()));
+    code_pages.push_back(page);
     pages.SetCodePage(page, true);
   }
   return p;
@@ -44,7 +44,7 @@ bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
 
 void Cpu::Impl::Invalidate(uint32_t addr, uint32_t len) {
   if (len > kAddressMask) {  // the whole space: only pages with code have entries
-    for (uint32_t page : codePages)
+    for (uint32_t page : code_pages)
       for (uint32_t i = 0; i < kInsnsPerPage; ++i) code[page][i].op = kUndecoded;
     return;
   }

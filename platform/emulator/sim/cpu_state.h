@@ -25,12 +25,12 @@ struct Cpu::Impl {
   Registers regs{};
   // Decoded instructions, one entry per halfword address, taken from the
   // pool per page the first time code runs there (and kept: entries are only
-  // reset); null until code runs there. codePages lists the pages that have
+  // reset); null until code runs there. code_pages lists the pages that have
   // them, in the order they came.
-  PageTables codeTable{PageTable<Insn*>::kBytes};
-  PageTable<Insn*> code{codeTable, 0};
-  ZeroedPagePool codePool{kInsnsPerPage * sizeof(Insn)};
-  std::vector<uint32_t> codePages;
+  PageTables code_table{PageTable<Insn*>::kBytes};
+  PageTable<Insn*> code{code_table, 0};
+  ZeroedPagePool code_pool{kInsnsPerPage * sizeof(Insn)};
+  std::vector<uint32_t> code_pages;
   std::unordered_set<uint32_t> breaks;
   Observer* observer = nullptr;
   // Written by the running CPU at the end of each Run/Step, readable from any

@@ -35,12 +35,12 @@ void UnmapZeroed(void* block, size_t bytes) {
 }
 
 ZeroedPagePool::ZeroedPagePool(size_t pageBytes)
-    : pageBytes_(pageBytes),
-      blockBytes_(std::max(kBlockBytes, pageBytes) / pageBytes * pageBytes),
-      usedInLast_(blockBytes_) {}
+    : page_bytes_(pageBytes),
+      block_bytes_(std::max(kBlockBytes, pageBytes) / pageBytes * pageBytes),
+      used_in_last_(block_bytes_) {}
 
 ZeroedPagePool::~ZeroedPagePool() {
-  for (uint8_t* block : blocks_) UnmapZeroed(block, blockBytes_);
+  for (uint8_t* block : blocks_) UnmapZeroed(block, block_bytes_);
 }
 
 uint8_t* ZeroedPagePool::Take() {
@@ -49,18 +49,18 @@ uint8_t* ZeroedPagePool::Take() {
     given_.pop_back();
     return page;
   }
-  if (usedInLast_ == blockBytes_) {
+  if (used_in_last_ == block_bytes_) {
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(static_cast<uint8_t*>(MapZeroed(blockBytes_)));
-    usedInLast_ = 0;
+    blocks_.push_back(static_cast<uint8_t*>(MapZeroed(block_bytes_)));
+    used_in_last_ = 0;
   }
-  uint8_t* page = blocks_.back() + usedInLast_;
-  usedInLast_ += pageBytes_;
+  uint8_t* page = blocks_.back() + used_in_last_;
+  used_in_last_ += page_bytes_;
   return page;
 }
 
 void ZeroedPagePool::Give(uint8_t* page) {
-  std::memset(page, 0, pageBytes_);
+  std::memset(page, 0, page_bytes_);
   given_.push_back(page);
 }
 

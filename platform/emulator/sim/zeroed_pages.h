@@ -27,9 +27,9 @@ class ZeroedPagePool {
   void Give(uint8_t* page);
 
  private:
-  size_t pageBytes_;
-  size_t blockBytes_;
-  size_t usedInLast_;
+  size_t page_bytes_;
+  size_t block_bytes_;
+  size_t used_in_last_;
   std::vector<uint8_t*> blocks_;
   std::vector<uint8_t*> given_;
 };
