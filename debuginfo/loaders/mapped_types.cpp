@@ -6,6 +6,7 @@
 
 #include "debuginfo/loaders/loader_types.h"
 #include "debuginfo/store/type_table.h"
+#include "debuginfo/types/type_records.h"
 
 namespace {
 constexpr u8 kFundamentalTypes[26] = {
@@ -76,15 +77,8 @@ void PutTypeOperand(std::vector<u8>& r, u8 code, u32 id) {
   PutRecordU32(r, id);
 }
 void PutLengthField(std::vector<u8>& r, u32 length) {
-  if (length < 32) {
-    PutRecordU8(r, length << 3);
-  } else if (length <= 8191) {
-    PutRecordU8(r, 0x85);
-    PutRecordU16(r, length << 3);
-  } else {
-    PutRecordU8(r, 0x86);
-    PutRecordU32(r, length << 3);
-  }
+  u8 field[5];
+  r.insert(r.end(), field, field + PutTypeLength(field, length));
 }
 void PutRecordName(std::vector<u8>& r, const char* name) {
   u8 counted[256];
