@@ -141,6 +141,7 @@ TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
     ScreenCell* cells = ScreenRowCells(r);
     for (size_t c = 0; c < model[r].size(); ++c) cells[c] = {static_cast<u8>(model[r][c]), 7};
   }
+  MarkDirtyRows(0, ScreenMaxRows);  // written cells are marked, as every writer does
   auto scrollModel = [&](int from, int to, int direction) {
     auto first = model.begin() + from, last = model.begin() + to;
     if (direction > 0) {

@@ -114,7 +114,9 @@ TEST_F(CursorTextKeys, TheInteractiveSelectionAndItsKeys) {
     for (const Key& k : c.keys) driver.SendKey(k.character, k.keyCode, 0);
     EXPECT_EQ(before, driver.Attribute(column + 1, row)) << "the cells get their attributes back";
     EXPECT_EQ(c.inspected != nullptr, Asked(RequestInspect));
-    if (c.inspected) EXPECT_EQ(c.inspected, std::string(SharedTextBuffer));
+    if (c.inspected) {
+      EXPECT_EQ(c.inspected, std::string(SharedTextBuffer));
+    }
     EXPECT_EQ(watches + (c.watched ? 1 : 0), WatchCount);
     EXPECT_EQ(c.userString, std::string(UserStrings[0]));
     EXPECT_EQ("", std::string(CommandText)) << "nothing typed";

@@ -101,7 +101,9 @@ TEST(StateFile, AnUnchangedStateIsNotWrittenAgain) {
     const std::string bytes = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
     EXPECT_EQ(session.rewritten, inode() != last);
     EXPECT_EQ(session.rewritten, bytes != lastBytes);
-    if (session.typed) EXPECT_NE(std::string::npos, bytes.find(session.typed));
+    if (session.typed) {
+      EXPECT_NE(std::string::npos, bytes.find(session.typed));
+    }
     EXPECT_FALSE(FileExists(dir.File("KSTDRUVO.DAT.tmp")));
     last = inode();
     lastBytes = bytes;
@@ -121,7 +123,9 @@ TEST(StateFile, AClearedHistoryLeavesNoLineInTheFile) {
     const std::string file = ReadFileBytes(dir.File("KSTDRUVO.DAT"));
     ASSERT_GE(file.size(), 1406u);
     EXPECT_EQ(clear, file.find("secret") == std::string::npos) << clear;
-    if (clear) EXPECT_EQ(std::string(1400, '\0'), file.substr(6, 1400));
+    if (clear) {
+      EXPECT_EQ(std::string(1400, '\0'), file.substr(6, 1400));
+    }
   }
 }
 
