@@ -234,11 +234,25 @@ struct SmallWindow {
   }
 };
 
+// An observer that takes its records through a SmallWindow and hands each
+// to Take.
+struct WindowedObserver : v850sim::Observer {
+  SmallWindow window;
+  virtual void Take(const v850sim::TraceRecord& r) = 0;
+  v850sim::RecordWindow OpenRecords() override { return window.Open(); }
+  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
+    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+  void CloseRecords(v850sim::TraceRecord* up_to) override {
+    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+  }
+};
+
 // How an observer hears of a run: a call per fetch, batches, or records.
 enum class Delivery { kOneByOne, kBatches, kRecords };
 
 // Records the CPU's counters as the observer sees them at every call.
-struct ClockProbe : v850sim::Observer {
+struct ClockProbe : WindowedObserver {
   struct Seen {
     bool fetch;
     uint32_t addr;
@@ -254,7 +268,6 @@ struct ClockProbe : v850sim::Observer {
   const bool records;  // takes records (steps: one by one)
   std::vector<Seen> seen;
   uint64_t fetches = 0;
-  SmallWindow window;
   ClockProbe(const Cpu& c, Delivery d)
       : cpu(c), batches(d == Delivery::kBatches), records(d == Delivery::kRecords) {}
   void OnFetch(uint32_t pc, uint32_t) override {
@@ -278,16 +291,9 @@ struct ClockProbe : v850sim::Observer {
     }
   }
   bool TakesRecords() const override { return records; }
-  v850sim::RecordWindow OpenRecords() override { return window.Open(); }
-  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
-    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
-  }
-  void CloseRecords(v850sim::TraceRecord* up_to) override {
-    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
-  }
   // A record's clock counts from the window's offset; an access belongs to
   // the instruction of the fetch before it.
-  void Take(const v850sim::TraceRecord& r) {
+  void Take(const v850sim::TraceRecord& r) override {
     const uint64_t clock = (r.clock & v850sim::kRecordClockMask) - SmallWindow::kOffset;
     const bool fetch = (r.clock >> v850sim::kRecordKindShift) == 0;
     seen.push_back({fetch, r.word, clock, fetch ? fetches : fetches - 1});
@@ -427,10 +433,9 @@ TEST(CpuControl, RandomCodeRunsTheSameCachedAndFresh) {
 
 // Records every fetch and its halfwords, one at a time, in batches or from
 // records.
-struct FetchLog : v850sim::Observer {
+struct FetchLog : WindowedObserver {
   Delivery delivery;
   std::vector<uint32_t> pcs, words;
-  SmallWindow window;
   explicit FetchLog(Delivery d) : delivery(d) {}
   void OnFetch(uint32_t pc, uint32_t word) override {
     pcs.push_back(pc);
@@ -439,14 +444,7 @@ struct FetchLog : v850sim::Observer {
   bool OnAccess(uint32_t, uint32_t, unsigned, bool) override { return false; }
   bool TakesFetchBatches() const override { return delivery == Delivery::kBatches; }
   bool TakesRecords() const override { return delivery == Delivery::kRecords; }
-  v850sim::RecordWindow OpenRecords() override { return window.Open(); }
-  v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
-    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
-  }
-  void CloseRecords(v850sim::TraceRecord* up_to) override {
-    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
-  }
-  void Take(const v850sim::TraceRecord& r) {
+  void Take(const v850sim::TraceRecord& r) override {
     if ((r.clock >> v850sim::kRecordKindShift) == 0) OnFetch(r.word, r.data);
   }
 };
