@@ -3,37 +3,21 @@
 // "-XG" program (file statics of section 3 end a function's block chain).
 // Symbols only: no target is open, so nothing is written to target memory.
 // Inputs that are ELF files go to the ELF reader, as a load would send them.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/program/load_driver.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/store/debug_info_store.h"
 
-namespace {
-std::string InputPath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/kestram-coff-fuzz-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = InputPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzzinput::WriteInputFile("coff", data, size);
+  if (path.empty()) return 0;
   DebugAreaScale = 4;
   LoadFlags = LoadSymbolsOnly;
   for (i16 kind : {i16{16}, i16{4}}) {

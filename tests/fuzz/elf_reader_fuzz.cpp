@@ -1,36 +1,20 @@
 // libFuzzer target over the ELF reader: each input is written to a file and
 // loaded with symbols, as "-XC" and as "-XCW" programs. Symbols only: no
 // target is open, so nothing is written to target memory.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/elf_reader.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 
-namespace {
-std::string InputPath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/kestram-elf-fuzz-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = InputPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzzinput::WriteInputFile("elf", data, size);
+  if (path.empty()) return 0;
   DebugAreaScale = 4;
   LoadFlags = LoadSymbolsOnly;
   for (i16 kind : {i16{1}, i16{5}}) {

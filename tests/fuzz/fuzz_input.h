@@ -1,7 +1,12 @@
 // Cutting a fuzzer's input into the sections a reader takes.
 #pragma once
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/runtime/core_types.h"
@@ -27,5 +32,20 @@ inline std::vector<u8> TakeBytes(const uint8_t*& p, size_t& left, u32 n) {
   p += n;
   left -= n;
   return v;
+}
+// Writes the input to a file of the process's own (made once, named after
+// kind) for a reader that opens a file; empty when it cannot be written.
+inline std::string WriteInputFile(const char* kind, const uint8_t* data, size_t size) {
+  static std::string path = [kind] {
+    std::string pattern = std::string("/tmp/kestram-") + kind + "-fuzz-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0) close(fd);
+    return pattern;
+  }();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return {};
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return path;
 }
 }  // namespace fuzzinput
