@@ -21,29 +21,17 @@
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/source_modules.h"
 #include "tests/support/elf_sections.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/source_run_test_support.h"
 
 namespace {
 constexpr u8 kF1 = 0x62, kHome = 0x3E;
 constexpr u16 kShift = 0x01;
 
-class ModuleChoice : public runtest::RunCore {
+class ModuleChoice : public runtest::SourceRunCore {
  protected:
-  void SetUp() override {
-    runtest::RunCore::SetUp();
-    ResetSourceReader();
-  }
   void TearDown() override {
     driver.answer = nullptr;
-    CodeViewFocus = 0;
-    ResetSourceReader();
-    ResetDwarf2Sections();
-    ResetDebugInfoStore();
-    SourceStepMode = 0;
-    ObjectKind = 16;
-    DirectoryNamesFlag = 0;
-    LoadFileName[0] = 0;
-    runtest::RunCore::TearDown();
+    runtest::SourceRunCore::TearDown();
   }
   void LoadLines() {
     ObjectKind = 1;

@@ -22,27 +22,16 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/source_modules.h"
 #include "tests/support/elf_sections.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/source_run_test_support.h"
 
 namespace {
 constexpr int kCodeRows = 12;
 
-class SourceView : public runtest::RunCore {
+class SourceView : public runtest::SourceRunCore {
  protected:
-  void SetUp() override {
-    runtest::RunCore::SetUp();
-    ResetSourceReader();
-  }
   void TearDown() override {
-    ResetSourceReader();
-    ResetDwarf2Sections();
-    ResetDebugInfoStore();
-    SourceStepMode = 0;
-    ObjectKind = 16;
-    DirectoryNamesFlag = 0;
     SourceDirList = nullptr;
-    LoadFileName[0] = 0;
-    runtest::RunCore::TearDown();
+    runtest::SourceRunCore::TearDown();
   }
   // The program loaded as "L" loads it ("-XC"); the test reads its
   // symbols' addresses from the file itself.

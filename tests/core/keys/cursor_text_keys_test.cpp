@@ -22,7 +22,7 @@
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "tests/support/elf_sections.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/source_run_test_support.h"
 
 namespace {
 constexpr u16 kCtrl = 0x10;
@@ -30,22 +30,11 @@ constexpr u8 kLeft = 0x3B, kRight = 0x3C, kF1 = 0x62, kF6 = 0x67, kF7 = 0x68, kF
 constexpr int kCodeRows = 12;
 constexpr u8 kSelected = 96;
 
-class CursorTextKeys : public runtest::RunCore {
+class CursorTextKeys : public runtest::SourceRunCore {
  protected:
-  void SetUp() override {
-    runtest::RunCore::SetUp();
-    ResetSourceReader();
-  }
   void TearDown() override {
-    CodeViewFocus = 0;
     ClearUserStrings();
-    ResetSourceReader();
-    ResetDwarf2Sections();
-    ResetDebugInfoStore();
-    SourceStepMode = 0;
-    ObjectKind = 16;
-    LoadFileName[0] = 0;
-    runtest::RunCore::TearDown();
+    runtest::SourceRunCore::TearDown();
   }
   void LoadToMain() {
     ObjectKind = 1;

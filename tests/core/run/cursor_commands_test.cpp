@@ -19,28 +19,17 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/source_modules.h"
 #include "tests/support/elf_sections.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/source_run_test_support.h"
 
 namespace {
 constexpr u8 kF7 = 0x68, kF9 = 0x6A;
 constexpr int kCodeRows = 12;
 
-class CursorCommands : public runtest::RunCore {
+class CursorCommands : public runtest::SourceRunCore {
  protected:
-  void SetUp() override {
-    runtest::RunCore::SetUp();
-    ResetSourceReader();
-  }
   void TearDown() override {
-    CodeViewFocus = 0;
-    ResetSourceReader();
-    ResetDwarf2Sections();
-    ResetDebugInfoStore();
-    SourceStepMode = 0;
-    ObjectKind = 16;
-    LoadFileName[0] = 0;
     CaseSensitiveNames = 1;
-    runtest::RunCore::TearDown();
+    runtest::SourceRunCore::TearDown();
   }
   // The program loaded with its source lines and run to main (source mode).
   void LoadToMain() {
