@@ -30,12 +30,6 @@ class HelpViewerTest : public FrameTest {
     HostInterface.showHelp = [](u32 context) { ShowHelpTopic(context); };
     ASSERT_TRUE(HelpViewer()) << "the help set is beside the program";
   }
-  static bool TopicExists(const QString& topic) {
-    const QString file = topic.section('#', 0, 0), anchor = topic.section('#', 1);
-    QFile f(HelpDirectory() + file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return anchor.isEmpty() || QString::fromUtf8(f.readAll()).contains("name=\"" + anchor + "\"");
-  }
 };
 
 TEST_F(HelpViewerTest, MenuCommandAndDialogOpenTheirTopics) {
@@ -63,7 +57,7 @@ TEST_F(HelpViewerTest, EveryContextAndLinkHasItsTopic) {
   THelpViewer* viewer = HelpViewer();
   // the contexts the program asks for
   for (unsigned context : {1002u, 2017u, 2053u, 1015u, 1127u, 1166u, 1109u, 1088u, 1094u})
-    EXPECT_TRUE(TopicExists(viewer->TopicOf(context))) << context;
+    EXPECT_TRUE(HelpTopicExists(viewer->TopicOf(context))) << context;
   // every built-in command's help index
   for (const char* command : {"L", "G", "T", "P", "BP", "D", "E", "W", "K", "U", "X", "TRC", "SYSC"}) {
     TypeLine(std::string("HELP ") + command);
@@ -78,7 +72,7 @@ TEST_F(HelpViewerTest, EveryContextAndLinkHasItsTopic) {
     const QString text = QString::fromUtf8(f.readAll());
     for (auto it = link.globalMatch(text); it.hasNext();) {
       const QString target = it.next().captured(1);
-      EXPECT_TRUE(TopicExists(target)) << page.toStdString() << " -> " << target.toStdString();
+      EXPECT_TRUE(HelpTopicExists(target)) << page.toStdString() << " -> " << target.toStdString();
     }
   }
 }

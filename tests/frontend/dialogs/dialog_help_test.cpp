@@ -45,12 +45,6 @@ class DialogHelpTest : public DataWindowTest {
     StartDemo();
     ASSERT_TRUE(HelpViewer()) << "the help set is beside the program";
   }
-  static bool TopicExists(const QString& topic) {
-    const QString file = topic.section('#', 0, 0), anchor = topic.section('#', 1);
-    QFile f(HelpDirectory() + file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return anchor.isEmpty() || QString::fromUtf8(f.readAll()).contains("name=\"" + anchor + "\"");
-  }
   static QAbstractButton* HelpButton(QDialog* d) {
     for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
       for (QAbstractButton* b : box->buttons())
@@ -144,7 +138,7 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
     EXPECT_EQ("ﾍﾙﾌﾟ(&H)", help->text().toStdString());
     help->click();
     EXPECT_EQ(c.topic, viewer->CurrentTopic().toStdString());
-    EXPECT_TRUE(TopicExists(c.topic));
+    EXPECT_TRUE(HelpTopicExists(c.topic));
     EXPECT_NE(QDialog::Accepted, dialog->result()) << "Help leaves the dialog open";
   }
   EXPECT_TRUE(boxes.empty());

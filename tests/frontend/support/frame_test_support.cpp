@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "frontend/app/app_main.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/host/help_viewer.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/window_table.h"
@@ -194,4 +196,11 @@ QImage FrameTest::SaveGrab(QWidget* widget, const std::string& name) const {
   QImage image = widget->grab().toImage();
   image.save(QString(KESTRAM_BINARY_DIR) + "/tests/artefacts/" + QString::fromStdString(name) + ".png");
   return image;
+}
+
+bool FrameTest::HelpTopicExists(const QString& topic) {
+  const QString file = topic.section('#', 0, 0), anchor = topic.section('#', 1);
+  QFile f(HelpDirectory() + file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return anchor.isEmpty() || QString::fromUtf8(f.readAll()).contains("name=\"" + anchor + "\"");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QString>
 #include <deque>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class FrameTest : public ::testing::Test {
   int Start(const std::vector<std::string>& arguments = {});
   // Lets posted events run.
   void Settle();
+  // Whether the help set holds the topic ("file.html" or "file.html#anchor").
+  static bool HelpTopicExists(const QString& topic);
   // Heartbeat ticks.
   void Tick(int ticks = 1);
   // Types a line into the core's command line.
