@@ -3,7 +3,9 @@
 // simulating thread) against the same run on the emulator library alone,
 // and the time of "P" by source line in the demo program (a step over a
 // call is two runs). The summary prints the CPU ratio, which should stay at
-// or below 1.1: the core sleeps on the emulator's stop instead of polling.
+// or below 1.1: the core sleeps on the emulator's stop instead of polling;
+// and what trace sampling adds to a plain "G" of a loop with memory
+// accesses, which should stay at or below 1.3 times "G ,/W".
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -111,32 +113,42 @@ void BM_DebuggerGoWait(benchmark::State& state) {
   }
 }
 
-// The loop with memory accesses run to its end by "G ,/W" (no trace) and by
-// a plain "G" (the trace samples every instruction): the CPU time of each.
+// The loop with memory accesses run to its end by "G ,/W" (no trace) or by
+// a plain "G" (the trace samples every instruction): the CPU time of the
+// run.
+double TouchingLoopCpu(bool traced) {
+  RegisterFile.r[10] = 0;
+  RegisterFile.r[11] = kTouchingTrips;
+  RegisterFile.r[3] = 0xFFEF00;
+  ProgramCounter = kLoop;
+  const double cpu0 = ProcessCpuSeconds();
+  Driver->TypeLine(traced ? "G" : "G ,/W");
+  Driver->AwaitIdle();
+  for (int beat = 0; TargetRunning() && beat < 3000; ++beat) {
+    usleep(20'000);
+    Driver->Heartbeat();
+  }
+  Driver->Heartbeat();  // the stop is reported
+  Driver->AwaitIdle();
+  const double cpu = ProcessCpuSeconds() - cpu0;
+  return RegisterFile.r[10] == kTouchingTrips ? cpu : 0;
+}
+
+// Both runs, one after the other in each round, so that a slower spell of
+// a shared machine falls on both alike: the best round of each.
 void BM_TouchingLoop(benchmark::State& state) {
   if (!StartCore()) return state.SkipWithError("the core did not start");
-  const bool traced = state.range(0) != 0;
   LoadTouchingLoop();
   for (auto _ : state) {
-    RegisterFile.r[10] = 0;
-    RegisterFile.r[11] = kTouchingTrips;
-    RegisterFile.r[3] = 0xFFEF00;
-    ProgramCounter = kLoop;
-    const double cpu0 = ProcessCpuSeconds();
-    Driver->TypeLine(traced ? "G" : "G ,/W");
-    Driver->AwaitIdle();
-    for (int beat = 0; TargetRunning() && beat < 3000; ++beat) {
-      usleep(20'000);
-      Driver->Heartbeat();
+    for (bool traced : {false, true}) {
+      const double cpu = TouchingLoopCpu(traced);
+      if (cpu == 0) return state.SkipWithError("the loop did not run to its end");
+      double& best = traced ? TracedCpu : UntracedCpu;
+      if (best == 0 || cpu < best) best = cpu;
     }
-    Driver->Heartbeat();  // the stop is reported
-    Driver->AwaitIdle();
-    const double cpu = ProcessCpuSeconds() - cpu0;
-    if (RegisterFile.r[10] != kTouchingTrips) return state.SkipWithError("the loop did not run to its end");
-    double& best = traced ? TracedCpu : UntracedCpu;
-    if (best == 0 || cpu < best) best = cpu;
-    state.counters["cpu_s"] = cpu;
   }
+  state.counters["untraced_cpu_s"] = UntracedCpu;
+  state.counters["traced_cpu_s"] = TracedCpu;
 }
 
 // "P" by source line through the demo's Fill (a call on every trip of its
@@ -166,7 +178,7 @@ void BM_StepOverSourceLine(benchmark::State& state) {
 
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DebuggerGoWait)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TouchingLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TouchingLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StepOverSourceLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
