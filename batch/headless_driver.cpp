@@ -314,6 +314,7 @@ void HeadlessDriver::RunInterpreter() {
 
 void HeadlessDriver::AwaitIdle() {
   while (running_ && !exited_ && !timedOut_ && !QuitFlag && !PendingMessageId && CoreWaitState == WaitBusy) {
+    if (onBusy) onBusy();
     u64 now = NowMs();
     if (now - lastBeatMs_ < kHeartbeatMs)
       std::this_thread::sleep_for(std::chrono::milliseconds(kHeartbeatMs - (now - lastBeatMs_)));

@@ -149,6 +149,8 @@ class HeadlessDriver {
   // message ("message") and time-limit action ("limit") as it happens, with
   // its UTF-8 text.
   std::function<void(const std::string& kind, const std::string& text)> onNotice;
+  // Called at every heartbeat while the core stays busy with a line.
+  std::function<void()> onBusy;
   // The whole session's command-area output since Start (UTF-8), as the
   // output history took it: every line, not only the last screen. With
   // notes, the texts given to AddTranscriptNote follow the line during which

@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
       PrintNotice(kind, text);
   };
   // The session's output is printed as it comes, without the blank rows the
-  // screen starts with, and ends with a line feed.
+  // screen starts with, and ends with a line feed; what the lines before
+  // printed shows while a line keeps the core busy.
+  driver.onBusy = [] { std::fflush(stdout); };
   bool wroteOutput = false;
   char lastOutput = 0;
   driver.StreamTranscript(

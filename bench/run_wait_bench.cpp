@@ -2,21 +2,31 @@
 // spends on a long foreground "G ,/W" (the core's run loop beside the
 // simulating thread) against the same run on the emulator library alone,
 // and the time of "P" by source line in the demo program (a step over a
-// call is two runs). The summary prints the CPU ratio, which should stay at
-// or below 1.1: the core sleeps on the emulator's stop instead of polling;
-// and what trace sampling adds to a plain "G" of a loop with memory
-// accesses, which should stay at or below 1.3 times "G ,/W".
+// call is two runs) beside GDB's "next" over the same lines. The summary
+// prints the CPU ratio, which should stay at or below 1.1: the core sleeps
+// on the emulator's stop instead of polling; the step times, where "P"
+// should be no slower than "next", also on a loaded machine (run with
+// KESTRAM_BENCH_BUSY=8 for eight busy processes beside the steps); and what
+// trace sampling adds to a plain "G" of a loop with memory accesses, which
+// should stay at or below 1.3 times "G ,/W".
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "batch/headless_driver.h"
+#include "bench/v850_tools.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
@@ -38,6 +48,33 @@ constexpr u32 kTouchingTrips = 20'000'000;  // 100 million instructions
 HeadlessDriver* Driver = nullptr;
 std::string Directory;
 double AloneCpu = 0, DebuggerCpu = 0, UntracedCpu = 0, TracedCpu = 0;
+double StepUs = 0, GdbNextUs = 0;
+
+// Processes that keep cores busy while they live, as many as
+// KESTRAM_BENCH_BUSY asks for (none by default).
+class BusyMachine {
+ public:
+  BusyMachine() {
+    const char* count = std::getenv("KESTRAM_BENCH_BUSY");
+    for (int i = 0, n = count ? std::atoi(count) : 0; i < n && i < 64; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::atomic<unsigned> spins{0};
+        for (;;) spins.fetch_add(1, std::memory_order_relaxed);
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyMachine() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  BusyMachine(const BusyMachine&) = delete;
+  BusyMachine& operator=(const BusyMachine&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -157,7 +194,9 @@ void BM_StepOverSourceLine(benchmark::State& state) {
   if (!StartCore()) return state.SkipWithError("the core did not start");
   Driver->TypeLine("L demo.elf");
   Driver->AwaitIdle();
+  BusyMachine busy;
   int steps = 0;
+  std::chrono::steady_clock::duration stepping{};
   for (auto _ : state) {
     if (steps % 30 == 0) {
       state.PauseTiming();
@@ -167,11 +206,53 @@ void BM_StepOverSourceLine(benchmark::State& state) {
       Driver->AwaitIdle();
       state.ResumeTiming();
     }
+    const auto t0 = std::chrono::steady_clock::now();
     Driver->TypeLine("P");
     Driver->AwaitIdle();
+    stepping += std::chrono::steady_clock::now() - t0;
     ++steps;
   }
   state.counters["steps"] = steps;
+  if (steps > 0) StepUs = std::chrono::duration<double, std::micro>(stepping).count() / steps;
+}
+
+// The wall time of the whole GDB process that stops at Fill and steps over
+// `nexts` lines of it, showing each as "P" does.
+double GdbSeconds(const std::string& gdb, int nexts) {
+  const std::string script = Directory + "/next" + std::to_string(nexts) + ".gdb";
+  if (FILE* f = std::fopen(script.c_str(), "wb")) {
+    std::fprintf(f, "directory %s/examples/demo\ntarget sim --memory-region 0xff8000,0x6000\nload\nbreak Fill\nrun\n",
+                 KESTRAM_SOURCE_DIR);
+    for (int i = 0; i < nexts; ++i) std::fputs("next\n", f);
+    std::fclose(f);
+  }
+  const std::string elf = Directory + "/demo.elf";
+  const char* const argv[] = {gdb.c_str(), "-nx", "-batch", "-x", script.c_str(), elf.c_str(), nullptr};
+  const auto t0 = std::chrono::steady_clock::now();
+  if (benchtools::RunQuietly(argv) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// GDB's "next" over the lines "P" steps: a process that steps 30 lines
+// against one that stops at Fill only, the median of eleven pairs.
+void BM_GdbNext(benchmark::State& state) {
+  if (!StartCore()) return state.SkipWithError("the core did not start");
+  std::string gdb = benchtools::FindV850Tool("v850-elf-gdb");
+  if (gdb.empty() && benchtools::IsExecutable("/opt/v850-gdb/bin/v850-elf-gdb")) gdb = "/opt/v850-gdb/bin/v850-elf-gdb";
+  if (gdb.empty()) return state.SkipWithError("no v850-elf-gdb");
+  constexpr int kNexts = 30;
+  BusyMachine busy;
+  for (auto _ : state) {
+    std::vector<double> perNext;
+    for (int i = 0; i < 11; ++i) {
+      const double bare = GdbSeconds(gdb, 0), stepping = GdbSeconds(gdb, kNexts);
+      if (bare < 0 || stepping < 0) return state.SkipWithError("gdb failed");
+      perNext.push_back((stepping - bare) / kNexts);
+    }
+    std::sort(perNext.begin(), perNext.end());
+    GdbNextUs = perNext[perNext.size() / 2] * 1e6;
+    state.counters["next_us"] = GdbNextUs;
+  }
 }
 
 }  // namespace
@@ -179,7 +260,8 @@ void BM_StepOverSourceLine(benchmark::State& state) {
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DebuggerGoWait)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TouchingLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_StepOverSourceLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_StepOverSourceLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_GdbNext)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -187,6 +269,9 @@ int main(int argc, char** argv) {
   if (AloneCpu > 0 && DebuggerCpu > 0)
     std::printf("G ,/W CPU %.3f s, library alone %.3f s: ratio %.2f (aim <= 1.10)\n", DebuggerCpu, AloneCpu,
                 DebuggerCpu / AloneCpu);
+  if (StepUs > 0 && GdbNextUs > 0)
+    std::printf("P by source line %.0f us, GDB's next %.0f us: ratio %.2f (aim <= 1.00)%s\n", StepUs, GdbNextUs,
+                StepUs / GdbNextUs, std::getenv("KESTRAM_BENCH_BUSY") ? ", beside busy processes" : "");
   if (UntracedCpu > 0 && TracedCpu > 0)
     std::printf("loop with accesses: G CPU %.3f s (trace sampling), G ,/W %.3f s: ratio %.2f (aim <= 1.30)\n",
                 TracedCpu, UntracedCpu, TracedCpu / UntracedCpu);

@@ -1,9 +1,14 @@
 // kestram-headless as a batch tool: the demo runs without an error, init.mcr
-// runs before the first line, the whole session is printed, boxes and status
+// runs before the first line, the whole session is printed (what is printed
+// shows while a later line still runs), boxes and status
 // texts reach standard error (or the output with --inline), time limits send
 // Esc and end the session, and the exit status tells how it ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -108,6 +113,47 @@ TEST(HeadlessBatch, BoxesShownBeforeTheCoreStartsReachStandardError) {
     EXPECT_EQ(c.status, r.status) << c.name;
     EXPECT_NE(std::string::npos, r.err.find(c.box)) << c.name << ": " << r.err;
   }
+}
+
+TEST(HeadlessBatch, WhatEarlierLinesPrintedShowsWhileALineRuns) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+  WriteFileBytes(dir.File("input.txt"), std::string("PF 'before the run'\n") + kEndlessLoop + "G ,/W\n");
+  int pipeEnds[2];
+  ASSERT_EQ(0, pipe(pipeEnds));
+  const std::string directory = dir.path();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    const int input = open("input.txt", O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (input < 0 || null < 0) _exit(127);
+    dup2(input, 0);
+    dup2(pipeEnds[1], 1);
+    dup2(null, 2);
+    close(pipeEnds[0]);
+    execl(KESTRAM_HEADLESS_BINARY, KESTRAM_HEADLESS_BINARY, "--time-limit=30,40", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  close(pipeEnds[1]);
+  // The run goes on for half a minute; the first line's output is read
+  // long before.
+  std::string out;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (out.find("'before the run'before the run\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(pipeEnds[0]);
+  EXPECT_NE(std::string::npos, out.find("'before the run'before the run\n")) << out;
 }
 
 TEST(HeadlessBatch, TimeLimitsSendEscAndEndTheSession) {
