@@ -61,9 +61,9 @@ class TraceBuffer {
   void Trigger();
   // clock: CPU clocks since sampling started.
   void RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock);
-  // An access of the newest fetch's instruction; kind as FetchRecord's
-  // `access`.
-  void RecordAccess(uint32_t addr, uint32_t value, uint8_t kind, uint64_t clock);
+  // An access of the newest fetch's instruction (at its clock); kind as
+  // FetchRecord's `access`.
+  void RecordAccess(uint32_t addr, uint32_t value, uint8_t kind);
   // A batch of fetches (and accesses) in order, each at clock_base + its
   // clock.
   void RecordFetches(const v850sim::FetchRecord* records, unsigned count);
@@ -107,7 +107,8 @@ class TraceBuffer {
   uint32_t count_ = 0;
   bool frame_has_access_ = true;  // the newest frame cannot take a joining access
   uint32_t fetch_pc_ = 0;  // the newest fetch's PC
-  uint64_t last_clock_ = 0;
+  uint64_t last_clock_ = 0;               // the newest frame's clock
+  v850sim::RecordClock record_clock_;    // of the records made into frames
   uint16_t delay_ = 0x4000;
   uint8_t shift_ = 0;  // log2 of the tag-counter divider
   bool add_ = false;

@@ -15,13 +15,14 @@
 // A trace event (trigger ids 1-5) starts the delay: `delay` further frames
 // are recorded, then sampling stops until the trace is switched on again.
 //
-// Sampling itself only keeps records: a fetch (PC, first halfwords, clock)
-// or an access (address, value, kind, clock) each, in a ring of its own
-// that holds the records of more than 32768 frames. Records become frames
-// when the trace is read (or its tag mode changes): only the frames that
-// are read cost their stamps and joins. While nothing but a trace event can
-// end sampling, the CPU writes the records itself; otherwise they come one
-// by one, counted into frames as they come so that the delay can end.
+// Sampling itself only keeps records of eight bytes: a fetch (PC, first
+// halfwords, cost in clocks), an access (address, value, kind) or a clock
+// now and then, in a ring of its own that holds the records of more than
+// 32768 frames. Records become frames when the trace is read (or its tag
+// mode changes): only the frames that are read cost their stamps and joins.
+// While nothing but a trace event can end sampling, the CPU writes the
+// records itself; otherwise they come one by one, counted into frames as
+// they come so that the delay can end.
 #include <algorithm>
 
 #include "emulator/target_state.h"
@@ -48,15 +49,18 @@ uint16_t AccessStatus(uint8_t kind) {
 
 constexpr uint16_t kFetchStatus = ZYN_TF_FETCH | (ZYN_TF_SIZE_NONE << ZYN_TF_SIZE_SHIFT);
 
-inline uint8_t KindOf(const TraceRecord& r) { return static_cast<uint8_t>(r.clock >> v850sim::kRecordKindShift); }
+// Only a fetch takes a joining access.
+inline bool IsFetch(const TraceRecord& r) { return v850sim::RecordTag(r) < v850sim::kFirstAccessTag; }
 
 // Records before the oldest one made into frames that tell the state it
-// starts in (the previous clock, the fetch an access belongs to).
-constexpr size_t kContext = 64;
-// Frames are at least half the records (a record without a frame of its own
-// is an access joining the fetch record just before it), so the newest
-// kRecordSlots - kContext records always make a whole ring of frames.
-constexpr size_t kRecordSlots = 2 * ZYN_TRACE_FRAMES + 2 * kContext;
+// starts in: they reach back to a clock record, and so to the fetch an
+// access belongs to.
+constexpr size_t kContext = size_t{v850sim::kMaxInsnsBetweenClocks} * v850sim::kMaxRecordsPerInsn + 2;
+// Frames are at least a third of the records (a record without a frame of
+// its own is an access joining the fetch just before it, or a clock record
+// before a fetch), so the newest kRecordSlots - kContext records always make
+// a whole ring of frames.
+constexpr size_t kRecordSlots = 3 * ZYN_TRACE_FRAMES + 2 * kContext;
 
 }  // namespace
 
@@ -80,6 +84,7 @@ void TraceBuffer::Switch(bool on) {
     fetch_pc_ = 0;
     clock_base = 0;
     last_clock_ = 0;
+    record_clock_ = {};
     opened_ = false;
   }
   on_ = on;
@@ -108,10 +113,13 @@ inline void TraceBuffer::Append(const TraceRecord& record) {
   opened_ = false;  // positions move
 }
 
+// A fetch heard of alone comes with its clock, not its cost: its record
+// costs nothing and follows a clock record.
 void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
   last_has_access_ = true;
   if (!Sampling()) return;
-  Append({pc, fetch, clock & v850sim::kRecordClockMask});
+  Append(v850sim::ClockRecord(clock));
+  Append({pc & v850sim::kRecordAddressMask, fetch});
   last_has_access_ = false;
   AfterFrame();
 }
@@ -119,11 +127,13 @@ void TraceBuffer::RecordFetch(uint32_t pc, uint32_t fetch, uint64_t clock) {
 // The first access of an instruction joins its fetch's frame (even when
 // sampling stopped right after that frame); every further one is a frame of
 // its own.
-void TraceBuffer::RecordAccess(uint32_t addr, uint32_t value, uint8_t kind, uint64_t clock) {
+// An access is at its fetch's clock.
+void TraceBuffer::RecordAccess(uint32_t addr, uint32_t value, uint8_t kind) {
   const bool joins = !last_has_access_;
   if (!joins && !Sampling()) return;
   last_has_access_ = true;
-  Append({addr, value, (clock & v850sim::kRecordClockMask) | uint64_t{kind} << v850sim::kRecordKindShift});
+  Append({(addr & v850sim::kRecordAddressMask) | uint32_t{v850sim::AccessTag(kind)} << v850sim::kRecordTagShift,
+          value});
   if (!joins) AfterFrame();
 }
 
@@ -131,7 +141,7 @@ void TraceBuffer::RecordFetches(const v850sim::FetchRecord* records, unsigned co
   for (unsigned i = 0; i < count; ++i) {
     const v850sim::FetchRecord& r = records[i];
     if (r.access == 0) RecordFetch(r.pc, r.fetch, clock_base + r.cycles);
-    else RecordAccess(r.addr, r.fetch, r.access, clock_base + r.cycles);
+    else RecordAccess(r.addr, r.fetch, r.access);
   }
 }
 
@@ -150,7 +160,7 @@ void TraceBuffer::Published(size_t end) {
     end -= kRecordSlots;
   }
   write_ = end;
-  last_has_access_ = KindOf(records_[(write_ + kRecordSlots - 1) % kRecordSlots]) != 0;
+  last_has_access_ = !IsFetch(records_[(write_ + kRecordSlots - 1) % kRecordSlots]);
   opened_ = false;  // positions move
 }
 
@@ -195,36 +205,37 @@ void TraceBuffer::MakeFrames() {
   uint64_t from = framed_;
   if (recorded_ - from > kRecordSlots - kContext) {
     // Some of them were written over: the newest alone fill the ring of
-    // frames, starting from the state the record before them leaves.
+    // frames, starting from the state the records before them leave, read
+    // from the last clock record before them on.
     from = recorded_ - (kRecordSlots - kContext);
     head_ = count_ = 0;
-    const TraceRecord& before = at(from - 1);
-    last_clock_ = before.clock & v850sim::kRecordClockMask;
-    frame_has_access_ = KindOf(before) != 0;
-    for (uint64_t i = from; i-- > 0 && from - i <= kContext;) {
-      if (KindOf(at(i)) == 0) {
-        fetch_pc_ = at(i).word;
-        break;
-      }
+    uint64_t start = from - 1;
+    while (start > 0 && from - start < kContext && v850sim::RecordTag(at(start)) != v850sim::kClockTag) --start;
+    for (uint64_t i = start; i < from; ++i) {
+      if (record_clock_.Read(at(i)) == 0) fetch_pc_ = at(i).word & v850sim::kRecordAddressMask;
     }
+    last_clock_ = record_clock_.fetch;
+    frame_has_access_ = !IsFetch(at(from - 1));
   }
   for (uint64_t i = from; i < recorded_; ++i) {
     const TraceRecord& r = at(i);
-    const uint8_t kind = KindOf(r);
-    const uint64_t clock = r.clock & v850sim::kRecordClockMask;
+    const uint8_t kind = record_clock_.Read(r);
+    if (kind == v850sim::kClockTag) continue;
+    const uint64_t clock = record_clock_.fetch;
+    const uint32_t word = r.word & v850sim::kRecordAddressMask;
     if (kind == 0) {
-      fetch_pc_ = r.word;
-      frames_[NextSlot(head_, count_)] = {r.word, r.data, 0, 0, StampAt(clock, last_clock_, add_, shift_), kFetchStatus};
+      fetch_pc_ = word;
+      frames_[NextSlot(head_, count_)] = {word, r.data, 0, 0, StampAt(clock, last_clock_, add_, shift_), kFetchStatus};
       frame_has_access_ = false;
     } else if (!frame_has_access_) {
       frame_has_access_ = true;
       if (count_ == 0) continue;  // its fetch's frame was written over
       Frame& f = frames_[(head_ + count_ - 1) % ZYN_TRACE_FRAMES];
-      f.access_address = r.word;
+      f.access_address = word;
       f.access_data = r.data;
       f.status = static_cast<uint16_t>(AccessStatus(kind) | ZYN_TF_FETCH);
     } else {
-      frames_[NextSlot(head_, count_)] = {fetch_pc_, 0, r.word, r.data, StampAt(clock, last_clock_, add_, shift_),
+      frames_[NextSlot(head_, count_)] = {fetch_pc_, 0, word, r.data, StampAt(clock, last_clock_, add_, shift_),
                                           AccessStatus(kind)};
     }
   }

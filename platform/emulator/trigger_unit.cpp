@@ -147,7 +147,7 @@ void BusObserver::OnFetches(const v850sim::FetchRecord* records, unsigned count)
   for (unsigned i = 0; i < count; ++i) {
     const v850sim::FetchRecord& r = records[i];
     if (r.access != 0) {
-      t.trace.RecordAccess(r.addr, r.fetch, r.access, t.trace.clock_base + r.cycles);
+      t.trace.RecordAccess(r.addr, r.fetch, r.access);
       continue;
     }
     t.trace.RecordFetch(r.pc, r.fetch, t.trace.clock_base + r.cycles);
@@ -172,7 +172,7 @@ void BusObserver::CloseRecords(v850sim::TraceRecord* up_to) { g_target->trace.Cl
 
 bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool write) {
   Target& t = *g_target;
-  t.trace.RecordAccess(addr, value, static_cast<uint8_t>(size | (write ? v850sim::kAccessWrite : 0)), TraceClock(t));
+  t.trace.RecordAccess(addr, value, static_cast<uint8_t>(size | (write ? v850sim::kAccessWrite : 0)));
   if ((t.active_triggers & kAccessIds) == 0) return false;
   bool traced = false, stop = false;
   for (int id = 3; id <= 9; ++id) {

@@ -32,7 +32,8 @@ bool Cpu::Impl::DecodeAt(uint32_t pc, Insn& slot, bool ignore_break) {
     fault_addr = (pc + got) & kAddressMask;
     return false;
   }
-  d.pc = pc;
+  // The dearest instruction (a V850 DIVH) costs 36 clocks.
+  d.record_word = pc | uint32_t(d.cycles & kRecordCostMask) << kRecordTagShift;
   d.fetch = uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
   // An instruction (or its fetch's halfwords) running into the next page:
   // that page's writes must reach the cache too.

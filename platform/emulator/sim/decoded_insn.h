@@ -48,10 +48,9 @@ struct Insn {
   uint16_t list;   // PREPARE/DISPOSE register list as a bit per register r20..r31
   uint32_t imm;    // immediate or displacement, already extended
   uint32_t imm2;   // second immediate (PREPARE's ep value)
-  // Its fetch as an observer hears of it, in the order of a TraceRecord's
-  // first two fields: its address, and the first two halfwords there (the
-  // low half is the first).
-  uint32_t pc;
+  // Its fetch record (see TraceRecord): its address and cost, and the
+  // first two halfwords there (the low half is the first).
+  uint32_t record_word;
   uint32_t fetch;
 };
 
@@ -59,8 +58,5 @@ struct Insn {
 // available, little-endian). Fills in every field; unknown encodings give
 // kIllegal with len 2.
 void DecodeInsn(const uint8_t* code, Cpu::Isa isa, Insn& out);
-
-// Cost in CPU clocks of a taken conditional branch beyond the base cost.
-constexpr unsigned kTakenBranchExtra = 2;
 
 }  // namespace v850sim

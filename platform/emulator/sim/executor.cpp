@@ -40,9 +40,8 @@ constexpr uint32_t kArith = kPswZ | kPswS | kPswOV | kPswCY;
 constexpr uint32_t kLogic = kPswZ | kPswS | kPswOV;  // CY unchanged
 constexpr uint64_t kPollInterval = 4096;
 
-// A fetch record starts with the decoded instruction's address and fetch,
-// copied in one go.
-static_assert(offsetof(Insn, fetch) == offsetof(Insn, pc) + 4);
+// A fetch record is the decoded instruction's, copied in one go.
+static_assert(offsetof(Insn, fetch) == offsetof(Insn, record_word) + 4);
 static_assert(offsetof(TraceRecord, word) == 0 && offsetof(TraceRecord, data) == 4);
 
 struct CondTable {
@@ -205,7 +204,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 // A data access recorded after its instruction's fetch (the fetch left room).
 #define V850_RECORD_ACCESS(addr, value, kind)                                     \
   do {                                                                           \
-    *rec++ = {(addr), (value), cyc | uint64_t(kind) << kRecordKindShift};        \
+    *rec++ = {(addr) | uint32_t{AccessTag(kind)} << kRecordTagShift, (value)};   \
   } while (0)
 
 // Memory accesses. Addresses are aligned down and masked to 24 bits.
@@ -256,8 +255,7 @@ Stop Cpu::Impl::Execute(uint64_t max_insns, const std::atomic<bool>* stop_flag) 
 // than its records' room.)
 #define V850_RECORD_FETCH()                                                       \
   do {                                                                           \
-    std::memcpy(rec, &in->pc, 8); /* pc and fetch */                             \
-    rec->clock = cyc;                                                            \
+    std::memcpy(rec, &in->record_word, 8);                                       \
     ++rec;                                                                       \
   } while (0)
 
@@ -324,19 +322,26 @@ chunk_end:
   }
   chunk = remaining < kPollInterval ? remaining : kPollInterval;
   if constexpr (kRecorded) {
-    // No more instructions than the window has room for at the most
-    // records each; a window without room for one gives way to the next.
-    uint64_t room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+    // A chunk starts with a clock record and has no more instructions than
+    // the window has room for at the most records each, nor than may come
+    // between two clock records; a window without room for one gives way
+    // to the next.
+    auto room_in = [](const TraceRecord* from, const TraceRecord* to) -> uint64_t {
+      return to - from > 1 ? uint64_t(to - from - 1) / kMaxRecordsPerInsn : 0;
+    };
+    uint64_t room = room_in(rec, rec_end);
     if (room == 0) {
       const RecordWindow w = observer->MoreRecords(rec);
       rec = w.next;
       rec_end = w.end;
-      room = uint64_t(rec_end - rec) / kMaxRecordsPerInsn;
+      room = room_in(rec, rec_end);
       // an observer that takes records and gives no room would have the
       // loop write past its window: a fault of the observer, not the program
       if (room == 0) std::abort();
     }
+    if (room > kMaxInsnsBetweenClocks) room = kMaxInsnsBetweenClocks;
     if (chunk > room) chunk = room;
+    *rec++ = ClockRecord(cyc);
   }
   remaining -= chunk;
   budget = chunk;
@@ -441,6 +446,7 @@ L_Bcond:
   if (Cond(in->r3, psw)) {
     pc = (pc + in->imm) & kPcMask;
     cyc += kTakenBranchExtra;
+    if constexpr (kRecorded) rec[-1].word |= uint32_t{kTakenTag} << kRecordTagShift;
   } else {
     pc += 2;
   }

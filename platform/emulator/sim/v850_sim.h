@@ -112,20 +112,63 @@ struct FetchRecord {
 };
 constexpr uint8_t kAccessWrite = 0x80;
 
-// One fetch or data access as the CPU writes it into a recording observer's
-// memory (see Observer::TakesRecords).
+// Cost in CPU clocks of a taken conditional branch beyond its base cost.
+constexpr unsigned kTakenBranchExtra = 2;
+
+// One fetch, data access or clock as the CPU writes it into a recording
+// observer's memory (see Observer::TakesRecords), eight bytes each. The top
+// byte of `word` (its tag) tells which:
+// - below kFirstAccessTag, a fetch: the instruction's cost in clocks (bits
+//   0-5), and kTakenTag when it cost kTakenBranchExtra more (a taken
+//   conditional branch); the next instruction starts that much later;
+// - AccessTag(kind), a data access of the instruction fetched before it;
+// - kClockTag, the clock before the next fetch (bits 32-55 in word's low 24
+//   bits, the low 32 bits in data).
+// A RecordClock follows the clock through them.
 struct TraceRecord {
-  uint32_t word;   // a fetch's PC; an access's address
-  uint32_t data;   // a fetch's first two halfwords (as OnFetch's); an access's value
-  uint64_t clock;  // the clock before the instruction plus the window's offset;
-                   // the top byte holds an access's kind (as FetchRecord's
-                   // `access`), 0 for a fetch
+  uint32_t word;  // a fetch's PC or an access's address (24 bits), and the tag
+  uint32_t data;  // a fetch's first two halfwords (as OnFetch's); an access's value
 };
-constexpr unsigned kRecordKindShift = 56;
-constexpr uint64_t kRecordClockMask = (uint64_t{1} << kRecordKindShift) - 1;
+constexpr unsigned kRecordTagShift = 24;
+constexpr uint32_t kRecordAddressMask = (uint32_t{1} << kRecordTagShift) - 1;
+constexpr uint8_t kRecordCostMask = 0x3F;
+constexpr uint8_t kTakenTag = 0x40;
+constexpr uint8_t kFirstAccessTag = 0x80;
+constexpr uint8_t kClockTag = 0xFF;
+// The tag of an access of the given kind (as FetchRecord's `access`).
+constexpr uint8_t AccessTag(uint8_t kind) {
+  return uint8_t(kFirstAccessTag | (kind & 7) | ((kind & kAccessWrite) ? 0x40 : 0));
+}
+inline uint8_t RecordTag(const TraceRecord& r) { return uint8_t(r.word >> kRecordTagShift); }
+inline TraceRecord ClockRecord(uint64_t clock) {
+  return {uint32_t(clock >> 32 & kRecordAddressMask) | uint32_t{kClockTag} << kRecordTagShift, uint32_t(clock)};
+}
+
+// Reads records in the order they were written and keeps their clock.
+struct RecordClock {
+  uint64_t next = 0;   // the clock before the next instruction
+  uint64_t fetch = 0;  // the clock before the instruction fetched last
+  // The record's kind: 0 a fetch, an access's kind (as FetchRecord's
+  // `access`) or kClockTag. A fetch or access is at `fetch`.
+  uint8_t Read(const TraceRecord& r) {
+    const uint8_t tag = RecordTag(r);
+    if (tag < kFirstAccessTag) {
+      fetch = next;
+      next += (tag & kRecordCostMask) + ((tag & kTakenTag) ? kTakenBranchExtra : 0);
+      return 0;
+    }
+    if (tag == kClockTag) {
+      next = uint64_t(r.word & kRecordAddressMask) << 32 | r.data;
+      return kClockTag;
+    }
+    return uint8_t((tag & 7) | ((tag & 0x40) ? kAccessWrite : 0));
+  }
+};
 // The most records one instruction writes: PREPARE and DISPOSE fetch and
 // move up to 12 words.
 constexpr unsigned kMaxRecordsPerInsn = 13;
+// A clock record comes first and at least this often (in instructions).
+constexpr unsigned kMaxInsnsBetweenClocks = 512;
 
 // Where a recording observer takes its records.
 struct RecordWindow {
@@ -165,11 +208,11 @@ class Observer {
   // nothing during that run: the CPU writes a record of every fetch and data
   // access, in order, into the observer's memory, which must then stay put
   // until the run returns. It starts at OpenRecords' window and never
-  // writes past a window's end; only when fewer than kMaxRecordsPerInsn
+  // writes past a window's end; only when fewer than kMaxRecordsPerInsn + 1
   // records fit before the end does it hand over what it wrote with
   // MoreRecords (up_to: behind the last record) and go on in the window
-  // that returns, which must have room for kMaxRecordsPerInsn records at
-  // least. It hands over the rest with CloseRecords before Run returns.
+  // that returns, which must have room for kMaxRecordsPerInsn + 1 records
+  // at least. It hands over the rest with CloseRecords before Run returns.
   // Steps still use the calls above.
   virtual bool TakesRecords() const { return false; }
   virtual RecordWindow OpenRecords() { return {}; }

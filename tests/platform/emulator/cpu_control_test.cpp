@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cpu_test_util.h"
+#include "emulator/sim/decoded_insn.h"
 
 namespace {
 
@@ -177,6 +178,22 @@ TEST(CpuControl, CycleModel) {
   EXPECT_EQ(chip.cpu.Cycles(), 1u + (1 + 3) + (1 + 1) + 1);
 }
 
+TEST(CpuControl, NoInstructionCostsMoreThanATraceRecordHolds) {
+  // A fetch record keeps its instruction's cost in six bits.
+  const uint16_t seconds[] = {0x0000, 0x0001, 0x00FF, 0x0FFF, 0x8000, 0xFFFF};
+  for (auto isa : {Cpu::Isa::V850, Cpu::Isa::V850E}) {
+    for (uint32_t first = 0; first <= 0xFFFF; ++first) {
+      for (uint16_t second : seconds) {
+        const uint8_t code[8] = {uint8_t(first), uint8_t(first >> 8), uint8_t(second), uint8_t(second >> 8),
+                                 0xFF, 0xFF, 0xFF, 0xFF};
+        v850sim::Insn insn{};
+        v850sim::DecodeInsn(code, isa, insn);
+        ASSERT_LE(insn.cycles, v850sim::kRecordCostMask) << std::hex << first << ' ' << second;
+      }
+    }
+  }
+}
+
 struct WatchWrites : v850sim::Observer {
   uint32_t addr;
   std::vector<uint32_t> fetches, words;
@@ -213,12 +230,13 @@ TEST(CpuControl, ObserverSeesEveryFetchAndAccessAndCanStop) {
   EXPECT_EQ(obs.fetches.size(), 3u);
 }
 
-// A record window with room for one instruction and a little more, so that
-// a recording run asks for the next one every few instructions; the records
-// go to `take` as they are handed over.
+// A record window with room for a clock and one instruction and a little
+// more, so that a recording run asks for the next one every few
+// instructions; the records go to `take` as they are handed over.
 struct SmallWindow {
-  static constexpr uint64_t kOffset = 1000;  // the records' clocks count from here
-  v850sim::TraceRecord slots[v850sim::kMaxRecordsPerInsn + 2];
+  // the records' clocks count from here, beyond what 32 bits hold
+  static constexpr uint64_t kOffset = uint64_t{0x5A} << 40 | 1000;
+  v850sim::TraceRecord slots[v850sim::kMaxRecordsPerInsn + 3];
   v850sim::RecordWindow Open() { return {slots, std::end(slots), kOffset}; }
   template <class Take>
   void Drain(const v850sim::TraceRecord* up_to, Take take) {
@@ -228,23 +246,28 @@ struct SmallWindow {
   template <class Take>
   v850sim::RecordWindow More(const v850sim::TraceRecord* up_to, Take take) {
     // Asked for only when an instruction might not fit.
-    EXPECT_LT(std::end(slots) - up_to, static_cast<ptrdiff_t>(v850sim::kMaxRecordsPerInsn));
+    EXPECT_LT(std::end(slots) - up_to, static_cast<ptrdiff_t>(v850sim::kMaxRecordsPerInsn + 1));
     Drain(up_to, take);
     return Open();
   }
 };
 
 // An observer that takes its records through a SmallWindow and hands each
-// to Take.
+// fetch and access to Take with its kind (0 a fetch) and clock.
 struct WindowedObserver : v850sim::Observer {
   SmallWindow window;
-  virtual void Take(const v850sim::TraceRecord& r) = 0;
+  v850sim::RecordClock clock;
+  virtual void Take(const v850sim::TraceRecord& r, uint8_t kind, uint64_t at) = 0;
+  void Read(const v850sim::TraceRecord& r) {
+    const uint8_t kind = clock.Read(r);
+    if (kind != v850sim::kClockTag) Take(r, kind, clock.fetch);
+  }
   v850sim::RecordWindow OpenRecords() override { return window.Open(); }
   v850sim::RecordWindow MoreRecords(v850sim::TraceRecord* up_to) override {
-    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+    return window.More(up_to, [this](const v850sim::TraceRecord& r) { Read(r); });
   }
   void CloseRecords(v850sim::TraceRecord* up_to) override {
-    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Take(r); });
+    window.Drain(up_to, [this](const v850sim::TraceRecord& r) { Read(r); });
   }
 };
 
@@ -293,10 +316,10 @@ struct ClockProbe : WindowedObserver {
   bool TakesRecords() const override { return records; }
   // A record's clock counts from the window's offset; an access belongs to
   // the instruction of the fetch before it.
-  void Take(const v850sim::TraceRecord& r) override {
-    const uint64_t clock = (r.clock & v850sim::kRecordClockMask) - SmallWindow::kOffset;
-    const bool fetch = (r.clock >> v850sim::kRecordKindShift) == 0;
-    seen.push_back({fetch, r.word, clock, fetch ? fetches : fetches - 1});
+  void Take(const v850sim::TraceRecord& r, uint8_t kind, uint64_t at) override {
+    const bool fetch = kind == 0;
+    seen.push_back({fetch, r.word & v850sim::kRecordAddressMask, at - SmallWindow::kOffset,
+                    fetch ? fetches : fetches - 1});
     if (fetch) ++fetches;
   }
 };
@@ -444,8 +467,8 @@ struct FetchLog : WindowedObserver {
   bool OnAccess(uint32_t, uint32_t, unsigned, bool) override { return false; }
   bool TakesFetchBatches() const override { return delivery == Delivery::kBatches; }
   bool TakesRecords() const override { return delivery == Delivery::kRecords; }
-  void Take(const v850sim::TraceRecord& r) override {
-    if ((r.clock >> v850sim::kRecordKindShift) == 0) OnFetch(r.word, r.data);
+  void Take(const v850sim::TraceRecord& r, uint8_t kind, uint64_t) override {
+    if (kind == 0) OnFetch(r.word & v850sim::kRecordAddressMask, r.data);
   }
 };
 
