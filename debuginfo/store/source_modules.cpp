@@ -379,6 +379,9 @@ const char* AddressToLine(u32 address, u32* line) {
   NearestFollowingModule = 0xFFFF;
   if (ModuleCount == 0) return nullptr;
   u32 bestDistance = 0xFFFFFFFFu;
+  // Modules overlap where a unit's code holds lines of a header (inlined
+  // functions): the nearest line below is the closest entry of any module.
+  u32 lowerDistance = 0xFFFFFFFFu;
   for (u32 i = 0; i < ModuleCount; ++i) {
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
@@ -403,11 +406,16 @@ const char* AddressToLine(u32 address, u32* line) {
       }
       continue;
     }
-    NearestLowerLine = e->line;
-    ModuleName(m, LineFileName, sizeof LineFileName);
     if (e->address == address) {
+      NearestLowerLine = e->line;
+      ModuleName(m, LineFileName, sizeof LineFileName);
       if (line) *line = e->line;
       return LineFileName;
+    }
+    if (address - e->address < lowerDistance) {
+      lowerDistance = address - e->address;
+      NearestLowerLine = e->line;
+      ModuleName(m, LineFileName, sizeof LineFileName);
     }
     if (low + 1 < m->lineCount) {
       const LineEntry* next = OpenEntry(low + 1);

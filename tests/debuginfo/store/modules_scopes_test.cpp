@@ -89,6 +89,34 @@ TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
   EXPECT_EQ(nullptr, AddressToNearestLine(0x50, &line));
 }
 
+// A header's inlined lines make its module overlap the unit's: an address
+// between entries takes the closest entry below it, whichever module holds
+// it (a caller's return address after an inlined body further up).
+TEST_F(Modules, NearestLowerLineIsTheClosestOfOverlappingModules) {
+  Module("unit.c", {{20, 0x100}, {21, 0x140}, {22, 0x150}, {30, 0x200}});
+  Module("helper.h", {{8, 0x110}, {11, 0x118}, {9, 0x1F0}});
+  SortSymbols();
+  struct Case {
+    u32 address;
+    const char* file;
+    u32 line;
+  };
+  const Case cases[] = {
+      {0x14A, "UNIT.C", 21},      // unit.c 0x140, not helper.h 0x118
+      {0x11C, "HELPER.H", 11},    // helper.h 0x118, not unit.c 0x100
+      {0x1EC, "UNIT.C", 22},      // unit.c 0x150, not helper.h 0x118
+      {0x104, "UNIT.C", 20},      // below every helper.h entry
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    u32 line = 0;
+    EXPECT_EQ(nullptr, AddressToLine(c.address, &line));
+    ASSERT_NE(nullptr, AddressToNearestLine(c.address, &line));
+    EXPECT_EQ(c.line, line);
+    EXPECT_STREQ(c.file, LineFileName);
+  }
+}
+
 TEST_F(Modules, LineToAddressAndSameLineLinks) {
   Module("c.c", {{10, 0x10}, {14, 0x20}, {15, 0x24}, {14, 0x30}});
   SortSymbols();
