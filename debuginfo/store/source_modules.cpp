@@ -36,6 +36,9 @@ std::vector<LineEntry*> LinePages;
 u32 LinePagesAllocated = 0;
 u32 LinePagesUsed = 0;
 
+// How far behind its last entry a module's code may end.
+constexpr u32 kModuleTailLimit = 0x1000;
+
 // The open module's loading state.
 struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
@@ -236,6 +239,11 @@ int AddLine(u32 line, u32 address) {
   if (line > Open.highestLine) Open.highestLine = line;
   ++Open.lineCount;
   return 0;
+}
+
+void ExtendModuleEnd(u32 end) {
+  if (ModuleCount == 0 || Open.lineCount == 0 || end == 0) return;
+  if (end - 1 > Open.high && end - 1 - Open.high < kModuleTailLimit) Open.high = end - 1;
 }
 
 void EndModule() {

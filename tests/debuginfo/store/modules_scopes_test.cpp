@@ -117,6 +117,41 @@ TEST_F(Modules, NearestLowerLineIsTheClosestOfOverlappingModules) {
   }
 }
 
+// A line table's end of sequence carries the last line on to the
+// instructions behind its last entry (a function on the file's last line);
+// an end implausibly far behind is ignored.
+TEST_F(Modules, TheEndOfASequenceCarriesTheLastLineOn) {
+  struct Case {
+    const char* name;
+    u32 end;
+    u32 probe;
+    bool found;
+  };
+  const Case cases[] = {
+      {"behind the last entry", 0x130, 0x12E, true},
+      {"at the end itself", 0x130, 0x130, false},
+      {"an end 64 KB away", 0x10120, 0x12E, false},
+      {"an end before the last entry", 0x110, 0x12E, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDebugInfoStore();
+    ASSERT_EQ(0, BeginModule("last.c", nullptr));
+    ASSERT_EQ(0, AddLine(25, 0x100));
+    ASSERT_EQ(0, AddLine(26, 0x120));
+    ExtendModuleEnd(c.end);
+    EndModule();
+    SortSymbols();
+    u32 line = 0;
+    if (!c.found) {
+      EXPECT_EQ(nullptr, AddressToNearestLine(c.probe, &line));
+      continue;
+    }
+    ASSERT_NE(nullptr, AddressToNearestLine(c.probe, &line));
+    EXPECT_EQ(26u, line);
+  }
+}
+
 TEST_F(Modules, LineToAddressAndSameLineLinks) {
   Module("c.c", {{10, 0x10}, {14, 0x20}, {15, 0x24}, {14, 0x30}});
   SortSymbols();
