@@ -12,6 +12,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/store/type_table.h"
 
 namespace {
 
@@ -339,6 +340,37 @@ TEST_F(Scopes, CodeRangeWidensByTheReadersRule) {
     EXPECT_EQ(c.wantBase, CodeRangeBase);
     EXPECT_EQ(c.wantEnd, CodeRangeSize);
   }
+}
+
+// Where a call leaves its arguments, argument by argument (sizes in
+// bytes): GCC's programs give an 8-byte argument the next two argument
+// words, the other formats keep it on the stack beside the four registers.
+TEST(ArgumentPlaces, EightByteArgumentsTakeTwoWordsInGccPrograms) {
+  constexpr u32 kStack = 0xFF9000;
+  constexpr u32 kNone = kNoArgumentPlace;
+  struct Case {
+    const char* name;
+    i16 style;
+    std::vector<u32> sizes;
+    std::vector<u32> places;
+  };
+  const Case cases[] = {
+      {"pairs", 1, {8, 8, 4}, {6, 8, kStack}},
+      {"a word, a pair, a word", 1, {4, 8, 4}, {6, 7, 9}},
+      {"a pair split between r9 and the stack", 1, {4, 4, 4, 8, 4}, {6, 7, 8, kNone, kStack + 4}},
+      {"a pair behind the registers", 1, {4, 4, 4, 4, 8, 4}, {6, 7, 8, 9, kStack, kStack + 8}},
+      {"other formats", 0, {8, 4, 4}, {kStack, 7, 8}},
+  };
+  const i16 saved = TypeRecordStyle;
+  for (const Case& c : cases) {
+    TypeRecordStyle = c.style;
+    ArgumentPlaces places;
+    places.stack = kStack;
+    std::vector<u32> got;
+    for (u32 size : c.sizes) got.push_back(NextArgumentPlace(&places, size));
+    EXPECT_EQ(c.places, got) << c.name;
+  }
+  TypeRecordStyle = saved;
 }
 
 }  // namespace
