@@ -184,8 +184,12 @@ int WalkFrame(int mode) {
   // The symbol text (with its line lookup) only for the frames printed.
   char symbolText[BacktraceLineSize];
   symbolText[0] = 0;
+  // A caller stands at its call: the line is that of the instruction before
+  // the return address, which may already start the next line.
+  const u32 linePc = FrameContext.depth != 0 && pc != start ? pc - 1 : pc;
   if (m != 2 && m != 5)
-    StrCopyBounded(symbolText, sizeof symbolText, FormatSymbolName(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc));
+    StrCopyBounded(symbolText, sizeof symbolText,
+                   FormatSymbolNameLineAt(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc, linePc));
   const FrameContextRecord frame = FrameContext;
   // The caller's registers: those this frame saved come back from their slots.
   for (int r = 1; r < 32; ++r) {

@@ -50,6 +50,7 @@ struct ArgumentPlacement {
   ArgumentPlaces places;
   void Place(ValueRecord* v, const ScopeRecord& r, u32 size) {
     const u32 location = NextArgumentPlace(&places, size);
+    if (location == kNoArgumentPlace) return;
     const bool inRegister = IsArgumentRegister(location);
     if (r.kind == ScopeParameter) {
       v->kind = inRegister ? LocRegister : LocAbsolute;

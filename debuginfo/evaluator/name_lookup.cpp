@@ -39,7 +39,8 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
   const ScopeRecord* r = ScopeAt(index);
   if (r == nullptr) return false;
   CopyScopeRecord(v, *r);
-  if (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced)) {
+  const bool noPlace = ParameterPlaced && ParameterLocation == kNoArgumentPlace;
+  if (!noPlace && (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced))) {
     // The frame is not built yet: the parameters are where the call left
     // them, the first four small ones in r6 to r9.
     const bool inRegister = IsArgumentRegister(ParameterLocation);

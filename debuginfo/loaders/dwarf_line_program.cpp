@@ -98,6 +98,8 @@ LineProgramResult RunExtended(DwarfCursor& c, ProgramState& s, u32 programEnd) {
   const u8 op = ReadDwarfU8(c);
   switch (op) {
     case kExtEndSequence:
+      if (!s.skipping && s.openFile != 0 && s.file == s.openFile && s.sink->endSequence)
+        s.sink->endSequence(s.sink->context, s.address);
       ResetRegisters(s);
       break;
     case kExtSetAddress:

@@ -23,6 +23,9 @@ struct LineRowSink {
   // 0, or 1 when full. Rows of line 0 are not passed on.
   int (*addLine)(void* context, u32 line, u32 address);
   void (*endFile)(void* context);
+  // The end of a sequence, the address behind its last instruction, while
+  // the file of its last row is open (null: not wanted).
+  void (*endSequence)(void* context, u32 address);
 };
 
 struct LineProgramOptions {

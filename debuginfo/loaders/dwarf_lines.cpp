@@ -40,6 +40,8 @@ int BeginFile(void*, const char* directory, const char* name) {
 int AddRow(void*, u32 line, u32 address) { return AddLine(line, address) != 0 ? 1 : 0; }
 
 void EndFile(void*) { EndModule(); }
+
+void EndSequence(void*, u32 address) { ExtendModuleEnd(address); }
 }  // namespace
 
 void ReadDwarf2Lines() {
@@ -57,7 +59,7 @@ void ReadDwarf2LineSection() {
   const std::vector<u8>& line = Dwarf2Sections.line;
   const u32 size = static_cast<u32>(line.size());
   LineProgramOptions options{nullptr, ObjectKind == 4};
-  const LineRowSink sink{nullptr, BeginFile, AddRow, EndFile};
+  const LineRowSink sink{nullptr, BeginFile, AddRow, EndFile, EndSequence};
   u32 offset = 0;
   while (offset < size) {
     u32 next = size;

@@ -286,6 +286,10 @@ const char* FormatSymbolText(u32 nameHandle, u32 offset, int withLine, u32 addre
 }
 
 const char* FormatSymbolName(const char* name, u32 offset, int withLine, u32 address) {
+  return FormatSymbolNameLineAt(name, offset, withLine, address, address);
+}
+
+const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress) {
   // Every piece is bounded by the buffer; a long name is cut so that the
   // marker and the offset still fit.
   constexpr u32 kTail = 12;  // 0xFE, sign, eight digits, NUL and a spare
@@ -295,7 +299,7 @@ const char* FormatSymbolName(const char* name, u32 offset, int withLine, u32 add
   if (withLine) {
     u32 line = 0;
     NearestLowerLine = NoNearestLine;
-    AddressToLine(address, &line);
+    AddressToLine(lineAddress, &line);
     if (NearestLowerLine != NoNearestLine) {
       char file[65];
       u32 k = 0;

@@ -58,6 +58,9 @@ const char* AddressToSymbolText(u32 address, int allowOffset);
 const char* FormatSymbolText(u32 nameHandle, u32 offset, int withLine, u32 address);
 // The same for a name given as text.
 const char* FormatSymbolName(const char* name, u32 offset, int withLine, u32 address);
+// The same with the line of another address than the one shown: a caller's
+// frame shows its return address beside the line of its call.
+const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress);
 // 0, or 1 when full; keeps the index sorted.
 int AddSymbolSorted(const char* name, u32 address, u32 aux);
 // 0, or 1 when no symbol has exactly that name.

@@ -285,6 +285,19 @@ constexpr u32 kArgumentRegisters = 4;
 
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
   u32 place;
+  if (size == 8 && (TypeRecordStyle & 1)) {
+    if (places->next + 2 <= kArgumentRegisters) {
+      place = kFirstArgumentRegister + places->next;
+    } else if (places->next >= kArgumentRegisters) {
+      place = places->stack;
+      places->stack += 8;
+    } else {
+      place = kNoArgumentPlace;
+      places->stack += 4;
+    }
+    places->next += 2;
+    return place;
+  }
   if (size > 4) {
     place = places->stack;
     places->stack += size;

@@ -81,6 +81,10 @@ struct ArgumentPlaces {
   u32 next = 0;
   u32 stack = 0;
 };
+// GCC's programs pass an 8-byte argument in the next two argument words:
+// a register pair, two stack words, or r9 and the first stack word (no
+// single place: kNoArgumentPlace, the value stays at its frame home).
+constexpr u32 kNoArgumentPlace = 0xFFFFFFFFu;
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size);
 bool IsArgumentRegister(u32 place);
 int LookupLocalValue(const char* name, u32* value, u32 address);

@@ -36,6 +36,9 @@ std::vector<LineEntry*> LinePages;
 u32 LinePagesAllocated = 0;
 u32 LinePagesUsed = 0;
 
+// How far behind its last entry a module's code may end.
+constexpr u32 kModuleTailLimit = 0x1000;
+
 // The open module's loading state.
 struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
@@ -238,6 +241,11 @@ int AddLine(u32 line, u32 address) {
   return 0;
 }
 
+void ExtendModuleEnd(u32 end) {
+  if (ModuleCount == 0 || Open.lineCount == 0 || end == 0) return;
+  if (end - 1 > Open.high && end - 1 - Open.high < kModuleTailLimit) Open.high = end - 1;
+}
+
 void EndModule() {
   if (ModuleCount == 0) return;
   SaveOpenModule();
@@ -379,6 +387,9 @@ const char* AddressToLine(u32 address, u32* line) {
   NearestFollowingModule = 0xFFFF;
   if (ModuleCount == 0) return nullptr;
   u32 bestDistance = 0xFFFFFFFFu;
+  // Modules overlap where a unit's code holds lines of a header (inlined
+  // functions): the nearest line below is the closest entry of any module.
+  u32 lowerDistance = 0xFFFFFFFFu;
   for (u32 i = 0; i < ModuleCount; ++i) {
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
@@ -403,11 +414,16 @@ const char* AddressToLine(u32 address, u32* line) {
       }
       continue;
     }
-    NearestLowerLine = e->line;
-    ModuleName(m, LineFileName, sizeof LineFileName);
     if (e->address == address) {
+      NearestLowerLine = e->line;
+      ModuleName(m, LineFileName, sizeof LineFileName);
       if (line) *line = e->line;
       return LineFileName;
+    }
+    if (address - e->address < lowerDistance) {
+      lowerDistance = address - e->address;
+      NearestLowerLine = e->line;
+      ModuleName(m, LineFileName, sizeof LineFileName);
     }
     if (low + 1 < m->lineCount) {
       const LineEntry* next = OpenEntry(low + 1);

@@ -62,6 +62,10 @@ LineEntry* LinePageAt(u32 number);
 // 0, or 1 when full.
 int BeginModule(const char* fileName, const char* directory);
 int AddLine(u32 line, u32 address);
+// The open module's code goes on to the address before end (a line
+// table's end of sequence): its last line holds the instructions behind
+// its last entry. Ends more than 4 KB behind the last entry are ignored.
+void ExtendModuleEnd(u32 end);
 void EndModule();
 // Gives every module its line index and sorts its lines; message 45 (an
 // abort) when the pool is full. TryFinishModules returns 1 instead.

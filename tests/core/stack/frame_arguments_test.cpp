@@ -191,6 +191,9 @@ TEST_P(LoadedFrames, KShowsTheCallChainWithArguments) {
   const std::vector<std::string> frames = KFrames(Command("K"));
   ASSERT_EQ(6u, frames.size()) << Command("K");
   EXPECT_EQ("main()", frames[0]);
+  // main is the file's last line: its code behind that line's first entry
+  // is still that line.
+  EXPECT_NE(std::string::npos, Command("K").find("FRAMES.C    :  26 : ")) << Command("K");
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(0u, frames[n].find("Recurse(")) << frames[n];
   if (!IsO0()) {
     // -O2: the leaf's arguments still come from r6 to r9 and the stack at

@@ -52,6 +52,36 @@ TEST_P(SideBySideProgram, ValuesAtAFunctionsFirstInstructionAreThisCallsOnes) {
   EXPECT_EQ("(int ) 3 (0x3)", Show("n"));
 }
 
+// An 8-byte argument takes two argument words: wide(0x123456789, 3) has v
+// in r6 and r7 and k in r8, report_span(0x15b5f4902, 3) a in r6 and r7 and
+// b in r8 and r9. On the first instruction each shows what the call passed.
+TEST_P(SideBySideProgram, EightByteArgumentsAtAFunctionsFirstInstructionTakeTwoWords) {
+  const struct {
+    const char* function;
+    const char* expression;
+    const char* shown;
+  } kCases[] = {{"wide", "k", "(int ) 3 (0x3)"},
+                {"wide", "v", "(longlong ) 4886718345 (0x123456789)"},
+                {"report_span", "a", "(longlong ) 5827938562 (0x15b5f4902)"},
+                {"report_span", "b", "(longlong ) 3 (0x3)"}};
+  std::string stoppedIn;
+  for (const auto& c : kCases) {
+    if (stoppedIn != c.function) {
+      RunToFunction(c.function);
+      stoppedIn = c.function;
+      if (IsO0()) {
+        const std::string k = Command("K");
+        EXPECT_NE(std::string::npos, k.find(c.function == std::string("wide") ? "wide(v=4886718345,k=3)"
+                                                                                : "report_span(a=5827938562,b=3)"))
+            << k;
+      }
+    }
+    // At -O2 the location lists hold v and k only from later on.
+    if (!IsO0() && stoppedIn == "wide") continue;
+    EXPECT_EQ(c.shown, Show(c.expression)) << c.function << " " << c.expression;
+  }
+}
+
 // GCC -O2 keeps the local "factor" as its value alone: it shows, and
 // cannot be assigned.
 TEST_P(SideBySideProgram, AVariableKeptAsItsValueShowsIt) {

@@ -21,6 +21,7 @@ struct Row {
 
 struct Capture {
   std::vector<Row> rows;
+  std::vector<Row> ends;  // the ends of sequences, line 0
   std::string file;
   int open = 0;
   int begins = 0;
@@ -44,10 +45,15 @@ int Add(void* context, u32 line, u32 address) {
   return 0;
 }
 void End(void* context) { static_cast<Capture*>(context)->open = 0; }
+void EndSequence(void* context, u32 address) {
+  Capture& c = *static_cast<Capture*>(context);
+  EXPECT_EQ(c.open, 1);
+  c.ends.push_back(Row{c.file, 0, address});
+}
 
 // Runs every program of the section; the results of each program.
 std::vector<LineProgramResult> RunAll(const std::vector<u8>& section, Capture* capture) {
-  const LineRowSink sink{capture, Begin, Add, End};
+  const LineRowSink sink{capture, Begin, Add, End, EndSequence};
   const LineProgramOptions options{nullptr, false};
   std::vector<LineProgramResult> results;
   u32 offset = 0;
@@ -63,8 +69,8 @@ std::vector<LineProgramResult> RunAll(const std::vector<u8>& section, Capture* c
 }
 
 // The rows of "objdump --dwarf=decodedline": file, line, address; the end
-// of a sequence ("-") adds no row.
-std::vector<Row> ReadDump(const std::string& path) {
+// of a sequence ("-") adds no row but goes to ends (line 0) when given.
+std::vector<Row> ReadDump(const std::string& path, std::vector<Row>* ends = nullptr) {
   std::ifstream in(path);
   std::vector<Row> rows;
   std::string text;
@@ -73,6 +79,7 @@ std::vector<Row> ReadDump(const std::string& path) {
     std::string file, line, address;
     if (!(words >> file >> line >> address)) continue;
     if (address.rfind("0x", 0) != 0 && address != "0") continue;
+    if (line == "-" && ends != nullptr) ends->push_back(Row{file, 0, static_cast<u32>(std::stoul(address, nullptr, 16))});
     if (line == "-" || file == "File") continue;
     rows.push_back(Row{file, static_cast<u32>(std::stoul(line)), static_cast<u32>(std::stoul(address, nullptr, 16))});
   }
@@ -87,8 +94,12 @@ TEST(LineProgram, RowsMatchTheGnuToolsDecodedDump) {
     ASSERT_FALSE(section.empty()) << name;
     Capture capture;
     for (LineProgramResult r : RunAll(section, &capture)) EXPECT_EQ(r, LineProgramOk) << name;
-    const std::vector<Row> expected = ReadDump(base + ".lines.txt");
+    std::vector<Row> ends;
+    const std::vector<Row> expected = ReadDump(base + ".lines.txt", &ends);
     ASSERT_FALSE(expected.empty()) << name;
+    // Each sequence's end, in the file of its last row (a module's code
+    // goes on to it).
+    EXPECT_EQ(capture.ends, ends) << name;
     ASSERT_EQ(capture.rows.size(), expected.size()) << name;
     for (size_t i = 0; i < expected.size(); ++i)
       EXPECT_TRUE(capture.rows[i] == expected[i]) << name << " row " << i << ": " << capture.rows[i].file << ":"
@@ -252,7 +263,7 @@ TEST(LineProgram, UnitLengthsOutsideTheSectionEndTheReading) {
     for (int i = 0; i < 4; ++i) s[i] = static_cast<u8>(length >> (8 * i));
     Capture capture;
     u32 next = 0;
-    const LineRowSink sink{&capture, Begin, Add, End};
+    const LineRowSink sink{&capture, Begin, Add, End, nullptr};
     EXPECT_EQ(RunLineProgram(s.data(), static_cast<u32>(s.size()), 0, LineProgramOptions{nullptr, false}, sink, &next),
               LineProgramBadFormat);
     EXPECT_EQ(next, s.size());
@@ -271,7 +282,7 @@ TEST(LineProgram, FilesOpenOnRowsAndLinkerDroppedSequencesAreSkipped) {
   RunAll(BuildProgram(p), &plain);
   EXPECT_EQ(plain.rows.size(), 4u);  // two rows of the dropped sequence
   Capture skipping;
-  const LineRowSink sink{&skipping, Begin, Add, End};
+  const LineRowSink sink{&skipping, Begin, Add, End, EndSequence};
   u32 next = 0;
   const std::vector<u8> section = BuildProgram(p);
   EXPECT_EQ(RunLineProgram(section.data(), static_cast<u32>(section.size()), 0, LineProgramOptions{nullptr, true}, sink,
@@ -280,5 +291,8 @@ TEST(LineProgram, FilesOpenOnRowsAndLinkerDroppedSequencesAreSkipped) {
   const std::vector<Row> expected = {{"a.c", 1, 0x300}, {"b.h", 10, 0x300}};
   EXPECT_EQ(skipping.rows, expected);  // line 0 of a.c adds no row
   EXPECT_EQ(skipping.begins, 3);
+  const std::vector<Row> ends = {{"a.c", 0, 0x300}};
+  EXPECT_EQ(plain.ends.size(), 2u);
+  EXPECT_EQ(skipping.ends, ends);  // the dropped sequence ends nothing
 }
 }  // namespace

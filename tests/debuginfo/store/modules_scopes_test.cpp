@@ -12,6 +12,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/store/type_table.h"
 
 namespace {
 
@@ -87,6 +88,69 @@ TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
   ASSERT_NE(nullptr, AddressToNearestLine(0x190, &line));
   EXPECT_EQ(3u, line);
   EXPECT_EQ(nullptr, AddressToNearestLine(0x50, &line));
+}
+
+// A header's inlined lines make its module overlap the unit's: an address
+// between entries takes the closest entry below it, whichever module holds
+// it (a caller's return address after an inlined body further up).
+TEST_F(Modules, NearestLowerLineIsTheClosestOfOverlappingModules) {
+  Module("unit.c", {{20, 0x100}, {21, 0x140}, {22, 0x150}, {30, 0x200}});
+  Module("helper.h", {{8, 0x110}, {11, 0x118}, {9, 0x1F0}});
+  SortSymbols();
+  struct Case {
+    u32 address;
+    const char* file;
+    u32 line;
+  };
+  const Case cases[] = {
+      {0x14A, "UNIT.C", 21},      // unit.c 0x140, not helper.h 0x118
+      {0x11C, "HELPER.H", 11},    // helper.h 0x118, not unit.c 0x100
+      {0x1EC, "UNIT.C", 22},      // unit.c 0x150, not helper.h 0x118
+      {0x104, "UNIT.C", 20},      // below every helper.h entry
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    u32 line = 0;
+    EXPECT_EQ(nullptr, AddressToLine(c.address, &line));
+    ASSERT_NE(nullptr, AddressToNearestLine(c.address, &line));
+    EXPECT_EQ(c.line, line);
+    EXPECT_STREQ(c.file, LineFileName);
+  }
+}
+
+// A line table's end of sequence carries the last line on to the
+// instructions behind its last entry (a function on the file's last line);
+// an end implausibly far behind is ignored.
+TEST_F(Modules, TheEndOfASequenceCarriesTheLastLineOn) {
+  struct Case {
+    const char* name;
+    u32 end;
+    u32 probe;
+    bool found;
+  };
+  const Case cases[] = {
+      {"behind the last entry", 0x130, 0x12E, true},
+      {"at the end itself", 0x130, 0x130, false},
+      {"an end 64 KB away", 0x10120, 0x12E, false},
+      {"an end before the last entry", 0x110, 0x12E, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDebugInfoStore();
+    ASSERT_EQ(0, BeginModule("last.c", nullptr));
+    ASSERT_EQ(0, AddLine(25, 0x100));
+    ASSERT_EQ(0, AddLine(26, 0x120));
+    ExtendModuleEnd(c.end);
+    EndModule();
+    SortSymbols();
+    u32 line = 0;
+    if (!c.found) {
+      EXPECT_EQ(nullptr, AddressToNearestLine(c.probe, &line));
+      continue;
+    }
+    ASSERT_NE(nullptr, AddressToNearestLine(c.probe, &line));
+    EXPECT_EQ(26u, line);
+  }
 }
 
 TEST_F(Modules, LineToAddressAndSameLineLinks) {
@@ -276,6 +340,37 @@ TEST_F(Scopes, CodeRangeWidensByTheReadersRule) {
     EXPECT_EQ(c.wantBase, CodeRangeBase);
     EXPECT_EQ(c.wantEnd, CodeRangeSize);
   }
+}
+
+// Where a call leaves its arguments, argument by argument (sizes in
+// bytes): GCC's programs give an 8-byte argument the next two argument
+// words, the other formats keep it on the stack beside the four registers.
+TEST(ArgumentPlaces, EightByteArgumentsTakeTwoWordsInGccPrograms) {
+  constexpr u32 kStack = 0xFF9000;
+  constexpr u32 kNone = kNoArgumentPlace;
+  struct Case {
+    const char* name;
+    i16 style;
+    std::vector<u32> sizes;
+    std::vector<u32> places;
+  };
+  const Case cases[] = {
+      {"pairs", 1, {8, 8, 4}, {6, 8, kStack}},
+      {"a word, a pair, a word", 1, {4, 8, 4}, {6, 7, 9}},
+      {"a pair split between r9 and the stack", 1, {4, 4, 4, 8, 4}, {6, 7, 8, kNone, kStack + 4}},
+      {"a pair behind the registers", 1, {4, 4, 4, 4, 8, 4}, {6, 7, 8, 9, kStack, kStack + 8}},
+      {"other formats", 0, {8, 4, 4}, {kStack, 7, 8}},
+  };
+  const i16 saved = TypeRecordStyle;
+  for (const Case& c : cases) {
+    TypeRecordStyle = c.style;
+    ArgumentPlaces places;
+    places.stack = kStack;
+    std::vector<u32> got;
+    for (u32 size : c.sizes) got.push_back(NextArgumentPlace(&places, size));
+    EXPECT_EQ(c.places, got) << c.name;
+  }
+  TypeRecordStyle = saved;
 }
 
 }  // namespace
