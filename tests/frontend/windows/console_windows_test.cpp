@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -138,6 +140,33 @@ TEST_F(ConsoleWindows, TypedCommandShowsEchoOutputPromptAndCaret) {
             caret)
       << "the caret on the core's cursor cell";
   SaveGrab(Frame(), "console_command_typed");
+}
+
+// The command window's scroll bar stands where its view stands in the
+// output history: at the bottom after a long output, higher when the view pages back, and at the bottom again
+// once a typed command brings the view back.
+TEST_F(ConsoleWindows, ScrollBarFollowsTheOutputAndThePagesBack) {
+  QScrollBar* bar = command->ScrollBar();
+  Type(command, "D 0,3FFF");
+  QElapsedTimer clock;
+  clock.start();
+  while (!HasRow(command, ">") && clock.elapsed() < 10000) Tick();
+  ASSERT_TRUE(HasRow(command, ">")) << "the dump ended";
+  EXPECT_EQ(1000, bar->value()) << "the end of a long output";
+  for (int page = 0; page < 3; ++page) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    Tick();
+  }
+  ASSERT_FALSE(HasRow(command, ">")) << "the view went back";
+  // the thumb shows the share of the history above the view's bottom row
+  const int rows = command->Rows();
+  const int shown = static_cast<int>(CommandViewBottomLine()) + 1;
+  const int lines = static_cast<int>(CommandHistoryLines());
+  EXPECT_NEAR((shown - rows) * 1000 / (lines - rows), bar->value(), 1);
+  EXPECT_LT(bar->value(), 1000 - 3 * (rows - 1) * 1000 / lines + 10);
+  SaveGrab(command, "console_scroll_bar_paged_back");
+  Type(command, "H 2");
+  EXPECT_EQ(1000, bar->value()) << "back at the end";
 }
 
 TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
