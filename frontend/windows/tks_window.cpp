@@ -567,6 +567,15 @@ void TKSWindow::ViewKeyPress(QKeyEvent* event) {
   if (KeyDown(event)) modifierWord_ = 24;
 }
 
+void TKSWindow::keyPressEvent(QKeyEvent* event) {
+  if (!isMinimized()) {
+    KMDIChild::keyPressEvent(event);
+    return;
+  }
+  ViewKeyPress(event);
+  event->accept();
+}
+
 int TKSWindow::CommandState(int id) {
   if (id == CmPageCopy) return 1;
   return KMDIChild::CommandState(id);

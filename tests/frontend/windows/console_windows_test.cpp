@@ -203,6 +203,35 @@ TEST_F(ConsoleWindows, StepTraceAndGoInTheCodeWindowMoveThePc) {
   SaveGrab(Frame(), "console_code_after_go");
 }
 
+// A minimised window that is the current window still steps with F10 and
+// traces with F8, the code window as a data window, as the keys reach
+// whatever has the keyboard (the minimised window itself).
+TEST_F(ConsoleWindows, MinimisedCurrentWindowStillStepsAndTraces) {
+  AssembleDemo();
+  // a key goes where the keyboard is, or to the frame when nothing has it
+  const auto press = [&](Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : Frame(), key);
+    Tick();
+  };
+  u32 pc = ProgramCounter;
+  for (int kind : {KindCode, KindRegister}) {
+    KMDIChild* w = WindowOfKind(kind);
+    ASSERT_TRUE(w);
+    Frame()->Client()->setActiveSubWindow(w);
+    w->showMinimized();
+    Settle();
+    ASSERT_TRUE(w->isMinimized()) << kind;
+    ASSERT_EQ(kind, CurrentWindowKind);
+    press(Qt::Key_F10);
+    EXPECT_EQ(pc + 2, ProgramCounter) << kind << ": F10 steps";
+    press(Qt::Key_F8);
+    EXPECT_EQ(pc + 4, ProgramCounter) << kind << ": F8 traces";
+    pc = ProgramCounter;
+  }
+  SaveGrab(Frame(), "console_minimised_windows_stepped");
+}
+
 TEST_F(ConsoleWindows, ShiftClicksTraceAndStep) {
   AssembleDemo();
   Focus(code);
