@@ -191,6 +191,7 @@ QScrollBar* TKSWindow::FrameGridWithScrollBar() {
   scrollBar->setRange(0, 1000);
   scrollBar->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scrollBar);
+  frame->setFocusProxy(view_);
   setWidget(frame);
   return scrollBar;
 }
@@ -568,10 +569,14 @@ void TKSWindow::ViewKeyPress(QKeyEvent* event) {
 }
 
 void TKSWindow::keyPressEvent(QKeyEvent* event) {
-  if (!isMinimized()) {
+  const bool gridShown = widget() && (widget() == view_ || widget()->isAncestorOf(view_));
+  if (!isMinimized() && !gridShown) {
     KMDIChild::keyPressEvent(event);
     return;
   }
+  // restored, the window may still hold the keyboard itself: the grid takes
+  // it back (its focus-in makes a code window the core's) before the key
+  if (!isMinimized()) view_->setFocus();
   ViewKeyPress(event);
   event->accept();
 }

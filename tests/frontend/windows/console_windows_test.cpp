@@ -205,13 +205,15 @@ TEST_F(ConsoleWindows, StepTraceAndGoInTheCodeWindowMoveThePc) {
 
 // A minimised window that is the current window still steps with F10 and
 // traces with F8, the code window as a data window, as the keys reach
-// whatever has the keyboard (the minimised window itself).
-TEST_F(ConsoleWindows, MinimisedCurrentWindowStillStepsAndTraces) {
+// whatever has the keyboard (the minimised window itself); restored with
+// its Ctrl+Alt key, the code window's grid takes the keyboard back and
+// its keys drive the core again.
+TEST_F(ConsoleWindows, MinimisedAndRestoredWindowsKeepTheirKeys) {
   AssembleDemo();
   // a key goes where the keyboard is, or to the frame when nothing has it
-  const auto press = [&](Qt::Key key) {
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : Frame(), key);
+    QTest::keyClick(target ? target : Frame(), key, modifiers);
     Tick();
   };
   u32 pc = ProgramCounter;
@@ -229,6 +231,14 @@ TEST_F(ConsoleWindows, MinimisedCurrentWindowStillStepsAndTraces) {
     EXPECT_EQ(pc + 4, ProgramCounter) << kind << ": F8 traces";
     pc = ProgramCounter;
   }
+  // the code window, minimised while it had the keyboard, comes back
+  press(Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
+  Settle();
+  ASSERT_FALSE(code->isMinimized());
+  ASSERT_EQ(KindCode, CurrentWindowKind);
+  EXPECT_EQ(code->View(), QApplication::focusWidget()) << "the grid has the keyboard";
+  press(Qt::Key_F10);
+  EXPECT_EQ(pc + 2, ProgramCounter) << "F10 steps in the restored code window";
   SaveGrab(Frame(), "console_minimised_windows_stepped");
 }
 
