@@ -1,7 +1,12 @@
 // Scroll-thumb positions in per mille between the core's areas and the console windows' scroll bars.
 #include "core/codeview/scroll_thumbs.h"
 
+#include <algorithm>
+
+#include "core/console/output_history.h"
+#include "core/console/text_screen.h"
 #include "core/runtime/code_view_state.h"
+#include "core/runtime/coroutine.h"
 #include "core/codeview/source_view.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/target/memory_map.h"
@@ -36,4 +41,18 @@ u32 GetCodeScrollPermille() {
 }
 
 void SetCodeScrollPos(u32 p) { SendScrollPosition(0, p); }
-void SetCommandScrollPos(u32 p) { SendScrollPosition(1, p); }
+void SetCommandScrollPos(u32 p) {
+  CommandThumbSent = p;
+  SendScrollPosition(1, p);
+}
+
+void UpdateCommandScrollThumb() {
+  if (!InsideInterpreter) return;
+  const AreaSlot& area = AreaSlots[AreaCommand];
+  const u32 height = static_cast<u32>(std::max(area.bottom - area.top, 1));
+  const u32 lines = CommandHistoryLines();
+  // at the end the bottom row shows the last line: no need to count them
+  const u32 bottom = OutputHistory.notAtBottom ? CommandViewBottomLine() + 1 : lines;
+  const u32 p = CommandScrollPermille(bottom, lines, height);
+  if (p != CommandThumbSent) SetCommandScrollPos(p);
+}

@@ -16,3 +16,7 @@ u32 CommandScrollPermille(u32 v, u32 n, u32 h);
 // window (1) with thumb position p, then yield.
 void SetCodeScrollPos(u32 p);
 void SetCommandScrollPos(u32 p);
+// Inside the core: sends the command area's thumb when the output or the
+// scroll-back moved it since it was last sent (at the end it stays at 1000
+// and is not sent again).
+void UpdateCommandScrollThumb();

@@ -9,6 +9,7 @@
 
 OutputHistoryRecord OutputHistory;
 u16 ScrollFeedback = 0;
+u32 CommandThumbSent = 0;
 void (*OutputHistoryTap)(int c) = nullptr;
 void (*OutputHistoryRunTap)(const u8* text, u32 n) = nullptr;
 
@@ -130,6 +131,7 @@ void ResetOutputHistory() {
   H.viewEnd = 0;
   H.notAtBottom = false;
   LeadStoredAlone = false;
+  CommandThumbSent = 0;
 }
 
 u32 OutputHistoryLength() { return (H.write + OutputHistorySize - H.oldest) % OutputHistorySize; }

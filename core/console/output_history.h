@@ -27,6 +27,10 @@ extern void (*OutputHistoryTap)(int c);
 // byte by byte; null: the runs go to OutputHistoryTap.
 extern void (*OutputHistoryRunTap)(const u8* text, u32 n);
 
+// The command window's scroll thumb as last sent (per mille); a new
+// history starts with the thumb at the top.
+extern u32 CommandThumbSent;
+
 void ResetOutputHistory();
 // Bytes held in the ring.
 u32 OutputHistoryLength();

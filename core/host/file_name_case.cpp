@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "core/host/host_file_names.h"
+
 bool ResolvePathNoCase(const char* path, char* out, u32 size) {
   if (!path || !*path || !out || size == 0) return false;
   std::string result = path[0] == '/' ? "/" : "";
@@ -21,14 +23,19 @@ bool ResolvePathNoCase(const char* path, char* out, u32 size) {
     pos = slash + 1;
     if (part.empty()) continue;
     std::string candidate = result + part;
+    // a Japanese name comes in code page 932; the host spells it in UTF-8
+    std::string hostPart;
+    const bool converted = Cp932NameToHost(part, &hostPart);
     struct stat st;
-    if (stat(candidate.c_str(), &st) != 0) {
+    if (stat(candidate.c_str(), &st) != 0 && converted && stat((result + hostPart).c_str(), &st) == 0) {
+      candidate = result + hostPart;
+    } else if (stat(candidate.c_str(), &st) != 0) {
       std::string dir = result.empty() ? "." : result;
       DIR* d = opendir(dir.c_str());
       if (!d) return false;
       bool found = false;
       while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0) {
+        if (strcasecmp(e->d_name, part.c_str()) == 0 || (converted && strcasecmp(e->d_name, hostPart.c_str()) == 0)) {
           candidate = result + e->d_name;
           found = true;
           break;

@@ -13,6 +13,7 @@
 
 #include "core/runtime/abort_with_error.h"
 #include "core/host/file_name_case.h"
+#include "core/host/host_file_names.h"
 #include "core/runtime/string_helpers.h"
 
 namespace {
@@ -36,6 +37,9 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
     if (result.back() != '/') result += '/';
     result += path.substr(slash + 1);
   }
+  // a new file's own name is written as the host spells it
+  const size_t nameAt = result.rfind('/') == std::string::npos ? 0 : result.rfind('/') + 1;
+  if (std::string host; Cp932NameToHost(result.substr(nameAt), &host)) result = result.substr(0, nameAt) + host;
   if (result.size() + 1 > size) return false;
   StrCopyBounded(out, size, result.c_str());
   return true;
@@ -142,7 +146,14 @@ int GetCurrentDir(char* buffer, u32 size) {
     buffer[0] = 0;
     return -1;
   }
-  StrCopyBounded(buffer, size, path);
+  // the core reads its names in code page 932
+  std::string name = path;
+  if (std::string cp932; HostNameToCp932(name, &cp932)) name = cp932;
+  if (name.size() >= size) {
+    buffer[0] = 0;
+    return -1;
+  }
+  StrCopyBounded(buffer, size, name.c_str());
   return 0;
 }
 

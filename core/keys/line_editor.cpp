@@ -1,6 +1,8 @@
 // The line editor on the command area's last row.
 #include "core/keys/line_editor.h"
 
+#include "core/codeview/scroll_thumbs.h"
+
 #include "core/macros/command_file_input.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
@@ -428,6 +430,8 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
   Redraw();
   for (;;) {
     PlaceCursor();
+    // the command window's scroll bar shows where output and scroll-back left the view
+    UpdateCommandScrollThumb();
     u8 c = GetKey();
     FollowOutput();
     if (c == 0) {

@@ -1,6 +1,7 @@
 // The core's wait for one key.
 #include "core/keys/wait_key.h"
 
+#include "core/codeview/scroll_thumbs.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
 #include "debuginfo/source/source_reader.h"
@@ -25,6 +26,8 @@ struct IdleGuard {
 
 u8 WaitKey() {
   IdleGuard idle;
+  // the command window's scroll bar shows where the output left the view
+  UpdateCommandScrollThumb();
   for (;;) {
     PlaceEditCaret();
     const u8 c = GetKey();

@@ -382,13 +382,15 @@ void KS_Frame::FitWindowsToClient() {
 
 // ---- services of the frame --------------------------------------------------------
 
-void KS_Frame::RefreshDataWindows() {
+void KS_Frame::RefreshDataWindows() { RefreshOtherDataWindows(nullptr); }
+
+void KS_Frame::RefreshOtherDataWindows(const KMDIChild* changed) {
   if (!ChildWindowsCreated) return;
   // the History window re-reads the trace that the run sampled
   static const int Kinds[] = {KindWatch,     KindMemory, KindRegister, KindStack, KindLocal,
                               KindBackTrace, KindBreak,  KindHistory,  KindIo};
   for (int k : Kinds)
-    if (KMDIChild* w = WindowTable[k]; w && !w->isMinimized()) w->Refresh(1);
+    if (KMDIChild* w = WindowTable[k]; w && w != changed && !w->isMinimized()) w->Refresh(1);
   RepaintInspectWindows();
 }
 

@@ -39,6 +39,9 @@ class KS_Frame : public QMainWindow {
   // Records the frame's placement and rescales the children to the client.
   void FitWindowsToClient();
   void RefreshDataWindows();
+  // After a data window changed the target (memory, a register): the other
+  // data windows and the Inspect windows show the new state.
+  void RefreshOtherDataWindows(const KMDIChild* changed);
   void OpenInspectWindow();
   void ShowHelpContext(int index);
   // Greys the commands that cannot run now and sets their check marks.

@@ -191,6 +191,7 @@ QScrollBar* TKSWindow::FrameGridWithScrollBar() {
   scrollBar->setRange(0, 1000);
   scrollBar->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scrollBar);
+  frame->setFocusProxy(view_);
   setWidget(frame);
   return scrollBar;
 }
@@ -565,6 +566,19 @@ void TKSWindow::ViewKeyPress(QKeyEvent* event) {
   if (selection_ & SelectJustActivated) selection_ = SelectIdle;
   modifierWord_ = ModifierBitsOf(event->modifiers());
   if (KeyDown(event)) modifierWord_ = 24;
+}
+
+void TKSWindow::keyPressEvent(QKeyEvent* event) {
+  const bool gridShown = widget() && (widget() == view_ || widget()->isAncestorOf(view_));
+  if (!isMinimized() && !gridShown) {
+    KMDIChild::keyPressEvent(event);
+    return;
+  }
+  // restored, the window may still hold the keyboard itself: the grid takes
+  // it back (its focus-in makes a code window the core's) before the key
+  if (!isMinimized()) view_->setFocus();
+  ViewKeyPress(event);
+  event->accept();
 }
 
 int TKSWindow::CommandState(int id) {

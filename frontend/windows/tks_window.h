@@ -152,6 +152,9 @@ class TKSWindow : public KMDIChild {
   void NotePopup();
 
  protected:
+  // A minimised window holds the keyboard itself (its grid is hidden), and
+  // may still hold it after a restore: its keys go where the grid's would.
+  void keyPressEvent(QKeyEvent* event) override;
   // Draws columns [first, end) of a window row from the shared row buffers,
   // highlighted from SelectionColumns or when the row is in a block.
   void PaintRow(QPainter& painter, int row);

@@ -14,6 +14,7 @@
 #include "core/runtime/message_numbers.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_run_state.h"
+#include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/memory_dialogs.h"
 #include "frontend/host/qt_text.h"
@@ -375,6 +376,7 @@ bool TMemoryWindow::ChangeMemoryData(u32 address, const QString& data, QString* 
   for (u32 moved = 0; moved < written; moved += size) CursorRight();
   CursorAddressText(nextAddress, item);
   RepaintWindow();
+  if (MainFrame) MainFrame->RefreshOtherDataWindows(this);  // a watch or local may lie there
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/target/cpu_features.h"
 #include "core/target/register_window_lines.h"
 #include "core/target/target_run_state.h"
+#include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/reg_set_dialog.h"
 #include "frontend/host/qt_text.h"
@@ -92,7 +93,15 @@ void TRegWindow::ChangeValue() {
   const QString text = FromCp932(value);
   PushComboHistory(&ValueHistory, text);
   RegSetDialog dialog(this, name, &ValueHistory);
-  if (RunRegSetDialog(&dialog)) RepaintWindow();
+  if (RunRegSetDialog(&dialog)) {
+    RepaintWindow();
+    RegisterChanged();
+  }
+}
+
+void TRegWindow::RegisterChanged() {
+  // the stack, the locals and the watches follow the registers
+  if (MainFrame) MainFrame->RefreshOtherDataWindows(this);
 }
 
 void TRegWindow::SetCursorRegister(const char* suffix, bool zero) {
@@ -107,9 +116,10 @@ void TRegWindow::SetCursorRegister(const char* suffix, bool zero) {
   auto& request = *reinterpret_cast<SetRegisterRequest*>(CoreRequestBlock.params.bytes);
   request.name = name.c_str();
   request.value = value.c_str();
-  ExecGuiRequest("", ServiceSetRegister);  // a failure is the status bar's
+  const int failed = ExecGuiRequest("", ServiceSetRegister);  // a failure is the status bar's
   request.name = request.value = nullptr;
   RedrawCursorRow();
+  if (!failed) RegisterChanged();
 }
 
 void TRegWindow::ToggleView(u16 bit, bool refresh) {

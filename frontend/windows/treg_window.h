@@ -37,5 +37,7 @@ class TRegWindow : public TSubWindow {
   // The name and "0x%08lX" value of the register on the cursor line, read
   // now; the name is empty on the separator.
   void CursorRegister(std::string* name, std::string* value) const;
+  // The other data windows read the changed registers again.
+  void RegisterChanged();
   void ToggleView(u16 bit, bool refresh);
 };

@@ -45,6 +45,8 @@ KMDIChild* ActivateWindowKind(int kind) {
   if (w->isMinimized()) {
     w->showNormal();
     MdiClient->setActiveSubWindow(w);
+    // the window kept the keyboard while minimised: its content takes it
+    if (QApplication::focusWidget() == w && w->widget()) w->widget()->setFocus();
   } else if (w == current) {
     w->showMinimized();
   } else {

@@ -1,4 +1,5 @@
-// The core's file services: names found whatever their letter case, 32-bit
+// The core's file services: names found whatever their letter case,
+// Japanese names in code page 932 reaching the host's UTF-8 files, 32-bit
 // counts, and full disks reported instead of silently losing data.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -137,6 +138,40 @@ TEST_F(HostFiles, CurrentDirectory) {
   EXPECT_EQ(0, tiny[0]);
   EXPECT_EQ(-1, SetCurrentDir((dir + "/none").c_str()));
   EXPECT_EQ(0, SetCurrentDir(saved));
+}
+
+// The core holds names in code page 932; the files carry UTF-8 names.
+TEST_F(HostFiles, JapaneseNamesInCodePage932ReachTheirUtf8Files) {
+  const std::string japaneseDir = "\x93\xfa\x96\x7b dir";  // "日本 dir" in code page 932
+  const std::string program = "\x83\x66\x83\x82.elf";        // "デモ.elf"
+  ASSERT_EQ(0, mkdir((dir + "/日本 dir").c_str(), 0755));
+  Write(dir + "/日本 dir/デモ.elf", "ELF");
+  // opened by its code page 932 name, and by the UTF-8 name the command line gives
+  for (const std::string& name : {dir + "/" + japaneseDir + "/" + program, dir + "/日本 dir/デモ.elf"}) {
+    const i32 h = OpenExistingFile(name.c_str(), FileRead);
+    ASSERT_GE(h, 0) << name;
+    char bytes[4] = {};
+    EXPECT_EQ(3, ReadFileBytes(h, bytes, 3));
+    EXPECT_EQ("ELF", std::string(bytes));
+    CloseFile(h);
+  }
+  EXPECT_TRUE(IsRegularFile((dir + "/" + japaneseDir + "/" + program).c_str()));
+  // a new file gets its UTF-8 name
+  const i32 log = CreateNewFile((dir + "/" + japaneseDir + "/\x83\x8d\x83\x4f.txt").c_str());  // "ログ.txt"
+  ASSERT_GE(log, 0);
+  CloseFile(log);
+  struct stat st;
+  EXPECT_EQ(0, stat((dir + "/日本 dir/ログ.txt").c_str(), &st));
+  // the current directory goes there by its code page 932 name and reads back in it
+  char saved[512];
+  ASSERT_EQ(0, GetCurrentDir(saved, sizeof saved));
+  ASSERT_EQ(0, SetCurrentDir((dir + "/" + japaneseDir).c_str()));
+  char now[512];
+  EXPECT_EQ(0, GetCurrentDir(now, sizeof now));
+  EXPECT_EQ(0, SetCurrentDir(saved));
+  EXPECT_EQ(dir + "/" + japaneseDir, std::string(now));
+  // a name that is not code page 932 finds nothing
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/\x85\x40.elf").c_str(), FileRead));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -140,6 +142,33 @@ TEST_F(ConsoleWindows, TypedCommandShowsEchoOutputPromptAndCaret) {
   SaveGrab(Frame(), "console_command_typed");
 }
 
+// The command window's scroll bar stands where its view stands in the
+// output history: at the bottom after a long output, higher when the view pages back, and at the bottom again
+// once a typed command brings the view back.
+TEST_F(ConsoleWindows, ScrollBarFollowsTheOutputAndThePagesBack) {
+  QScrollBar* bar = command->ScrollBar();
+  Type(command, "D 0,3FFF");
+  QElapsedTimer clock;
+  clock.start();
+  while (!HasRow(command, ">") && clock.elapsed() < 10000) Tick();
+  ASSERT_TRUE(HasRow(command, ">")) << "the dump ended";
+  EXPECT_EQ(1000, bar->value()) << "the end of a long output";
+  for (int page = 0; page < 3; ++page) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    Tick();
+  }
+  ASSERT_FALSE(HasRow(command, ">")) << "the view went back";
+  // the thumb shows the share of the history above the view's bottom row
+  const int rows = command->Rows();
+  const int shown = static_cast<int>(CommandViewBottomLine()) + 1;
+  const int lines = static_cast<int>(CommandHistoryLines());
+  EXPECT_NEAR((shown - rows) * 1000 / (lines - rows), bar->value(), 1);
+  EXPECT_LT(bar->value(), 1000 - 3 * (rows - 1) * 1000 / lines + 10);
+  SaveGrab(command, "console_scroll_bar_paged_back");
+  Type(command, "H 2");
+  EXPECT_EQ(1000, bar->value()) << "back at the end";
+}
+
 TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
   Type(command, "?");
   bool japanese = false;
@@ -172,6 +201,45 @@ TEST_F(ConsoleWindows, StepTraceAndGoInTheCodeWindowMoveThePc) {
   EXPECT_EQ(15u, RegisterFile.r[11]) << "5+4+3+2+1";
   EXPECT_FALSE(command->isMinimized()) << "bringing the command window forward never minimises it";
   SaveGrab(Frame(), "console_code_after_go");
+}
+
+// A minimised window that is the current window still steps with F10 and
+// traces with F8, the code window as a data window, as the keys reach
+// whatever has the keyboard (the minimised window itself); restored with
+// its Ctrl+Alt key, the code window's grid takes the keyboard back and
+// its keys drive the core again.
+TEST_F(ConsoleWindows, MinimisedAndRestoredWindowsKeepTheirKeys) {
+  AssembleDemo();
+  // a key goes where the keyboard is, or to the frame when nothing has it
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : Frame(), key, modifiers);
+    Tick();
+  };
+  u32 pc = ProgramCounter;
+  for (int kind : {KindCode, KindRegister}) {
+    KMDIChild* w = WindowOfKind(kind);
+    ASSERT_TRUE(w);
+    Frame()->Client()->setActiveSubWindow(w);
+    w->showMinimized();
+    Settle();
+    ASSERT_TRUE(w->isMinimized()) << kind;
+    ASSERT_EQ(kind, CurrentWindowKind);
+    press(Qt::Key_F10);
+    EXPECT_EQ(pc + 2, ProgramCounter) << kind << ": F10 steps";
+    press(Qt::Key_F8);
+    EXPECT_EQ(pc + 4, ProgramCounter) << kind << ": F8 traces";
+    pc = ProgramCounter;
+  }
+  // the code window, minimised while it had the keyboard, comes back
+  press(Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
+  Settle();
+  ASSERT_FALSE(code->isMinimized());
+  ASSERT_EQ(KindCode, CurrentWindowKind);
+  EXPECT_EQ(code->View(), QApplication::focusWidget()) << "the grid has the keyboard";
+  press(Qt::Key_F10);
+  EXPECT_EQ(pc + 2, ProgramCounter) << "F10 steps in the restored code window";
+  SaveGrab(Frame(), "console_minimised_windows_stepped");
 }
 
 TEST_F(ConsoleWindows, ShiftClicksTraceAndStep) {

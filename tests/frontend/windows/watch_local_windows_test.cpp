@@ -1,17 +1,21 @@
 // The Watch and Local windows on the demo program: adding watches through
 // the dialog (a refused expression asks again), values that follow a step,
 // "W ?stats" expanded in the window, deleting entries, and the Local
-// window's variables after each step and after a back trace.
+// window's variables after each step and after a back trace, and both
+// windows following a change made in the Memory or the Register window.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QStatusBar>
+#include <QTest>
 
 #include "core/runtime/core_status.h"
 #include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/windows/heartbeat.h"
+#include "frontend/windows/tmemory_window.h"
+#include "frontend/windows/treg_window.h"
 #include "frontend/windows/tins_window.h"
 #include "frontend/windows/watch_local_windows.h"
 #include "frontend/windows/window_table.h"
@@ -143,3 +147,37 @@ TEST_F(WatchLocalWindows, LocalWindowShowsTheCurrentFrameAfterEachStepAndAfterAB
 }
 
 }  // namespace
+
+// What the Memory window's data dialog and the Register window change shows
+// at once in the Watch and Local windows, without a command to refresh them.
+TEST_F(WatchLocalWindows, WatchAndLocalFollowChangesMadeInTheMemoryAndRegisterWindows) {
+  StartDemo({KindWatch, KindLocal, KindMemory, KindRegister});
+  TypeLine("P");  // past main's prologue: total lies at the frame pointer r29
+  TypeLine("W ?squares[0]");
+  Tick(2);
+  ASSERT_TRUE(Shows(Watch(), "squares[0] = 0")) << Row(Watch(), 0);
+  // the Memory window writes 0x55 into squares[0]
+  TMemoryWindow* memory = AsMemoryWindow(WindowOfKind(KindMemory));
+  Focus(memory);
+  ASSERT_TRUE(memory->SetMemoryAddress(0xFF8000, 0));
+  Answer({[](QDialog* d) {
+    TypeAndOk("combo102", "55")(d);
+    return Cancel()(d);
+  }});
+  memory->EvChar('E');
+  ASSERT_EQ(1, dialogsSeen.size());
+  EXPECT_TRUE(Shows(Watch(), "squares[0] = 85")) << Row(Watch(), 0);
+  // the Register window points r29 four bytes below squares[0] with its
+  // dialog, then increments it back onto it: total reads 0x55 there
+  auto* reg = static_cast<TRegWindow*>(WindowOfKind(KindRegister));
+  Focus(reg);
+  for (int line = 0; line < 29; ++line) QTest::keyClick(reg->View(), Qt::Key_Down);
+  ASSERT_EQ(29u, reg->CursorLine());
+  const std::string before = Row(Local(), 0);
+  Answer({TypeAndOk("combo100", "0xFF7FFC")});
+  reg->ChangeValue();
+  EXPECT_NE(before, Row(Local(), 0)) << "the Local window read total again after the dialog";
+  for (int step = 0; step < 4; ++step) reg->SetCursorRegister("+1", false);
+  EXPECT_TRUE(Shows(Local(), "total = 85 (0x55)")) << Row(Local(), 0);
+  SaveGrab(Frame(), "watch_local_after_memory_and_register_change");
+}
