@@ -43,7 +43,7 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
 }  // namespace
 
 bool Cp932NameToHost(const std::string& name, std::string* out) {
-  return !IsUtf8(name) && Convert("UTF-8", "CP932", name, out);
+  return HasHighBytes(name) && !IsUtf8(name) && Convert("UTF-8", "CP932", name, out);
 }
 
 bool HostNameToCp932(const std::string& name, std::string* out) { return Convert("CP932", "UTF-8", name, out); }
