@@ -16,6 +16,8 @@
 #include "core/target/emulator_config.h"
 #include "core/target/emulator_interface.h"
 #include "core/target/memory_map.h"
+#include "debuginfo/evaluator/evaluate.h"
+#include "debuginfo/store/debug_info_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string directory;
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char pattern[] = "/tmp/kestram-cfg-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) return false;
     directory = pattern;
+    // The operands go through the evaluator, as in the program.
+    EvaluateOperandText = EvaluateAtCursor;
+    EnsureDebugInfoStore();
     return OpenEmulator() == 0;
   }();
   if (!started) std::abort();
