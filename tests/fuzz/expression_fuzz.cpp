@@ -1,6 +1,7 @@
 // libFuzzer target over the expression evaluator: the first byte chooses a
 // command-language operand, a typed C expression ("?") or one that may
-// assign ("VAL"); the rest is the text, at most a command line long. The
+// assign ("VAL"); the rest is the text, at most a command line long, after
+// up to 32 lines that become the defines (name, blank, replacement). The
 // values test program's symbols and types are loaded once (symbols only) and
 // its function Probe is the scope; the simulated target holds the memory.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
+#include "debuginfo/evaluator/define_slots.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_state.h"
@@ -48,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int mode = data[0] % 3;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   text = text.c_str();  // up to the first NUL, as a line would hold it
+  ClearDefineSlots();
+  for (int n = 0; n < DefineSlotCount; ++n) {
+    const size_t end = text.find('\n');
+    if (end == std::string::npos) break;
+    SetDefineSlot(n, text.substr(0, end).c_str());
+    text.erase(0, end + 1);
+  }
   if (text.size() >= CommandLineSize) text.resize(CommandLineSize - 1);
   const RegisterFileRecord registers = RegisterFile;
   const i16 radix = DisplayRadix;
@@ -64,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   ErrorWord = 0;
+  ClearDefineSlots();
   RegisterFile = registers;
   DisplayRadix = radix;
   return 0;

@@ -1,7 +1,8 @@
 // libFuzzer target over the RD readers: each input is written to a file and
 // read as S-records, as Intel HEX and as a binary image into the simulated
-// target (ROM 0..3FFFF, RAM FF8000..FFFFFF), at an offset chosen by the
-// input's length. Whatever is read lands inside the map.
+// target, at an offset chosen by the input's length, under the chip's map
+// (ROM 0..3FFFF, RAM FF8000..FFFFFF) or none (a file without MAP lines: the
+// whole space). Whatever is read lands inside the map.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,11 +23,11 @@ void CheckSpan(TransferOutcome outcome, const TransferSpan& span) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
     setenv("ZYN4W32_INI", "/nonexistent/zyn4w32.ini", 1);
-    if (OpenEmulator() != 0) return false;
-    ResetMemoryMap();
-    return AddMemoryRange(0, 0x3FFFF) && AddMemoryRange(0xFF8000, 0xFFFFFF);
+    return OpenEmulator() == 0;
   }();
   if (!started) std::abort();
+  ResetMemoryMap();
+  if (size / 3 % 2 == 0 && !(AddMemoryRange(0, 0x3FFFF) && AddMemoryRange(0xFF8000, 0xFFFFFF))) std::abort();
   const std::string path = fuzzinput::WriteInputFile("transfer", data, size);
   if (path.empty()) return 0;
   static TransferInput in;
