@@ -51,7 +51,7 @@ struct TargetSink {
   bool Put(u32 address, const u8* data, u32 n) {
     if (n == 0) return true;
     MemoryFault = 0;
-    if (address + (n - 1) < address || !IsMappedRange(address, n)) {
+    if (!IsMappedRange(address, n)) {
       Flush();
       MemoryFault = MemoryFaultUnmapped;
       return false;
