@@ -45,7 +45,9 @@ struct TargetSink {
     count = 0;
     return MemoryFault == 0;
   }
-  // false on a memory fault (MemoryFault tells which).
+  // false on a memory fault (MemoryFault tells which). Bytes that would run
+  // past the top of the address space are outside the map, also when the
+  // configuration maps every address: they never wrap round to address 0.
   bool Put(u32 address, const u8* data, u32 n) {
     if (n == 0) return true;
     MemoryFault = 0;

@@ -42,12 +42,13 @@ u32 IsMappedAddress(u32 address) {
 }
 
 bool IsMappedRange(u32 address, u32 count) {
-  if (count == 0 || MemoryMapCount == 0) return true;
+  if (count == 0) return true;
   u32 last = address + (count - 1);
-  if (last < address) {  // wraps past the top of the address space
+  if (last < address) {  // wraps past the top of the address space, with or without a map
     MemoryFault = MemoryFaultUnmapped;
     return false;
   }
+  if (MemoryMapCount == 0) return true;
   // Walk from range to range: each matched range covers up to its end.
   for (u32 a = address;;) {
     int k = FindRangeIndex(a);

@@ -396,8 +396,22 @@ int LoadElfFile(const char* path, int flags) {
   return result;
 }
 
+namespace {
+// Names the section (and its address) that the target did not take.
+int RefuseSection(const char* name, u32 address) {
+  std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
+  ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
+  ElfRefusedAddress = address;
+  return LoadTargetRefused;
+}
+}  // namespace
+
 int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name, u32 pieceSize) {
   if (!InLoaderFile(offset, size)) return LoadBadFormat;
+  // Bytes that would run past the top of the address space are refused
+  // whole, as the target refuses a section: they never wrap round to
+  // address 0.
+  if (size != 0 && address + (size - 1) < address) return RefuseSection(name, address);
   u8 piece[2048];
   if (pieceSize == 0 || pieceSize > sizeof piece) pieceSize = sizeof piece;
   LoaderSeek(LoaderContents, offset, 0);
@@ -408,10 +422,7 @@ int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name
     WriteTargetBlock(piece, address + done, n);
     if (MemoryFault != 0 && !LoaderCancelled()) {
       MemoryFault = 0;
-      std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
-      ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
-      ElfRefusedAddress = address;
-      return LoadTargetRefused;
+      return RefuseSection(name, address);
     }
     done += n;
   }

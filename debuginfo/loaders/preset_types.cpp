@@ -73,14 +73,25 @@ int LoadPresetTypes(const char* objectPath) {
   const u32 poolBytes = static_cast<u32>(poolPages - 2) * StorePageSize;
   std::vector<u8> types(typeBytes), pool(poolBytes);
   if (!ReadAll(file, types.data(), typeBytes) || !ReadAll(file, pool.data(), poolBytes)) return 2;
-  // Every used slot names an entry inside the preset pool pages.
+  // Every used slot names an entry inside the preset pool pages: its
+  // length prefix and its bytes lie within its page (the last page: within
+  // the fill), as the store keeps every entry.
   for (i32 id = 32; id < usedIds; ++id) {
     u32 handle;
     std::memcpy(&handle, types.data() + static_cast<u32>(id) * 4, 4);
     if (handle == 0) continue;
     const u32 page = handle >> 16, offset = handle & 0xFFFF;
-    if (page < 2 || page >= static_cast<u32>(poolPages) || offset >= StorePageSize) return 2;
-    if (page == static_cast<u32>(poolPages) - 1 && offset >= static_cast<u32>(poolFill)) return 2;
+    if (page < 2 || page >= static_cast<u32>(poolPages)) return 2;
+    const u32 limit = page == static_cast<u32>(poolPages) - 1 ? static_cast<u32>(poolFill) : StorePageSize;
+    if (offset >= limit) return 2;
+    const u8* entry = pool.data() + (page - 2) * StorePageSize + offset;
+    u32 prefix = 1, length = entry[0];
+    if (entry[0] & 0x80) {
+      if (offset + 1 >= limit) return 2;
+      prefix = 2;
+      length = static_cast<u32>(entry[0] & 0x7F) << 8 | entry[1];
+    }
+    if (offset + prefix + length > limit) return 2;
   }
 
   // Install: the type pages, an empty pool page 1, the pool pages 2 on.

@@ -212,6 +212,32 @@ TEST_F(Transfer, CancelEndsTheTransfer) {
   EXPECT_EQ(std::vector<u8>(0x100, 0xEE), Bytes(kRam, 0x100));  // stopped before the first record
 }
 
+// Without MAP lines every address is mapped, yet a record whose bytes run
+// past the top of the address space is outside it: the reading stops there
+// with the map error, and nothing wraps round to address 0.
+class TransferWithoutMap : public Transfer {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartCore("")); }
+};
+
+TEST_F(TransferWithoutMap, BytesPastTheTopOfTheAddressSpaceAreRefused) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* readTail;
+  } cases[] = {
+      {"top.s", "S309FFFFFFFE1122334451\r\nS70500000000FA\r\n", ""},
+      {"top.hex", ":02000004FFFFFC\r\n:04FFFE001122334455\r\n:00000001FF\r\n", ""},
+      {"top.bin", "\x11\x22\x33\x44", ",FFFFFFFE"},
+  };
+  for (const auto& c : cases) {
+    Load(0, std::vector<u8>(4, 0xEE));
+    WriteFile(c.file, c.text);
+    EXPECT_EQ(kMapError, LastRow("RD " + Path(c.file) + c.readTail)) << c.file;
+    EXPECT_EQ(std::vector<u8>(4, 0xEE), Bytes(0, 4)) << c.file;
+  }
+}
+
 TEST(TransferPercent, NeverDividesByZeroOrOverflows) {
   const struct {
     u64 done, total;

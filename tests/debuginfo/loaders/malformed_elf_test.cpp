@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/runtime/startup_options.h"
+#include "core/target/emulator_interface.h"
 #include "debuginfo/loaders/elf_reader.h"
 #include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
@@ -163,6 +164,30 @@ TEST_F(MalformedElf, SymbolsAndStringsOutOfRange) {
   // An undefined symbol is not added at address 0.
   EXPECT_EQ(0, Load(good_));
   EXPECT_EQ(0u, FindSymbol("nothere", 0));
+}
+
+// A section whose bytes run past the top of the address space is refused
+// whole, before any of it is written: its end never wraps round onto the
+// vectors at address 0 (the simulated chip mirrors its 24-bit space, so the
+// top addresses are its RAM).
+TEST_F(MalformedElf, ASectionPastTheTopOfTheAddressSpaceIsRefused) {
+  u32 rodata = 0, vectors = 0;
+  for (u32 i = 1; i < Shnum(); ++i) {
+    if (SectionField(i, 12) == 0x878) rodata = i;
+    if (SectionField(i, 12) == 0 && SectionField(i, 8) & 2) vectors = i;
+  }
+  ASSERT_NE(0u, rodata);
+  ASSERT_NE(0u, vectors);
+  Bytes bytes = good_;
+  Put32(bytes, Shoff() + rodata * 40 + 12, 0xFFFFFFF0u);
+  ASSERT_GT(SectionField(rodata, 20), 0x10u);
+  EXPECT_EQ(LoadTargetRefused, Load(bytes));
+  EXPECT_STREQ(".rodata", ElfRefusedSection);
+  EXPECT_EQ(0xFFFFFFF0u, ElfRefusedAddress);
+  std::vector<u8> atZero(16);
+  ASSERT_EQ(0u, EmuReadBlock(atZero.data(), 0, 16));
+  const auto vectorBytes = good_.begin() + SectionField(vectors, 16);
+  EXPECT_EQ(Bytes(vectorBytes, vectorBytes + 16), atZero);
 }
 
 TEST_F(MalformedElf, RandomDamageNeverCrashes) {

@@ -99,6 +99,28 @@ TEST_F(PresetTypes, ABadFileIsRefusedWhole) {
       {"handle on page 0", [](Bytes& d) { Put32(d, 256 + 32 * 4, 20); }},
       {"handle past the fill", [](Bytes& d) { Put32(d, 256 + 32 * 4, 2u << 16 | 200); }},
       {"short file", [](Bytes& d) { d.resize(256 + 0x8000 + 10); }},
+      // An entry that runs past the fill, or past the end of a full page
+      // (one before the last): its bytes, or its length's second byte, lie
+      // outside the pool.
+      {"entry past the fill",
+       [](Bytes& d) {
+         Put32(d, 256 + 32 * 4, 2u << 16 | 98);
+         d[256 + 0x8000 + 98] = 5;
+       }},
+      {"entry past its page",
+       [](Bytes& d) {
+         Put16(d, 12, 4);
+         d.resize(256 + 3 * 0x8000);
+         Put32(d, 256 + 32 * 4, 2u << 16 | 0x7FFE);
+         d[256 + 0x8000 + 0x7FFE] = 10;
+       }},
+      {"long length past its page",
+       [](Bytes& d) {
+         Put16(d, 12, 4);
+         d.resize(256 + 3 * 0x8000);
+         Put32(d, 256 + 32 * 4, 2u << 16 | 0x7FFF);
+         d[256 + 0x8000 + 0x7FFF] = 0x81;
+       }},
   };
   for (const auto& c : cases) {
     Bytes d = GoodFile();
@@ -107,6 +129,19 @@ TEST_F(PresetTypes, ABadFileIsRefusedWhole) {
     EXPECT_EQ(0u, TypeIdsUsed) << c.what;
     EXPECT_EQ(1, PoolPageCount) << c.what;
   }
+}
+
+// An entry may fill its page to the last byte.
+TEST_F(PresetTypes, AnEntryMayEndAtTheEndOfItsPage) {
+  Bytes d = GoodFile();
+  Put16(d, 12, 4);
+  d.resize(256 + 3 * 0x8000);
+  Put32(d, 256 + 32 * 4, 2u << 16 | 0x7FFC);
+  d[256 + 0x8000 + 0x7FFC] = 3;
+  ASSERT_EQ(0, Load(d));
+  u32 length = 0;
+  PoolEntry(TypeRecordPtr(512 + 32), &length);
+  EXPECT_EQ(3u, length);
 }
 
 TEST_F(PresetTypes, NoFileIsNoError) {
