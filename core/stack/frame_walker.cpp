@@ -1,11 +1,13 @@
 // Walking the call stack frame by frame: the prologue of each frame's
-// function tells how far the frame reaches and where the caller's
-// registers were saved.
+// function (or, stopped in its epilogue, what of the epilogue is still to
+// run) tells how far the frame reaches and where the caller's registers
+// were saved.
 #include "core/stack/frame_walker.h"
 
 #include <cstring>
 
 #include "core/runtime/startup_options.h"
+#include "core/stack/epilogue_decoder.h"
 #include "core/stack/frame_line.h"
 #include "core/stack/prologue_decoder.h"
 #include "core/runtime/string_helpers.h"
@@ -152,9 +154,12 @@ namespace {
 // at the function's entry; false when no function holds WalkPC.
 bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout, u32* entrySp) {
   if (!FindFrameFunction(WalkPC, start, name, nameSize)) return false;
-  DecodePrologue(*start, WalkPC, layout);
+  // In the epilogue part of the frame may already be released and some
+  // registers reloaded: what is still to run tells where things are.
+  // Elsewhere the prologue that ran does.
+  if (!DecodeEpilogue(WalkPC, layout)) DecodePrologue(*start, WalkPC, layout);
   // From the frame pointer when the prologue set one up (the body may move
-  // sp), else from sp.
+  // sp; the epilogue names the register sp comes from), else from sp.
   *entrySp = WalkSP - static_cast<u32>(layout->spDelta);
   if (layout->framePointerSet)
     *entrySp = WalkRegs[layout->framePointer] - static_cast<u32>(layout->framePointerOffset);

@@ -203,6 +203,66 @@ TEST_P(FrameWalker, ACorruptedReturnAddressIsSearchedPast) {
   EXPECT_EQ("_Recurse", names[names.size() - 2]);
 }
 
+// Stops inside epilogues, where the frame is partly gone: between the
+// register reloads, after the stack was released (sp already the
+// caller's, the return address in lp), on the return itself, and in the
+// run-time library's restore routine a -O2 V850 function jumps to. K lists
+// the callers a stop in the function's body lists.
+TEST_P(FrameWalker, BacktraceFromEpilogues) {
+  const std::vector<std::string> recurseChain(kChain.begin(), kChain.end() - 1);
+  const std::vector<std::string> mainChain = {"_main"};
+  // A restore routine runs in the innermost Recurse's frame.
+  std::vector<std::string> routineChain(kChain.begin(), kChain.end() - 2);
+  routineChain.push_back("__return_r25_r31");
+  struct Case {
+    const char* program;
+    u32 address;
+    const std::vector<std::string>* chain;
+    const char* where;
+  } cases[] = {
+      {"frames_v850_O0.elf", 0x15C, &kChain, "Leaf: sp from the frame pointer, nothing reloaded"},
+      {"frames_v850_O0.elf", 0x160, &kChain, "Leaf: between the reloads"},
+      {"frames_v850_O0.elf", 0x164, &kChain, "Leaf: frame pointer reloaded, frame not released"},
+      {"frames_v850_O0.elf", 0x168, &kChain, "Leaf: jmp [lp] after the release"},
+      {"frames_v850_O0.elf", 0x248, &recurseChain, "Recurse: lp reloaded"},
+      {"frames_v850_O0.elf", 0x250, &recurseChain, "Recurse: all reloaded"},
+      {"frames_v850_O0.elf", 0x254, &recurseChain, "Recurse: jmp [lp]"},
+      {"frames_v850_O0.elf", 0x296, &mainChain, "main: all reloaded"},
+      {"frames_v850_O0.elf", 0x29A, &mainChain, "main: jmp [lp]"},
+      {"frames_v850_O2.elf", 0x11A, &kChain, "Leaf: jmp [lp] of a frameless function"},
+      {"frames_v850_O2.elf", 0x172, &recurseChain, "Recurse: argument area released"},
+      {"frames_v850_O2.elf", 0x178, &recurseChain, "Recurse: jr to the restore routine"},
+      {"frames_v850_O2.elf", 0x23C, &routineChain, "restore routine: between the reloads"},
+      {"frames_v850_O2.elf", 0x24C, &routineChain, "restore routine: all reloaded"},
+      {"frames_v850_O2.elf", 0x250, &routineChain, "restore routine: jmp [lp]"},
+      {"frames_v850_O2.elf", 0x1D2, &mainChain, "main: jr to the restore routine"},
+      {"frames_v850e_O0.elf", 0x158, &kChain, "Leaf: sp from the frame pointer"},
+      {"frames_v850e_O0.elf", 0x15C, &kChain, "Leaf: between the reloads"},
+      {"frames_v850e_O0.elf", 0x160, &kChain, "Leaf: frame pointer reloaded"},
+      {"frames_v850e_O0.elf", 0x164, &kChain, "Leaf: jmp [lp]"},
+      {"frames_v850e_O0.elf", 0x22E, &recurseChain, "Recurse: lp reloaded"},
+      {"frames_v850e_O0.elf", 0x236, &recurseChain, "Recurse: all reloaded"},
+      {"frames_v850e_O0.elf", 0x23A, &recurseChain, "Recurse: jmp [lp]"},
+      {"frames_v850e_O0.elf", 0x27E, &mainChain, "main: jmp [lp]"},
+      {"frames_v850e_O2.elf", 0x122, &kChain, "Leaf: jmp [lp] of a frameless function"},
+      {"frames_v850e_O2.elf", 0x15C, &recurseChain, "Recurse: argument area released"},
+      {"frames_v850e_O2.elf", 0x160, &recurseChain, "Recurse: before DISPOSE"},
+      {"frames_v850e_O2.elf", 0x162, &recurseChain, "Recurse: DISPOSE"},
+      {"frames_v850e_O2.elf", 0x1A4, &mainChain, "main: argument area released"},
+      {"frames_v850e_O2.elf", 0x1A6, &mainChain, "main: DISPOSE"},
+  };
+  LoadFrames(GetParam());
+  const u32 entry = ProgramCounter;
+  const RegisterFileRecord initial = RegisterFile;
+  for (const Case& c : cases) {
+    if (std::string(GetParam()) != c.program) continue;
+    ProgramCounter = entry;
+    RegisterFile = initial;
+    RunTo(c.address);
+    EXPECT_EQ(*c.chain, BacktraceFunctions()) << c.where << "\n" << Command("K");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, FrameWalker,
                          ::testing::Values("frames_v850_O0.elf", "frames_v850_O2.elf", "frames_v850e_O0.elf",
                                            "frames_v850e_O2.elf"));

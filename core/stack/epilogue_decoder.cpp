@@ -1,0 +1,200 @@
+// Epilogue decoding: from the stop forward, the stack pointer tracked as
+// a register of the stop plus an offset, the reloads of the callee-saved
+// registers noted, up to the return through lp.
+#include "core/stack/epilogue_decoder.h"
+
+#include <cstring>
+
+#include "core/target/target_memory.h"
+#include "core/v850/decode_state.h"
+#include "core/v850/disassembler.h"
+
+namespace {
+constexpr u16 kSp = 3, kLp = 31;
+constexpr u16 kJumpLimit = 4;
+
+struct Walker {
+  PrologueLayout* out;
+  u32 pc;
+  u16 base = kSp;      // sp = value of base at the stop + offset
+  i32 offset = 0;
+  bool written[32] = {};  // named by an instruction passed over
+  bool dirty[32] = {};    // a callee-saved register so named, not reloaded since
+  u16 jumps = 0;
+  bool returned = false;
+};
+
+u16 Half(u32 address) { return static_cast<u16>(ReadTargetHalf(address)); }
+
+i32 SignExtend(u32 value, int bits) {
+  const u32 sign = 1u << (bits - 1);
+  value &= (sign << 1) - 1;
+  return static_cast<i32>((value ^ sign) - sign);
+}
+
+// The registers a function keeps for its caller: a load of one of them
+// from the stack is its reload.
+bool CalleeSaved(u16 reg) { return (reg >= 20 && reg <= 29) || reg == kLp; }
+
+// A reload: slot at the stop's base + offset; the first one counts.
+void Reload(Walker& w, u16 reg, i32 slotOffset) {
+  w.written[reg] = true;
+  w.dirty[reg] = false;
+  if (!CalleeSaved(reg) || w.out->saved[reg]) return;
+  w.out->saved[reg] = true;
+  w.out->savedOffset[reg] = slotOffset;  // made relative to the entry at the end
+}
+
+// Each handler answers the instruction's length in bytes, 0 when the
+// instruction is no part of an epilogue, or -1 when decoding goes on at
+// w.pc (a jump followed, or the return reached).
+using Handler = int (*)(Walker& w, u16 first);
+
+int AddToSp(Walker& w, u16 first) {
+  w.offset += SignExtend(first & 0x1F, 5);
+  return 2;
+}
+
+int AddiToSp(Walker& w, u16) {
+  w.offset += SignExtend(Half(w.pc + 2), 16);
+  return 4;
+}
+
+// mov reg, sp: the frame pointer (still as it was at the stop) becomes sp.
+int MoveToSp(Walker& w, u16 first) {
+  const u16 reg = first & 0x1F;
+  if (reg == 0 || w.written[reg]) return 0;
+  w.base = reg;
+  w.offset = 0;
+  return 2;
+}
+
+// ld.w disp16[sp], reg (ld.h is no reload).
+int LoadWordFromSp(Walker& w, u16 first) {
+  const u16 second = Half(w.pc + 2);
+  const u16 reg = first >> 11;
+  if (!(second & 1) || reg == 0 || reg == kSp) return 0;
+  Reload(w, reg, w.offset + SignExtend(second & 0xFFFE, 16));
+  return 4;
+}
+
+// DISPOSE imm5, list12 [, [reg]] (V850E): imm5 x 4 bytes released, the
+// listed registers popped, the lowest number from the lowest address,
+// then the jump; only a jump through lp is the return.
+int Dispose(Walker& w, u16 first) {
+  const u16 second = Half(w.pc + 2);
+  const u16 target = second & 0x1F;
+  if (target != 0 && target != kLp) return 0;
+  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
+  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
+  bool listed[32] = {};
+  for (int bit = 0; bit < 12; ++bit)
+    if (list & (1u << bit)) listed[kListRegisters[bit]] = true;
+  if (listed[30]) return 0;  // ep is no register a function keeps for its caller here
+  w.offset += static_cast<i32>(((first >> 1) & 0x1F) * 4);
+  for (u16 reg = 20; reg < 32; ++reg) {
+    if (!listed[reg]) continue;
+    Reload(w, reg, w.offset);
+    w.offset += 4;
+  }
+  if (target == 0) return 4;
+  w.returned = true;
+  return -1;
+}
+
+int ReturnThroughLp(Walker& w, u16) {
+  w.returned = true;
+  return -1;
+}
+
+// jr disp22 (no link): the run-time library's restore routines are
+// reached this way.
+int Jump22(Walker& w, u16 first) {
+  const u16 second = Half(w.pc + 2);
+  if ((second & 1) || ++w.jumps > kJumpLimit) return 0;
+  w.pc += static_cast<u32>(Displacement22(first, second));
+  return -1;
+}
+
+// br disp9 (always).
+int Branch9(Walker& w, u16 first) {
+  if (++w.jumps > kJumpLimit) return 0;
+  const u32 disp = (static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE);
+  w.pc += static_cast<u32>(SignExtend(disp, 9));
+  return -1;
+}
+
+struct PatternRow {
+  u16 mask, value;
+  Handler handler;
+};
+// Checked in order.
+constexpr PatternRow kPatterns[] = {
+    {0xFFE0, 0x1A40, AddToSp},          // add imm5, sp
+    {0xFFFF, 0x1E03, AddiToSp},         // addi imm16, sp, sp
+    {0xFFE0, 0x1800, MoveToSp},         // mov reg, sp
+    {0x07FF, 0x0723, LoadWordFromSp},   // ld.w disp16[sp], reg
+    {0xFFC0, 0x0640, Dispose},          // DISPOSE (V850E)
+    {0xFFFF, 0x007F, ReturnThroughLp},  // jmp [lp]
+    {0xFFC0, 0x0780, Jump22},           // jr disp22
+    {0x078F, 0x0585, Branch9},          // br disp9
+};
+
+// An instruction that may stand among the epilogue's: no branch, no
+// mention of sp or lp. Its length in bytes, 0 when it is none; the
+// registers it names count as changed. A callee-saved register it names
+// must be reloaded later (else it may have been reloaded some way not
+// recognised here).
+int PassOver(Walker& w, u16 first) {
+  if ((first & 0xFFC0) == 0x0780 || (first & 0xFFC0) == 0x0640) return 0;  // PREPARE, DISPOSE
+  DecodeState.address = w.pc;
+  DecodeState.first = first;
+  DecodeState.second = Half(w.pc + 2);
+  DecodeState.extra[0] = Half(w.pc + 4);
+  DecodeState.extra[1] = Half(w.pc + 6);
+  if (DecodeInstruction() != kDecodeOk || DecodeState.flowClass != kFlowPlain) return 0;
+  const int length = 2 * DecodedLengthInHalfwords();
+  // reg2, reg1 and, in the longer formats, reg3 from the second halfword.
+  const u16 named[3] = {static_cast<u16>(first >> 11), static_cast<u16>(first & 0x1F),
+                        static_cast<u16>(length >= 4 ? DecodeState.second >> 11 : 0)};
+  for (u16 reg : named)
+    if (reg == kSp || reg == kLp) return 0;
+  for (u16 reg : named) {
+    w.written[reg] = true;
+    if (CalleeSaved(reg)) w.dirty[reg] = true;
+  }
+  return length;
+}
+}  // namespace
+
+bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
+  std::memset(out, 0, sizeof *out);
+  Walker w{out, pc};
+  const DecodeStateRecord savedDecode = DecodeState;
+  while (!w.returned && out->steps < EpilogueStepLimit) {
+    ++out->steps;
+    const u16 first = Half(w.pc);
+    int length = 0;
+    for (const PatternRow& row : kPatterns) {
+      if ((first & row.mask) != row.value) continue;
+      length = row.handler(w, first);
+      if (length != 0) break;
+    }
+    if (length < 0) continue;
+    if (length == 0) length = PassOver(w, first);
+    if (length == 0) break;
+    w.pc += static_cast<u32>(length);
+  }
+  DecodeState = savedDecode;
+  if (!w.returned) return false;
+  for (bool dirty : w.dirty)
+    if (dirty) return false;
+  // The entry's sp is where the return leaves sp: base at the stop + offset.
+  out->framePointerSet = true;
+  out->framePointer = w.base;
+  out->framePointerOffset = -w.offset;
+  out->spDelta = w.base == kSp ? -w.offset : 0;
+  for (int r = 0; r < 32; ++r)
+    if (out->saved[r]) out->savedOffset[r] -= w.offset;
+  return true;
+}
