@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/runtime/front_end_protocol.h"
 #include "tests/support/side_by_side_program.h"
@@ -103,6 +104,29 @@ TEST_P(SideBySideSteps, KAtDepthKeepsTheInnermostFrames) {
   EXPECT_NE(std::string::npos, lines.back().find("here=0)")) << k;
   EXPECT_NE(std::string::npos, lines[lines.size() - 2].find("here=1)")) << k;
   EXPECT_EQ(std::string::npos, k.find("main(")) << k;
+}
+
+// Stopped in deep's epilogue at the deepest call (registers reloaded, the
+// stack already released, on the return), K lists the frames a stop in its
+// body lists: only the innermost line, the stop's own, differs.
+TEST_P(SideBySideSteps, KInTheEpilogueListsTheBodysCallers) {
+  const i16 savedRows = CommandAreaRows;
+  CommandAreaRows = 24;
+  // All lines but the innermost one.
+  auto callers = [this] {
+    std::string k = RunCommand(driver, "K");
+    while (!k.empty() && k.back() == '\n') k.pop_back();
+    return k.substr(0, k.rfind('\n'));
+  };
+  RunToLine("inv_main.c", "/* deepest */");
+  const std::string body = callers();
+  const std::vector<u32> stops = IsO0() ? std::vector<u32>{0x416, 0x41A, 0x41E} : std::vector<u32>{0x1E0, 0x1E4};
+  for (u32 stop : stops) {
+    Command("G " + Hex(stop));
+    ASSERT_EQ(stop, ProgramCounter);
+    EXPECT_EQ(body, callers()) << std::hex << stop;
+  }
+  CommandAreaRows = savedRows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SideBySideSteps, ::testing::Values("inv_v850e_O0.elf", "inv_v850e_O2.elf"),
