@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stack/epilogue_decoder.h"
 #include "core/stack/frame_walker.h"
 #include "core/stack/prologue_decoder.h"
 #include "core/v850/decode_state.h"
@@ -363,5 +364,62 @@ TEST_F(PrologueOnTarget, CalltPrologueRoutines) {
   EXPECT_EQ(-16, layout.spDelta);
   EXPECT_FALSE(layout.saved[29]);
   CpuFeatureFlags = kCpuFeaturesOfBuild;
+}
+}  // namespace
+
+namespace {
+// Hand-made epilogues decoded from the stop: what is left of the frame, and
+// the code that is no epilogue (or reloads a register some way not known
+// here) left to the prologue's decoding.
+TEST_F(PrologueOnTarget, EpiloguesFromTheStop) {
+  using runtest::B;
+  struct Case {
+    const char* what;
+    std::vector<u16> code;
+    bool recognised;
+    u16 base;
+    i32 baseOffset;  // entry sp = base at the stop - baseOffset
+    std::vector<std::pair<int, i32>> saves;
+  } cases[] = {
+      // ld.w 0[sp], r29; addi 8, sp, sp; jmp [lp] (r25 reloaded before)
+      {"between reloads", {0xEF23, 0x0001, 0x1E03, 0x0008, 0x007F}, true, 3, -8, {{29, -8}}},
+      // mov r29, sp; ld.w 4[sp], lp; addi 8, sp, sp; jmp [lp]
+      {"frame pointer", {0x181D, 0xFF23, 0x0005, 0x1E03, 0x0008, 0x007F}, true, 29, -8, {{31, -4}}},
+      // dispose 2, {r29, lp}, [lp]
+      {"dispose", {0x0644, 0x007F}, true, 3, -16, {{29, -8}, {31, -4}}},
+      // add r10, r11; add 4, sp; jr .+6 over a halfword; jmp [lp]
+      {"passed over, jumped", {0x59CA, 0x1A44, 0x0780, 0x0006, 0xFFFF, 0x007F}, true, 3, -4, {}},
+      // ld.w 4[r29], r25; jmp [lp]: r25 comes back from no slot known here
+      {"reload through another register", {0xCF3D, 0x0005, 0x007F}, false, 0, 0, {}},
+      // bne; jmp [lp]
+      {"conditional branch", {0x1DBA, 0x007F}, false, 0, 0, {}},
+      // dispose 0, {lp}, [r10]
+      {"dispose to another register", {0x0640, 0x002A}, false, 0, 0, {}},
+      // add r10, r10; mov r10, sp; jmp [lp]: sp from a changed register
+      {"sp from a changed register", {0x51CA, 0x180A, 0x007F}, false, 0, 0, {}},
+      // prepare {r29, lp}, 0; jmp [lp]
+      {"prepare", {0x0780, 0x0061, 0x007F}, false, 0, 0, {}},
+      // st.w r10, 0[sp]; jmp [lp]
+      {"store on the stack", {0x5763, 0x0001, 0x007F}, false, 0, 0, {}},
+      // br . (a loop ends the decoding)
+      {"loop", {0x0585}, false, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.code.size(); ++i) EmuWriteHalf(B + 2 * static_cast<u32>(i), c.code[i]);
+    PrologueLayout layout;
+    ASSERT_EQ(c.recognised, DecodeEpilogue(B, &layout)) << c.what;
+    EXPECT_LE(layout.steps, EpilogueStepLimit) << c.what;
+    if (!c.recognised) continue;
+    EXPECT_TRUE(layout.framePointerSet) << c.what;
+    EXPECT_EQ(c.base, layout.framePointer) << c.what;
+    EXPECT_EQ(c.baseOffset, layout.framePointerOffset) << c.what;
+    int saved = 0;
+    for (bool s : layout.saved) saved += s ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(c.saves.size()), saved) << c.what;
+    for (const auto& [reg, offset] : c.saves) {
+      EXPECT_TRUE(layout.saved[reg]) << c.what << " r" << reg;
+      EXPECT_EQ(offset, layout.savedOffset[reg]) << c.what << " r" << reg;
+    }
+  }
 }
 }  // namespace
