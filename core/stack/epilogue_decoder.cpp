@@ -5,9 +5,8 @@
 
 #include <cstring>
 
-#include "core/target/target_memory.h"
-#include "core/v850/decode_state.h"
-#include "core/v850/disassembler.h"
+#include "core/stack/code_patterns.h"
+#include "core/v850/instruction_fields.h"
 
 namespace {
 constexpr u16 kSp = 3, kLp = 31;
@@ -24,14 +23,6 @@ struct Walker {
   bool returned = false;
 };
 
-u16 Half(u32 address) { return static_cast<u16>(ReadTargetHalf(address)); }
-
-i32 SignExtend(u32 value, int bits) {
-  const u32 sign = 1u << (bits - 1);
-  value &= (sign << 1) - 1;
-  return static_cast<i32>((value ^ sign) - sign);
-}
-
 // The registers a function keeps for its caller: a load of one of them
 // from the stack is its reload.
 bool CalleeSaved(u16 reg) { return (reg >= 20 && reg <= 29) || reg == kLp; }
@@ -45,18 +36,16 @@ void Reload(Walker& w, u16 reg, i32 slotOffset) {
   w.out->savedOffset[reg] = slotOffset;  // made relative to the entry at the end
 }
 
-// Each handler answers the instruction's length in bytes, 0 when the
-// instruction is no part of an epilogue, or -1 when decoding goes on at
-// w.pc (a jump followed, or the return reached).
-using Handler = int (*)(Walker& w, u16 first);
-
+// The handlers of kPatterns (below) answer the instruction's length in
+// bytes, 0 when the instruction is no part of an epilogue, or -1 when
+// decoding goes on at w.pc (a jump followed, or the return reached).
 int AddToSp(Walker& w, u16 first) {
-  w.offset += SignExtend(first & 0x1F, 5);
+  w.offset += SignExtendBits(first & 0x1F, 5);
   return 2;
 }
 
 int AddiToSp(Walker& w, u16) {
-  w.offset += SignExtend(Half(w.pc + 2), 16);
+  w.offset += SignExtendBits(CodeHalf(w.pc + 2), 16);
   return 4;
 }
 
@@ -71,10 +60,10 @@ int MoveToSp(Walker& w, u16 first) {
 
 // ld.w disp16[sp], reg (ld.h is no reload).
 int LoadWordFromSp(Walker& w, u16 first) {
-  const u16 second = Half(w.pc + 2);
+  const u16 second = CodeHalf(w.pc + 2);
   const u16 reg = first >> 11;
   if (!(second & 1) || reg == 0 || reg == kSp) return 0;
-  Reload(w, reg, w.offset + SignExtend(second & 0xFFFE, 16));
+  Reload(w, reg, w.offset + SignExtendBits(second & 0xFFFE, 16));
   return 4;
 }
 
@@ -82,7 +71,7 @@ int LoadWordFromSp(Walker& w, u16 first) {
 // listed registers popped, the lowest number from the lowest address,
 // then the jump; only a jump through lp is the return.
 int Dispose(Walker& w, u16 first) {
-  const u16 second = Half(w.pc + 2);
+  const u16 second = CodeHalf(w.pc + 2);
   const u16 target = second & 0x1F;
   if (target != 0 && target != kLp) return 0;
   const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
@@ -110,7 +99,7 @@ int ReturnThroughLp(Walker& w, u16) {
 // jr disp22 (no link): the run-time library's restore routines are
 // reached this way.
 int Jump22(Walker& w, u16 first) {
-  const u16 second = Half(w.pc + 2);
+  const u16 second = CodeHalf(w.pc + 2);
   if ((second & 1) || ++w.jumps > kJumpLimit) return 0;
   w.pc += static_cast<u32>(Displacement22(first, second));
   return -1;
@@ -120,16 +109,12 @@ int Jump22(Walker& w, u16 first) {
 int Branch9(Walker& w, u16 first) {
   if (++w.jumps > kJumpLimit) return 0;
   const u32 disp = (static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE);
-  w.pc += static_cast<u32>(SignExtend(disp, 9));
+  w.pc += static_cast<u32>(SignExtendBits(disp, 9));
   return -1;
 }
 
-struct PatternRow {
-  u16 mask, value;
-  Handler handler;
-};
 // Checked in order.
-constexpr PatternRow kPatterns[] = {
+constexpr CodePattern<Walker> kPatterns[] = {
     {0xFFE0, 0x1A40, AddToSp},          // add imm5, sp
     {0xFFFF, 0x1E03, AddiToSp},         // addi imm16, sp, sp
     {0xFFE0, 0x1800, MoveToSp},         // mov reg, sp
@@ -147,13 +132,8 @@ constexpr PatternRow kPatterns[] = {
 // recognised here).
 int PassOver(Walker& w, u16 first) {
   if ((first & 0xFFC0) == 0x0780 || (first & 0xFFC0) == 0x0640) return 0;  // PREPARE, DISPOSE
-  DecodeState.address = w.pc;
-  DecodeState.first = first;
-  DecodeState.second = Half(w.pc + 2);
-  DecodeState.extra[0] = Half(w.pc + 4);
-  DecodeState.extra[1] = Half(w.pc + 6);
-  if (DecodeInstruction() != kDecodeOk || DecodeState.flowClass != kFlowPlain) return 0;
-  const int length = 2 * DecodedLengthInHalfwords();
+  const int length = PlainInstructionLength(w.pc, first);
+  if (length == 0) return 0;
   // reg2, reg1 and, in the longer formats, reg3 from the second halfword.
   const u16 named[3] = {static_cast<u16>(first >> 11), static_cast<u16>(first & 0x1F),
                         static_cast<u16>(length >= 4 ? DecodeState.second >> 11 : 0)};
@@ -173,13 +153,8 @@ bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
   const DecodeStateRecord savedDecode = DecodeState;
   while (!w.returned && out->steps < EpilogueStepLimit) {
     ++out->steps;
-    const u16 first = Half(w.pc);
-    int length = 0;
-    for (const PatternRow& row : kPatterns) {
-      if ((first & row.mask) != row.value) continue;
-      length = row.handler(w, first);
-      if (length != 0) break;
-    }
+    const u16 first = CodeHalf(w.pc);
+    int length = MatchCodePattern(kPatterns, w, first);
     if (length < 0) continue;
     if (length == 0) length = PassOver(w, first);
     if (length == 0) break;

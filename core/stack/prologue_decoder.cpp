@@ -12,9 +12,8 @@
 #include "core/target/callt_table.h"
 #include "core/target/cpu_features.h"
 #include "core/target/register_file.h"
-#include "core/target/target_memory.h"
-#include "core/v850/decode_state.h"
-#include "core/v850/disassembler.h"
+#include "core/stack/code_patterns.h"
+#include "core/v850/instruction_fields.h"
 
 namespace {
 constexpr u16 kSp = 3, kEp = 30, kLp = 31;
@@ -34,45 +33,35 @@ struct Decoder {
   u16 passedOver = 0;
 };
 
-u16 Half(u32 address) { return static_cast<u16>(ReadTargetHalf(address)); }
-
-i32 SignExtend(u32 value, int bits) {
-  const u32 sign = 1u << (bits - 1);
-  value &= (sign << 1) - 1;
-  return static_cast<i32>((value ^ sign) - sign);
-}
-
 void Save(Decoder& d, u16 reg, i32 offset) {
   if (reg == 0 || reg >= 32 || d.out->saved[reg]) return;  // the first save is the prologue's
   d.out->saved[reg] = true;
   d.out->savedOffset[reg] = offset;
 }
 
-// Each handler answers the instruction's length in bytes, 0 when the
-// instruction is no part of a prologue, or -1 when decoding goes on at
-// d.pc (a branch or call it followed).
-using Handler = int (*)(Decoder& d, u16 first);
-
+// The handlers of kPatterns (below) answer the instruction's length in
+// bytes, 0 when the instruction is no part of a prologue, or -1 when
+// decoding goes on at d.pc (a branch or call it followed).
 int AddToSp(Decoder& d, u16 first) {
-  d.out->spDelta += SignExtend(first & 0x1F, 5);
+  d.out->spDelta += SignExtendBits(first & 0x1F, 5);
   return 2;
 }
 
 int AddiToSp(Decoder& d, u16) {
-  d.out->spDelta += SignExtend(Half(d.pc + 2), 16);
+  d.out->spDelta += SignExtendBits(CodeHalf(d.pc + 2), 16);
   return 4;
 }
 
 int MoveaToR1(Decoder& d, u16) {
   d.r1Known = true;
-  d.r1Value = SignExtend(Half(d.pc + 2), 16);
+  d.r1Value = SignExtendBits(CodeHalf(d.pc + 2), 16);
   return 4;
 }
 
 int MovImmToR1(Decoder& d, u16 first) {
   if ((first >> 11) != 1) return 0;
   d.r1Known = true;
-  d.r1Value = SignExtend(first & 0x1F, 5);
+  d.r1Value = SignExtendBits(first & 0x1F, 5);
   return 2;
 }
 
@@ -85,9 +74,9 @@ int SubR1FromSp(Decoder& d, u16) {
 int SubR0FromSp(Decoder&, u16) { return 2; }
 
 int StoreWordOnSp(Decoder& d, u16 first) {
-  const u16 second = Half(d.pc + 2);
+  const u16 second = CodeHalf(d.pc + 2);
   if (!(second & 1)) return 0;  // st.h
-  Save(d, first >> 11, d.out->spDelta + SignExtend(second & 0xFFFE, 16));
+  Save(d, first >> 11, d.out->spDelta + SignExtendBits(second & 0xFFFE, 16));
   return 4;
 }
 
@@ -112,14 +101,14 @@ int FramePointerFromSp(Decoder& d, u16 first) {
   const bool addi = ((first >> 5) & 0x3F) == 0x30;
   d.out->framePointerSet = true;
   d.out->framePointer = reg;
-  d.out->framePointerOffset = d.out->spDelta + (addi ? SignExtend(Half(d.pc + 2), 16) : 0);
+  d.out->framePointerOffset = d.out->spDelta + (addi ? SignExtendBits(CodeHalf(d.pc + 2), 16) : 0);
   return addi ? 4 : 2;
 }
 
 // PREPARE list12, imm5 [, sp/imm]: the listed registers pushed, the
 // highest number at the highest address, then imm5 x 4 bytes more.
 int Prepare(Decoder& d, u16 first) {
-  const u16 second = Half(d.pc + 2);
+  const u16 second = CodeHalf(d.pc + 2);
   int length = 0;
   if ((second & 0x1F) == 0x01) {
     length = 4;
@@ -149,7 +138,7 @@ int Prepare(Decoder& d, u16 first) {
   return length;
 }
 
-i32 JumpDisplacement(u32 pc, u16 first) { return Displacement22(first, Half(pc + 2)); }
+i32 JumpDisplacement(u32 pc, u16 first) { return Displacement22(first, CodeHalf(pc + 2)); }
 
 // jarl routine, r10: the save routine's body is decoded as prologue; its
 // "jmp [r10]" comes back behind the call.
@@ -180,7 +169,7 @@ int CallCalltRoutine(Decoder& d, u16 first) {
 }
 
 int ReturnFromCalltRoutine(Decoder& d, u16) {
-  if (!d.routineReturn || Half(d.pc + 2) != 0x0144) return 0;  // ctret
+  if (!d.routineReturn || CodeHalf(d.pc + 2) != 0x0144) return 0;  // ctret
   d.pc = d.routineReturn;
   d.routineReturn = 0;
   return -1;
@@ -188,7 +177,7 @@ int ReturnFromCalltRoutine(Decoder& d, u16) {
 
 // Object kind 3 starts its functions with branches to the prologue.
 int FollowJr(Decoder& d, u16 first) {
-  if (ObjectKind != 3 || (Half(d.pc + 2) & 1)) return 0;
+  if (ObjectKind != 3 || (CodeHalf(d.pc + 2) & 1)) return 0;
   if (++d.branches > kBranchLimit) return 0;
   d.pc += static_cast<u32>(JumpDisplacement(d.pc, first));
   return -1;
@@ -197,16 +186,12 @@ int FollowJr(Decoder& d, u16 first) {
 int FollowBr(Decoder& d, u16 first) {
   if (ObjectKind != 3 || ++d.branches > kBranchLimit) return 0;
   const u32 disp = (static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE);
-  d.pc += static_cast<u32>(SignExtend(disp, 9));
+  d.pc += static_cast<u32>(SignExtendBits(disp, 9));
   return -1;
 }
 
-struct PatternRow {
-  u16 mask, value;
-  Handler handler;
-};
 // Checked in order.
-constexpr PatternRow kPatterns[] = {
+constexpr CodePattern<Decoder> kPatterns[] = {
     {0xFFE0, 0x1A40, AddToSp},                // add imm5, sp
     {0xFFFF, 0x1E03, AddiToSp},               // addi imm16, sp, sp
     {0xFFFF, 0x0E20, MoveaToR1},              // movea imm16, r0, r1
@@ -233,19 +218,14 @@ constexpr PatternRow kPatterns[] = {
 // no write of sp. Its length in bytes, 0 when it is none.
 int PassOver(Decoder& d, u16 first) {
   if (d.routineReturn || ++d.passedOver > kPassOverLimit) return 0;
-  DecodeState.address = d.pc;
-  DecodeState.first = first;
-  DecodeState.second = Half(d.pc + 2);
-  DecodeState.extra[0] = Half(d.pc + 4);
-  DecodeState.extra[1] = Half(d.pc + 6);
-  if (DecodeInstruction() != kDecodeOk || DecodeState.flowClass != kFlowPlain) return 0;
+  const int length = PlainInstructionLength(d.pc, first);
   if ((first >> 11) == kSp || (first >> 11) == kLp) return 0;  // may write sp or lp
-  return 2 * DecodedLengthInHalfwords();
+  return length;
 }
 }  // namespace
 
 i32 Displacement22(u16 first, u16 second) {
-  return SignExtend((static_cast<u32>(first & 0x3F) << 16) | (second & 0xFFFE), 22);
+  return SignExtendBits((static_cast<u32>(first & 0x3F) << 16) | (second & 0xFFFE), 22);
 }
 
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
@@ -255,13 +235,8 @@ void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
   while (out->steps < PrologueStepLimit) {
     if (!d.routineReturn && d.pc >= d.stop) break;
     ++out->steps;
-    const u16 first = Half(d.pc);
-    int length = 0;
-    for (const PatternRow& row : kPatterns) {
-      if ((first & row.mask) != row.value) continue;
-      length = row.handler(d, first);
-      if (length != 0) break;
-    }
+    const u16 first = CodeHalf(d.pc);
+    int length = MatchCodePattern(kPatterns, d, first);
     if (length < 0) continue;
     if (length == 0) length = PassOver(d, first);
     if (length == 0) break;
