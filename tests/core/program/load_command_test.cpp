@@ -142,13 +142,13 @@ TEST_F(Loading, GccProgramLoadsWithItsSymbolsPcAndData) {
   EXPECT_EQ(facts.all.at("_start"), ProgramCounter);
   const auto [textOffset, textSize] = facts.sections.at(".text");
   std::vector<u8> text(textSize);
-  driver.RunInCore([&] { ReadTargetBlock(text.data(), facts.sectionAddress.at(".text"), textSize); });
+  driver.RunInCore([&] { ReadTargetBlock(text.data(), facts.sectionAddress.at(".text"), text.size()); });
   EXPECT_TRUE(std::equal(text.begin(), text.end(), file.begin() + textOffset));
   const auto [dataOffset, dataSize] = facts.sections.at(".data");
   std::vector<u8> data(dataSize), ram(dataSize);
   driver.RunInCore([&] {
-    ReadTargetBlock(data.data(), facts.all.at("__data_load"), dataSize);
-    ReadTargetBlock(ram.data(), facts.all.at("__data_start"), dataSize);
+    ReadTargetBlock(data.data(), facts.all.at("__data_load"), data.size());
+    ReadTargetBlock(ram.data(), facts.all.at("__data_start"), ram.size());
   });
   EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + dataOffset));
   EXPECT_EQ(std::vector<u8>(dataSize, 0), ram);

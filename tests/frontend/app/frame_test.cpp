@@ -38,12 +38,25 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void ExpectGolden(const char* name, const std::string& actual) {
+// The client area's height follows the heights of the menu, the tool bars and
+// the status bar, that is the fonts a machine has: a golden file's client line
+// stands for the size the client has on the machine running the test.
+std::string WithClientSize(std::string text, QSize client) {
+  const std::string key = "Client Window=[0,0,";
+  const size_t at = text.find(key);
+  const size_t end = at == std::string::npos ? at : text.find(']', at);
+  if (end == std::string::npos) return text;
+  text.replace(at + key.size(), end - at - key.size(),
+               std::to_string(client.width()) + "," + std::to_string(client.height()));
+  return text;
+}
+
+void ExpectGolden(const char* name, const std::string& actual, QSize client) {
   if (std::getenv("KESTRAM_UPDATE_GOLDEN")) {
     std::ofstream(Golden(name), std::ios::binary) << actual;
     return;
   }
-  EXPECT_EQ(actual, ReadFile(Golden(name))) << name;
+  EXPECT_EQ(actual, WithClientSize(ReadFile(Golden(name)), client)) << name;
 }
 
 bool HasBox(const std::vector<BoxRecord>& boxes, const QString& caption, const QString& text) {
@@ -146,11 +159,12 @@ TEST_F(FrameTest, ExitAsksCancelKeepsRunningOkRewritesTheProjectFile) {
   EXPECT_TRUE(FrameOpen());
   EXPECT_FALSE(std::filesystem::exists(dir + "/KSTDRUVO.DAT"));
   boxes.clear();
+  const QSize client(Frame()->Client()->ClientWidth(), Frame()->Client()->ClientHeight());
   Exit(HostAnswerOk);
   EXPECT_TRUE(HasBox(boxes, "Exit KESTRAM", "ＫＥＳＴＲＡＭを終了します"));
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_FALSE(FrameOpen());
-  ExpectGolden("gui_exit.kpj", ProjectBytes());
+  ExpectGolden("gui_exit.kpj", ProjectBytes(), client);
   EXPECT_TRUE(std::filesystem::exists(dir + "/KSTDRUVO.DAT"));  // the core's exit ran
 }
 
