@@ -108,8 +108,7 @@ int Jump22(Walker& w, u16 first) {
 // br disp9 (always).
 int Branch9(Walker& w, u16 first) {
   if (++w.jumps > kJumpLimit) return 0;
-  const u32 disp = (static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE);
-  w.pc += static_cast<u32>(SignExtendBits(disp, 9));
+  w.pc += static_cast<u32>(Displacement9(first));
   return -1;
 }
 

@@ -185,8 +185,7 @@ int FollowJr(Decoder& d, u16 first) {
 
 int FollowBr(Decoder& d, u16 first) {
   if (ObjectKind != 3 || ++d.branches > kBranchLimit) return 0;
-  const u32 disp = (static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE);
-  d.pc += static_cast<u32>(SignExtendBits(disp, 9));
+  d.pc += static_cast<u32>(Displacement9(first));
   return -1;
 }
 
@@ -226,6 +225,10 @@ int PassOver(Decoder& d, u16 first) {
 
 i32 Displacement22(u16 first, u16 second) {
   return SignExtendBits((static_cast<u32>(first & 0x3F) << 16) | (second & 0xFFFE), 22);
+}
+
+i32 Displacement9(u16 first) {
+  return SignExtendBits((static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE), 9);
 }
 
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {

@@ -23,3 +23,5 @@ constexpr u16 PrologueStepLimit = 64;
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out);
 // The 22-bit signed displacement of JARL and JR from both halfwords.
 i32 Displacement22(u16 first, u16 second);
+// The 9-bit signed displacement of a conditional branch (BR among them).
+i32 Displacement9(u16 first);

@@ -275,6 +275,11 @@ TEST(PrologueDecoder, DisplacementsUseBothHalfwords) {
   EXPECT_EQ(0x10020, Displacement22(0x0781, 0x0020));
   EXPECT_EQ(-2, Displacement22(0x07BF, 0xFFFE));
   EXPECT_EQ(-0x200000, Displacement22(0x07A0, 0x0000));
+  // br: bits 15-11 and 6-4 of the one halfword
+  EXPECT_EQ(0, Displacement9(0x0585));
+  EXPECT_EQ(-2, Displacement9(0xFDF5));
+  EXPECT_EQ(254, Displacement9(0x7DF5));
+  EXPECT_EQ(-256, Displacement9(0x8585));
 }
 
 class PrologueOnTarget : public runtest::RunCore {};
