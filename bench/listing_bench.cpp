@@ -4,8 +4,11 @@
 // streamed as the batch debugger streams it, against v850-elf-objdump -d on
 // the same file. Both are timed in CPU seconds (objdump's as a child
 // process's); the summary prints their ratio, which should stay at or below
-// 1.0.
+// 1.0. Both run on one CPU, the one the bench starts on: the CPUs of a
+// virtual machine can differ in speed by half, and a comparison whose two
+// sides landed on different ones measured the CPUs.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -186,12 +189,24 @@ void BM_ObjdumpWholeText(benchmark::State& state) {
   }
 }
 
+// This process and the children it starts (objdump) stay on the CPU it runs
+// on now.
+void StayOnThisCpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ListWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ObjdumpWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+  StayOnThisCpu();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (ListingCpu > 0 && ObjdumpCpu > 0)
