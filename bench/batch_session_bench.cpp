@@ -117,8 +117,7 @@ void BM_TypedLinesBatch(benchmark::State& state) {
 
 void BM_GdbPrint(benchmark::State& state) {
   if (!Prepare()) return state.SkipWithError(Problem.c_str());
-  std::string gdb = benchtools::FindV850Tool("v850-elf-gdb");
-  if (gdb.empty() && benchtools::IsExecutable("/opt/v850-gdb/bin/v850-elf-gdb")) gdb = "/opt/v850-gdb/bin/v850-elf-gdb";
+  const std::string gdb = benchtools::FindV850Gdb();
   if (gdb.empty()) return state.SkipWithError("no v850-elf-gdb");
   const char* const argv[] = {gdb.c_str(), "-nx", "-batch", "-x", "gdb.txt", "abc.elf", nullptr};
   for (auto _ : state) {

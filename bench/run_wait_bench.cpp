@@ -237,8 +237,7 @@ double GdbSeconds(const std::string& gdb, int nexts) {
 // against one that stops at Fill only, the median of eleven pairs.
 void BM_GdbNext(benchmark::State& state) {
   if (!StartCore()) return state.SkipWithError("the core did not start");
-  std::string gdb = benchtools::FindV850Tool("v850-elf-gdb");
-  if (gdb.empty() && benchtools::IsExecutable("/opt/v850-gdb/bin/v850-elf-gdb")) gdb = "/opt/v850-gdb/bin/v850-elf-gdb";
+  const std::string gdb = benchtools::FindV850Gdb();
   if (gdb.empty()) return state.SkipWithError("no v850-elf-gdb");
   constexpr int kNexts = 30;
   BusyMachine busy;

@@ -18,10 +18,27 @@ namespace benchtools {
 
 inline bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
+// The folder a script of the shared tools beside the checkout prints
+// (../shared/tools, or the folder KESTRAM_SHARED_TOOLS names); the script
+// unpacks its tools on first use. "" when there is no such script.
+inline std::string SharedToolFolder(const char* script) {
+  const char* shared = std::getenv("KESTRAM_SHARED_TOOLS");
+  const std::string path =
+      (shared ? std::string(shared) : std::string(KESTRAM_SOURCE_DIR) + "/../shared/tools") + "/" + script;
+  if (!IsExecutable(path)) return "";
+  std::string dir;
+  if (FILE* f = popen((path + " 2>/dev/null").c_str(), "r")) {
+    char buf[512] = {};
+    if (fgets(buf, sizeof buf, f)) dir = buf;
+    pclose(f);
+  }
+  while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+  return dir;
+}
+
 // The path of the cross tool name (e.g. "v850-elf-run"): looked for in
 // V850_TOOLCHAIN_DIR, /opt/v850-elf, PATH and last the shared toolchain
-// beside the checkout;
-// "" when there is none.
+// beside the checkout; "" when there is none.
 inline std::string FindV850Tool(const std::string& name) {
   std::vector<std::string> candidates;
   if (const char* dir = std::getenv("V850_TOOLCHAIN_DIR")) {
@@ -41,22 +58,17 @@ inline std::string FindV850Tool(const std::string& name) {
   }
   for (const std::string& c : candidates)
     if (IsExecutable(c)) return c;
-  // The shared toolchain beside the checkout (../shared/tools, or the folder
-  // KESTRAM_SHARED_TOOLS names) unpacks itself on first use and prints its
-  // folder.
-  const char* shared = std::getenv("KESTRAM_SHARED_TOOLS");
-  const std::string script =
-      (shared ? std::string(shared) : std::string(KESTRAM_SOURCE_DIR) + "/../shared/tools") + "/v850-toolchain";
-  if (IsExecutable(script)) {
-    if (FILE* f = popen((script + " 2>/dev/null").c_str(), "r")) {
-      char buf[512] = {};
-      std::string dir = fgets(buf, sizeof buf, f) ? buf : "";
-      pclose(f);
-      while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
-      if (IsExecutable(dir + "/" + name)) return dir + "/" + name;
-    }
-  }
-  return "";
+  const std::string shared = SharedToolFolder("v850-toolchain") + "/" + name;
+  return IsExecutable(shared) ? shared : "";
+}
+
+// GDB for V850 (the GNU simulator built in): where the cross tools are
+// looked for, then the shared tools' own GDB; "" when there is none.
+inline std::string FindV850Gdb() {
+  const std::string gdb = FindV850Tool("v850-elf-gdb");
+  if (!gdb.empty()) return gdb;
+  const std::string shared = SharedToolFolder("v850-gdb") + "/v850-elf-gdb";
+  return IsExecutable(shared) ? shared : "";
 }
 
 // Runs argv[0] with the null-terminated argv, its standard output thrown
