@@ -20,6 +20,7 @@
 #include "core/keys/key_reader.h"
 #include "core/console/output_history.h"
 #include "core/session/startup.h"
+#include "resources/cp932.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -122,16 +123,12 @@ void RunStdFunction(void* arg) { (*static_cast<const std::function<void()>*>(arg
 }  // namespace
 
 // Code page 932 and UTF-8 keep ASCII as it is.
-static bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<u8>(c) < 0x80; });
-}
-
 std::string Cp932ToUtf8(const std::string& text) {
-  if (IsAscii(text)) return text;
+  if (IsAsciiText(text)) return text;
   return Convert(text, "UTF-8", "CP932");
 }
 std::string Utf8ToCp932(const std::string& text) {
-  if (IsAscii(text)) return text;
+  if (IsAsciiText(text)) return text;
   return Convert(text, "CP932", "UTF-8");
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/runtime/core_types.h"
+#include "resources/cp932.h"
 
 std::string Cp932ToUtf8(const std::string& text);
 
@@ -58,14 +59,6 @@ void RenderOutputLineInto(const std::string& bytes, std::string& line) {
 
 TranscriptRenderer::TranscriptRenderer(Sink sink) : sink_(std::move(sink)) {}
 
-namespace {
-bool HasNonAscii(const std::string& text) {
-  for (char c : text)
-    if (static_cast<u8>(c) >= 0x80) return true;
-  return false;
-}
-}  // namespace
-
 // The text is put together in one buffer kept from line to line.
 void TranscriptRenderer::Emit(const Line& line, bool ended) {
   std::string& text = text_;
@@ -73,7 +66,7 @@ void TranscriptRenderer::Emit(const Line& line, bool ended) {
     text.assign(line.bytes, 0, line.bytes.find_last_not_of(' ') + 1);
   else
     RenderOutputLineInto(line.bytes, text);
-  if (HasNonAscii(text)) text = Cp932ToUtf8(text);
+  if (!IsAsciiText(text)) text = Cp932ToUtf8(text);
   if (ended || !line.notes.empty()) text += '\n';
   for (const std::string& note : line.notes) (text += note) += '\n';
   sink_(text);

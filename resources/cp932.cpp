@@ -44,3 +44,9 @@ bool ConvertWithIconv(const char* to, const char* from, std::string_view in, std
 bool Utf8ToCp932(std::string_view utf8, std::string& out) { return ConvertWithIconv("CP932", "UTF-8", utf8, out); }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& out) { return ConvertWithIconv("UTF-8", "CP932", cp932, out); }
+
+bool IsAsciiText(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}

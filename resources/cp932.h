@@ -10,3 +10,6 @@
 // (out then holds the text converted up to that point).
 bool Utf8ToCp932(std::string_view utf8, std::string& out);
 bool Cp932ToUtf8(std::string_view cp932, std::string& out);
+// Whether every byte is ASCII: such a text is the same in both encodings
+// and needs no conversion.
+bool IsAsciiText(std::string_view text);

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool IsAscii(const char* text) {
-  for (; *text; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80) return false;
-  return true;
-}
-
 // The texts in code page 932, each converted the first time it is asked for
 // (plain ASCII is the same text in both: it is served as written, with no
 // conversion). The lock makes a first use from two threads safe; a text once
@@ -31,7 +25,7 @@ class Cp932Table {
     }
     const char* utf8 = kStringTableEntries[index].utf8;
     if (state_[index] == kUnconverted) {
-      if (IsAscii(utf8))
+      if (IsAsciiText(utf8))
         state_[index] = kAscii;
       else
         state_[index] = Utf8ToCp932(utf8, texts_[index]) ? kConverted : kFailed;

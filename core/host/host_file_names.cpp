@@ -4,12 +4,6 @@
 #include "resources/cp932.h"
 
 namespace {
-bool HasHighBytes(const std::string& text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return true;
-  return false;
-}
-
 // Whether the bytes form UTF-8 sequences: such a name is the host's own.
 bool IsUtf8(const std::string& text) {
   size_t i = 0;
@@ -27,14 +21,14 @@ bool IsUtf8(const std::string& text) {
 
 bool Cp932NameToHost(const std::string& name, std::string* out) {
   std::string host;
-  if (!HasHighBytes(name) || IsUtf8(name) || !Cp932ToUtf8(name, host)) return false;
+  if (IsAsciiText(name) || IsUtf8(name) || !Cp932ToUtf8(name, host)) return false;
   *out = host;
   return true;
 }
 
 bool HostNameToCp932(const std::string& name, std::string* out) {
   std::string cp932;
-  if (!HasHighBytes(name) || !Utf8ToCp932(name, cp932)) return false;
+  if (IsAsciiText(name) || !Utf8ToCp932(name, cp932)) return false;
   *out = cp932;
   return true;
 }
