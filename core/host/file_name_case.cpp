@@ -27,9 +27,11 @@ bool ResolvePathNoCase(const char* path, char* out, u32 size) {
     std::string hostPart;
     const bool converted = Cp932NameToHost(part, &hostPart);
     struct stat st;
-    if (stat(candidate.c_str(), &st) != 0 && converted && stat((result + hostPart).c_str(), &st) == 0) {
+    if (stat(candidate.c_str(), &st) == 0) {
+      // found as written
+    } else if (converted && stat((result + hostPart).c_str(), &st) == 0) {
       candidate = result + hostPart;
-    } else if (stat(candidate.c_str(), &st) != 0) {
+    } else {
       std::string dir = result.empty() ? "." : result;
       DIR* d = opendir(dir.c_str());
       if (!d) return false;

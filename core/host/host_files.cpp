@@ -38,7 +38,7 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
     result += path.substr(slash + 1);
   }
   // a new file's own name is written as the host spells it
-  const size_t nameAt = result.rfind('/') == std::string::npos ? 0 : result.rfind('/') + 1;
+  const size_t nameAt = result.rfind('/') + 1;  // 0 without a slash (npos + 1)
   if (std::string host; Cp932NameToHost(result.substr(nameAt), &host)) result = result.substr(0, nameAt) + host;
   if (result.size() + 1 > size) return false;
   StrCopyBounded(out, size, result.c_str());
