@@ -18,32 +18,25 @@
 #include "core/target/memory_map.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/store/debug_info_store.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string directory;
   static const bool started = [] {
     setenv("ZYN4W32_INI", "/nonexistent/zyn4w32.ini", 1);
-    char pattern[] = "/tmp/kestram-cfg-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    directory = pattern;
     // The operands go through the evaluator, as in the program.
     EvaluateOperandText = EvaluateAtCursor;
     EnsureDebugInfoStore();
     return OpenEmulator() == 0;
   }();
   if (!started) std::abort();
-  FILE* f = std::fopen((directory + "/kstdruvo.cfg").c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  char back[4096];
-  if (!getcwd(back, sizeof back) || chdir(directory.c_str()) != 0) std::abort();
+  const std::string directory = fuzzinput::WriteInputNamed("cfg", "kstdruvo.cfg", data, size);
+  if (directory.empty()) return 0;
+  const fuzzinput::InDirectory in(directory);
   const i16 radix = DisplayRadix;
   QuitFlag = 0;
   ErrorWord = 0;
   if (!RunAbortBracket([] { ReadEmulatorConfig(1); })) std::abort();  // a bad file is a message, never an abort
   if (MemoryMapCount > MemoryMapCapacity || DisplayRadix != radix) std::abort();
   QuitFlag = 0;
-  if (chdir(back) != 0) std::abort();
   return 0;
 }

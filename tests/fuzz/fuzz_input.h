@@ -48,4 +48,38 @@ inline std::string WriteInputFile(const char* kind, const uint8_t* data, size_t 
   std::fclose(f);
   return path;
 }
+
+// Writes the input as the file name, in a directory of the process's own
+// (made once, named after kind), for a reader that opens a fixed name; the
+// directory, empty when the file cannot be written.
+inline std::string WriteInputNamed(const char* kind, const char* name, const uint8_t* data, size_t size) {
+  static const std::string directory = [kind] {
+    std::string pattern = std::string("/tmp/kestram-") + kind + "-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }();
+  FILE* f = std::fopen((directory + "/" + name).c_str(), "wb");
+  if (!f) return {};
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return directory;
+}
+
+// The current directory while it lives, for a reader that opens its file
+// in the current directory; libFuzzer's own paths are relative, so the old
+// one comes back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& directory) {
+    if (!getcwd(back_, sizeof back_) || chdir(directory.c_str()) != 0) std::abort();
+  }
+  ~InDirectory() {
+    if (chdir(back_) != 0) std::abort();
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  char back_[4096];
+};
 }  // namespace fuzzinput

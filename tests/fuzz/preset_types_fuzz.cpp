@@ -17,19 +17,13 @@
 #include "debuginfo/types/member_list.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string directory;
-  if (directory.empty()) {
-    char pattern[] = "/tmp/kestram-preset-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    directory = pattern;
-    setenv("GCC_ELF_TBL", directory.c_str(), 1);
-  }
-  FILE* f = std::fopen((directory + "/__elfcom.elf").c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string directory = fuzzinput::WriteInputNamed("preset", "__elfcom.elf", data, size);
+  if (directory.empty()) return 0;
+  static const bool tableSet = setenv("GCC_ELF_TBL", directory.c_str(), 1) == 0;
+  if (!tableSet) std::abort();
   ResetDebugInfoStore();
   TypeRecordStyle = static_cast<i16>(size % 2);
   const int result = LoadPresetTypes("program.elf");

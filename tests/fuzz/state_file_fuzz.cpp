@@ -15,25 +15,18 @@
 #include "core/keys/user_strings.h"
 #include "debuginfo/evaluator/define_expansion.h"
 #include "debuginfo/evaluator/define_slots.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string directory;
-  if (directory.empty()) {
-    char pattern[] = "/tmp/kestram-state-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    directory = pattern;
-  }
-  FILE* f = std::fopen((directory + "/KSTDRUVO.DAT").c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  char back[4096];
-  if (!getcwd(back, sizeof back) || chdir(directory.c_str()) != 0) std::abort();
+  const std::string directory = fuzzinput::WriteInputNamed("state", "KSTDRUVO.DAT", data, size);
+  if (directory.empty()) return 0;
   ResetInputHistory();
   ClearUserStrings();
   ClearDefineSlots();
-  LoadStateFile();
-  if (chdir(back) != 0) std::abort();
+  {
+    const fuzzinput::InDirectory in(directory);
+    LoadStateFile();
+  }
   if (!CheckInputHistoryRing(InputHistoryRing)) std::abort();
   char line[512];
   for (u32 i = 0; i < HistoryLineCount(); ++i)
