@@ -65,8 +65,10 @@ void BreakPointCommandBody() {
     ReportError(kMsgBadData);
     return;
   }
+  // Pass count 0 deletes the break at the address rather than setting
+  // one; it says so, so that a break typed with 0 is not lost unseen.
   if (pass == 0)
-    DeleteBreakPoint(address);
+    ReportInfo(DeleteBreakPoint(address) == 0 ? kMsgPassZeroDeleted : kMsgPassZeroNone);
   else
     SetBreakPoint(address, static_cast<u16>(pass), hasCommand);
   if (ConsoleOutputOn) AnnounceBreakChange(1);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
 #include "core/runtime/emulator_error_text.h"
 #include "core/runtime/front_end_protocol.h"
@@ -46,7 +47,10 @@ void ReportError(int n) {
 }
 
 void ReportInfo(int n) {
-  if (InsideInterpreter) PutMessageText(MessageString(n));
+  if (InsideInterpreter)
+    PutMessageText(MessageString(n));
+  else
+    SetCoreStatus(static_cast<u32>(n), StatusMessage);  // a dialog's service: the status bar says it
 }
 
 void ShowCoreMessageBox(const char* text) {

@@ -22,6 +22,8 @@ constexpr u16 PendingEmulatorText = 0xFFFF;
 // Reports message n (or, for -1, the emulator's text); sets ErrorWord.
 // Outside the core it posts n + 1 (PendingEmulatorText for -1).
 void ReportError(int n);
+// Tells message n without an error: in the command area, or outside the
+// core (a dialog's service) as the status message.
 void ReportInfo(int n);
 // id 0: text; 0xFFFF: the emulator's text; other ids: message id.
 void ShowCoreMessage(u32 id, const char* text);

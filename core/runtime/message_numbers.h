@@ -19,3 +19,8 @@ constexpr int kMsgRealtimeCount = 68;
 constexpr int kMsgMapError = 108;      // bus / address / map error
 constexpr int kMsgBreakNumber = 110;
 constexpr int kMsgTargetRunning = 125;
+// BP with pass count 0 deletes: the break it removed, or that there was none
+constexpr int kMsgPassZeroDeleted = 130;
+constexpr int kMsgPassZeroNone = 131;
+// the History window's frame jump to a number outside the trace
+constexpr int kMsgFrameOutside = 132;

@@ -7,6 +7,8 @@
 
 #include "core/v850/disasm_symbols.h"
 #include "core/session/exec_gui_request.h"
+#include "core/runtime/core_status.h"
+#include "core/runtime/message_numbers.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 #include "core/syscall/system_call_service.h"
@@ -48,6 +50,8 @@ constexpr char kBadAddress[] = " アドレス指定が誤りです";
 constexpr char kBadData[] = " データ指定が誤りです";
 constexpr char kNoSuchSetting[] = " 指定された設定がありません";
 constexpr char kCommandError[] = " コマンド エラー";
+constexpr char kPassZeroDeleted[] = " パスカウント 0 : ブレークポイントを削除しました";
+constexpr char kPassZeroNone[] = " パスカウント 0 : 削除するブレークポイントがありません";
 
 TEST_F(BreakPoints, CommandsChangeTheTable) {
   struct Case {
@@ -59,8 +63,8 @@ TEST_F(BreakPoints, CommandsChangeTheTable) {
       {"BP 200,3", "", "100/1/E/;200/3/E/;"},
       {"BP 300,,R", "", "100/1/E/;200/3/E/;300/1/E/R;"},
       {"BP 100,5,D 0", "", "200/3/E/;300/1/E/R;100/5/E/D 0;"},  // replaced, moved to the end
-      {"BP 200,0", "", "300/1/E/R;100/5/E/D 0;"},                // pass count 0 deletes
-      {"BP 999,0", "", "300/1/E/R;100/5/E/D 0;"},                // nothing there: nothing done
+      {"BP 200,0", kPassZeroDeleted, "300/1/E/R;100/5/E/D 0;"},  // pass count 0 deletes, and says so
+      {"BP 999,0", kPassZeroNone, "300/1/E/R;100/5/E/D 0;"},     // nothing there: nothing done
       {"BD 2", "", "300/1/E/R;100/5/D/D 0;"},
       {"BE *", "", "300/1/E/R;100/5/E/D 0;"},
       {"BP 400", "", "300/1/E/R;100/5/E/D 0;400/1/E/;"},
@@ -163,6 +167,19 @@ TEST_F(BreakPoints, BridgeModesSaveAndReloadTheList) {
   EXPECT_EQ(0, ExecGuiRequest("", ServiceReloadBreakList));
   EXPECT_EQ(1, ExecGuiRequest("zz", ServiceBreakPoint));
   EXPECT_EQ(0, ExecGuiRequest("", ServiceSaveBreakList));  // quiet: nothing to say
+}
+
+// The break-point dialog's pass count 0 deletes as BP does; the status bar
+// tells why no break point was set.
+TEST_F(BreakPoints, PassCountZeroFromTheDialogIsToldOnTheStatus) {
+  ASSERT_EQ(0, ExecGuiRequest("1C6,2", ServiceBreakPoint));
+  EXPECT_EQ(0, ExecGuiRequest("1C6,0", ServiceBreakPoint));
+  EXPECT_EQ("", Rows());
+  EXPECT_EQ(kMsgPassZeroDeleted + 1, CoreStatusWord);
+  CoreStatusWord = 0;
+  EXPECT_EQ(0, ExecGuiRequest("1C6,0", ServiceBreakPoint));
+  EXPECT_EQ(kMsgPassZeroNone + 1, CoreStatusWord);
+  CoreStatusWord = 0;
 }
 
 TEST_F(BreakPoints, SavedTextsAreBounded) {
