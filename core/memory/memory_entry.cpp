@@ -23,6 +23,9 @@
 u32 EnterAddress = 0;
 
 namespace {
+// The Memory window's entry takes a value only when it fits its item,
+// unsigned or signed (0x1FF is no byte, -1 is 0xFF); E cuts it to the size.
+bool ValuesMustFit = false;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsFloatLetter(i16 letter) { return letter == 'S' || letter == 'L' || letter == 'T'; }
 
@@ -191,7 +194,13 @@ int ParseValueList(u64* out) {
     } else {
       u32 v = ParseExpression();
       u32 size = DumpItemSize(letter);
-      value = size == 4 ? v : (v & ((1u << (8 * size)) - 1));
+      if (size < 4) {
+        const u32 mask = (1u << (8 * size)) - 1;
+        if (ValuesMustFit && v > mask && v < ~(mask >> 1)) ErrorWord = 1;
+        value = v & mask;
+      } else {
+        value = v;
+      }
     }
     if (ErrorWord) return n;
     out[n++] = value;
@@ -270,4 +279,10 @@ int MemoryViewSizeCode(const void* view) {
   return static_cast<int>(static_cast<const MemoryView*>(view)->sizeIndex);
 }
 
-u32 EnterMemoryValues(u32 address) { return WriteValueList(address); }
+u32 EnterMemoryValues(u32 address) {
+  struct Fitting {
+    Fitting() { ValuesMustFit = true; }
+    ~Fitting() { ValuesMustFit = false; }  // also when an abort leaves the list
+  } fitting;
+  return WriteValueList(address);
+}

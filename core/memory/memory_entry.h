@@ -19,6 +19,7 @@ u32 WriteValueList(u32 address);
 
 // Memory entry of the memory window: the size code of its view record and
 // the entry parser writing the values at ParsePointer from address on;
-// returns the address behind the last value.
+// returns the address behind the last value. Unlike E it refuses (message
+// 1, nothing written) a value that does not fit the item.
 int MemoryViewSizeCode(const void* view);
 u32 EnterMemoryValues(u32 address);

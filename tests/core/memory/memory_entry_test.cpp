@@ -164,4 +164,44 @@ TEST_F(MemoryEntry, MemoryWindowDataEntry) {
   EXPECT_EQ((std::vector<u8>{0x41, 0x42, 0xEE}), Bytes(0x2010, 3));
 }
 
+// The window's entry refuses a value wider than its item (E cuts it): the
+// list is written only when every value fits, unsigned or signed.
+TEST_F(MemoryEntry, MemoryWindowEntryRefusesValuesThatDoNotFit) {
+  struct Case {
+    u32 sizeIndex;  // 0 byte, 1 halfword, 2 word
+    u32 radix;
+    const char* text;
+    int result;
+    std::vector<u8> bytes;  // at 0x2000
+  } cases[] = {
+      {0, 16, "1FF", 1, {0xEE, 0xEE}},
+      {0, 16, "1 100", 1, {0xEE, 0xEE}},  // nothing of a refused list is written
+      {0, 16, "FF", 0, {0xFF, 0xEE}},
+      {0, 16, "-1", 0, {0xFF, 0xEE}},
+      {0, 16, "-80", 0, {0x80, 0xEE}},
+      {0, 16, "-81", 1, {0xEE, 0xEE}},
+      {0, 10, "256", 1, {0xEE, 0xEE}},
+      {0, 10, "255", 0, {0xFF, 0xEE}},
+      {1, 16, "10000", 1, {0xEE, 0xEE, 0xEE}},
+      {1, 16, "FFFF", 0, {0xFF, 0xFF, 0xEE}},
+      {1, 16, "-8000", 0, {0x00, 0x80, 0xEE}},
+      {2, 16, "FFFFFFFF", 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xEE}},
+  };
+  auto& request = *reinterpret_cast<ChangeMemoryRequest*>(CoreRequestBlock.params.bytes);
+  for (const Case& c : cases) {
+    Load(0x2000, std::vector<u8>(8, 0xEE));
+    MemoryView view{0x2000, 0, 0, 0, 0, c.sizeIndex, 0, 1};
+    request = {0x2000, c.radix, 0, &view, 0};
+    CoreStatusWord = 0;
+    EXPECT_EQ(c.result, ExecGuiRequest(c.text, ServiceChangeMemory)) << c.text;
+    EXPECT_EQ(c.bytes, Bytes(0x2000, static_cast<u32>(c.bytes.size()))) << c.text;
+    if (c.result) EXPECT_EQ(2, CoreStatusWord) << c.text;  // "データ指定が誤りです"
+  }
+  CoreStatusWord = 0;
+  // The E command keeps cutting a value to its size.
+  Load(0x2000, std::vector<u8>(2, 0xEE));
+  EXPECT_EQ("", Run("EB 2000,1FF"));
+  EXPECT_EQ((std::vector<u8>{0xFF, 0xEE}), Bytes(0x2000, 2));
+}
+
 }  // namespace
