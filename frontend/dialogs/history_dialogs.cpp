@@ -15,7 +15,9 @@
 #include "core/events/trace_mode.h"
 #include "core/run/break_commands.h"
 #include "core/runtime/abort_point.h"
+#include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
 #include "core/session/exec_gui_request.h"
 #include "core/trace/trace_view.h"
 #include "frontend/dialogs/dialog_help.h"
@@ -73,6 +75,14 @@ HistFadrDialog::HistFadrDialog(QWidget* owner) : QDialog(owner) {
 
 void HistFadrDialog::Ok() {
   if (number_->text().isEmpty()) return;
+  // a frame number, as the window shows it: decimal digits alone
+  const QString digits = number_->text().trimmed();
+  bool decimal = !digits.isEmpty();
+  for (QChar c : digits) decimal = decimal && c >= '0' && c <= '9';
+  if (!decimal) {
+    SetCoreStatus(kMsgBadData, StatusMessage);
+    return;
+  }
   // "0,number": the number comes back as the request's second value
   const std::string text = "0," + ToCp932(number_->text());
   CoreRequestBlock.params.words[1] = 0;

@@ -8,7 +8,9 @@
 #include "core/host/host_interface.h"
 #include "core/run/run_control.h"
 #include "core/runtime/abort_point.h"
+#include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
 #include "core/session/exec_gui_request.h"
 #include "core/target/target_run_state.h"
 #include "core/trace/trace_view.h"
@@ -295,6 +297,8 @@ void THistoryWindow::JumpToFrame() {
   i32 index = 0;
   RunAbortBracket([&] { index = ConvertTraceFrameNumber(static_cast<i32>(number)); });
   const i32 first = request_.header.firstIndex;
+  // a number outside the trace shows the nearest frame, and says so
+  if (index < first || static_cast<u32>(index - first) >= frames_) SetCoreStatus(kMsgFrameOutside, StatusMessage);
   ShowFrame(index > first ? static_cast<u32>(index - first) : 0);
 }
 

@@ -16,6 +16,7 @@
 #include "core/target/target_run_state.h"
 #include "core/trace/trace_history_requests.h"
 #include "core/trace/trace_view.h"
+#include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/history_dialogs.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/thistory_window.h"
@@ -192,6 +193,35 @@ TEST_F(HistoryWindow, FrameNumbersAboveSixteenBitsKeepTheirValue) {
   AnswerDialog([](QDialog* d) { d->findChild<QLineEdit*>("edit100")->setText("70000"); });
   Key(history, Qt::Key_F6);
   Serve();
+  uint64_t n = history->CursorLine();
+  while (FrameNumberOf(Line(history, n)) < 0 && n + 1 < history->LineCount) ++n;
+  EXPECT_EQ(static_cast<int>(history->Frames() - 1), FrameNumberOf(Line(history, n)));
+}
+
+// The frame jump asks for a frame number: a text that is none keeps the
+// dialog open with the data error; a number outside the trace lands on the
+// nearest frame and the status bar says so.
+TEST_F(HistoryWindow, FrameJumpTellsWhatItCannotTake) {
+  RunDemo();
+  Activate(history);
+  const uint64_t top = history->TopLine;
+  int result = -1;
+  AnswerDialog([&](QDialog* d) {
+    d->findChild<QLineEdit*>("edit100")->setText("abc");
+    d->findChild<QPushButton*>("ok")->click();
+    result = d->result();
+  });
+  Key(history, Qt::Key_F6);
+  Serve();
+  Tick();
+  EXPECT_EQ(QDialog::Rejected, result) << "the dialog stays open";
+  EXPECT_EQ(top, history->TopLine);
+  EXPECT_EQ(ResText(2).trimmed(), Frame()->StatusText().trimmed());
+  AnswerDialog([](QDialog* d) { d->findChild<QLineEdit*>("edit100")->setText("99999999"); });
+  Key(history, Qt::Key_F6);
+  Serve();
+  Tick();
+  EXPECT_EQ(ResText(133).trimmed(), Frame()->StatusText().trimmed());
   uint64_t n = history->CursorLine();
   while (FrameNumberOf(Line(history, n)) < 0 && n + 1 < history->LineCount) ++n;
   EXPECT_EQ(static_cast<int>(history->Frames() - 1), FrameNumberOf(Line(history, n)));
