@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that KESTRAM needs, when they are missing.
 # Safe to run again: it installs nothing when everything is there.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgtest-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev
           googletest libbenchmark-dev fonts-ipafont-gothic python3)
 missing=()
 for p in "${packages[@]}"; do

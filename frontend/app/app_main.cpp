@@ -24,6 +24,7 @@
 #include "frontend/dialogs/setup_color_dialog.h"
 #include "frontend/dialogs/tool_bar_dialog.h"
 #include "frontend/windows/memo_window.h"
+#include "frontend/host/qt_translations.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
 #include "frontend/host/qt_text.h"
@@ -45,6 +46,7 @@ void CoreEndsProgram(int code) {
 
 int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDIApp>* app) {
   InitStringTable();
+  InstallQtJapaneseTexts();
   ProgramDirectory = ProgramDirectoryOf(arguments.empty() ? "" : arguments[0].c_str());
   SetIoDefinitionDirectory(ProgramDirectory.c_str());
   InstallIoCoreServices();

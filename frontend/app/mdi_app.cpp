@@ -24,6 +24,7 @@
 #include "core/run/break_table.h"
 #include "core/program/load_driver.h"
 #include "core/console/banner.h"
+#include "core/console/text_screen.h"
 #include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
 #include "core/session/exec_gui_request.h"
@@ -450,7 +451,7 @@ void TMDIApp::FontCommand() {
   // not fixed-pitch to fontconfig, and a list without it would preselect
   // some other face and style
   QFontDialog dialog(w->WindowFont(), frame_);
-  dialog.setWindowTitle("Font");
+  dialog.setWindowTitle(JapaneseMessages ? "ﾌｫﾝﾄの指定" : "Font");
   dialog.setCurrentFont(w->WindowFont());
   if (RunFontDialog(dialog) == QDialog::Accepted) w->SetWindowFont(dialog.selectedFont());
 }

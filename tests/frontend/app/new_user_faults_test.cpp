@@ -8,7 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -323,6 +328,44 @@ TEST_F(NewUserFaults, LoadDialogOffersTheProgramsUsersHaveHere) {
     told = Frame()->StatusText() == ResText(741);
   }
   EXPECT_TRUE(told);
+}
+
+// Qt's own dialogs and boxes speak Japanese as the program does: File >
+// Load's labels and buttons, the font dialog's title and buttons, and the
+// OK and Cancel of the message boxes (the exit and second-start boxes).
+TEST_F(NewUserFaults, QtsOwnDialogsSpeakJapanese) {
+  StartDemo(StandardProject());
+  QString lookIn, open, fontTitle, fontCancel;
+  DialogExecHook = [&](QDialog* dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+      if (auto* label = files->findChild<QLabel*>("lookInLabel")) lookIn = label->text();
+      if (auto* box = files->findChild<QDialogButtonBox*>("buttonBox"))
+        if (QPushButton* b = box->button(QDialogButtonBox::Open)) open = b->text();
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  Action(CmLoad)->trigger();
+  EXPECT_FALSE(lookIn.isEmpty());
+  EXPECT_NE(lookIn, "Look in:");
+  EXPECT_FALSE(open.isEmpty());
+  EXPECT_NE(open, "&Open");
+  ActivateWindowKind(KindCommand);
+  Settle();
+  static QString* title = &fontTitle;
+  static QString* cancel = &fontCancel;
+  TMDIApp::RunFontDialog = [](QFontDialog& dialog) {
+    *title = dialog.windowTitle();
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+      if (QPushButton* b = box->button(QDialogButtonBox::Cancel)) *cancel = b->text();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  Action(CmFont)->trigger();
+  EXPECT_EQ(fontTitle, "ﾌｫﾝﾄの指定");
+  EXPECT_FALSE(fontCancel.isEmpty());
+  EXPECT_NE(fontCancel, "Cancel");
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_NE(box.button(QMessageBox::Cancel)->text(), "Cancel");
 }
 
 }  // namespace
