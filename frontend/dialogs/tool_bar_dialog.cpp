@@ -155,10 +155,18 @@ TCustomDialog::TCustomDialog(QWidget* owner, const int* list, int size) : QDialo
   description_->setMinimumHeight(2 * description_->fontMetrics().height());
   description_->setWordWrap(true);
   grid->addWidget(description_, 0, 0, 1, 3);
-  grid->addWidget(new QLabel("ﾎﾞﾀﾝ(&B):", this), 1, 0);
-  grid->addWidget(new QLabel("ﾂｰﾙﾊﾞｰ(&T):", this), 1, 2);
+  // the labels' letters take the keyboard to their lists (a label without
+  // a buddy would show its "&")
+  auto* catalogueLabel = new QLabel("ﾎﾞﾀﾝ(&B):", this);
+  auto* buttonsLabel = new QLabel("ﾂｰﾙﾊﾞｰ(&T):", this);
+  catalogueLabel->setObjectName("label101");
+  buttonsLabel->setObjectName("label102");
+  grid->addWidget(catalogueLabel, 1, 0);
+  grid->addWidget(buttonsLabel, 1, 2);
   catalogue_ = new TToolListBox(0, this);
   buttons_ = new TToolListBox(1, this);
+  catalogueLabel->setBuddy(catalogue_);
+  buttonsLabel->setBuddy(buttons_);
   catalogue_->setMinimumSize(200, 8 * kRowHeight);
   buttons_->setMinimumSize(200, 8 * kRowHeight);
   grid->addWidget(catalogue_, 2, 0);

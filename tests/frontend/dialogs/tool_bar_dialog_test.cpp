@@ -134,6 +134,20 @@ TEST_F(ToolBarDialog, CancelKeepsTheListAndWordStarKeysMoveTheCatalogue) {
   EXPECT_EQ(Project.settings.toolBarButtons[8], -2) << "Cancel wrote nothing";
 }
 
+// The lists' labels show their letters underlined, not as "&": each label
+// takes the keyboard to its list.
+TEST_F(ToolBarDialog, ListLabelsLeadToTheirLists) {
+  RunDialog(
+      [](TCustomDialog* d) {
+        auto* catalogueLabel = d->findChild<QLabel*>("label101");
+        auto* buttonsLabel = d->findChild<QLabel*>("label102");
+        ASSERT_TRUE(catalogueLabel && buttonsLabel);
+        EXPECT_EQ(catalogueLabel->buddy(), d->Catalogue());
+        EXPECT_EQ(buttonsLabel->buddy(), d->Buttons());
+      },
+      false);
+}
+
 TEST_F(ToolBarDialog, AboutBoxShowsTheVersionRecord) {
   QString texts[3];
   DialogExecHook = [&texts](QDialog* d) {
