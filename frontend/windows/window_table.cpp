@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMdiArea>
 
-#include "frontend/windows/empty_grid_window.h"
 #include "frontend/windows/kmdi_child.h"
 
 KMDIChild* WindowTable[WindowKindCount];
@@ -28,8 +27,7 @@ void RegisterWindowFactory(int kind, WindowFactory factory) {
 
 KMDIChild* CreateWindowOfKind(int kind, const QString& title) {
   if (kind < 0 || kind >= WindowKindCount) return nullptr;
-  if (Factories[kind]) return Factories[kind](kind, title);
-  return new TEmptyGridWindow(kind, title);
+  return Factories[kind] ? Factories[kind](kind, title) : nullptr;
 }
 
 KMDIChild* WindowOfKind(int kind) { return kind >= 0 && kind < WindowKindCount ? WindowTable[kind] : nullptr; }

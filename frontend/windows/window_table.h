@@ -31,8 +31,8 @@ extern u16 InspectCloseHold;
 // 0 until the frame's first paint has created the windows.
 extern u16 ChildWindowsCreated;
 
-// The constructor of a kind's window. Kinds without one get an empty grid
-// window with the kind's title.
+// The constructor of a kind's window (every kind registers one at start-up;
+// a kind without one gets no window).
 using WindowFactory = KMDIChild* (*)(int kind, const QString& title);
 void RegisterWindowFactory(int kind, WindowFactory factory);
 KMDIChild* CreateWindowOfKind(int kind, const QString& title);
