@@ -12,6 +12,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalBlocker>
 
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/program_directory.h"
@@ -73,13 +76,15 @@ THelpViewer::THelpViewer(const QString& directory) : directory_(directory) {
   connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
   connect(search_, &QLineEdit::textChanged, this, &THelpViewer::FilterKeywords);
-  connect(search_, &QLineEdit::returnPressed, this, [this] {
-    for (int i = 0; i < keywords_->count(); ++i)
-      if (!keywords_->item(i)->isHidden()) {
-        Open(keywords_->item(i)->data(Qt::UserRole).toString());
-        return;
-      }
+  connect(search_, &QLineEdit::returnPressed, this, &THelpViewer::OpenFirstMatch);
+  // a link followed in the text selects its topic too
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+    const QString topic = url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+    if (topic == current_) return;
+    current_ = topic;
+    SelectInIndex(topic);
   });
+  ReadTopicTexts();
   connect(keywords_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { Open(item->data(Qt::UserRole).toString()); });
   connect(keywords_, &QListWidget::itemClicked, this,
@@ -93,6 +98,88 @@ QString THelpViewer::TopicOf(unsigned context) const {
 void THelpViewer::Open(const QString& topic) {
   current_ = topic;
   browser_->setSource(QUrl(topic));
+  SelectInIndex(topic);
+}
+
+void THelpViewer::SelectInIndex(const QString& topic) {
+  QListWidgetItem* found = nullptr;
+  for (int i = 0; i < keywords_->count() && !found; ++i)
+    if (keywords_->item(i)->data(Qt::UserRole).toString() == topic) found = keywords_->item(i);
+  if (!found) {
+    keywords_->setCurrentItem(nullptr);
+    return;
+  }
+  if (found->isHidden()) {
+    const QSignalBlocker quiet(search_);
+    search_->clear();
+    FilterKeywords(QString());
+  }
+  keywords_->setCurrentItem(found);
+  keywords_->scrollToItem(found, QAbstractItemView::PositionAtCenter);
+}
+
+// Each page's topics as plain text: a topic runs from its anchor to the
+// next one.
+void THelpViewer::ReadTopicTexts() {
+  static const QRegularExpression anchor("<a name=\"([^\"]+)\">");
+  static const QRegularExpression tag("<[^>]*>");
+  QSet<QString> pages;
+  for (const QString& topic : keywordTopics_) pages.insert(topic.section('#', 0, 0));
+  for (const QString& page : pages) {
+    QFile file(directory_ + page);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString html = QString::fromUtf8(file.readAll());
+    QString name;
+    qsizetype from = 0;
+    auto keep = [&](qsizetype to) {
+      QString text = html.mid(from, to - from);
+      text.remove(tag);
+      text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+      topicTexts_.insert(name.isEmpty() ? page : page + "#" + name, text.normalized(QString::NormalizationForm_KC));
+    };
+    for (auto it = anchor.globalMatch(html); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      keep(m.capturedStart());
+      name = m.captured(1);
+      from = m.capturedStart();
+    }
+    keep(html.size());
+  }
+}
+
+// Half-width and full-width kana and letters find each other ("ﾒﾓﾘ" finds
+// "メモリ"): texts are compared in their compatibility form.
+namespace {
+QString Folded(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
+}  // namespace
+
+bool THelpViewer::Matches(const QListWidgetItem* item, const QString& text) const {
+  const QString folded = Folded(text);
+  if (folded.isEmpty() || Folded(item->text()).contains(folded, Qt::CaseInsensitive)) return true;
+  return topicTexts_.value(item->data(Qt::UserRole).toString()).contains(folded, Qt::CaseInsensitive);
+}
+
+// Enter in the search: the keyword that is the text, else the first that
+// begins with it, else the first that holds it, else the first topic that
+// holds it.
+void THelpViewer::OpenFirstMatch() {
+  const QString text = search_->text();
+  QListWidgetItem* best = nullptr;
+  int rank = 4;
+  for (int i = 0; i < keywords_->count(); ++i) {
+    QListWidgetItem* item = keywords_->item(i);
+    if (item->isHidden()) continue;
+    const QString keyword = Folded(item->text()), folded = Folded(text);
+    const int r = keyword.compare(folded, Qt::CaseInsensitive) == 0 ? 0
+                  : keyword.startsWith(folded, Qt::CaseInsensitive) ? 1
+                  : keyword.contains(folded, Qt::CaseInsensitive)   ? 2
+                                                                    : 3;
+    if (r < rank) {
+      rank = r;
+      best = item;
+    }
+  }
+  if (best) Open(best->data(Qt::UserRole).toString());
 }
 
 void THelpViewer::ShowContext(unsigned context) {
@@ -103,16 +190,14 @@ void THelpViewer::ShowContext(unsigned context) {
 }
 
 void THelpViewer::FilterKeywords(const QString& text) {
-  for (int i = 0; i < keywords_->count(); ++i)
-    keywords_->item(i)->setHidden(!keywords_->item(i)->text().startsWith(text, Qt::CaseInsensitive));
+  for (int i = 0; i < keywords_->count(); ++i) keywords_->item(i)->setHidden(!Matches(keywords_->item(i), text));
 }
 
 void THelpViewer::ShowKeyword(const QString& keyword) {
   search_->setText(keyword);
   FilterKeywords(keyword);
   if (!keyword.isEmpty()) {
-    const auto it = keywordTopics_.lowerBound(keyword);
-    if (it != keywordTopics_.end() && it.key().startsWith(keyword, Qt::CaseInsensitive)) Open(it.value());
+    OpenFirstMatch();
   } else if (current_.isEmpty()) {
     Open(TopicOf(kContents));
   }

@@ -1,11 +1,14 @@
 // THelpViewer: the help window. It shows the program's own help set (HTML
 // topics under "help/" beside the program, indexed by "help/contexts.txt":
 // a context id, a topic and a keyword a line) in a text browser, opened at
-// a context or at the topics a keyword begins.
+// a context or at a keyword; the index beside it selects the topic shown,
+// and the search narrows it to the keywords and topics holding the text.
 #pragma once
 #include <QMultiMap>
 #include <QString>
 #include <QWidget>
+
+class QListWidgetItem;
 
 class QLineEdit;
 class QListWidget;
@@ -23,8 +26,11 @@ class THelpViewer : public QWidget {
   QString TopicOf(unsigned context) const;
   // Opens the topic of a context.
   void ShowContext(unsigned context);
-  // The keyword list narrowed to the keywords that begin with the text.
+  // The index narrowed to the text, opened at the keyword it begins.
   void ShowKeyword(const QString& keyword);
+  // Whether the index entry shows for the search text: its keyword or its
+  // topic's text holds it (any letter case).
+  bool Matches(const QListWidgetItem* item, const QString& text) const;
   QTextBrowser* Browser() const { return browser_; }
   QListWidget* Keywords() const { return keywords_; }
   QString CurrentTopic() const { return current_; }
@@ -32,10 +38,16 @@ class THelpViewer : public QWidget {
  private:
   void Open(const QString& topic);
   void FilterKeywords(const QString& text);
+  // Selects the topic's first index entry (the search is cleared when it
+  // hides the entry).
+  void SelectInIndex(const QString& topic);
+  void ReadTopicTexts();
+  void OpenFirstMatch();
 
   QString directory_;
   QMap<unsigned, QString> topics_;         // context id to topic
   QMultiMap<QString, QString> keywordTopics_;  // keyword to topic
+  QMap<QString, QString> topicTexts_;          // topic to its plain text
   QTextBrowser* browser_;
   QLineEdit* search_;
   QListWidget* keywords_;

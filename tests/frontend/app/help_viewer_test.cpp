@@ -10,8 +10,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
+#include <cstring>
 
+#include "core/commands/builtin_table.h"
 #include "core/host/host_interface.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
@@ -74,6 +78,77 @@ TEST_F(HelpViewerTest, EveryContextAndLinkHasItsTopic) {
       const QString target = it.next().captured(1);
       EXPECT_TRUE(HelpTopicExists(target)) << page.toStdString() << " -> " << target.toStdString();
     }
+  }
+}
+
+// The index shows the topic the help shows: after a search that hid it, a
+// topic opened by a context or by a link is selected, the search cleared.
+TEST_F(HelpViewerTest, TheIndexSelectsTheTopicShown) {
+  THelpViewer* viewer = HelpViewer();
+  auto* search = viewer->findChild<QLineEdit*>("HelpSearch");
+  auto selectedTopic = [&] {
+    QListWidgetItem* item = viewer->Keywords()->currentItem();
+    return item && !item->isHidden() ? item->data(Qt::UserRole).toString() : QString();
+  };
+  search->setText("BP");
+  viewer->Keywords()->setCurrentRow(0);
+  ShowHelpTopic(1153);  // the states dialog's Help
+  EXPECT_EQ(viewer->CurrentTopic(), "dialogs.html#dlg_states");
+  EXPECT_EQ(selectedTopic(), "dialogs.html#dlg_states");
+  EXPECT_TRUE(search->text().isEmpty());
+  TypeLine("HELP BP");
+  Tick();
+  EXPECT_EQ(selectedTopic(), "commands.html#cmd_BP");
+  viewer->Browser()->setSource(QUrl("windows.html#win_break"));  // a link followed
+  EXPECT_EQ(viewer->CurrentTopic(), "windows.html#win_break");
+  EXPECT_EQ(selectedTopic(), "windows.html#win_break");
+}
+
+// The search narrows the index to the keywords that hold the text and to
+// the topics whose text holds it; Enter opens a keyword match first.
+TEST_F(HelpViewerTest, TheSearchFindsKeywordsAndTopicTexts) {
+  THelpViewer* viewer = HelpViewer();
+  auto* search = viewer->findChild<QLineEdit*>("HelpSearch");
+  auto shownTopics = [&] {
+    QStringList topics;
+    for (int i = 0; i < viewer->Keywords()->count(); ++i)
+      if (!viewer->Keywords()->item(i)->isHidden()) topics << viewer->Keywords()->item(i)->data(Qt::UserRole).toString();
+    return topics;
+  };
+  search->setText("パスカウント");  // no keyword: the topics that tell of it
+  QStringList topics = shownTopics();
+  EXPECT_TRUE(topics.contains("commands.html#cmd_BP")) << topics.join(",").toStdString();
+  EXPECT_TRUE(topics.contains("dialogs.html#dlg_breakpoint"));
+  EXPECT_FALSE(topics.contains("commands.html#cmd_D"));
+  search->setText("ブレークウィンドウ");
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(viewer->CurrentTopic(), "windows.html#win_break");
+  search->setText("ﾒﾓﾘ");  // a window's half-width name
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(viewer->CurrentTopic(), "windows.html#win_memory");
+}
+
+// Every built-in command has a topic of its own in Japanese, with its
+// syntax, and HELP with its name opens it.
+TEST_F(HelpViewerTest, EveryCommandHasItsTopic) {
+  THelpViewer* viewer = HelpViewer();
+  for (u32 i = 0; i < BuiltinCommandCount; ++i) {
+    const char* entry = BuiltinCommandTable[i];
+    const char* end = std::strchr(entry, '\r');
+    ASSERT_TRUE(end);
+    const std::string name(entry + 1, end);
+    const u8 code = static_cast<u8>(end[1]);
+    if (code < 0x80) continue;  // a text macro (Q runs EXIT)
+    const QString topic = viewer->TopicOf(4000 + code - 0x80);
+    EXPECT_TRUE(topic.startsWith("commands.html#cmd_")) << name;
+    EXPECT_TRUE(HelpTopicExists(topic)) << name;
+    viewer->Browser()->setSource(QUrl(topic));
+    EXPECT_TRUE(viewer->Browser()->toPlainText().contains("書式")) << name;
+    // HELP opens it, or for the macro keywords the list of commands that
+    // leads to it
+    TypeLine("HELP " + name);
+    Tick();
+    EXPECT_TRUE(viewer->CurrentTopic() == topic || viewer->CurrentTopic() == "commands.html") << name;
   }
 }
 

@@ -2,6 +2,8 @@
 // the dialog open); the topics are there.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QApplication>
@@ -139,6 +141,11 @@ TEST_F(DialogHelpTest, EveryHelpButtonOpensItsTopic) {
     help->click();
     EXPECT_EQ(c.topic, viewer->CurrentTopic().toStdString());
     EXPECT_TRUE(HelpTopicExists(c.topic));
+    // the index shows where the help is
+    QListWidgetItem* selected = viewer->Keywords()->currentItem();
+    ASSERT_TRUE(selected);
+    EXPECT_FALSE(selected->isHidden());
+    EXPECT_EQ(c.topic, selected->data(Qt::UserRole).toString().toStdString());
     EXPECT_NE(QDialog::Accepted, dialog->result()) << "Help leaves the dialog open";
   }
   EXPECT_TRUE(boxes.empty());
