@@ -107,6 +107,12 @@ void TBreakWindow::AddBreakPoint() {
   }
   if (!RunBreakPointDialog(this)) return;
   LineCount = BreakListRowCount();
+  // pass count 0 deleted the last entry: nothing to show at the end, the
+  // window shows the header alone at once
+  if (LineCount <= static_cast<uint64_t>(HeaderRows())) {
+    Refresh(1);
+    return;
+  }
   Send(kListChanged);
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/run/break_table.h"
+#include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/break_point_dialog.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tbreak_window.h"
@@ -132,6 +133,30 @@ TEST_F(BreakWindow, InsF9DelAndF3AgreeWithBp) {
   Serve();
   EXPECT_EQ(before + 2, beeps);
   SaveGrab(brk, "break_window_after_f3");
+}
+
+// The dialog's pass count 0 deletes the break at the address: the window
+// drops its row (also the last one), and the status bar says why.
+TEST_F(BreakWindow, PassCountZeroFromTheDialogTakesTheRowAway) {
+  Activate(brk);
+  TypeLine("BP Square");
+  TypeLine("BP Fill");
+  Serve();
+  ASSERT_EQ(2, BreakCount);
+  for (const char* address : {"Fill", "Square"}) {
+    AnswerDialog([address](QDialog* d) {
+      d->findChild<QComboBox*>("combo100")->setEditText(address);
+      d->findChild<QLineEdit*>("edit101")->setText("0");
+    });
+    Key(brk, Qt::Key_Insert);
+    Serve();
+    Tick();
+    EXPECT_EQ(ResText(131).trimmed(), Frame()->StatusText().trimmed()) << address;
+    ExpectListAgrees();
+  }
+  EXPECT_EQ(0, BreakCount);
+  EXPECT_EQ(1u, brk->LineCount);
+  EXPECT_EQ(0, brk->CursorRow) << "the window took the empty list: the cursor on the header";
 }
 
 // Moves that were not painted yet still decide which entry Del deletes.
