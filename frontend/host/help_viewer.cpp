@@ -187,6 +187,8 @@ void THelpViewer::ShowContext(unsigned context) {
   show();
   raise();
   activateWindow();
+  // laid out only now when the window first shows
+  if (QListWidgetItem* item = keywords_->currentItem()) keywords_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void THelpViewer::FilterKeywords(const QString& text) {
