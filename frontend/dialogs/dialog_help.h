@@ -1,6 +1,6 @@
 // The help topics of the dialogs' Help buttons: context ids of the help
-// set's index (resources/help/contexts.txt), and keywords for the dialogs
-// that have no context id of their own.
+// set's index (its contexts.txt, made from the tables in resources/help/),
+// and keywords for the dialogs that have no context id of their own.
 #pragma once
 #include "frontend/dialogs/dialog_support.h"
 
