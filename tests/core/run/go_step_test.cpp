@@ -6,9 +6,11 @@
 #include <chrono>
 
 #include "core/run/go_step.h"
+#include "core/codeview/listing_commands.h"
 #include "core/keys/key_handlers.h"
 #include "core/program/load_driver.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
 #include "tests/support/elf_sections.h"
 #include "tests/support/run_test_support.h"
 #include "tests/support/source_run_test_support.h"
@@ -269,7 +271,8 @@ TEST_F(StepThatCannotBeMade, APcOutsideTheMapStopsWithTheMapError) {
 }
 
 // Each step the emulator is asked for answers a code without moving: a
-// warning (116) or no response (101, after which every call fails).
+// warning (116) or no response (101, after which every call fails until
+// the emulator is initialised again).
 template <int Code>
 class StepRefusedByTheEmulator : public StepThatCannotBeMade {
   std::map<std::string, std::string> Settings() override {
@@ -278,9 +281,18 @@ class StepRefusedByTheEmulator : public StepThatCannotBeMade {
 
  protected:
   void StopsWithTheEmulatorsText() {
-    LoadToMain();  // runs to main: no step yet
     for (const char* line : {"T", "P"}) {
       SCOPED_TRACE(line);
+      Command("INIT");  // an emulator without response answers again
+      LoadToMain();     // runs to main: no step yet
+      // Inside main's first line, behind its first instruction: a source
+      // step has to step until a line starts.
+      char text[64];
+      const u32 inside = ProgramCounter + 2 * static_cast<u32>(DisassembleAt(ProgramCounter, text, sizeof text));
+      u32 number = 0;
+      ASSERT_EQ(nullptr, AddressToLine(inside, &number));
+      ProgramCounter = inside;
+      EmuSetRegister(ZYN_REG_PC, inside);
       ASSERT_TRUE(StopsByItself(line)) << driver.Transcript(true);
       EXPECT_EQ(StopCauseText(Code), LastStatus());
       EXPECT_EQ(0, TargetRunState);
