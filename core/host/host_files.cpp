@@ -44,9 +44,7 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   StrCopyBounded(out, size, result.c_str());
   return true;
 }
-}  // namespace
 
-namespace {
 int OpenHostPath(const char* path, int flags) { return open(path, flags); }
 
 i32 RefuseOpen(FileOpenFailure why) {

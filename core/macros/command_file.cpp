@@ -14,7 +14,7 @@ void StartCommandFile() {
   const char* name = SkipBlanksIn(Arguments[0]);
   if (OpenCommandFile(name)) return;
   if (BuiltinDefinitionsActive()) return;
-  // A file that is there but that the host will not let us read is not
-  // "missing": "指定ファイルがオープンできません".
-  AbortWithError(LastFileOpenFailure == FileUnreadable ? 12 : 35);  // "指定ファイルがありません"
+  // 35 "指定ファイルがありません"; a file that is there but that the host
+  // will not let us read is not missing: 12 "指定ファイルがオープンできません".
+  AbortWithError(LastFileOpenFailure == FileUnreadable ? 12 : 35);
 }

@@ -55,7 +55,6 @@ void ReportRunMemoryFault() {
 
 namespace {
 // One run of the go loop: 1 when it is to go on.
-
 int RunOnce() {
   if (BackgroundRunRequest) {
     RunTarget(0);

@@ -139,8 +139,6 @@ int StepInstruction(int over) {
   }
   if (call && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
-  const i16 savedError = ErrorWord;
-  ErrorWord = 0;
   LastStartCode = 0;
   if (over && call) {
     if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
@@ -152,11 +150,10 @@ int StepInstruction(int over) {
   }
   // The emulator refused the step (or the run over the call), or answered
   // it with a code: stop with its text, never step on in place.
-  if (ErrorWord || MemoryFault || LastStartCode) {
+  if (MemoryFault || LastStartCode) {
     StepRefused = true;
     return 1;
   }
-  ErrorWord = savedError;
   if (BreakRowStops()) return 1;
   return CommandBreakCode == static_cast<i16>(0xFF) || CommandBreakCode == static_cast<i16>(0xFC);
 }
