@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "core/run/go_step.h"
 #include "core/codeview/listing_commands.h"
@@ -239,17 +238,19 @@ class StepThatCannotBeMade : public runtest::SourceRunCore {
     ASSERT_NE(0, SourceStepMode);
   }
   // Types the line and lets the core work; a core still busy after three
-  // seconds gets Esc. Whether it came back by itself before that.
+  // seconds gets Esc. Whether it came back by itself, without that Esc.
   bool StopsByItself(const std::string& line) {
     driver.realTimeClock = true;
     driver.escapeAfterMs = 3000;
     driver.giveUpAfterMs = 10000;
+    bool escaped = false;
+    driver.onNotice = [&escaped](const std::string& kind, const std::string&) { escaped |= kind == "limit"; };
     driver.statusTexts.clear();
-    const auto start = std::chrono::steady_clock::now();
     driver.TypeLine(line);
     driver.AwaitIdle();
     driver.Heartbeat(2);
-    return !driver.TimedOut() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500);
+    driver.onNotice = nullptr;
+    return !escaped && !driver.TimedOut();
   }
 };
 
