@@ -2,7 +2,6 @@
 #include "core/host/file_name_case.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "core/host/host_file_names.h"
+#include "core/host/host_files.h"
 
 bool ResolvePathNoCase(const char* path, char* out, u32 size) {
   if (!path || !*path || !out || size == 0) return false;
@@ -57,9 +57,8 @@ bool ResolvePathNoCase(const char* path, char* out, u32 size) {
 }
 
 i32 ReadWholeFileNoCase(const char* path, char* buffer, u32 size) {
-  char resolved[4096];
-  if (!buffer || size == 0 || !ResolvePathNoCase(path, resolved, sizeof resolved)) return -1;
-  int fd = open(resolved, O_RDONLY);
+  if (!buffer || size == 0) return -1;
+  const int fd = OpenExistingFile(path, FileRead);
   if (fd < 0) return -1;
   u32 length = 0;
   for (;;) {

@@ -44,23 +44,53 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   StrCopyBounded(out, size, result.c_str());
   return true;
 }
+
+int OpenHostPath(const char* path, int flags) { return open(path, flags); }
+
+i32 RefuseOpen(FileOpenFailure why) {
+  LastFileOpenFailure = why;
+  return -1;
+}
+
+// What a reader may take: a regular file, and for a stream a character
+// device too.
+bool Readable(const struct stat& st, bool stream) { return S_ISREG(st.st_mode) || (stream && S_ISCHR(st.st_mode)); }
+
+// The one way a file is opened: for reading only what Readable takes, and
+// the open never waits (a name that became a FIFO since the look at it is
+// opened without waiting and looked at once more).
+i32 OpenByName(const char* name, int flags, bool reading, bool stream) {
+  char path[kPathSize];
+  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return RefuseOpen(FileMissing);
+  struct stat st;
+  if (stat(path, &st) != 0) return RefuseOpen(FileMissing);
+  if (S_ISDIR(st.st_mode) || (reading && !Readable(st, stream))) return RefuseOpen(FileNotRegular);
+  int fd = HostOpenFile(path, flags | O_CLOEXEC | (reading ? O_NONBLOCK : 0));
+  if (fd < 0) return RefuseOpen(FileUnreadable);
+  if (reading) {
+    if (fstat(fd, &st) != 0 || !Readable(st, stream)) {
+      close(fd);
+      return RefuseOpen(FileNotRegular);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return fd;
+}
 }  // namespace
 
+FileOpenFailure LastFileOpenFailure = FileMissing;
+int (*HostOpenFile)(const char* path, int flags) = OpenHostPath;
+
 i32 OpenExistingFile(const char* name, int mode) {
-  int flags;
   switch (mode) {
-    case FileRead: flags = O_RDONLY; break;
-    case FileWrite: flags = O_WRONLY; break;
-    case FileReadWrite: flags = O_RDWR; break;
-    default: return -1;
+    case FileRead: return OpenByName(name, O_RDONLY, true, false);
+    case FileWrite: return OpenByName(name, O_WRONLY, false, false);
+    case FileReadWrite: return OpenByName(name, O_RDWR, false, false);
+    default: return RefuseOpen(FileMissing);
   }
-  char path[kPathSize];
-  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return -1;
-  struct stat st;
-  if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-  int fd = open(path, flags | O_CLOEXEC);
-  return fd < 0 ? -1 : fd;
 }
+
+i32 OpenStreamForReading(const char* name) { return OpenByName(name, O_RDONLY, true, true); }
 
 bool IsRegularFile(const char* name) {
   char path[kPathSize];

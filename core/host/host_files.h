@@ -8,8 +8,23 @@ enum FileOpenMode : int { FileRead = 0, FileWrite = 1, FileReadWrite = 2 };
 enum FileSeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
 
 // An existing file: mode 0 read, 1 write, 2 read and write; any other mode
-// and a missing file give -1.
+// and a missing file give -1. Every file the core reads goes through here:
+// for reading, only a regular file is opened (a FIFO or a device would block
+// the program or never end), and the open itself never waits.
 i32 OpenExistingFile(const char* name, int mode);
+// A file read as a stream of bytes in pieces (the key playback file): as
+// OpenExistingFile for reading, but a character device (/dev/zero) is taken
+// too.
+i32 OpenStreamForReading(const char* name);
+// Why the last of these opens gave -1: the name finds nothing, it is no
+// regular file (or a directory), or the host refused to open it (its
+// permissions).
+enum FileOpenFailure : int { FileMissing = 1, FileNotRegular = 2, FileUnreadable = 3 };
+extern FileOpenFailure LastFileOpenFailure;
+// The host's open(2) under OpenExistingFile; a test puts one in its place
+// that refuses a file, as a user without the right to read it is refused
+// (a test run as root reads any file).
+extern int (*HostOpenFile)(const char* path, int flags);
 // True when the name (found as OpenExistingFile finds it) is a regular
 // file: a FIFO or a device is no file a reader can take whole.
 bool IsRegularFile(const char* name);

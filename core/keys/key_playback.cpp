@@ -6,7 +6,7 @@
 
 #include "core/host/buffered_file_read.h"
 #include "core/runtime/coroutine.h"
-#include "core/host/file_name_case.h"
+#include "core/host/host_files.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/keys/key_reader.h"
@@ -144,9 +144,7 @@ bool KeyPlaybackOpen() { return KeyPlaybackFile > 0; }
 
 bool OpenKeyPlaybackFile(const char* name) {
   CloseKeyPlaybackFile();
-  char path[1024];
-  if (!ResolvePathNoCase(name, path, sizeof path)) return false;
-  int fd = open(path, O_RDONLY);
+  int fd = OpenStreamForReading(name);
   if (fd >= 0 && fd <= 2) {
     int moved = fcntl(fd, F_DUPFD, 3);
     close(fd);

@@ -10,6 +10,7 @@
 #include "core/console/text_screen.h"
 #include "debuginfo/evaluator/define_slots.h"
 #include "core/host/file_name_case.h"
+#include "core/host/host_files.h"
 #include "core/keys/input_history.h"
 #include "core/runtime/string_helpers.h"
 #include "core/keys/user_strings.h"
@@ -27,6 +28,7 @@ bool MemoUnavailable = false;
 // the way at exit instead of being overwritten, so that a single bad byte
 // never costs the user's strings and defines.
 bool DamagedFileFound = false;
+bool UnreadableFileFound = false;
 char DamagedKeepName[32] = "";
 
 // The first of "KSTDRUVO.BAD", "KSTDRUVO.B01" ... "KSTDRUVO.B99" that no
@@ -57,7 +59,7 @@ void EnsureMemoFile() {
   MemoUnavailable = false;
   int fd = -1;
   if (ResolvePathNoCase(MemoFileName, path, sizeof path))
-    fd = open(path, O_RDONLY);
+    fd = OpenExistingFile(path, FileRead);
   else
     fd = open(MemoFileName, O_RDWR | O_CREAT, 0644);
   if (fd < 0)
@@ -161,7 +163,7 @@ namespace {
 // The file at path holds exactly these bytes.
 bool FileHolds(const char* path, const u8* bytes, u32 size) {
   static u8 existing[StateFileMaxSize + 1];  // one more: a longer file differs
-  int fd = open(path, O_RDONLY);
+  const int fd = OpenExistingFile(path, FileRead);
   if (fd < 0) return false;
   const u32 got = ReadAll(fd, existing, sizeof existing);
   close(fd);
@@ -172,20 +174,26 @@ bool FileHolds(const char* path, const u8* bytes, u32 size) {
 bool IsMemoFileUnavailable() { return MemoUnavailable; }
 
 bool StateFileWasDamaged() { return DamagedFileFound; }
+bool StateFileWasUnreadable() { return UnreadableFileFound; }
 const char* DamagedStateFileKeepName() { return DamagedKeepName; }
 
 void LoadStateFile() {
-  DamagedFileFound = false;
+  DamagedFileFound = UnreadableFileFound = false;
   DamagedKeepName[0] = 0;
   EnsureMemoFile();
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) return;
-  int fd = open(path, O_RDONLY);
-  if (fd < 0) return;
-  static u8 data[StateFileMaxSize + 1];  // one more: a longer file is damaged
-  u32 size = ReadAll(fd, data, sizeof data);
-  close(fd);
-  if (size == 0 || ApplyStateFile(data, size)) return;  // an empty file holds nothing to keep
+  const int fd = OpenExistingFile(path, FileRead);
+  if (fd < 0 && LastFileOpenFailure == FileMissing) return;  // gone meanwhile
+  if (fd < 0) {
+    // What cannot be read may still hold the user's texts: never write over it.
+    UnreadableFileFound = true;
+  } else {
+    static u8 data[StateFileMaxSize + 1];  // one more: a longer file is damaged
+    u32 size = ReadAll(fd, data, sizeof data);
+    close(fd);
+    if (size == 0 || ApplyStateFile(data, size)) return;  // an empty file holds nothing to keep
+  }
   DamagedFileFound = true;
   if (!FindFreeKeepName(DamagedKeepName, sizeof DamagedKeepName)) DamagedKeepName[0] = 0;
 }

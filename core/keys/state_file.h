@@ -23,11 +23,15 @@ extern const char* const MemoFileName;   // "Memo.KS"
 // inconsistency, a text longer than its slot included) is ignored too, and
 // kept: at exit it is renamed to "KSTDRUVO.BAD" (or the first free of
 // "KSTDRUVO.B01" to "KSTDRUVO.B99") before the new file takes its name.
+// A state file that is there but cannot be read (its permissions, or no
+// regular file) is kept the same way.
 void LoadStateFile();
 // Whether the last load found a damaged file, and the name it is to be kept
 // under at exit (empty when every name is taken: the file then stays and no
 // new file is written).
 bool StateFileWasDamaged();
+// Whether that file could not be read at all (then it counts as damaged).
+bool StateFileWasUnreadable();
 const char* DamagedStateFileKeepName();
 // At exit: writes the state file anew, through a temporary file that is
 // renamed over it. Every text that a user string or a define can hold fits.

@@ -3,6 +3,7 @@
 // (startup_command_file.cpp).
 #include "core/runtime/abort_with_error.h"
 #include "core/macros/command_file_input.h"
+#include "core/host/host_files.h"
 #include "core/commands/execute_line.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
@@ -12,5 +13,8 @@ void StartCommandFile() {
   CloseCommandFile();
   const char* name = SkipBlanksIn(Arguments[0]);
   if (OpenCommandFile(name)) return;
-  if (!BuiltinDefinitionsActive()) AbortWithError(35);  // "指定ファイルがありません"
+  if (BuiltinDefinitionsActive()) return;
+  // 35 "指定ファイルがありません"; a file that is there but that the host
+  // will not let us read is not missing: 12 "指定ファイルがオープンできません".
+  AbortWithError(LastFileOpenFailure == FileUnreadable ? 12 : 35);
 }

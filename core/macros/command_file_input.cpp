@@ -4,11 +4,10 @@
 #include "core/macros/macro_runner.h"
 #include "core/runtime/abort_with_error.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/host/buffered_file_read.h"
-#include "core/host/file_name_case.h"
+#include "core/host/host_files.h"
 
 namespace {
 int CommandFileHandle = -1;
@@ -20,9 +19,7 @@ int ReadRawByte() { return ReadBufferedByte(CommandFileHandle, &ReadAhead); }
 
 bool OpenCommandFile(const char* name) {
   CloseCommandFile();
-  char path[1024];
-  if (!ResolvePathNoCase(name, path, sizeof path)) return false;
-  int fd = open(path, O_RDONLY);
+  const i32 fd = OpenExistingFile(name, FileRead);
   if (fd < 0) return false;
   CommandFileHandle = fd;
   ClearReadBuffer(&ReadAhead);

@@ -27,6 +27,9 @@ constexpr int kMsgNoFile = 35;
 constexpr int kMsgNoEndRecord = 38;
 constexpr int kMsgDiskFull = 40;
 constexpr char kCancelText[] = "\rCancel                         ";
+// A file without a data byte (an empty one, or records without data):
+// "Complete" with a range would claim a byte written at its first address.
+constexpr char kNothingReadText[] = "\rNo data read                   ";
 
 enum TransferFormat { FormatSRecords, FormatIntelHex, FormatBinary };
 
@@ -118,7 +121,10 @@ void CmdRead() {
                             : format == FormatIntelHex ? ReadIntelHex(&Input, value, &span)
                                                        : ReadBinary(&Input, value, &span);
   CloseTransferInput(&Input);
-  ReportOutcome(outcome, span.first, span.last);
+  if (outcome == TransferDone && !span.any)
+    ConPutString(kNothingReadText);
+  else
+    ReportOutcome(outcome, span.first, span.last);
   RefreshWindows();
 }
 

@@ -41,8 +41,8 @@ bool CutOption(char* text, char letter) {
   return true;
 }
 
-// One run of the go loop: 1 when it is to go on.
-// A run refused after a failed memory access: beep and say why.
+}  // namespace
+
 void ReportRunMemoryFault() {
   const bool emulatorFailure = MemoryFault == -1;
   MemoryFault = 0;
@@ -53,6 +53,8 @@ void ReportRunMemoryFault() {
     SetCoreStatus(kMsgMapError, StatusMessage);
 }
 
+namespace {
+// One run of the go loop: 1 when it is to go on.
 int RunOnce() {
   if (BackgroundRunRequest) {
     RunTarget(0);

@@ -14,8 +14,13 @@ extern bool (*CallerReturnAddress)(u32* address);
 void RunUntilBreak(int flags);
 // count steps; mode bit 0 over calls, 2 and above by source line.
 void StepLoop(u32 count, int mode, int keyFlag);
-// One instruction: 1 when the program must stop.
+// One instruction: 1 when the program must stop, also when it cannot be
+// stepped (its PC outside the map or unreadable, or the emulator refused the
+// step: StepLoop says why).
 int StepInstruction(int over);
+// A run or step refused after a failed memory access: beep and say why
+// (the map error, or the emulator's text) as the status.
+void ReportRunMemoryFault();
 // One source line: 1 when the program must stop.
 int SourceLineStep(int over);
 // Runs until the address (a temporary emulator break unless an enabled

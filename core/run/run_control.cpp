@@ -39,6 +39,7 @@ u32 HistoryRefreshPending = 0;
 u16 StatusRefreshPending = 0;
 u32 MainSymbolIndex = 0;
 u16 LastStopCode = 0;
+u32 LastStartCode = 0;
 u8 SuspendingForAccess = 0;
 
 namespace {
@@ -109,7 +110,8 @@ int RunTarget(u32 flags) {
   TargetRunState = RunRunning;
   if (HistoryRefreshPending) RaiseGuiRequest(RequestRefreshHistory);
   ExecutionMode = step ? 2 : 1;
-  if (StartExecution(step) && !TargetExecuting) {
+  LastStartCode = StartExecution(step);
+  if (LastStartCode && !TargetExecuting) {
     // The emulator refused to start: nothing runs, nothing to wait for.
     ExecutionMode = 0;
     TargetRunState = RunStopped;
@@ -282,6 +284,7 @@ void ResetRunControl() {
   StatusRefreshPending = 0;
   MainSymbolIndex = 0;
   LastStopCode = 0;
+  LastStartCode = 0;
   SuspendingForAccess = 0;
   TraceStoppedLatch = false;
 }

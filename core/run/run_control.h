@@ -43,6 +43,9 @@ extern u16 StatusRefreshPending;
 extern u32 MainSymbolIndex;
 // The stop code of the last stop (0xA0 + the lowest status bit), 0 none.
 extern u16 LastStopCode;
+// What the emulator answered when the last run or step was started: 0 it
+// went; otherwise its code (a step that answers one may not have moved).
+extern u32 LastStartCode;
 // 1 while a background run is stopped for a memory access: its trace
 // keeps sampling across the pause and its sample is not complete.
 extern u8 SuspendingForAccess;

@@ -23,6 +23,10 @@
 #include "core/runtime/message_numbers.h"
 
 namespace {
+// The last step could not be made: the emulator refused it (its text is
+// EmulatorErrorText) or the PC's instruction could not be read (MemoryFault).
+bool StepRefused = false;
+
 constexpr u32 kStatusNoStepBreak = 13;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr u16 kReturnInstruction = 0x007F;  // JMP [lp]
 
@@ -118,6 +122,13 @@ int RunToReturnPoint(u32 returnPoint, u32 callSp) {
 
 int StepInstruction(int over) {
   const u32 halfword = ReadTargetHalf(ProgramCounter);
+  // No instruction to step (the PC outside the map or on memory the chip
+  // does not have): a run would be refused, and a source step would ask
+  // again for ever.
+  if (MemoryFault) {
+    StepRefused = true;
+    return 1;
+  }
   bool call = IsCall(halfword);
   u32 returnPoint = ProgramCounter + 4;
   // GCC's call through a pointer: "jarl .+4, lp; add 4, lp; jmp [reg]":
@@ -128,6 +139,7 @@ int StepInstruction(int over) {
   }
   if (call && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
+  LastStartCode = 0;
   if (over && call) {
     if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
       SetCoreStatus(kStatusNoStepBreak, StatusString);
@@ -135,6 +147,12 @@ int StepInstruction(int over) {
     }
   } else {
     RunTarget(1);
+  }
+  // The emulator refused the step (or the run over the call), or answered
+  // it with a code: stop with its text, never step on in place.
+  if (MemoryFault || LastStartCode) {
+    StepRefused = true;
+    return 1;
   }
   if (BreakRowStops()) return 1;
   return CommandBreakCode == static_cast<i16>(0xFF) || CommandBreakCode == static_cast<i16>(0xFC);
@@ -226,6 +244,7 @@ void StepLoop(u32 count, int mode, int keyFlag) {
   KeyCommandFlag = static_cast<i16>(keyFlag);
   if (SourceStepMode == 0) mode &= 1;  // no source module: by instruction
   StepStopRequest = 0;
+  StepRefused = false;
   for (;;) {
     int stop;
     if (mode < 2) {
@@ -247,6 +266,11 @@ void StepLoop(u32 count, int mode, int keyFlag) {
   }
   if (CommandBreakCode == static_cast<i16>(0xFC)) CommandBreakCode = 1;
   PrintStopMessage(keyFlag);
+  if (StepRefused) {
+    StepRefused = false;
+    if (!MemoryFault) MemoryFault = MemoryFaultEmulator;  // the emulator's text says why
+    ReportRunMemoryFault();
+  }
 }
 
 void CmdTrace() { StepCommand(SourceStepMode); }

@@ -130,7 +130,8 @@ void RunStartup() {
   if (StateFileWasDamaged()) {
     // said once: the file is not read, and kept under another name at exit
     ConsoleOutputOn = 1;
-    ConsolePrintf(ResString(2000), DamagedStateFileKeepName()[0] ? DamagedStateFileKeepName() : "-");
+    ConsolePrintf(ResString(StateFileWasUnreadable() ? 2001 : 2000),
+                  DamagedStateFileKeepName()[0] ? DamagedStateFileKeepName() : "-");
     ConsoleOutputOn = 0;
   }
 }

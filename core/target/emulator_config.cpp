@@ -28,6 +28,10 @@ constexpr char kMissingJapanese[] =
     "\n\x8a\xc2\x8b\xab\x83t\x83@\x83" "C\x83\x8b(KSTDRUVO.CFG)\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc"
     "\x82\xb9\x82\xf1";
 constexpr char kMissingEnglish[] = "\nNot found Configuration file(KSTDRUVO.CFG)";
+// "\n環境ファイル(KSTDRUVO.CFG)が読めません": there, but the host refuses to open it
+constexpr char kUnreadableJapanese[] =
+    "\n\x8a\xc2\x8b\xab\x83t\x83@\x83" "C\x83\x8b(KSTDRUVO.CFG)\x82\xaa\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1";
+constexpr char kUnreadableEnglish[] = "\nCannot read Configuration file(KSTDRUVO.CFG)";
 // "\n環境ファイル(KSTDRUVO.CFG)のフォーマットが異常です\nKSTDRUVO.CFG:"
 constexpr char kBadLineJapanese[] =
     "\n\x8a\xc2\x8b\xab\x83t\x83@\x83" "C\x83\x8b(KSTDRUVO.CFG)\x82\xcc\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xaa"
@@ -209,7 +213,10 @@ int ReadEmulatorConfig(int first) {
 
   i32 handle = OpenExistingFile(kConfigFileName, FileRead);
   if (handle < 0) {
-    StopOnConfigMessage(JapaneseMessages ? kMissingJapanese : kMissingEnglish, first);
+    if (LastFileOpenFailure == FileUnreadable)
+      StopOnConfigMessage(JapaneseMessages ? kUnreadableJapanese : kUnreadableEnglish, first);
+    else
+      StopOnConfigMessage(JapaneseMessages ? kMissingJapanese : kMissingEnglish, first);
     return 1;
   }
   ConfigFileReader file(handle);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/host/host_files.h"
+
 namespace {
 constexpr char CtrlZ = 0x1A;
 
@@ -422,13 +424,9 @@ std::string ProjectFile::FormatLayoutLine(int index) const {
 // ---- files ---------------------------------------------------------------------
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // only a regular file, and an open that never waits (a FIFO)
+  const int fd = OpenExistingFile(path.c_str(), FileRead);
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   text->clear();
   char buffer[65536];
   for (;;) {

@@ -12,9 +12,11 @@
 
 #include "core/runtime/abort_point.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/host/file_name_case.h"
 #include "core/host/host_files.h"
 #include "core/runtime/parse.h"
 #include "resources/string_table.h"
+#include "tests/support/file_open_checks.h"
 
 namespace {
 
@@ -54,6 +56,47 @@ TEST_F(HostFiles, OpenFindsNamesWhateverTheirCase) {
   EXPECT_EQ(-1, OpenExistingFile((dir + "/KSTDRUVO.CFG").c_str(), 3));
   EXPECT_EQ(-1, OpenExistingFile(nullptr, FileRead));
   EXPECT_EQ(-1, OpenExistingFile("", FileRead));
+}
+
+// Only a regular file is opened for reading, and the open never waits: a
+// FIFO (whose open waits for a writer for good), a device and a directory
+// are refused at once, and the reason tells them from a missing file.
+TEST_F(HostFiles, OnlyRegularFilesAreOpenedForReading) {
+  ASSERT_EQ(0, mkfifo((dir + "/pipe.c").c_str(), 0600));
+  struct Case {
+    const char* what;
+    std::string name;
+    FileOpenFailure why;
+  };
+  const Case cases[] = {
+      {"a FIFO", dir + "/pipe.c", FileNotRegular},
+      {"a FIFO named in another case", dir + "/PIPE.C", FileNotRegular},
+      {"a device", "/dev/null", FileNotRegular},
+      {"a directory", dir + "/sub", FileNotRegular},
+      {"nothing", dir + "/none.c", FileMissing},
+  };
+  for (const Case& c : cases) {
+    const int result = filecheck::RunInChild([&] {
+      if (OpenExistingFile(c.name.c_str(), FileRead) != -1) return 100;
+      char buffer[16];
+      if (ReadWholeFileNoCase(c.name.c_str(), buffer, sizeof buffer) != -1) return 101;
+      return static_cast<int>(LastFileOpenFailure);
+    });
+    EXPECT_EQ(static_cast<int>(c.why), result) << c.what;
+  }
+}
+
+// A file that is there but that the host refuses to open is told apart
+// from a missing one; other files open as before.
+TEST_F(HostFiles, AFileTheHostRefusesIsUnreadableNotMissing) {
+  filecheck::RefusedFile refused("KstDruvo.Cfg");
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/kstdruvo.cfg").c_str(), FileRead));
+  EXPECT_EQ(FileUnreadable, LastFileOpenFailure);
+  EXPECT_EQ(-1, OpenExistingFile((dir + "/none.cfg").c_str(), FileRead));
+  EXPECT_EQ(FileMissing, LastFileOpenFailure);
+  const i32 h = OpenExistingFile((dir + "/sub/init.mcr").c_str(), FileRead);
+  EXPECT_GE(h, 0);
+  EXPECT_EQ(0, CloseFile(h));
 }
 
 TEST_F(HostFiles, OpenModes) {

@@ -13,6 +13,7 @@
 #include "core/keys/user_strings.h"
 #include "tests/support/key_test_support.h"
 #include "batch/headless_driver.h"
+#include "tests/support/file_open_checks.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST(StateFile, WrittenAtExitByteForByte) {
   EXPECT_STREQ("A 1", DefineSlots[0]);
   EXPECT_STREQ("", DefineSlots[1]);
   EXPECT_STREQ("B 2", DefineSlots[5]);
+}
+
+// A state file that cannot be read (its permissions) may still hold the
+// user's texts: start-up says that it was not read, and at exit it is kept
+// as "KSTDRUVO.BAD" before the new file takes its name, never written over.
+TEST(StateFile, AFileThatCannotBeReadIsSaidAndKept) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts = TenUserStrings();
+  texts[0] = "precious";
+  const std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), texts);
+  WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
+  {
+    filecheck::RefusedFile refused("KSTDRUVO.DAT");
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path()));
+    EXPECT_NE(std::string::npos,
+              driver.CommandAreaText().find("KSTDRUVO.DAT が読めないため読みませんでした。終了時に KSTDRUVO.BAD として残します"))
+        << driver.CommandAreaText();
+    EXPECT_STREQ("", UserStrings[0]);
+    driver.TypeLine("znew session");
+    Exit(driver);
+  }
+  EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.BAD")));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("znew session"));
 }
 
 // A session that changes nothing of the state leaves the file alone (the

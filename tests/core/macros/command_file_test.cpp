@@ -6,6 +6,7 @@
 #include "core/macros/command_file_input.h"
 #include "core/keys/line_editor.h"
 #include "core/macros/macro_store.h"
+#include "tests/support/file_open_checks.h"
 #include "tests/support/macro_test_support.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST(StartupMacroFile, RunsOnceAndStopsAtALongLine) {
   EXPECT_EQ("hi", RunCommand(driver, "HELLO"));
 }
 
+// An init.mcr that is there but that the host will not let us read is not
+// "missing": start-up says that it cannot be opened.
+TEST(StartupMacroFile, OneThatCannotBeReadIsNotCalledMissing) {
+  TemporaryDirectory d;
+  WriteFileBytes(d.File("init.mcr"), "PF 'never'\r\n");
+  filecheck::RefusedFile refused("init.mcr");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", d.path()));
+  driver.Heartbeat(2);
+  const std::string text = driver.CommandAreaText();
+  EXPECT_NE(std::string::npos, text.find("<init.mcr\n 指定ファイルがオープンできません")) << text;
+  EXPECT_EQ(std::string::npos, text.find("指定ファイルがありません")) << text;
+  EXPECT_EQ(std::string::npos, text.find("'never'never")) << text;
+}
 
 // Damaged command files: binary bytes, Ctrl+Z inside a line, lone lead bytes
 // at a line's or the file's end, very long lines, truncation. Every line

@@ -139,6 +139,31 @@ TEST_F(Transfer, BadRecordsStopTheReading) {
   }
 }
 
+// A file that holds no data byte writes nothing and says so, instead of a
+// range that reads as one byte written at its first address.
+TEST_F(Transfer, AFileWithoutDataSaysNothingWasRead) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"empty binary", "empty.bin", "", ",FF9000"},
+      {"S-records: header and end", "a.s", "S00600004844521B\r\nS9030000FC\r\n", ""},
+      {"S-records: end only", "b.mx", "S70500000000FA\r\n", ""},
+      {"Intel HEX: end only", "c.hex", ":00000001FF\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    Load(kRam, std::vector<u8>(0x10, 0xEE));
+    Load(0, std::vector<u8>(0x10, 0xEE));
+    WriteFile(c.file, c.text);
+    EXPECT_EQ("No data read", LastRow(std::string("RD ") + Path(c.file) + c.tail)) << c.name;
+    EXPECT_EQ(std::vector<u8>(0x10, 0xEE), Bytes(kRam, 0x10)) << c.name;
+    EXPECT_EQ(std::vector<u8>(0x10, 0xEE), Bytes(0, 0x10)) << c.name;
+  }
+}
+
 TEST_F(Transfer, IntelHexBaseRecords) {
   Load(0x10000, std::vector<u8>(16, 0));
   Load(0x20000, std::vector<u8>(16, 0));

@@ -5,8 +5,14 @@
 #include <algorithm>
 
 #include "core/run/go_step.h"
+#include "core/codeview/listing_commands.h"
 #include "core/keys/key_handlers.h"
+#include "core/program/load_driver.h"
+#include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
+#include "tests/support/elf_sections.h"
 #include "tests/support/run_test_support.h"
+#include "tests/support/source_run_test_support.h"
 
 namespace {
 using runtest::B;
@@ -213,4 +219,90 @@ TEST_F(GoStep, TheRunKeysStepAndGo) {
   ASSERT_TRUE(WaitUntilStopped());
   EXPECT_EQ(B + 0x30, ProgramCounter);  // stopped in the function that never returns
 }
+
+// A step that cannot be made stops at once and says why, by instruction and
+// by source line (which would otherwise ask again for ever, until Esc, and
+// say nothing): the program jumped outside the map, or the emulator refuses
+// the step.
+class StepThatCannotBeMade : public runtest::SourceRunCore {
+ protected:
+  // The program loaded with its source lines and run to main (source mode).
+  void LoadToMain() {
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/probe_v850_O0.elf"), &error)) << error;
+    ObjectKind = 1;
+    Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
+    ASSERT_EQ(0u, LoadResult);
+    Command("T");
+    ASSERT_EQ(Symbol("_main"), ProgramCounter);
+    ASSERT_NE(0, SourceStepMode);
+  }
+  // Types the line and lets the core work; a core still busy after three
+  // seconds gets Esc. Whether it came back by itself, without that Esc.
+  bool StopsByItself(const std::string& line) {
+    driver.realTimeClock = true;
+    driver.escapeAfterMs = 3000;
+    driver.giveUpAfterMs = 10000;
+    bool escaped = false;
+    driver.onNotice = [&escaped](const std::string& kind, const std::string&) { escaped |= kind == "limit"; };
+    driver.statusTexts.clear();
+    driver.TypeLine(line);
+    driver.AwaitIdle();
+    driver.Heartbeat(2);
+    driver.onNotice = nullptr;
+    return !escaped && !driver.TimedOut();
+  }
+};
+
+TEST_F(StepThatCannotBeMade, APcOutsideTheMapStopsWithTheMapError) {
+  for (const char* line : {"T", "P", "T 5"}) {
+    LoadToMain();
+    for (int byLine = 0; byLine < 2; ++byLine) {
+      SCOPED_TRACE(std::string(line) + (byLine ? " by source line" : " by instruction"));
+      if (!byLine) SourceStepMode = 0;
+      ProgramCounter = 0x500000;  // a jump into nothing
+      EmuSetRegister(ZYN_REG_PC, ProgramCounter);
+      ASSERT_TRUE(StopsByItself(line)) << driver.Transcript(true);
+      EXPECT_EQ(0x500000u, ProgramCounter);
+      EXPECT_EQ("バス／アドレス／マップエラー", LastStatus());
+      EXPECT_EQ(0, TargetRunState);
+      SourceStepMode = 2;
+    }
+  }
+}
+
+// Each step the emulator is asked for answers a code without moving: a
+// warning (116) or no response (101, after which every call fails until
+// the emulator is initialised again).
+template <int Code>
+class StepRefusedByTheEmulator : public StepThatCannotBeMade {
+  std::map<std::string, std::string> Settings() override {
+    return {{"ZYN4W32_FAULT", std::to_string(Code) + ":ZynStep"}};
+  }
+
+ protected:
+  void StopsWithTheEmulatorsText() {
+    for (const char* line : {"T", "P"}) {
+      SCOPED_TRACE(line);
+      Command("INIT");  // an emulator without response answers again
+      LoadToMain();     // runs to main: no step yet
+      // Inside main's first line, behind its first instruction: a source
+      // step has to step until a line starts.
+      char text[64];
+      const u32 inside = ProgramCounter + 2 * static_cast<u32>(DisassembleAt(ProgramCounter, text, sizeof text));
+      u32 number = 0;
+      ASSERT_EQ(nullptr, AddressToLine(inside, &number));
+      ProgramCounter = inside;
+      EmuSetRegister(ZYN_REG_PC, inside);
+      ASSERT_TRUE(StopsByItself(line)) << driver.Transcript(true);
+      EXPECT_EQ(StopCauseText(Code), LastStatus());
+      EXPECT_EQ(0, TargetRunState);
+    }
+  }
+};
+using StepAnsweredWithAWarning = StepRefusedByTheEmulator<116>;
+using StepWithoutResponse = StepRefusedByTheEmulator<101>;
+
+TEST_F(StepAnsweredWithAWarning, StopsWithTheEmulatorsText) { StopsWithTheEmulatorsText(); }
+TEST_F(StepWithoutResponse, StopsWithTheEmulatorsText) { StopsWithTheEmulatorsText(); }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/target/register_file.h"
 #include "core/console/text_screen.h"
 #include "tests/support/emulator_test_support.h"
+#include "tests/support/file_open_checks.h"
 
 namespace {
 using emutest::EmulatorCore;
@@ -106,6 +107,17 @@ TEST_F(ConfigFile, MissingFileEndsTheProgram) {
   ASSERT_TRUE(StartCore("", {}, false));
   ASSERT_EQ(1u, driver.messageBoxes.size());
   EXPECT_EQ("KESTRAM ERROR: 環境ファイル(KSTDRUVO.CFG)が見つかりません", driver.messageBoxes[0]);
+  EXPECT_EQ(-1, emutest::LastExitCode);
+  EXPECT_TRUE(driver.Exited());
+}
+
+// A file that is there but that the host will not let us read is not
+// reported as missing.
+TEST_F(ConfigFile, AnUnreadableFileIsNotCalledMissing) {
+  filecheck::RefusedFile refused("kstdruvo.cfg");
+  ASSERT_TRUE(StartCore("MAP 0,FFFF\r\n"));
+  ASSERT_EQ(1u, driver.messageBoxes.size());
+  EXPECT_EQ("KESTRAM ERROR: 環境ファイル(KSTDRUVO.CFG)が読めません", driver.messageBoxes[0]);
   EXPECT_EQ(-1, emutest::LastExitCode);
   EXPECT_TRUE(driver.Exited());
 }

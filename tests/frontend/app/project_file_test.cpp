@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/fuzz/project_file_check.h"
+#include "tests/support/file_open_checks.h"
 
 namespace {
 std::string GoldenPath(const char* name) { return std::string(KESTRAM_SOURCE_DIR) + "/tests/frontend/app/golden/" + name; }
@@ -354,6 +355,17 @@ TEST(ProjectFileFiles, FailedWriteLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(p.ReadSection(dir.File("missing.kpj"), SectionSys), ProjectFile::Status::CantOpen);
   EXPECT_EQ(p.WriteSection(dir.File("missing.kpj"), SectionSys), ProjectFile::Status::CantWrite);
+}
+
+// A FIFO named as the project file is refused at once, never waited on.
+TEST(ProjectFileFiles, AFifoIsRefusedAtOnce) {
+  ScratchDir dir;
+  const std::string path = dir.File("kstdruvo.kpj");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  EXPECT_EQ(0, filecheck::RunInChild([&] {
+              ProjectFile p;
+              return p.ReadSection(path, SectionSys) == ProjectFile::Status::CantOpen ? 0 : 1;
+            }));
 }
 
 TEST(ProjectFileRobustness, TruncatedAndDamagedFilesAreReadWithinBounds) {

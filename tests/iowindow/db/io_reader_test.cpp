@@ -2,6 +2,7 @@
 // attributes and fields of a register, string items, help read back from
 // the file, and the tree of our own definition file for the demo's chip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "iowindow/db/io_definition_file.h"
 #include "tests/iowindow/db/io_test_support.h"
+#include "tests/support/file_open_checks.h"
 
 namespace {
 
@@ -79,6 +81,12 @@ TEST_F(IoDefinition, ReaderErrorsCarryTheirCodeAndLine) {
   }
   EXPECT_EQ(IoLoadDefinitionPath((directory_ + "/MISSING.IO").c_str()), 0u);
   EXPECT_EQ(IoErrorState().code, IoErrNoFile);
+  // A FIFO is no definition file: refused at once, never waited on.
+  const std::string fifo = directory_ + "/PIPE.IO";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  EXPECT_EQ(0, filecheck::RunInChild([&] {
+              return IoLoadDefinitionPath(fifo.c_str()) == 0 && IoErrorState().code == IoErrNoFile ? 0 : 1;
+            }));
 }
 
 TEST_F(IoDefinition, SecondPassFailures) {
