@@ -400,8 +400,8 @@ void KS_Frame::OpenInspectWindow() {
     return;
   }
   InspectOpening = 1;
-  QString title = ResText(1007) + FromCp932(CommandText);
-  KMDIChild* w = CreateWindowOfKind(KindInspect, title);
+  // the window adds the place of its value to the title
+  KMDIChild* w = CreateWindowOfKind(KindInspect, ResText(1007));
   if (w) {
     InspectWindowChain.push_back(w);
     client_->addSubWindow(w);

@@ -395,7 +395,7 @@ TEST_F(FrameTest, TwentySecondInspectWindowIsRefusedWithABeep) {
   for (int i = 0; i < 22; ++i) Frame()->OpenInspectWindow();
   EXPECT_EQ(InspectWindowChain.size(), 21u);
   EXPECT_EQ(beeps, 1);
-  EXPECT_TRUE(Enabled(CmGo));  // run commands stay usable: the Inspect windows follow the stop
+  EXPECT_FALSE(Enabled(CmGo));  // run commands wait until the Inspect windows are gone
   // a tile closes them all
   Action(CmTile)->trigger();
   EXPECT_TRUE(InspectWindowChain.empty());
