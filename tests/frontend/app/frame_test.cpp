@@ -120,6 +120,18 @@ TEST_F(FrameTest, DirectoryOptionKeepsTheCaseOfItsName) {
   EXPECT_TRUE(FrameOpen());
 }
 
+TEST_F(FrameTest, DirectoryWithABlankAsTheShellGivesIt) {
+  // kestram -D"/path/my demo" arrives as the one argument -D/path/my demo
+  std::filesystem::create_directory(dir + "/my demo");
+  std::filesystem::rename(dir + "/kstdruvo.cfg", dir + "/my demo/kstdruvo.cfg");
+  dir += "/my demo";
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start({"-D" + dir}), -1);
+  for (const BoxRecord& b : boxes) ADD_FAILURE() << b.text.toStdString();
+  EXPECT_EQ(std::filesystem::current_path().string(), dir);
+  EXPECT_TRUE(FrameOpen());
+}
+
 TEST_F(FrameTest, LayoutLinePlacesTheCodeWindowOnWhite) {
   WriteProject(StandardProject());
   ASSERT_EQ(Start(), -1);
