@@ -261,7 +261,8 @@ void KS_Frame::CreateChildWindows() {
     if (LayoutRecord(k).zRank > TopZRank) LayoutRecord(k).zRank = TopZRank;
 
   // Order by rank: a kind meets a taken position and moves to the first
-  // free one; each kind is placed once, in at most 14 positions.
+  // free one; each kind is placed once, in at most 14 positions. The ranks
+  // stored stay as they were (a rank of 0 would read as never saved).
   int order[WindowKindCount + 1];
   bool placed[WindowKindCount] = {};
   for (int& o : order) o = -1;
@@ -274,7 +275,6 @@ void KS_Frame::CreateChildWindows() {
         p = 1;
         while (p <= WindowKindCount && order[p] >= 0) ++p;
         if (p > WindowKindCount) continue;
-        r.zRank = static_cast<u8>(std::min(p - 1, static_cast<int>(TopZRank)));
       }
       order[p] = k;
       placed[k] = true;

@@ -451,9 +451,27 @@ TEST_F(FrameTest, SharedRanksAreOrderedOnceEach) {
   for (QMdiSubWindow* w : Frame()->Client()->subWindowList(QMdiArea::CreationOrder))
     order.push_back(static_cast<KMDIChild*>(w)->Kind());
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}));
-  // the second window of rank 5 took the next position and kept its rank
-  // until activation moved the ranks on
+  // the second window of rank 5 took the next position; the ranks stored
+  // stay as they were, also in the file written at exit
   EXPECT_EQ(Frame()->Client()->activeSubWindow(), WindowOfKind(KindCode1));
+  Settle();
+  for (int k = 0; k < 14; ++k) {
+    if (k == KindInspect) continue;
+    EXPECT_EQ(ranks[k], LayoutRecord(k).zRank) << k;
+  }
+  Exit(HostAnswerOk);
+  const std::string saved = ProjectBytes();
+  static const char* const Keys[14] = {"Watch", "Memory", "Register", "Stack", "Local", "Back Trace", "Break",
+                                       "Memo",  "History", "Inspect", "I/O",   "Command", "Code", "Code1"};
+  for (int k = 0; k < 14; ++k) {
+    if (k == KindInspect) continue;
+    const std::string key = std::string("\n") + Keys[k] + " Window=[";
+    const size_t at = saved.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t state = saved.find("],", at) + 2;
+    const size_t rank = saved.find(',', state) + 1;
+    EXPECT_EQ(ranks[k], std::atoi(saved.c_str() + rank)) << Keys[k];
+  }
 }
 
 TEST_F(FrameTest, ReloadOfTheSystemLayoutWithCtrl0) {
