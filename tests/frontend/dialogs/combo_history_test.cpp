@@ -1,8 +1,8 @@
 // The dialogs' shared helpers on the demo: each of the seven combo-box
 // histories keeps at most 30 texts of at most 29 characters, newest first,
 // without duplicates, whichever dialog fills it; the boxes take no more than
-// their histories keep; dialogs open centred over the main frame and on the
-// screen.
+// their histories keep and take a text as typed, never completed from the
+// history; dialogs open centred over the main frame and on the screen.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -103,6 +104,67 @@ TEST_F(ComboHistories, SevenHistoriesKeepThirtyTextsOfTwentyNineCharacters) {
     EXPECT_EQ(ComboHistoryLimit, h.size());
     EXPECT_EQ(LongText(10).left(29), h.front());
     EXPECT_EQ(1, h.count(LongText(10).left(29)));
+  }
+  DialogExecHook = nullptr;
+}
+
+// A combo box takes the text as typed: "100" stays "100" though "1000"
+// stands in the history.
+TEST_F(ComboHistories, TypedTextIsNotCompletedFromTheHistory) {
+  QWidget* owner = MainFrame;
+  QStringList addresses, data;
+  struct Case {
+    const char* dialog;
+    const char* combo;
+    QStringList* history;
+    std::function<void()> open;
+  } cases[] = {
+      {"InsRngDialog", "combo100", &IndexRangeHistory,
+       [&] { RunInsRngDialog(owner, [](const QString&) { return true; }); }},
+      {"InsChgDialog", "combo100", &ChangeDataHistory,
+       [&] { RunInsChgDialog(owner, [](const QString&) { return true; }); }},
+      {"InsWatchString", "combo101", &ExpressionHistory,
+       [&] { AskInspectOrWatchExpression(owner, InsWatchString::Watch); }},
+      {"access break", "combo100", &BreakAddressHistory, [&] { RunAccessBreakDialog(owner); }},
+      {"address trigger", "combo100", &BreakAddressHistory, [&] { RunAddressTriggerDialog(owner); }},
+      {"access trigger data", "combo101", &EventDataHistory, [&] { RunAccessTriggerDialog(owner); }},
+      {"range trigger", "combo111", &UpperAddressHistory, [&] { RunRangeTriggerDialog(owner); }},
+      {"MemAdrDialog", "combo100", &addresses,
+       [&] {
+         MemAdrDialog d(owner, &addresses, 16, nullptr);
+         ExecDialog(&d);
+       }},
+      {"MemEnterDialog address", "combo100", &addresses,
+       [&] {
+         MemEnterDialog d(owner, &addresses, &data, nullptr);
+         ExecDialog(&d);
+       }},
+      {"MemEnterDialog data", "combo102", &data,
+       [&] {
+         MemEnterDialog d(owner, &addresses, &data, nullptr);
+         ExecDialog(&d);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    PushComboHistory(c.history, "1000");
+    QString typed;
+    DialogExecHook = [&](QDialog* d) {
+      auto* box = d->findChild<QComboBox*>(c.combo);
+      EXPECT_TRUE(box);
+      if (!box) return 0;
+      d->show();
+      d->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+      box->setFocus();
+      box->lineEdit()->clear();
+      QTest::keyClicks(box, "100");
+      typed = box->currentText();
+      d->findChild<QPushButton*>("cancel")->click();
+      return d->result();
+    };
+    c.open();
+    EXPECT_EQ("100", typed.toStdString());
   }
   DialogExecHook = nullptr;
 }
