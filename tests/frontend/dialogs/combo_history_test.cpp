@@ -5,6 +5,7 @@
 // history; dialogs open centred over the main frame and on the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "frontend/dialogs/ins_watch_string_dialog.h"
 #include "frontend/dialogs/inspect_dialogs.h"
 #include "frontend/dialogs/memory_dialogs.h"
+#include "frontend/dialogs/reg_set_dialog.h"
 #include "frontend/dialogs/trace_mode_dialog.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tks_window.h"
@@ -167,6 +169,41 @@ TEST_F(ComboHistories, TypedTextIsNotCompletedFromTheHistory) {
     EXPECT_EQ("100", typed.toStdString());
   }
   DialogExecHook = nullptr;
+}
+
+// A dialog that offers a text in the box that has the focus shows it
+// selected: the first key typed replaces it.
+TEST_F(ComboHistories, OfferedTextsAreReplacedByTyping) {
+  QWidget* owner = MainFrame;
+  QStringList values{"0x00000200"}, addresses{"00FF8000"}, data{"12"};
+  PushComboHistory(&IndexRangeHistory, "0,7");
+  struct Case {
+    const char* dialog;
+    std::function<QDialog*()> make;
+  } cases[] = {
+      {"RegSetDialog", [&] { return new RegSetDialog(owner, "PC", &values); }},
+      {"MemEnterDialog", [&] { return new MemEnterDialog(owner, &addresses, &data, nullptr); }},
+      {"MemAdrDialog", [&] { return new MemAdrDialog(owner, &addresses, 16, nullptr); }},
+      {"InsRngDialog", [&] { return new InspectTextDialog(owner, "InsRngDialog", "範囲指定", "範囲(&R)",
+                                                          &IndexRangeHistory, {}, nullptr); }},
+      {"HistOffsetDialog", [&] { return new HistOffsetDialog(owner); }},
+      {"TTrcModeDlg", [&] { return new TTrcModeDlg(owner); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::unique_ptr<QDialog> d(c.make());
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+    ASSERT_TRUE(edit) << focus->metaObject()->className();
+    ASSERT_FALSE(edit->text().isEmpty()) << "a text is offered";
+    QTest::keyClick(focus, Qt::Key_7);
+    EXPECT_EQ("7", edit->text().toStdString());
+  }
 }
 
 // The edit boxes take no more than the texts their buffers hold: 29
