@@ -268,7 +268,7 @@ void KS_Frame::CreateChildWindows() {
   for (int& o : order) o = -1;
   for (int rank = 1; rank <= TopZRank; ++rank) {
     for (int k = 0; k < WindowKindCount; ++k) {
-      WindowLayoutRecord& r = LayoutRecord(k);
+      const WindowLayoutRecord& r = LayoutRecord(k);
       if (placed[k] || r.zRank != rank) continue;
       int p = rank;
       if (order[p] >= 0) {
