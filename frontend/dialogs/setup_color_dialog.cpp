@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -29,15 +30,29 @@ constexpr int kSampleLines = 5;
 
 // The bars' keys as a scroll bar control takes them, whatever Qt's own
 // direction: Left and Up one less, Right and Down one more, Page Up and
-// Page Down a page, Home 0 and End 255.
+// Page Down a page, Home 0 and End 255. A bar with the focus shows its
+// label in bold (the style draws no focus on a scroll bar).
 class BarKeys : public QObject {
  public:
   using QObject::QObject;
+  void Watch(QScrollBar* bar, QLabel* label) {
+    labels_.insert(bar, label);
+    bar->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* bar = qobject_cast<QScrollBar*>(object);
-    if (!bar || event->type() != QEvent::KeyPress) return false;
+    if (!bar) return false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      if (QLabel* label = labels_.value(bar)) {
+        QFont font = label->font();
+        font.setBold(event->type() == QEvent::FocusIn);
+        label->setFont(font);
+      }
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
     static const struct {
       int key;
       QAbstractSlider::SliderAction action;
@@ -56,6 +71,9 @@ class BarKeys : public QObject {
     }
     return false;
   }
+
+ private:
+  QHash<QObject*, QLabel*> labels_;
 };
 
 // The preview: a caption bar with the product name and sample lines in the
@@ -134,7 +152,7 @@ SetupColorDialog::SetupColorDialog(QWidget* owner, int activeKind) : QDialog(own
     bars_[i]->setMinimumWidth(200);
     // reached by its letter and by Tab; the arrow and page keys move it
     bars_[i]->setFocusPolicy(Qt::StrongFocus);
-    bars_[i]->installEventFilter(barKeys);
+    barKeys->Watch(bars_[i], label);
     label->setBuddy(bars_[i]);
     grid->addWidget(label, i, 1);
     grid->addWidget(bars_[i], i, 2);

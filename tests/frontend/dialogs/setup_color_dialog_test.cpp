@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -57,6 +58,11 @@ TEST_F(ColourDialog, BarsAreReachedFromTheKeyboard) {
   for (const auto& l : letters) {
     QTest::keyClick(&dialog, l.letter, Qt::AltModifier);
     ASSERT_EQ(bar(l.id), QApplication::focusWidget()) << l.id;
+    // its label shows which bar the keys move
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (!label->buddy() || !label->buddy()->objectName().startsWith("scroll")) continue;
+      EXPECT_EQ(label->buddy() == bar(l.id), label->font().bold()) << label->text().toStdString();
+    }
     bar(l.id)->setValue(100);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(101, bar(l.id)->value()) << l.id;
