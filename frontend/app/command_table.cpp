@@ -157,6 +157,8 @@ bool CommandAllowed(Enabler enabler) {
   bool running = (TargetRunState & 1) != 0;
   bool busy = (CoreWaitState & 8) != 0;
   bool idle = !running && !busy;
+  // an open Inspect window shows one moment: it is left before a run
+  bool inspecting = !InspectWindowChain.empty();
   bool codeCurrent = CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1;
   switch (enabler) {
     case Enabler::Always:
@@ -166,9 +168,9 @@ bool CommandAllowed(Enabler enabler) {
     case Enabler::Reload:
       return idle && LoadFileName[0] != 0;
     case Enabler::Run:
-      return idle;
+      return idle && !inspecting;
     case Enabler::RunInCode:
-      return idle && codeCurrent;
+      return idle && !inspecting && codeCurrent;
     case Enabler::ForceBreak:
       return running || busy;
     case Enabler::ChildCommand:

@@ -78,7 +78,7 @@ enum class Enabler {
   Always,
   Idle,            // not running, not busy
   Reload,          // idle and a program was named
-  Run,             // idle (open Inspect windows follow the run)
+  Run,             // idle and no Inspect window open
   RunInCode,       // Run and a code window current
   ForceBreak,      // running or busy; opens the heartbeat's gate
   ChildCommand,    // answered by the current window (greyed without it)

@@ -2,6 +2,7 @@
 // the bounded start-up option text.
 #include "frontend/app/front_end_options.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/runtime/front_end_protocol.h"
@@ -41,10 +42,19 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   std::string line;
   for (const std::string& a : arguments) {
     if (!line.empty()) line += ' ';
-    if (a.find(' ') != std::string::npos && a.find('"') == std::string::npos)
-      line += '"' + a + '"';
-    else
+    const bool blank = std::any_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < '!'; });
+    if (!blank || a.find('"') != std::string::npos) {
       line += a;
+      continue;
+    }
+    // One argument is one option however many blanks it holds: the name of
+    // "-D" or "@" goes in quotes behind its option, as the parser takes it.
+    size_t name = 0;
+    if (a.size() >= 2 && a[0] == '-' && (a[1] == 'D' || a[1] == 'd'))
+      name = 2;
+    else if (a[0] == '@')
+      name = 1;
+    line += a.substr(0, name) + '"' + a.substr(name) + '"';
   }
   return line;
 }

@@ -12,8 +12,9 @@ struct FrontEndOptions {
   std::string rest;         // " " + what is left (options blanked, letter case kept) + " "
 };
 
-// The command line as one text: the arguments joined by blanks, an argument
-// with a blank in double quotes.
+// The command line as one text: the arguments joined by blanks; an argument
+// with a blank and no quote of its own is quoted (for "-D" and "@" the name
+// behind the option), so that it stays one option.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 // Parses on an upper-cased copy; names and the rest are taken from the
 // original text at the same offsets, since file names here are case-sensitive.

@@ -261,20 +261,20 @@ void KS_Frame::CreateChildWindows() {
     if (LayoutRecord(k).zRank > TopZRank) LayoutRecord(k).zRank = TopZRank;
 
   // Order by rank: a kind meets a taken position and moves to the first
-  // free one; each kind is placed once, in at most 14 positions.
+  // free one; each kind is placed once, in at most 14 positions. The ranks
+  // stored stay as they were (a rank of 0 would read as never saved).
   int order[WindowKindCount + 1];
   bool placed[WindowKindCount] = {};
   for (int& o : order) o = -1;
   for (int rank = 1; rank <= TopZRank; ++rank) {
     for (int k = 0; k < WindowKindCount; ++k) {
-      WindowLayoutRecord& r = LayoutRecord(k);
+      const WindowLayoutRecord& r = LayoutRecord(k);
       if (placed[k] || r.zRank != rank) continue;
       int p = rank;
       if (order[p] >= 0) {
         p = 1;
         while (p <= WindowKindCount && order[p] >= 0) ++p;
         if (p > WindowKindCount) continue;
-        r.zRank = static_cast<u8>(std::min(p - 1, static_cast<int>(TopZRank)));
       }
       order[p] = k;
       placed[k] = true;
@@ -400,8 +400,8 @@ void KS_Frame::OpenInspectWindow() {
     return;
   }
   InspectOpening = 1;
-  QString title = ResText(1007) + FromCp932(CommandText);
-  KMDIChild* w = CreateWindowOfKind(KindInspect, title);
+  // the window adds the place of its value to the title
+  KMDIChild* w = CreateWindowOfKind(KindInspect, ResText(1007));
   if (w) {
     InspectWindowChain.push_back(w);
     client_->addSubWindow(w);

@@ -61,10 +61,22 @@ std::string CutAtBlank(const std::string& text) {
 
 void LoadComboHistory(QComboBox* combo, const QStringList& history) {
   combo->setEditable(true);
+  // the text is taken as typed: no inline completion from the history
+  combo->setCompleter(nullptr);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->addItems(history);
   combo->setEditText(QString());
   combo->lineEdit()->setMaxLength(ComboTextLimit);
+}
+
+void LoadComboHistoryShowingNewest(QComboBox* combo, const QStringList& history) {
+  LoadComboHistory(combo, history);
+  if (!history.isEmpty()) SelectComboText(combo, history.front());
+}
+
+void SelectComboText(QComboBox* combo, const QString& text) {
+  combo->setEditText(text);
+  combo->lineEdit()->selectAll();
 }
 
 int ExecDialog(QDialog* dialog) {

@@ -28,6 +28,10 @@ QString AddComboHistory(QComboBox* combo, QStringList* history);
 std::string CutAtBlank(const std::string& text);
 // Fills an editable combo box from a history.
 void LoadComboHistory(QComboBox* combo, const QStringList& history);
+// The same, with the newest text shown selected, so that typing replaces it.
+void LoadComboHistoryShowingNewest(QComboBox* combo, const QStringList& history);
+// Shows text in the combo box's edit, selected.
+void SelectComboText(QComboBox* combo, const QString& text);
 // Puts a text at the front of a history (cut to 29 characters, no
 // duplicate, at most 30 entries), as the windows do before a dialog opens.
 void PushComboHistory(QStringList* history, const QString& text);

@@ -60,8 +60,7 @@ std::string StatusWord(AccessChoice choice) {
 QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& history) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
-  LoadComboHistory(combo, history);
-  if (!history.isEmpty()) combo->setEditText(history.front());
+  LoadComboHistoryShowingNewest(combo, history);
   combo->setMinimumContentsLength(20);
   return combo;
 }

@@ -98,6 +98,7 @@ HistOffsetDialog::HistOffsetDialog(QWidget* owner) : QDialog(owner) {
   auto* form = new QFormLayout;
   offset_ = AddEdit(this, form, "edit100", "ｵﾌｾｯﾄ(&O)");
   offset_->setText(QString::asprintf("0x%08X", static_cast<unsigned>(TraceOffset)));
+  offset_->selectAll();  // typing replaces the offset offered
   layout->addLayout(form);
   QDialogButtonBox* buttons = MakeOkCancelButtons(this, dialog_help::TraceOffset);
   connect(buttons, &QDialogButtonBox::accepted, this, &HistOffsetDialog::Ok);

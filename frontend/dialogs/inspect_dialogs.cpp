@@ -22,8 +22,7 @@ InspectTextDialog::InspectTextDialog(QWidget* owner, const char* objectName, con
   text->setObjectName("label100");
   combo_ = new QComboBox(this);
   combo_->setObjectName("combo100");
-  LoadComboHistory(combo_, *history_);
-  if (!history_->isEmpty()) combo_->setEditText(history_->front());
+  LoadComboHistoryShowingNewest(combo_, *history_);
   text->setBuddy(combo_);
   layout->addWidget(text);
   layout->addWidget(combo_);

@@ -19,8 +19,7 @@ namespace {
 QComboBox* AddCombo(QWidget* owner, QFormLayout* form, const char* name, const char* label, const QStringList& history) {
   auto* combo = new QComboBox(owner);
   combo->setObjectName(name);
-  LoadComboHistory(combo, history);
-  if (!history.isEmpty()) combo->setEditText(history.front());
+  LoadComboHistoryShowingNewest(combo, history);
   auto* text = new QLabel(QString::fromUtf8(label), owner);
   text->setBuddy(combo);
   form->addRow(text, combo);
@@ -121,6 +120,8 @@ void MemEnterDialog::Ok() {
   if (!change_ || !change_(address, dataText, &next, &item)) return;
   address_->setEditText(next);
   address_->lineEdit()->setCursorPosition(0);
+  // the data stays for the next item, selected: typing replaces it
+  data_->lineEdit()->selectAll();
   data_->setFocus();
   lastAddress_ = next;
   lastData_ = dataText;

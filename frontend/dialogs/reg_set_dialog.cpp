@@ -22,8 +22,7 @@ RegSetDialog::RegSetDialog(QWidget* owner, const std::string& name, QStringList*
   label->setObjectName("label");
   combo_ = new QComboBox(this);
   combo_->setObjectName("combo100");
-  LoadComboHistory(combo_, *history);
-  if (!history->isEmpty()) combo_->setEditText(history->front());
+  LoadComboHistoryShowingNewest(combo_, *history);
   label->setBuddy(combo_);
   layout->addWidget(label);
   layout->addWidget(combo_);

@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -25,6 +27,54 @@ namespace {
 constexpr int kLineNumberEntry = 26;
 constexpr int kBarPage = 16;
 constexpr int kSampleLines = 5;
+
+// The bars' keys as a scroll bar control takes them, whatever Qt's own
+// direction: Left and Up one less, Right and Down one more, Page Up and
+// Page Down a page, Home 0 and End 255. A bar with the focus shows its
+// label in bold (the style draws no focus on a scroll bar).
+class BarKeys : public QObject {
+ public:
+  using QObject::QObject;
+  void Watch(QScrollBar* bar, QLabel* label) {
+    labels_.insert(bar, label);
+    bar->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* bar = qobject_cast<QScrollBar*>(object);
+    if (!bar) return false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      if (QLabel* label = labels_.value(bar)) {
+        QFont font = label->font();
+        font.setBold(event->type() == QEvent::FocusIn);
+        label->setFont(font);
+      }
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    static const struct {
+      int key;
+      QAbstractSlider::SliderAction action;
+    } Keys[] = {
+        {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},  {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd}, {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},  {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},      {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    for (const auto& k : Keys) {
+      if (k.key != key->key()) continue;
+      bar->triggerAction(k.action);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QHash<QObject*, QLabel*> labels_;
+};
 
 // The preview: a caption bar with the product name and sample lines in the
 // selected kind's colours, the third one inverted as the cursor line.
@@ -91,6 +141,7 @@ SetupColorDialog::SetupColorDialog(QWidget* owner, int activeKind) : QDialog(own
   grid->addWidget(listLabel, 0, 0);
   grid->addWidget(list_, 1, 0, 4, 1);
   static const char* const BarLabels[] = {"(&R)", "(&G)", "(&B)"};
+  auto* barKeys = new BarKeys(this);
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(BarLabels[i], this);
     bars_[i] = new QScrollBar(Qt::Horizontal, this);
@@ -99,6 +150,9 @@ SetupColorDialog::SetupColorDialog(QWidget* owner, int activeKind) : QDialog(own
     bars_[i]->setSingleStep(1);
     bars_[i]->setPageStep(kBarPage);
     bars_[i]->setMinimumWidth(200);
+    // reached by its letter and by Tab; the arrow and page keys move it
+    bars_[i]->setFocusPolicy(Qt::StrongFocus);
+    barKeys->Watch(bars_[i], label);
     label->setBuddy(bars_[i]);
     grid->addWidget(label, i, 1);
     grid->addWidget(bars_[i], i, 2);

@@ -50,6 +50,7 @@ TTrcModeDlg::TTrcModeDlg(QWidget* owner) : QDialog(owner) {
   u16 delay = 0, mode = 0, addClear = 0;
   GetTraceMode(&delay, &mode, &addClear);
   delay_->setText(QString::number(delay));
+  delay_->selectAll();  // the first box: typing replaces what it offers
   divider_->setText(FromCp932(TraceDividerName(mode)));
   (addClear ? add_ : clear_)->setChecked(true);
 }

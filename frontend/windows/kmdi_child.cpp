@@ -192,7 +192,9 @@ bool KMDIChild::eventFilter(QObject* object, QEvent* event) {
 
 void KMDIChild::Activated() {
   WindowLayoutRecord& r = Layout();
-  if (kind_ != KindInspect) {
+  // the windows the first paint creates come up in their saved order with
+  // their saved ranks; only activations after that move the ranks
+  if (kind_ != KindInspect && ChildWindowsCreated) {
     u8 old = r.zRank;
     for (int k = 0; k < WindowKindCount; ++k) {
       WindowLayoutRecord& o = LayoutRecord(k);

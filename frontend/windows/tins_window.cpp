@@ -13,12 +13,13 @@
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
-#include "core/runtime/pending_input.h"
 #include "core/runtime/string_helpers.h"
+#include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
 #include "core/watch/inspect_expression.h"
 #include "core/watch/value_edit.h"
 #include "core/watch/value_lines.h"
+#include "debuginfo/values/value_access.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -84,6 +85,17 @@ class InspectRadixScope {
   i16 radix_;
   u32 scope_;
 };
+
+// Where a value lives, for the title: "(name)" for a register, "(@address)"
+// for memory, nothing for a value computed from others.
+QString LocationText(const ValueRecord& value) {
+  if (LocationOf(value) == LocNone) return {};
+  int isRegister = 0;
+  u32 registerValue = 0;
+  const u32 address = ValueAddress(&value, &registerValue, &isRegister);
+  if (isRegister) return QString("(%1)").arg(QString::fromLatin1(RegisterName(value.location)));
+  return QString::asprintf("(@%08x)", address);
+}
 }  // namespace
 
 u32 InspectLineCount(u16 kind, u32 itemCount, u32 elementSize, u32 totalSize) {
@@ -113,10 +125,14 @@ TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title,
   ValueRecord value{};
   ExpandInfo info{};
   bool evaluated = false;
+  QString location;
   GuardFrontEndCall([&] {
     evaluated = EvaluateInScope(expression_.c_str(), scope_, &value);
     if (evaluated) DescribeExpandable(&value, &info);
+    if (evaluated) location = LocationText(value);
   });
+  // the title names where this value lives
+  setWindowTitle(title + location);
   valueKind_ = !evaluated ? u16{InspectNothing} : IsExpandable(info) ? info.kind : u16{InspectScalar};
   elementSize_ = info.elementSize;
   totalSize_ = info.totalSize;
@@ -238,7 +254,6 @@ void TInsWindow::InspectLine() {
   request.row = static_cast<u32>(at.y());
   request.typeAndName = SharedTextBuffer;
   request.expression = ChildExpression;
-  SetCommandText(ChildExpression, 0);
   WatchScope = scope_;
   if (MainFrame) MainFrame->OpenInspectWindow();
 }
@@ -296,6 +311,9 @@ bool TInsWindow::SetRange(const QString& text) {
   LastInspectExpression = expression_;
   LastInspectLineCount = static_cast<u32>(LineCount);
   SavedCursorRow = 1;
+  // the new place now: a resize below takes the saved copies from it
+  TopLine = SavedTopLine;
+  CursorRow = SavedCursorRow;
   const int newRows = static_cast<int>(std::min<uint64_t>(LineCount, kRangeRows));
   if (newRows != oldRows && !isMaximized()) {
     QRect g = geometry();

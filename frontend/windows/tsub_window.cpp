@@ -179,8 +179,9 @@ void TSubWindow::CursorRight() {
     }
     ItemColumn = 0;
   }
-  if (AdjustColumns(0) == 0) UpdateCursor(oldRow, oldTop);
+  // a shift of the items refreshes from the saved copies: the new line first
   TakeSavedCopies();
+  if (AdjustColumns(0) == 0) UpdateCursor(oldRow, oldTop);
 }
 
 void TSubWindow::CursorLeft() {
@@ -194,8 +195,8 @@ void TSubWindow::CursorLeft() {
     if (CursorRow == oldRow && TopLine == oldTop) return;
     ItemColumn = static_cast<u16>(ItemsPerLine - 1);
   }
-  if (AdjustColumns(0) == 0) UpdateCursor(oldRow, oldTop);
   TakeSavedCopies();
+  if (AdjustColumns(0) == 0) UpdateCursor(oldRow, oldTop);
 }
 
 void TSubWindow::PageDown() {

@@ -120,6 +120,18 @@ TEST_F(FrameTest, DirectoryOptionKeepsTheCaseOfItsName) {
   EXPECT_TRUE(FrameOpen());
 }
 
+TEST_F(FrameTest, DirectoryWithABlankAsTheShellGivesIt) {
+  // kestram -D"/path/my demo" arrives as the one argument -D/path/my demo
+  std::filesystem::create_directory(dir + "/my demo");
+  std::filesystem::rename(dir + "/kstdruvo.cfg", dir + "/my demo/kstdruvo.cfg");
+  dir += "/my demo";
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start({"-D" + dir}), -1);
+  for (const BoxRecord& b : boxes) ADD_FAILURE() << b.text.toStdString();
+  EXPECT_EQ(std::filesystem::current_path().string(), dir);
+  EXPECT_TRUE(FrameOpen());
+}
+
 TEST_F(FrameTest, LayoutLinePlacesTheCodeWindowOnWhite) {
   WriteProject(StandardProject());
   ASSERT_EQ(Start(), -1);
@@ -395,7 +407,7 @@ TEST_F(FrameTest, TwentySecondInspectWindowIsRefusedWithABeep) {
   for (int i = 0; i < 22; ++i) Frame()->OpenInspectWindow();
   EXPECT_EQ(InspectWindowChain.size(), 21u);
   EXPECT_EQ(beeps, 1);
-  EXPECT_TRUE(Enabled(CmGo));  // run commands stay usable: the Inspect windows follow the stop
+  EXPECT_FALSE(Enabled(CmGo));  // run commands wait until the Inspect windows are gone
   // a tile closes them all
   Action(CmTile)->trigger();
   EXPECT_TRUE(InspectWindowChain.empty());
@@ -439,9 +451,27 @@ TEST_F(FrameTest, SharedRanksAreOrderedOnceEach) {
   for (QMdiSubWindow* w : Frame()->Client()->subWindowList(QMdiArea::CreationOrder))
     order.push_back(static_cast<KMDIChild*>(w)->Kind());
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}));
-  // the second window of rank 5 took the next position and kept its rank
-  // until activation moved the ranks on
+  // the second window of rank 5 took the next position; the ranks stored
+  // stay as they were, also in the file written at exit
   EXPECT_EQ(Frame()->Client()->activeSubWindow(), WindowOfKind(KindCode1));
+  Settle();
+  for (int k = 0; k < 14; ++k) {
+    if (k == KindInspect) continue;
+    EXPECT_EQ(ranks[k], LayoutRecord(k).zRank) << k;
+  }
+  Exit(HostAnswerOk);
+  const std::string saved = ProjectBytes();
+  static const char* const Keys[14] = {"Watch", "Memory", "Register", "Stack", "Local", "Back Trace", "Break",
+                                       "Memo",  "History", "Inspect", "I/O",   "Command", "Code", "Code1"};
+  for (int k = 0; k < 14; ++k) {
+    if (k == KindInspect) continue;
+    const std::string key = std::string("\n") + Keys[k] + " Window=[";
+    const size_t at = saved.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t state = saved.find("],", at) + 2;
+    const size_t rank = saved.find(',', state) + 1;
+    EXPECT_EQ(ranks[k], std::atoi(saved.c_str() + rank)) << Keys[k];
+  }
 }
 
 TEST_F(FrameTest, ReloadOfTheSystemLayoutWithCtrl0) {

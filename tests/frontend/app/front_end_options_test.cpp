@@ -46,8 +46,28 @@ TEST(FrontEndOptions, DirectoryAndOptionFile) {
 
 TEST(FrontEndOptions, CommandLineFromArguments) {
   EXPECT_EQ(JoinCommandLine({"-XC", "demo.elf"}), "-XC demo.elf");
-  EXPECT_EQ(JoinCommandLine({"-D/tmp/a b", "x"}), "\"-D/tmp/a b\" x");
   EXPECT_EQ(JoinCommandLine({}), "");
+  // each argument is one option, however many blanks it holds; quotes
+  // inside one keep their meaning
+  const struct {
+    std::vector<std::string> arguments;
+    const char* line;
+    const char* directory;
+    const char* file;
+  } cases[] = {
+      {{"-D/tmp/my demo", "-XC", "demo.elf"}, "-D\"/tmp/my demo\" -XC demo.elf", "/tmp/my demo", ""},
+      {{"-d/tmp/a b"}, "-d\"/tmp/a b\"", "/tmp/a b", ""},
+      {{"@my opts.txt", "x"}, "@\"my opts.txt\" x", "", "my opts.txt"},
+      {{"-D\"/tmp/a b\""}, "-D\"/tmp/a b\"", "/tmp/a b", ""},
+      {{"my prog.elf"}, "\"my prog.elf\"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinCommandLine(c.arguments), c.line);
+    FrontEndOptions o = ParseFrontEndOptions(JoinCommandLine(c.arguments));
+    EXPECT_TRUE(o.ok) << c.line;
+    EXPECT_EQ(o.directory, c.directory) << c.line;
+    EXPECT_EQ(o.optionFile, c.file) << c.line;
+  }
 }
 
 TEST(FrontEndOptions, OptionFileText) {

@@ -1,15 +1,17 @@
 // The dialogs' shared helpers on the demo: each of the seven combo-box
 // histories keeps at most 30 texts of at most 29 characters, newest first,
 // without duplicates, whichever dialog fills it; the boxes take no more than
-// their histories keep; dialogs open centred over the main frame and on the
-// screen.
+// their histories keep and take a text as typed, never completed from the
+// history; dialogs open centred over the main frame and on the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,7 @@
 #include "frontend/dialogs/ins_watch_string_dialog.h"
 #include "frontend/dialogs/inspect_dialogs.h"
 #include "frontend/dialogs/memory_dialogs.h"
+#include "frontend/dialogs/reg_set_dialog.h"
 #include "frontend/dialogs/trace_mode_dialog.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/tks_window.h"
@@ -105,6 +108,102 @@ TEST_F(ComboHistories, SevenHistoriesKeepThirtyTextsOfTwentyNineCharacters) {
     EXPECT_EQ(1, h.count(LongText(10).left(29)));
   }
   DialogExecHook = nullptr;
+}
+
+// A combo box takes the text as typed: "100" stays "100" though "1000"
+// stands in the history.
+TEST_F(ComboHistories, TypedTextIsNotCompletedFromTheHistory) {
+  QWidget* owner = MainFrame;
+  QStringList addresses, data;
+  struct Case {
+    const char* dialog;
+    const char* combo;
+    QStringList* history;
+    std::function<void()> open;
+  } cases[] = {
+      {"InsRngDialog", "combo100", &IndexRangeHistory,
+       [&] { RunInsRngDialog(owner, [](const QString&) { return true; }); }},
+      {"InsChgDialog", "combo100", &ChangeDataHistory,
+       [&] { RunInsChgDialog(owner, [](const QString&) { return true; }); }},
+      {"InsWatchString", "combo101", &ExpressionHistory,
+       [&] { AskInspectOrWatchExpression(owner, InsWatchString::Watch); }},
+      {"access break", "combo100", &BreakAddressHistory, [&] { RunAccessBreakDialog(owner); }},
+      {"address trigger", "combo100", &BreakAddressHistory, [&] { RunAddressTriggerDialog(owner); }},
+      {"access trigger data", "combo101", &EventDataHistory, [&] { RunAccessTriggerDialog(owner); }},
+      {"range trigger", "combo111", &UpperAddressHistory, [&] { RunRangeTriggerDialog(owner); }},
+      {"MemAdrDialog", "combo100", &addresses,
+       [&] {
+         MemAdrDialog d(owner, &addresses, 16, nullptr);
+         ExecDialog(&d);
+       }},
+      {"MemEnterDialog address", "combo100", &addresses,
+       [&] {
+         MemEnterDialog d(owner, &addresses, &data, nullptr);
+         ExecDialog(&d);
+       }},
+      {"MemEnterDialog data", "combo102", &data,
+       [&] {
+         MemEnterDialog d(owner, &addresses, &data, nullptr);
+         ExecDialog(&d);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    PushComboHistory(c.history, "1000");
+    QString typed;
+    DialogExecHook = [&](QDialog* d) {
+      auto* box = d->findChild<QComboBox*>(c.combo);
+      EXPECT_TRUE(box);
+      if (!box) return 0;
+      d->show();
+      d->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+      box->setFocus();
+      box->lineEdit()->clear();
+      QTest::keyClicks(box, "100");
+      typed = box->currentText();
+      d->findChild<QPushButton*>("cancel")->click();
+      return d->result();
+    };
+    c.open();
+    EXPECT_EQ("100", typed.toStdString());
+  }
+  DialogExecHook = nullptr;
+}
+
+// A dialog that offers a text in the box that has the focus shows it
+// selected: the first key typed replaces it.
+TEST_F(ComboHistories, OfferedTextsAreReplacedByTyping) {
+  QWidget* owner = MainFrame;
+  QStringList values{"0x00000200"}, addresses{"00FF8000"}, data{"12"};
+  PushComboHistory(&IndexRangeHistory, "0,7");
+  struct Case {
+    const char* dialog;
+    std::function<QDialog*()> make;
+  } cases[] = {
+      {"RegSetDialog", [&] { return new RegSetDialog(owner, "PC", &values); }},
+      {"MemEnterDialog", [&] { return new MemEnterDialog(owner, &addresses, &data, nullptr); }},
+      {"MemAdrDialog", [&] { return new MemAdrDialog(owner, &addresses, 16, nullptr); }},
+      {"InsRngDialog", [&] { return new InspectTextDialog(owner, "InsRngDialog", "範囲指定", "範囲(&R)",
+                                                          &IndexRangeHistory, {}, nullptr); }},
+      {"HistOffsetDialog", [&] { return new HistOffsetDialog(owner); }},
+      {"TTrcModeDlg", [&] { return new TTrcModeDlg(owner); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::unique_ptr<QDialog> d(c.make());
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+    ASSERT_TRUE(edit) << focus->metaObject()->className();
+    ASSERT_FALSE(edit->text().isEmpty()) << "a text is offered";
+    QTest::keyClick(focus, Qt::Key_7);
+    EXPECT_EQ("7", edit->text().toStdString());
+  }
 }
 
 // The edit boxes take no more than the texts their buffers hold: 29

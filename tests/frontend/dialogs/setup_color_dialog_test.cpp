@@ -1,9 +1,12 @@
-// The colour dialog: the bars change the chosen colour of a copy, OK gives
-// it to the window and the project file keeps it; the code window's colours
-// reach the second code window.
+// The colour dialog: the bars change the chosen colour of a copy and are
+// reached from the keyboard, OK gives it to the window and the project file
+// keeps it; the code window's colours reach the second code window.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,6 +42,42 @@ TEST_F(ColourDialog, BarsPageAndClampWithinTheirRange) {
   EXPECT_EQ(0x12u, dialog.EntryColour(2 * KindBreak) & 0xFF) << "the copy changes at once";
   EXPECT_EQ(before, LayoutRecord(KindBreak).background) << "the layout only after OK";
   EXPECT_EQ(SetupColorDialog::EntryCount, dialog.findChild<QListWidget*>("list103")->count());
+}
+
+TEST_F(ColourDialog, BarsAreReachedFromTheKeyboard) {
+  SetupColorDialog dialog(nullptr, KindBreak);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto bar = [&](int id) { return dialog.findChild<QScrollBar*>(QString("scroll%1").arg(id)); };
+  // each bar's letter gives it the focus, and the arrow keys move it
+  const struct {
+    Qt::Key letter;
+    int id;
+  } letters[] = {{Qt::Key_G, 101}, {Qt::Key_B, 102}, {Qt::Key_R, 100}};
+  for (const auto& l : letters) {
+    QTest::keyClick(&dialog, l.letter, Qt::AltModifier);
+    ASSERT_EQ(bar(l.id), QApplication::focusWidget()) << l.id;
+    // its label shows which bar the keys move
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (!label->buddy() || !label->buddy()->objectName().startsWith("scroll")) continue;
+      EXPECT_EQ(label->buddy() == bar(l.id), label->font().bold()) << label->text().toStdString();
+    }
+    bar(l.id)->setValue(100);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(101, bar(l.id)->value()) << l.id;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(117, bar(l.id)->value()) << l.id;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(116, bar(l.id)->value()) << l.id;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(255, bar(l.id)->value()) << l.id;
+  }
+  // Tab goes from bar to bar
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(bar(101), QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(bar(102), QApplication::focusWidget());
 }
 
 TEST_F(ColourDialog, OkGivesTheColourToTheWindowAndTheProjectKeepsIt) {

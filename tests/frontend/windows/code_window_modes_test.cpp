@@ -386,10 +386,13 @@ TEST_F(CodeWindowModes, InspectRequestOpensAnInspectWindowUnlessTheCodeWindowIsM
   CoreRequestBlock.params = {};
   CoreRequestBlock.params.words[0] = 3;  // the cursor cell
   CoreRequestBlock.params.words[1] = 2;
+  CoreRequestBlock.params.inspect.expression = "stats";
   DispatchGuiRequest();
   Settle();
   ASSERT_EQ(1u, InspectWindowChain.size());
-  EXPECT_TRUE(InspectWindowChain[0]->windowTitle().endsWith("stats"));
+  // the title names where the value lives
+  EXPECT_TRUE(InspectWindowChain[0]->windowTitle().startsWith("ｲﾝｽﾍﾟｸﾄ(@"))
+      << InspectWindowChain[0]->windowTitle().toStdString();
   EXPECT_EQ(QPoint(3 * code->CellWidth(), 2 * code->CellHeight()),
             code->View()->mapFrom(Frame()->Client()->viewport(),
                                   QPoint(static_cast<int>(CoreRequestBlock.params.words[0]),

@@ -1,10 +1,12 @@
 // Inspect windows on the demo program: a structure and an array with
 // their member and element lines, the range dialog, a child window and the
-// chain, F6 on a name in the code window with Go and Step usable while the
-// window is open, and the line count of every value kind.
+// chain, F6 on a name in the code window with the run commands greyed while
+// the window is open, and the line count of every value kind.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
+#include <QRegularExpression>
 
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/front_end_protocol.h"
@@ -125,7 +127,65 @@ TEST_F(InspectWindow, ArrayRangeDialogLimitsTheElements) {
   SaveGrab(Frame(), "inspect_array_range");
 }
 
-TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndGoAndStepStayUsable) {
+TEST_F(InspectWindow, ASingleIndexPutsItsElementInTheTopRow) {
+  LastInspectExpression.clear();  // no range chosen before
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  TInsWindow* w = Inspect("squares");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(9u, w->LineCount);
+  // "3": the range grows to a window full from element 3, which stands in
+  // the top row although the window grows too
+  Answer({TypeAndOk("combo100", "3")});
+  w->KeyF9();
+  EXPECT_EQ(0, w->RangeStart);
+  EXPECT_NE(Row(w, 1).find("[3] = 16"), std::string::npos) << Row(w, 1);
+  EXPECT_EQ(1, w->CursorRow);
+  SaveGrab(w, "inspect_single_index");
+  // the dialog offers the range the window now shows
+  QString offered;
+  Answer({[&](QDialog* d) {
+    offered = d->findChild<QComboBox*>("combo100")->currentText();
+    return Cancel()(d);
+  }});
+  w->KeyF9();
+  EXPECT_EQ(QString("0,%1").arg(w->LineCount - 2), offered);
+}
+
+TEST_F(InspectWindow, TheTitleNamesWhereTheValueLives) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  const QRegularExpression atAddress("^ｲﾝｽﾍﾟｸﾄ\\(@[0-9a-f]{8}\\)$");
+  TInsWindow* w = Inspect("stats");
+  ASSERT_TRUE(w);
+  const QString title = w->windowTitle();
+  EXPECT_TRUE(atAddress.match(title).hasMatch()) << title.toStdString();
+  // a child on a member: the member's own address
+  w->CursorDown();
+  w->InspectLine();
+  Settle();
+  ASSERT_EQ(2u, InspectWindowChain.size());
+  const QString childTitle = InspectWindowChain.back()->windowTitle();
+  EXPECT_TRUE(atAddress.match(childTitle).hasMatch()) << childTitle.toStdString();
+  EXPECT_NE(title, childTitle);
+  // closed, and stats inspected again: its own title, not the child's
+  CloseInspectWindow();
+  Settle();
+  ASSERT_TRUE(InspectWindowChain.empty());
+  w = Inspect("stats");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(title, w->windowTitle());
+  // a value computed from others lives nowhere
+  CloseInspectWindow();
+  Settle();
+  w = Inspect("stats.sum+1");
+  ASSERT_TRUE(w);
+  EXPECT_EQ("ｲﾝｽﾍﾟｸﾄ", w->windowTitle().toStdString());
+}
+
+TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndRunCommandsWaitUntilItIsLeft) {
   StartDemo({});
   TypeLine("P");
   TypeLine("T");  // into Fill: count is its parameter
@@ -143,14 +203,15 @@ TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndGoAndStepStayUsable) {
   ASSERT_EQ(1u, InspectWindowChain.size());
   TInsWindow* w = AsInspectWindow(InspectWindowChain.back());
   EXPECT_NE(Row(w, 0).find("count = 8"), std::string::npos) << Row(w, 0);
-  EXPECT_TRUE(Enabled(CmGo));
-  EXPECT_TRUE(Enabled(CmStep));
-  Action(CmStep)->trigger();
-  Settle();
-  Tick(3);
-  EXPECT_EQ(1u, InspectWindowChain.size()) << "the window stays open over a step";
-  EXPECT_NE(Row(w, 0).find("count = 8"), std::string::npos) << Row(w, 0);
   SaveGrab(Frame(), "inspect_count");
+  // while it is open the run commands are greyed, menu and tool bar alike
+  for (int id : {CmGo, CmTrace, CmStep, CmReturn, CmCome, CmBreakPoint}) EXPECT_FALSE(Enabled(id)) << id;
+  // Esc goes back to the code window, which closes it: they are usable again
+  w->EvChar(27);
+  Settle();
+  EXPECT_TRUE(InspectWindowChain.empty());
+  EXPECT_EQ(code, CurrentWindow());
+  for (int id : {CmGo, CmTrace, CmStep, CmReturn, CmCome, CmBreakPoint}) EXPECT_TRUE(Enabled(id)) << id;
 }
 
 TEST(InspectLineCount, EveryKindWithItsHeader) {

@@ -1,13 +1,16 @@
 // The Memory window on the demo program: the display modes keep the top
 // line's address, the address dialog's limits and its lines that start at
-// the address asked for, data entry that the D command then shows, and a
-// window over the whole 32-bit address space.
+// the address asked for, data entry that the D command then shows (also
+// across the end of a line wider than the window), and a window over the
+// whole 32-bit address space.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/runtime/core_status.h"
 #include "frontend/app/ks_frame.h"
@@ -140,6 +143,45 @@ TEST_F(MemoryWindow, DataEntryWritesWhatTheDumpThenShows) {
   EXPECT_NE(Row(Memory(), Memory()->CursorRow).find("1234 ABCD 5678"), std::string::npos)
       << Row(Memory(), Memory()->CursorRow);
   SaveGrab(Memory(), "memory_after_entry");
+}
+
+// 32 bytes a line, wider than the window: the entry that ends a line goes
+// on at the next line's item, and the data box keeps the data selected, so
+// that the next typing replaces it.
+TEST_F(MemoryWindow, DataEntryInALineWiderThanTheWindowGoesOnToTheNextLine) {
+  StartDemo({KindMemory});
+  Focus(Memory());
+  TypeLine("F FF8100,FF813F,0");
+  ASSERT_TRUE(Memory()->SetMemoryAddress(0xFF8100, 32));
+  Settle();  // painted: the window takes the line's geometry
+  ASSERT_EQ(32, Memory()->ItemsPerLine);
+  ASSERT_LT(Memory()->Columns(), 11 + 32 * 3) << "the line is wider than the window";
+  while (Memory()->CursorItemAddress() < 0xFF811D) Memory()->CursorRight();
+  ASSERT_EQ(0xFF811Du, Memory()->CursorItemAddress());
+  QStringList addresses, dataShown;
+  Answer({[&](QDialog* d) {
+    d->show();
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* address = d->findChild<QComboBox*>("combo100");
+    auto* data = d->findChild<QComboBox*>("combo102");
+    for (const char* typed : {"'ABCD'", "11"}) {
+      EXPECT_EQ(data, QApplication::focusWidget());
+      QTest::keyClicks(QApplication::focusWidget(), typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      addresses << address->currentText();
+      dataShown << data->currentText();
+    }
+    return Cancel()(d);
+  }});
+  Memory()->EvChar('E');
+  EXPECT_EQ((QStringList{"00FF8121", "00FF8122"}), addresses);
+  EXPECT_EQ((QStringList{"'ABCD'", "11"}), dataShown) << "the data box keeps the data";
+  EXPECT_EQ(0xFF8122u, Memory()->CursorItemAddress());
+  EXPECT_NE(CommandOutput("DB FF8118,FF8127").find("41 42 43  44 11 00"), std::string::npos)
+      << CommandOutput("DB FF8118,FF8127");
+  EXPECT_NE(CommandOutput("DB FF8100,FF8107").find("00 00 00 00 00 00 00 00"), std::string::npos)
+      << "nothing at the start of the first line: " << CommandOutput("DB FF8100,FF8107");
 }
 
 TEST_F(MemoryWindow, RealtimeRamDialogSendsBaseAndTime) {

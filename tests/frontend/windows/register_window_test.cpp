@@ -1,8 +1,9 @@
 // The Register window on the demo stopped at main: its rows agree with R,
 // the status view adds the system registers, F3, increment and the register
-// dialog change registers that the next R shows.
+// dialog (its value offered selected) change registers that the next R shows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "core/host/host_interface.h"
 #include "core/target/cpu_features.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/dialogs/dialog_support.h"
 #include "core/target/register_file.h"
 #include "core/target/register_window_lines.h"
 #include "frontend/windows/treg_window.h"
@@ -126,6 +128,30 @@ TEST_F(RegisterWindow, EnterChangesTheValueThroughTheDialog) {
   EXPECT_EQ(2, dialogs);
   EXPECT_EQ(0x1236u, RegisterFile.r[6]);
   EXPECT_EQ("nosuchname", reg->ValueHistory.front().toStdString());
+}
+
+TEST_F(RegisterWindow, TheOfferedValueIsSelectedSoTypingReplacesIt) {
+  Activate(reg);
+  CursorTo(6);
+  AnswerDialog([](QDialog* d) { d->findChild<QComboBox*>("combo100")->setEditText("0x200"); });
+  Key(reg, Qt::Key_Return);
+  ASSERT_EQ(0x200u, RegisterFile.r[6]);
+  // the dialog opens on the current value; typing 7 and Enter gives 7
+  QString offered;
+  DialogExecHook = [&](QDialog* d) {
+    ++dialogs;
+    d->show();
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    offered = d->findChild<QComboBox*>("combo100")->currentText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return d->result();
+  };
+  Key(reg, Qt::Key_Return);
+  EXPECT_EQ(2, dialogs);
+  EXPECT_EQ(0x200u, offered.toUInt(nullptr, 0)) << offered.toStdString();
+  EXPECT_EQ(7u, RegisterFile.r[6]);
 }
 
 TEST_F(RegisterWindow, ClickMovesTheCursorAndDoubleClickOpensTheDialog) {
