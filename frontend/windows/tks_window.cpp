@@ -317,7 +317,7 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  if ((selection_ & SelectJustActivated) && HeartbeatTick - activationTick_ < kClickTicks) {
+  if (PressOnActivation()) {
     selection_ = SelectIdle;
     return;
   }
@@ -330,6 +330,10 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
   MouseCaptureWindow = this;
   selection_ = SelectArmed;
   activationTick_ = HeartbeatTick;
+}
+
+bool TKSWindow::PressOnActivation() const {
+  return (selection_ & SelectJustActivated) && HeartbeatTick - activationTick_ < kClickTicks;
 }
 
 void TKSWindow::ViewMouseMove(QMouseEvent* event) {

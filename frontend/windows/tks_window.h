@@ -145,6 +145,10 @@ class TKSWindow : public KMDIChild {
   int CommandState(int id) override;
   void RunCommand(int id) override;
 
+  // A left press this soon after a marked activation (the click that
+  // activated the window) starts no selection.
+  bool PressOnActivation() const;
+
   // The popup of the window at a client point (a keyboard call: null).
   void ShowPopup(const QPoint* at);
   // A popup may open: no selection runs and the last one is 4 ticks old.
