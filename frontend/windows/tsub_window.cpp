@@ -726,7 +726,7 @@ void TSubWindow::SetMenuItems(const SubWindowMenuItem* items, int count) { menuI
 
 QMenu* TSubWindow::ChildMenu() {
   if (menu_ || menuItems_.empty()) return menu_;
-  menu_ = new QMenu(WindowTitleOf(Kind()), this);
+  menu_ = new QMenu(WindowMenuTitleOf(Kind()), this);
   menu_->setObjectName(QString("menu%1").arg(WindowMenuId(Kind())));
   for (const SubWindowMenuItem& item : menuItems_) {
     if (item.id == 0) {
