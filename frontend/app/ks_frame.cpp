@@ -406,8 +406,12 @@ void KS_Frame::OpenInspectWindow() {
   KMDIChild* w = CreateWindowOfKind(KindInspect, title);
   if (w) {
     InspectWindowChain.push_back(w);
+    // where the window placed itself (below the line it inspects), not
+    // where the client would find room for it
+    const QRect planned = w->geometry();
     client_->addSubWindow(w);
     w->AttachedToClient();
+    w->setGeometry(planned);
     w->show();
   }
   InspectOpening = 0;
