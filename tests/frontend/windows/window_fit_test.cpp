@@ -144,14 +144,18 @@ TEST_F(WindowFit, WideRegisterLinesScrollSideways) {
 }
 
 // Settings > Font offers the fixed-pitch faces only (the layouts' own
-// IPAGothic among them, preselected); the code window chosen in another of
-// them still draws every row, its "[EOF]" line too.
+// IPAGothic among them, preselected); the code window redrawn in another of
+// them, or resized, still draws its "[EOF]" line.
 TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   StartDemo({});
   TMainWindow* code = AsConsole(WindowOfKind(KindCode));
   ASSERT_TRUE(code);
-  ActivateWindowKind(KindCode);
+  Frame()->activateWindow();
+  QApplication::setActiveWindow(Frame());
+  Focus(code);
+  code->ViewFocusIn();
   Settle();
+  ASSERT_EQ(ActiveCodeWindow, code);
   ASSERT_EQ(QString(FixedSysSubstitute), code->WindowFont().family());
   ASSERT_TRUE(Shows(code, "[EOF]"));
   static QStringList offered;
@@ -176,8 +180,8 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   };
   Action(CmFont)->trigger();
   TMDIApp::RunFontDialog = [](QFontDialog& dialog) { return dialog.exec(); };
+  const bool endShown = Shows(code, "[EOF]");  // as the font change left it
   Settle();
-  Tick();
   ASSERT_FALSE(offered.isEmpty());
   EXPECT_EQ(QString(FixedSysSubstitute), preselected) << "the face in use";
   EXPECT_TRUE(offered.contains(FixedSysSubstitute)) << offered.join(",").toStdString();
@@ -187,11 +191,14 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
     const QFontMetrics metrics(font);
     EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W')) << face.toStdString();
   }
-  if (!chosen.isEmpty()) {
-    EXPECT_EQ(chosen, code->WindowFont().family());
-    EXPECT_TRUE(Shows(code, "[EOF]")) << chosen.toStdString();
-    SaveGrab(code, "code_in_another_fixed_face");
-  }
+  ASSERT_FALSE(chosen.isEmpty());
+  EXPECT_EQ(chosen, code->WindowFont().family());
+  EXPECT_TRUE(endShown) << chosen.toStdString();
+  EXPECT_TRUE(Shows(code, "[EOF]")) << chosen.toStdString();
+  SaveGrab(code, "code_in_another_fixed_face");
+  // the window made taller draws the row after the last line too
+  code->resize(code->width(), code->height() + 3 * code->CellHeight());
+  EXPECT_TRUE(Shows(code, "[EOF]"));
 }
 
 }  // namespace
