@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QStringListModel>
 
@@ -30,6 +31,26 @@ void KeepGridFaces(QFontDialog& dialog, const QString& current) {
   // the dialog follows its list: face, styles and sizes of the row
   if (!faces.isEmpty()) list->setCurrentIndex(model->index(static_cast<int>(row)));
 }
+bool Slanted(const QString& style) {
+  return style.contains("Italic", Qt::CaseInsensitive) || style.contains("Oblique", Qt::CaseInsensitive);
+}
+
+// Another face keeps the style's slant: an upright face is not swapped for
+// the new face's oblique one when their style names differ ("Regular",
+// "Book").
+void KeepSlant(QFontDialog& dialog, bool slanted) {
+  const QList<QListView*> lists = dialog.findChildren<QListView*>();
+  if (lists.size() < 2 || dialog.currentFont().italic() == slanted) return;
+  QListView* styles = lists.at(1);
+  const QAbstractItemModel* model = styles->model();
+  for (int row = 0; model && row < model->rowCount(); ++row) {
+    const QString style = model->index(row, 0).data().toString();
+    if (Slanted(style) == slanted && !style.contains("Bold", Qt::CaseInsensitive)) {
+      styles->setCurrentIndex(model->index(row, 0));
+      return;
+    }
+  }
+}
 }  // namespace
 
 bool IsGridFace(const QString& family) {
@@ -48,6 +69,11 @@ bool IsGridFace(const QString& family) {
 
 void OfferGridFacesOnly(QFontDialog& dialog) {
   KeepGridFaces(dialog, dialog.currentFont().family());
+  if (QListView* faces = FaceList(dialog)) {
+    const bool slanted = dialog.currentFont().italic();
+    QObject::connect(faces->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
+                     [&dialog, slanted] { KeepSlant(dialog, slanted); });
+  }
   // a change of the writing system lists every face again: keep them after it
   if (auto* systems = dialog.findChild<QComboBox*>())
     QObject::connect(systems, &QComboBox::activated, &dialog,

@@ -11,5 +11,5 @@ class QString;
 bool IsGridFace(const QString& family);
 // Keeps the dialog's list of faces to the grid faces and selects the
 // dialog's current face again; the list stays so when the writing system
-// changes.
+// changes. Choosing another face keeps the current font's slant.
 void OfferGridFacesOnly(QFontDialog& dialog);

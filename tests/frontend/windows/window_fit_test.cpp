@@ -161,18 +161,20 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   static QStringList offered;
   static QString preselected;
   static QString chosen;
+  static bool chosenItalic = true;
   offered.clear();
   TMDIApp::RunFontDialog = [](QFontDialog& dialog) {
     const QList<QListView*> lists = dialog.findChildren<QListView*>();
     if (lists.isEmpty()) return static_cast<int>(QDialog::Rejected);
     offered = qobject_cast<QStringListModel*>(lists.first()->model())->stringList();
     preselected = dialog.currentFont().family();
+    // another face, clicked in the list: its upright style comes with it
     for (const QString& face : offered)
       if (face != preselected) {
-        QFont font = dialog.currentFont();
-        font.setFamily(face);
-        dialog.setCurrentFont(font);
+        QListView* faces = lists.first();
+        faces->setCurrentIndex(faces->model()->index(static_cast<int>(offered.indexOf(face)), 0));
         chosen = dialog.currentFont().family();
+        chosenItalic = dialog.currentFont().italic();
         break;
       }
     dialog.accept();
@@ -193,6 +195,8 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   }
   ASSERT_FALSE(chosen.isEmpty());
   EXPECT_EQ(chosen, code->WindowFont().family());
+  EXPECT_FALSE(chosenItalic) << chosen.toStdString();
+  EXPECT_FALSE(code->WindowFont().italic());
   EXPECT_TRUE(endShown) << chosen.toStdString();
   EXPECT_TRUE(Shows(code, "[EOF]")) << chosen.toStdString();
   SaveGrab(code, "code_in_another_fixed_face");
