@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -153,7 +154,8 @@ TEST_F(KeyboardUser, KeysAfterAMenuClosedWithEscReachTheActiveWindow) {
 }
 
 // One click into the inactive code window activates it and puts the cursor
-// on the clicked line: F9 then sets the break point there.
+// on the clicked line: F9 then sets the break point there, and the cursor
+// stays visible on the break-point row.
 TEST_F(KeyboardUser, TheClickThatActivatesTheCodeWindowPlacesItsCursor) {
   FocusCode();
   const int row36 = RowOfLine(36);
@@ -175,7 +177,12 @@ TEST_F(KeyboardUser, TheClickThatActivatesTheCodeWindowPlacesItsCursor) {
   ASSERT_EQ(35, LineToAddress("demo.c", 35, &line35));
   ASSERT_EQ(1, BreakCount);
   EXPECT_EQ(line35, BreakTable[0].address);
-  SaveGrab(code->View(), "code_activating_click");
+  // the cursor stays visible on the break-point row: its cell inverted
+  Settle();
+  const QImage picture = SaveGrab(code->View(), "code_activating_click");
+  const QPoint cell(8 * code->CellWidth() + 1, WindowRow(row35) * code->CellHeight() + 1);
+  const QPoint beside(12 * code->CellWidth() + 1, cell.y());
+  EXPECT_NE(picture.pixel(cell), picture.pixel(beside)) << "the cursor cell is drawn like its neighbours";
 }
 
 // In the source view Right and Left (and Ctrl+D, Ctrl+S) move the cursor a
