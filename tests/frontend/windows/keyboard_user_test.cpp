@@ -46,7 +46,7 @@ class KeyboardUser : public DemoWindowsTest {
  protected:
   void SetUp() override {
     DemoWindowsTest::SetUp();
-    StartDemo({KindRegister});
+    StartDemo({KindRegister, KindMemory});
     code = AsCodeWindow(WindowOfKind(KindCode));
     command = AsCommandWindow(CommandWindow);
     ASSERT_TRUE(code && command);
@@ -112,13 +112,18 @@ class KeyboardUser : public DemoWindowsTest {
 // the keyboard; the next function key still reaches the window that was
 // active, in a code window and in a data window.
 TEST_F(KeyboardUser, KeysAfterAMenuClosedWithEscReachTheActiveWindow) {
+  u32 pc = 0;
+  auto stepped = [&pc] { return ProgramCounter != pc; };
+  auto asked = [this] { return !dialogsSeen.isEmpty(); };
   struct Case {
     int kind;
     int key;
+    std::function<bool()> happened;
     const char* what;
   };
-  const Case cases[] = {{KindCode, Qt::Key_F10, "F10 steps from the code window"},
-                        {KindRegister, Qt::Key_F8, "F8 traces from the Register window"}};
+  const Case cases[] = {{KindCode, Qt::Key_F10, stepped, "F10 steps from the code window"},
+                        {KindMemory, Qt::Key_F7, asked, "F7 asks for the Memory window's address"},
+                        {KindRegister, Qt::Key_F8, stepped, "F8 traces from the Register window"}};
   QMenuBar* bar = Frame()->menuBar();
   QMenu* run = Frame()->App()->MenuBarPopup(RunMenuIndex);
   ASSERT_TRUE(run);
@@ -135,10 +140,12 @@ TEST_F(KeyboardUser, KeysAfterAMenuClosedWithEscReachTheActiveWindow) {
     QTest::keyClick(run, Qt::Key_Escape);
     Settle();
     EXPECT_FALSE(run->isVisible());
-    const u32 pc = ProgramCounter;
+    pc = ProgramCounter;
+    dialogsSeen.clear();
+    Answer({Cancel()});
     Press(c.key);
-    TickUntil([pc] { return ProgramCounter != pc; });
-    EXPECT_NE(pc, ProgramCounter) << c.what;
+    TickUntil(c.happened);
+    EXPECT_TRUE(c.happened()) << c.what;
     EXPECT_EQ(CurrentWindow(), w) << c.what;
     EXPECT_NE(QApplication::focusWidget(), bar) << c.what;
   }
