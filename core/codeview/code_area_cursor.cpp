@@ -1,12 +1,13 @@
-// The code area's share of the keys in disassembly mode: the cursor row
-// moves a line or a page, scrolling the area at its edges, and the jump
-// history is walked. The source view's moves come with the source reader;
-// the other code-area keys (inspect, find, break at the cursor, ...) with
-// the cursor commands.
+// The code area's share of the keys: the cursor row moves a line or a page,
+// scrolling the area at its edges, the source view's cursor moves along its
+// line by characters and words, and the jump history is walked. The other
+// code-area keys (inspect, find, break at the cursor, ...) come with the
+// cursor commands.
 #include "core/codeview/code_area_cursor.h"
 #include <algorithm>
 
 #include "core/codeview/code_area.h"
+#include "core/codeview/code_view_selection.h"
 #include "core/runtime/code_view_state.h"
 #include "core/host/host_interface.h"
 #include "core/codeview/jump_history.h"
@@ -15,13 +16,21 @@
 #include "core/target/target_run_state.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/console/screen_services.h"
+#include "core/console/text_screen.h"
+#include "core/runtime/front_end_protocol.h"
+#include "core/runtime/string_helpers.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/global_symbols.h"
 
 namespace {
 enum : int {
+  SlotWordLeft = 10,
   SlotPageUp = 16,
   SlotPageDown = 17,
   SlotLineUp = 18,
+  SlotWordRight = 19,
+  SlotCharLeft = 23,
+  SlotCharRight = 24,
   SlotLineDown = 25,
   SlotSourceAtCursor = 31,
   SlotSourceAtPc = 40,
@@ -135,6 +144,70 @@ void PageUp() {
   const u8 state = FindAddressRowsAbove(std::max(height - 1, 1));
   DrawDisassembly(state);
 }
+// The text column of the character before column (a double-byte
+// character counts as one).
+u32 PreviousCharacter(const char* line, u32 column) {
+  u32 start = 0;
+  for (u32 i = 0; i < column && line[i];) {
+    start = i;
+    i += IsLeadByte(static_cast<u8>(line[i])) && line[i + 1] ? 2 : 1;
+  }
+  return start;
+}
+
+u32 NextCharacter(const char* line, u32 column, u32 length) {
+  if (column >= length) return length;
+  return column + (IsLeadByte(static_cast<u8>(line[column])) && line[column + 1] ? 2 : 1);
+}
+
+// WordStar's words: to the start of the next word, or back to the start of
+// this or the previous one; a word is a run of identifier characters.
+u32 NextWord(const char* line, u32 column, u32 length) {
+  while (column < length && IsIdentifierChar(line[column])) ++column;
+  while (column < length && !IsIdentifierChar(line[column])) column = NextCharacter(line, column, length);
+  return column;
+}
+
+u32 PreviousWord(const char* line, u32 column) {
+  while (column > 0 && !IsIdentifierChar(line[column - 1])) column = PreviousCharacter(line, column);
+  while (column > 0 && IsIdentifierChar(line[column - 1])) --column;
+  return column;
+}
+
+// The source view's cursor along its line (a character, or after ^Q to the
+// line's start or end; a word); the view scrolls sideways to keep it in
+// the area.
+u8 SourceColumnKey(int slot, bool afterCtrlQ) {
+  char line[kSourceTextSize];
+  u32 column = 0;
+  if (!CursorSourceLine(line, sizeof line, &column)) return Refuse();
+  const u32 length = StrLength(line);
+  const bool left = slot == SlotCharLeft || slot == SlotWordLeft;
+  u32 target = column;
+  const bool character = slot == SlotCharLeft || slot == SlotCharRight;
+  if (afterCtrlQ && character)
+    target = left ? 0 : length;
+  else if (slot == SlotCharLeft)
+    target = column > length ? length : PreviousCharacter(line, column);
+  else if (slot == SlotCharRight)
+    target = NextCharacter(line, column, length);
+  else if (slot == SlotWordLeft)
+    target = PreviousWord(line, std::min(column, length));
+  else
+    target = NextWord(line, column, length);
+  if (target == column) return Refuse();
+  const u32 width = static_cast<u32>(std::max(CodeAreaColumns - SourceTextColumn - 1, 1));
+  u32 offset = SourceViewColumnOffset;
+  if (target < offset) offset = target;
+  if (target >= offset + width) offset = target - width + 1;
+  if (offset != SourceViewColumnOffset && offset <= 0xFFFF) {
+    SourceViewColumnOffset = static_cast<u16>(offset);
+    ShowSourceAround(CurrentSourceFile, CodeRowValue[CodeAreaFirstRow()], false);
+  }
+  CodeViewCursorColumn = SourceTextColumn + static_cast<int>(target - SourceViewColumnOffset);
+  return 0;
+}
+
 // The source view's cursor moves: the view scrolls at its edges.
 u8 SourceCursorKey(int slot) {
   const int first = CodeAreaFirstRow();
@@ -177,6 +250,9 @@ u8 RunCursorCommandKey(int slot, bool afterCtrlQ, bool) {
     return 0;
   }
   if (slot == SlotSourceAtCursor || slot == SlotSourceAtPc) return ToggleSourceDisplay(slot == SlotSourceAtCursor);
+  if (CodeViewMode == 2 && (slot == SlotCharLeft || slot == SlotCharRight || slot == SlotWordLeft ||
+                            slot == SlotWordRight))
+    return SourceColumnKey(slot, afterCtrlQ);
   if (CodeViewMode == 2 && !afterCtrlQ) return SourceCursorKey(slot);
   if (CodeViewMode != 1 || afterCtrlQ) return Refuse();
   switch (slot) {

@@ -11,11 +11,11 @@
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/source_modules.h"
 
-namespace {
-
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+
+namespace {
 
 bool IsDigitsIndex(const char* text, u32 from, u32 to) {
   if (from >= to) return false;

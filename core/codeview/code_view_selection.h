@@ -16,3 +16,5 @@ extern bool (*InteractiveSelection)(char* out, u32 size);
 bool CursorSourceLine(char* line, u32 size, u32* column);
 // The same over one line of text with the cursor at column (0-based).
 bool SelectExpressionInText(const char* text, u32 column, char* out, u32 size, int mode);
+// Letters, digits and '_'.
+bool IsIdentifierChar(char c);

@@ -74,7 +74,11 @@ u8 MapCharacterKey() {
     EscLatch = 1;
     return 0;
   }
-  if ((KeyMode == 1 || KeyMode == 2) && (KeyEvent.modifiers & 0x10) && KeyReaderDepth == 1) {
+  // After the ^Q prefix a letter is its control key with or without Ctrl,
+  // as WordStar users type the two-key commands (^Q L as ^Q ^L).
+  const bool prefixLetter = KeyMode == 1 && CtrlQPrefix && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  if (prefixLetter) c = static_cast<u8>(c & 0x1F);
+  if ((KeyMode == 1 || KeyMode == 2) && ((KeyEvent.modifiers & 0x10) || prefixLetter) && KeyReaderDepth == 1) {
     if (c >= 1 && c <= 26) {
       u8 slot = KeyMode == 1 ? ControlKeyMap[c] : ControlKeyMapMode2[c];
       if (slot) return RunKeyHandler(slot);
@@ -82,7 +86,7 @@ u8 MapCharacterKey() {
       return RunKeyHandler(DigitKeySlot(c));
     }
   }
-  return c;
+  return prefixLetter ? 0 : c;  // a letter without a ^Q command is swallowed
 }
 
 // Shift+Ctrl with F1 to F10 types the user string of that key.

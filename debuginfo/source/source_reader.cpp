@@ -139,14 +139,18 @@ void PrintPrefix(const char* file, u32 line) {
   }
 }
 
+// The code view marks the row after the last line also when the front end
+// has it redrawn (a new size or font), outside the interpreter.
+bool MarksEnd() { return InsideInterpreter || SourceEchoMode == SourceEchoCodeView; }
+
 void PrintText(const char* text, u32 length, bool atEnd) {
   const u32 from = SourceEchoMode == SourceEchoCodeView ? SourceViewColumnOffset : 0;
   if (length > from) ConPutStringFrom(text, from);
-  if (InsideInterpreter && atEnd) {
+  if (MarksEnd() && atEnd) {
     ConPutChar(0xFF);
     ConPutString("[EOF]");
   }
-  if (InsideInterpreter) ConPutChar(0xFE);
+  if (MarksEnd()) ConPutChar(0xFE);
 }
 
 // Lines of the file the code view shows are kept for its one-line scrolls.
@@ -251,7 +255,7 @@ int ShowSourceLine(const char* file, u32 line) {
   }
   if (!found) {
     // The row after the last line says so in the code view.
-    if (!copy && line == SourceLastLine + 1 && InsideInterpreter) {
+    if (!copy && line == SourceLastLine + 1 && MarksEnd()) {
       PrintPrefix(file, line);
       PrintText("", 0, true);
     }

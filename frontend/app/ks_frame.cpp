@@ -35,6 +35,7 @@
 #include "frontend/app/front_end_options.h"
 #include "frontend/app/mdi_app.h"
 #include "frontend/app/mdi_client.h"
+#include "frontend/app/menu_bar_keys.h"
 #include "frontend/app/project.h"
 #include "frontend/app/status_bar.h"
 #include "frontend/app/version_info.h"
@@ -110,6 +111,7 @@ KS_Frame::KS_Frame(TMDIApp* app, const QString& title, TMDICltNEW* client) : app
   }
   if (!QuitFlag) TakePlacement();
 
+  GiveUnusedMenuBarKeysToChild(menuBar());
   connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* child = qobject_cast<KMDIChild*>(w)) ChildActivated(child);
   });
@@ -404,8 +406,12 @@ void KS_Frame::OpenInspectWindow() {
   KMDIChild* w = CreateWindowOfKind(KindInspect, ResText(1007));
   if (w) {
     InspectWindowChain.push_back(w);
+    // where the window placed itself (below the line it inspects), not
+    // where the client would find room for it
+    const QRect planned = w->geometry();
     client_->addSubWindow(w);
     w->AttachedToClient();
+    w->setGeometry(planned);
     w->show();
   }
   InspectOpening = 0;

@@ -44,6 +44,7 @@
 #include "frontend/app/status_bar.h"
 #include "frontend/dialogs/about_dialog.h"
 #include "frontend/dialogs/file_load_dialog.h"
+#include "frontend/dialogs/fixed_pitch_fonts.h"
 #include "frontend/dialogs/progress_dialog.h"
 #include "frontend/host/message_box.h"
 #include "frontend/host/qt_host_interface.h"
@@ -447,12 +448,13 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
 void TMDIApp::FontCommand() {
   KMDIChild* w = WindowOfKind(CurrentWindowKind);
   if (!w) return;
-  // every face is offered: the layouts' own (IPAGothic for "FixedSys") is
-  // not fixed-pitch to fontconfig, and a list without it would preselect
-  // some other face and style
+  // fixed-pitch faces only, by their advances: the layouts' own face
+  // (IPAGothic for "FixedSys") is not fixed-pitch to fontconfig, and a list
+  // without it would preselect some other face and style
   QFontDialog dialog(w->WindowFont(), frame_);
   dialog.setWindowTitle(JapaneseMessages ? "ﾌｫﾝﾄの指定" : "Font");
   dialog.setCurrentFont(w->WindowFont());
+  OfferGridFacesOnly(dialog);
   if (RunFontDialog(dialog) == QDialog::Accepted) w->SetWindowFont(dialog.selectedFont());
 }
 

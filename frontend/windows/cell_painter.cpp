@@ -16,9 +16,12 @@ struct AttributeRow {
   int text;
   bool trim;
 };
-// Attributes not listed: background B, text T, blanks trimmed.
+// Attributes not listed: background B, text T, blanks trimmed. 0xF0 is the
+// code window's block cursor on a break-point row (15 with its halves
+// swapped), inverted like 0x70 so that it stays visible.
 constexpr AttributeRow AttributeTable[] = {
-    {0x03, 0, 2, false}, {0x20, 2, 0, false}, {0x30, 2, 0, false}, {0x60, 3, 4, false}, {0x70, 1, 0, false},
+    {0x03, 0, 2, false}, {0x20, 2, 0, false}, {0x30, 2, 0, false},
+    {0x60, 3, 4, false}, {0x70, 1, 0, false}, {0xF0, 1, 0, false},
 };
 
 QColor Pick(int which, const CellColours& c) {

@@ -260,7 +260,11 @@ void TEditMemo::contextMenuEvent(QContextMenuEvent* event) {
 
 TMemoWindow::TMemoWindow(int kind, const QString& title) : KMDIChild(kind, title) {
   setObjectName("MemoWindow");
-  editor_ = new TEditMemo(this, IsMemoFileUnavailable() ? QString() : QString::fromLatin1(MemoFileName));
+  const QString file = IsMemoFileUnavailable() ? QString() : QString::fromLatin1(MemoFileName);
+  editor_ = new TEditMemo(this, file);
+  // the memo has no title string of its own: like a file editor it is named
+  // after its file ("メモ" when there is none), open or minimised
+  if (title.isEmpty()) setWindowTitle(file.isEmpty() ? QString("メモ") : file);
   setWidget(editor_);
   ApplyColours();
 }

@@ -162,6 +162,9 @@ void TCODEWindow::ViewMousePress(QMouseEvent* event) {
     RunPopup(event->position().toPoint());
     return;
   }
+  // the click that activates the window selects nothing, but it still puts
+  // the cursor where it was clicked
+  activatingPress_ = event->button() == Qt::LeftButton && PressOnActivation();
   TMainWindow::ViewMousePress(event);
 }
 
@@ -182,7 +185,9 @@ void TCODEWindow::RunPopup(const QPoint& at) {
 }
 
 void TCODEWindow::ViewMouseRelease(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && (selection_ & 0xFF) == SelectArmed) {
+  const bool activating = activatingPress_ && event->button() == Qt::LeftButton;
+  if (event->button() == Qt::LeftButton) activatingPress_ = false;
+  if (activating || (event->button() == Qt::LeftButton && (selection_ & 0xFF) == SelectArmed)) {
     const QPoint p = event->position().toPoint();
     selection_ = SelectIdle;
     MouseCaptureWindow = nullptr;

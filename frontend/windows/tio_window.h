@@ -23,6 +23,7 @@ class TIOWindow : public TSubWindow {
   int GetLine(int row, uint64_t line, char* text, u32 size) override;
   void ActivateLine(u16 flags, QPoint point) override;
   void ResizeGrid() override;
+  bool ScrollsSideways() const override { return false; }  // the tree fits beside its detail pane
   void Refresh(int reset) override;
   void SetWindowFont(const QFont& font) override;
   int CommandState(int id) override;

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -180,17 +180,25 @@ QRect TKSWindow::CellRect(int column, int row, int count) const {
   return QRect(column * cellWidth_, row * cellHeight_, count * cellWidth_, cellHeight_);
 }
 
-QScrollBar* TKSWindow::FrameGridWithScrollBar() {
+QScrollBar* TKSWindow::FrameGridWithScrollBar(QScrollBar** sideways) {
   auto* frame = new QWidget;
-  auto* layout = new QHBoxLayout(frame);
+  auto* layout = new QGridLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   view_->setParent(frame);
-  layout->addWidget(view_, 1);
+  layout->addWidget(view_, 0, 0);
+  layout->setRowStretch(0, 1);
+  layout->setColumnStretch(0, 1);
   auto* scrollBar = new QScrollBar(Qt::Vertical, frame);
   scrollBar->setRange(0, 1000);
   scrollBar->setFocusPolicy(Qt::NoFocus);
-  layout->addWidget(scrollBar);
+  layout->addWidget(scrollBar, 0, 1);
+  if (sideways) {
+    *sideways = new QScrollBar(Qt::Horizontal, frame);
+    (*sideways)->setFocusPolicy(Qt::NoFocus);
+    (*sideways)->hide();
+    layout->addWidget(*sideways, 1, 0);
+  }
   frame->setFocusProxy(view_);
   setWidget(frame);
   return scrollBar;
@@ -317,7 +325,7 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  if ((selection_ & SelectJustActivated) && HeartbeatTick - activationTick_ < kClickTicks) {
+  if (PressOnActivation()) {
     selection_ = SelectIdle;
     return;
   }
@@ -330,6 +338,10 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
   MouseCaptureWindow = this;
   selection_ = SelectArmed;
   activationTick_ = HeartbeatTick;
+}
+
+bool TKSWindow::PressOnActivation() const {
+  return (selection_ & SelectJustActivated) && HeartbeatTick - activationTick_ < kClickTicks;
 }
 
 void TKSWindow::ViewMouseMove(QMouseEvent* event) {

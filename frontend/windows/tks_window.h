@@ -145,6 +145,10 @@ class TKSWindow : public KMDIChild {
   int CommandState(int id) override;
   void RunCommand(int id) override;
 
+  // A left press this soon after a marked activation (the click that
+  // activated the window) starts no selection.
+  bool PressOnActivation() const;
+
   // The popup of the window at a client point (a keyboard call: null).
   void ShowPopup(const QPoint* at);
   // A popup may open: no selection runs and the last one is 4 ticks old.
@@ -163,8 +167,9 @@ class TKSWindow : public KMDIChild {
                  bool highlight);
   QRect CellRect(int column, int row, int count = 1) const;
   // Puts the grid beside a vertical scroll bar (range 0 to 1000, never
-  // focused) as the window's widget; returns the scroll bar.
-  QScrollBar* FrameGridWithScrollBar();
+  // focused) as the window's widget; returns the scroll bar. With sideways,
+  // a horizontal scroll bar (hidden) goes below the grid.
+  QScrollBar* FrameGridWithScrollBar(QScrollBar** sideways = nullptr);
 
   u16 selection_ = SelectIdle;
   int anchorColumn_ = 0, anchorRow_ = 0;

@@ -34,6 +34,7 @@ class TMemoryWindow : public TSubWindow {
   void DrawRow(QPainter& painter, int row) override;
   void ViewKeyPress(QKeyEvent* event) override;
   int AdjustColumns(int recompute) override;
+  bool ScrollsSideways() const override { return false; }  // its items fit the width
   void GoToLine() override;
   void ActivateLine(u16 flags, QPoint point) override;
   void KeyF6() override { DataDialog(); }

@@ -61,7 +61,12 @@ void StripSymbolMarkers(char* text) {
 TSubWindow::TSubWindow(int kind, const QString& title, int headerRows)
     : TKSWindow(kind, title), headerRows_(headerRows), lineBuffer_(kLineSize + 1) {
   // the grid and its vertical scroll bar, shown when needed
-  scrollBar_ = FrameGridWithScrollBar();
+  scrollBar_ = FrameGridWithScrollBar(&sideBar_);
+  sideBar_->setSingleStep(1);
+  connect(sideBar_, &QScrollBar::valueChanged, this, [this](int value) {
+    shift_ = value;
+    View()->update();
+  });
   scrollBar_->setPageStep(100);
   scrollBar_->hide();
   connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) { ScrollBarAction(action); });
@@ -411,19 +416,23 @@ void TSubWindow::DrawRow(QPainter& painter, int row) {
   QColor background, foreground;
   RowColours(attribute, &background, &foreground);
   const int columns = Columns();
-  const int length = std::min(static_cast<int>(std::strlen(text)), columns);
+  const int textLength = static_cast<int>(std::strlen(text));
+  widest_ = std::max(widest_, textLength);
+  // from the first column shown (the horizontal scroll bar's)
+  const int shift = std::min(shift_, textLength);
+  const int length = std::min(textLength - shift, columns);
   const int y = row * CellHeight();
-  DrawCellRun(painter, 0, y, CellWidth(), CellHeight(), text, length, background, foreground, false);
+  DrawCellRun(painter, 0, y, CellWidth(), CellHeight(), text + shift, length, background, foreground, false);
   painter.fillRect(QRect(length * CellWidth(), y, View()->width(), CellHeight()), background);
   // the found text in the complement colours (">>>" when it lies beyond the width)
   const FindState& find = Find();
   if (find.foundLine > 0 && static_cast<uint64_t>(find.foundLine) == line + 1) {
     const QColor b = LayoutColour(Layout().background), t = LayoutColour(Layout().text);
-    const int textLength = static_cast<int>(std::strlen(text));
-    if (find.foundColumn + 1 < columns) {
-      const int count = std::min<int>({find.matchLength, textLength - find.foundColumn, columns - find.foundColumn});
+    const int column = find.foundColumn - shift_;
+    if (column >= 0 && column + 1 < columns) {
+      const int count = std::min<int>({find.matchLength, textLength - find.foundColumn, columns - column});
       if (count > 0)
-        DrawCellRun(painter, find.foundColumn, y, CellWidth(), CellHeight(), text + find.foundColumn, count,
+        DrawCellRun(painter, column, y, CellWidth(), CellHeight(), text + find.foundColumn, count,
                     ComplementOf(t), ComplementOf(b), false);
     } else {
       DrawCellRun(painter, std::max(columns - 3, 0), y, CellWidth(), CellHeight(), ">>>", 3, ComplementOf(t),
@@ -443,7 +452,10 @@ void TSubWindow::PaintView(QPainter& painter, const QRect& update) {
   const int h = CellHeight();
   const int first = std::max(0, update.top() / h);
   const int last = std::min(Rows() - 1, (update.bottom() + h - 1) / h);
-  if (first == 0 && last >= Rows() - 1) HighlightedRow = 0;
+  const bool whole = first == 0 && last >= Rows() - 1;
+  if (whole) HighlightedRow = 0;
+  const int widest = widest_;
+  if (whole) widest_ = 0;
   int drawnEnd = first;
   for (int row = first; row <= last && TopLine + static_cast<uint64_t>(row) < LineCount; ++row) {
     DrawRow(painter, row);
@@ -451,6 +463,36 @@ void TSubWindow::PaintView(QPainter& painter, const QRect& update) {
   }
   painter.fillRect(QRect(0, drawnEnd * h, View()->width(), View()->height()), BackgroundColour());
   painter.fillRect(QRect(Columns() * CellWidth(), 0, View()->width(), drawnEnd * h), BackgroundColour());
+  if (whole && sideBar_->isVisibleTo(this)) {
+    // the row the scroll bar takes away counts too, so that the bar does
+    // not come and go with it
+    const uint64_t below = TopLine + static_cast<uint64_t>(Rows());
+    if (below < LineCount) {
+      char* text = lineBuffer_.data();
+      if (GuardedLine(Rows(), below, text, kLineSize) != LineHidden) {
+        text[kLineSize] = 0;
+        widest_ = std::max(widest_, static_cast<int>(std::strlen(text)));
+      }
+    }
+  }
+  const bool wanted = ScrollsSideways() && widest_ > std::max(1, View()->width() / CellWidth());
+  const bool shown = sideBar_->isVisibleTo(this);
+  if ((whole && wanted != shown) || (wanted && widest_ != widest))
+    QMetaObject::invokeMethod(this, [this] { UpdateSidewaysBar(); }, Qt::QueuedConnection);
+}
+
+void TSubWindow::UpdateSidewaysBar() {
+  const int fit = std::max(1, View()->width() / CellWidth());
+  const int over = ScrollsSideways() && !isMinimized() ? std::max(0, widest_ - fit) : 0;
+  if (over == 0) {
+    if (sideBar_->isVisibleTo(this)) sideBar_->hide();
+    if (shift_ != 0) sideBar_->setValue(0);
+    shift_ = 0;
+    return;
+  }
+  sideBar_->setPageStep(fit);
+  sideBar_->setRange(0, over);
+  if (!sideBar_->isVisibleTo(this)) sideBar_->show();
 }
 
 int TSubWindow::FetchRow(int row) {
@@ -459,8 +501,11 @@ int TSubWindow::FetchRow(int row) {
   int attribute = line < LineCount ? GuardedLine(row, line, text, kLineSize) : (text[0] = 0, LineNormal);
   if (attribute == LineHidden) text[0] = 0;
   const int columns = std::min(Columns(), RowBufferSize - 1);
-  int length = std::min(static_cast<int>(std::strlen(text)), columns);
-  std::memcpy(RowTextBuffer, text, static_cast<size_t>(length));
+  // the row as it is shown, from the first column the scroll bar shows
+  const int textLength = static_cast<int>(std::strlen(text));
+  const int shift = std::min(shift_, textLength);
+  int length = std::min(textLength - shift, columns);
+  std::memcpy(RowTextBuffer, text + shift, static_cast<size_t>(length));
   std::memset(RowTextBuffer + length, ' ', static_cast<size_t>(columns - length));
   RowTextBuffer[columns] = 0;
   const u8 a = attribute == LineCursor && IsActiveWindow ? LineCursor : LineNormal;
@@ -727,7 +772,7 @@ void TSubWindow::SetMenuItems(const SubWindowMenuItem* items, int count) { menuI
 
 QMenu* TSubWindow::ChildMenu() {
   if (menu_ || menuItems_.empty()) return menu_;
-  menu_ = new QMenu(WindowTitleOf(Kind()), this);
+  menu_ = new QMenu(WindowMenuTitleOf(Kind()), this);
   menu_->setObjectName(QString("menu%1").arg(WindowMenuId(Kind())));
   for (const SubWindowMenuItem& item : menuItems_) {
     if (item.id == 0) {

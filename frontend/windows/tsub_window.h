@@ -152,6 +152,13 @@ class TSubWindow : public TKSWindow {
   // The scroll bar's position now (0..1000).
   int ScrollThumb() const;
   QScrollBar* ScrollBar() const { return scrollBar_; }
+  // The horizontal scroll bar, shown while a line is wider than the window;
+  // its value is the first column shown.
+  QScrollBar* SidewaysBar() const { return sideBar_; }
+  int FirstColumnShown() const { return shift_; }
+  // Whether lines wider than the window scroll sideways (the Memory window
+  // fits its items to the width instead).
+  virtual bool ScrollsSideways() const { return true; }
   // Find and Find next from the cursor line (F4, Ctrl+F4, Ctrl+F, Ctrl+L);
   // the keys first need a stopped target, the menu commands do not.
   void RunFind(bool next, bool checkRunning);
@@ -196,9 +203,15 @@ class TSubWindow : public TKSWindow {
   void ShowScrollBar(bool show);
   void ScrollBarAction(int action);
   void AfterScroll(int pageUpResult);
+  // Shows, sizes or hides the horizontal scroll bar for the widest line
+  // the last full repaint drew.
+  void UpdateSidewaysBar();
 
   int headerRows_;
   QScrollBar* scrollBar_ = nullptr;
+  QScrollBar* sideBar_ = nullptr;
+  int shift_ = 0;   // the first column shown
+  int widest_ = 0;  // the longest line drawn since the last full repaint
   QMenu* menu_ = nullptr;
   std::vector<SubWindowMenuItem> menuItems_;
   std::vector<char> lineBuffer_;

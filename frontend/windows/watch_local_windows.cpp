@@ -67,10 +67,12 @@ bool MarkAt(const char* text, u32 column) {
   return *p == '+' || *p == '-';
 }
 
-// Runs the core now, as the active code window would.
+// Runs the core now, as the heartbeat resumes it for a data window: the
+// console's run without the code window's activation of the command
+// window, which would close the Inspect window the core just opened.
 void RunCoreNow() {
   if (TMainWindow* code = AsConsole(ActiveCodeWindow))
-    code->RunInterpreter();
+    code->TMainWindow::RunInterpreter();
   else
     ::RunInterpreter();
 }

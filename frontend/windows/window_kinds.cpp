@@ -6,11 +6,14 @@
 #include "frontend/host/qt_text.h"
 
 namespace {
+// The menus' letters are the hot keys' letters where the bar's own menus
+// (F, E, S, V, R, W, H) leave them free, else another letter of the name.
 const WindowKindInfo Kinds[WindowKindCount] = {
-    {950, 700, "WatchWindow"},  {951, 701, "MemoryWindow"}, {952, 702, "RegWindow"},   {953, 703, "StackWindow"},
-    {954, 704, "LocalWindow"},  {955, 705, "BtraceWindow"}, {956, 706, "BreakWindow"}, {0, 707, "MemoWindow"},
-    {958, 708, "HistoryWindow"}, {1007, 709, "InsWindow"},   {960, 710, "IOWindow"},    {961, 711, "KSCMD"},
-    {962, 711, "KSCODE"},       {963, 711, "KSCODE"},
+    {950, 700, "WatchWindow", 'A'},   {951, 701, "MemoryWindow", 'M'}, {952, 702, "RegWindow", 'G'},
+    {953, 703, "StackWindow", 'K'},   {954, 704, "LocalWindow", 'L'},  {955, 705, "BtraceWindow", 'T'},
+    {956, 706, "BreakWindow", 'B'},   {0, 707, "MemoWindow", 0},       {958, 708, "HistoryWindow", 'Y'},
+    {1007, 709, "InsWindow", 'I'},    {960, 710, "IOWindow", 'O'},     {961, 711, "KSCMD", 0},
+    {962, 711, "KSCODE", 0},          {963, 711, "KSCODE", 0},
 };
 
 struct HotKey {
@@ -38,4 +41,10 @@ int HotKeyKind(int qtKey) {
   for (const HotKey& h : HotKeys)
     if (h.key == qtKey) return h.kind;
   return -1;
+}
+
+QString WindowMenuTitleOf(int kind) {
+  const QString title = WindowTitleOf(kind);
+  const char letter = WindowKindOf(kind).menuLetter;
+  return letter ? title + "(&" + QChar(letter) + ")" : title;
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 
 #include "frontend/windows/kmdi_child.h"
 
@@ -37,7 +38,8 @@ KMDIChild* CurrentWindow() {
 }
 
 KMDIChild* ActivateWindowKind(int kind) {
-  KMDIChild* current = CurrentWindow();
+  // (an Inspect window that was current closes when another is activated)
+  QPointer<KMDIChild> current = CurrentWindow();
   KMDIChild* w = WindowOfKind(kind);
   if (!w || !MdiClient) return current;
   if (w->isMinimized()) {
