@@ -18,10 +18,8 @@
 
 namespace {
 constexpr u32 kPathSize = 4096;
+}  // namespace
 
-// The name of a file to create: an existing file of any letter case keeps
-// its own name; otherwise the directories are found case-insensitively and
-// the last component is taken as written.
 bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   if (ResolvePathNoCase(name, out, size)) return true;
   std::string path = name;
@@ -44,7 +42,6 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   StrCopyBounded(out, size, result.c_str());
   return true;
 }
-}  // namespace
 
 i32 OpenExistingFile(const char* name, int mode) {
   int flags;
