@@ -86,6 +86,8 @@ bool CreateReplacementAtPath(ReplacementFile* file, const char* hostPath, bool k
   const bool exists = stat(file->path, &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return false;
   if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(file);
+  // a write-protected file is not replaced behind its protection
+  if (exists && access(file->path, W_OK) != 0) return false;
   // through a link: the file it names is replaced, the link stays
   struct stat link;
   if (exists && lstat(file->path, &link) == 0 && S_ISLNK(link.st_mode)) {

@@ -22,7 +22,7 @@ struct ReplacementFile {
 // name is found as CreateNewFile finds it (letter case, code page 932). A
 // device or FIFO is written in place (a FIFO only while something reads
 // it). False when the file cannot be created: a missing or read-only
-// directory, a directory of that name.
+// directory, a directory of that name, a write-protected file.
 bool CreateReplacementFile(ReplacementFile* file, const char* name, bool keepContents = false);
 // The same for a path already in the host's spelling (the front end's).
 bool CreateReplacementAtPath(ReplacementFile* file, const char* hostPath, bool keepContents = false);

@@ -95,6 +95,13 @@ TEST(ReplacementFile, NamesThatCannotBeCreatedAreRefused) {
     EXPECT_EQ(-1, file.handle) << name;
   }
   EXPECT_EQ("folder plain", DirectoryNames(dir.path()));
+  // a write-protected file stays (root may write any file)
+  ASSERT_EQ(0, chmod(dir.File("plain").c_str(), 0444));
+  ReplacementFile file;
+  EXPECT_EQ(geteuid() == 0, CreateReplacementFile(&file, dir.File("plain").c_str()));
+  DiscardReplacementFile(&file);
+  EXPECT_EQ("x", ReadFileBytes(dir.File("plain")));
+  EXPECT_EQ("folder plain", DirectoryNames(dir.path()));
 }
 
 TEST(ReplacementFile, AJapaneseNameReachesItsUtf8File) {
