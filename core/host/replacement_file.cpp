@@ -147,8 +147,6 @@ void DiscardReplacementFile(ReplacementFile* file) {
   Forget(file);
 }
 
-bool IsTemporaryFileName(const char* name) { return name && TemporaryNameProcess(name) > 0; }
-
 void RemoveStaleTemporaryFiles(const char* directory) {
   DIR* dir = opendir(directory && *directory ? directory : ".");
   if (!dir) return;

@@ -33,10 +33,7 @@ bool CommitReplacementFile(ReplacementFile* file);
 // Closes and removes the new file; the old one stays as it was.
 void DiscardReplacementFile(ReplacementFile* file);
 
-// Whether the name (without its directory) is one of this program's
-// temporary names.
-bool IsTemporaryFileName(const char* name);
-// Removes from the directory the temporary files that sessions which no
-// longer run left behind (a kill, a power cut). Files of running sessions
-// and any other file stay.
+// Removes from the directory (null: the current one) the temporary files
+// that sessions which no longer run left behind (a kill, a power cut).
+// Files of running sessions and any other file stay.
 void RemoveStaleTemporaryFiles(const char* directory);
