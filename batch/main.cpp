@@ -12,6 +12,7 @@
 
 #include "core/host/host_interface.h"
 #include "core/host/program_exit.h"
+#include "core/keys/core_exit.h"
 #include "core/target/emulator_interface.h"
 #include "core/target/run_state.h"
 #include "batch/headless_driver.h"
@@ -22,6 +23,7 @@ constexpr int kEndOfInput = 0;
 constexpr int kCouldNotStart = 1;
 constexpr int kExitCommand = 2;
 constexpr int kTimeLimit = 3;
+constexpr int kWriteFailed = 4;
 constexpr int kBadUsage = 64;
 
 // The core asks to end the program (a bad or missing configuration file at
@@ -29,6 +31,10 @@ constexpr int kBadUsage = 64;
 int ExitCode = 0;
 bool ExitRequested = false;
 bool InlineNotices = false;
+
+// Set when the printed output could not be written (a full disk, a closed
+// device): the session ends, and the exit status and standard error say so.
+bool OutputFailed = false;
 
 // Standard C streams, not iostreams: a short session then never builds the
 // C++ locale.
@@ -88,7 +94,8 @@ void PrintUsage() {
              "                           the session ends with status 3 after EXIT (default ESC + 10)\n"
              "  --inline                 message boxes and status texts go into the printed output\n"
              "                           (standard output) instead of standard error\n"
-             "exit status: 0 end of input, 2 EXIT, 3 time limit, 1 could not start\n",
+             "exit status: 0 end of input, 2 EXIT, 3 time limit, 4 the output or the state file could not be\n"
+             "written, 1 could not start\n",
              stderr);
 }
 }  // namespace
@@ -138,14 +145,16 @@ int main(int argc, char** argv) {
   // The session's output is printed as it comes, without the blank rows the
   // screen starts with, and ends with a line feed; what the lines before
   // printed shows while a line keeps the core busy.
-  driver.onBusy = [] { std::fflush(stdout); };
+  driver.onBusy = [] {
+    if (std::fflush(stdout) != 0) OutputFailed = true;
+  };
   bool wroteOutput = false;
   char lastOutput = 0;
   driver.StreamTranscript(
       [&](const std::string& text) {
         size_t first = wroteOutput ? 0 : text.find_first_not_of('\n');
         if (first == std::string::npos || first == text.size()) return;
-        std::fwrite(text.data() + first, 1, text.size() - first, stdout);
+        if (std::fwrite(text.data() + first, 1, text.size() - first, stdout) != text.size() - first) OutputFailed = true;
         wroteOutput = true;
         lastOutput = text.back();
       },
@@ -155,7 +164,10 @@ int main(int argc, char** argv) {
     std::fputs("kestram-headless: the core could not be started\n", stderr);
     return kCouldNotStart;
   }
-  auto going = [&] { return !ExitRequested && !driver.Exited() && !driver.TimedOut(); };
+  auto going = [&] {
+    if (std::ferror(stdout)) OutputFailed = true;
+    return !OutputFailed && !ExitRequested && !driver.Exited() && !driver.TimedOut();
+  };
   // The first heartbeat, before any key: "init.mcr" runs now, as in the
   // front end, and not in the middle of the first typed line.
   if (going()) {
@@ -186,11 +198,16 @@ int main(int argc, char** argv) {
     status = kExitCommand;
   driver.FinishTranscript();
   if (wroteOutput && lastOutput != '\n') std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed = true;
   // As the frame closes: the state file is written. A core that did not
   // answer within the time limit is not resumed again.
   if (!driver.TimedOut()) driver.Shutdown();
   driver.Stop();
   CloseEmulator();
+  const bool stateLost = StateFileLostAtExit();
+  if (OutputFailed) std::fputs("kestram-headless: the output could not be written\n", stderr);
+  if (stateLost) std::fputs("kestram-headless: the state file KSTDRUVO.DAT could not be written\n", stderr);
+  // a write that failed outweighs an ordinary end
+  if ((OutputFailed || stateLost) && (status == kEndOfInput || status == kExitCommand)) status = kWriteFailed;
   return status;
 }

@@ -18,10 +18,8 @@
 
 namespace {
 constexpr u32 kPathSize = 4096;
+}  // namespace
 
-// The name of a file to create: an existing file of any letter case keeps
-// its own name; otherwise the directories are found case-insensitively and
-// the last component is taken as written.
 bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   if (ResolvePathNoCase(name, out, size)) return true;
   std::string path = name;
@@ -45,6 +43,7 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size) {
   return true;
 }
 
+namespace {
 int OpenHostPath(const char* path, int flags) { return open(path, flags); }
 
 i32 RefuseOpen(FileOpenFailure why) {

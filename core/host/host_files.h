@@ -28,6 +28,11 @@ extern int (*HostOpenFile)(const char* path, int flags);
 // True when the name (found as OpenExistingFile finds it) is a regular
 // file: a FIFO or a device is no file a reader can take whole.
 bool IsRegularFile(const char* name);
+// The host path of a file to create: an existing file of any letter case
+// keeps its own name; otherwise the directories are found case-insensitively
+// and the last component is taken as written, in the host's spelling. False
+// when a directory is missing or the path does not fit.
+bool ResolveNameForCreate(const char* name, char* out, u32 size);
 // A file created (or truncated, an existing one of any letter case) for
 // reading and writing; -1 when it cannot be.
 i32 CreateNewFile(const char* name);

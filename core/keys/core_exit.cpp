@@ -4,9 +4,29 @@
 #include "core/runtime/coroutine.h"
 #include "core/keys/key_record.h"
 #include "core/keys/state_file.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/string_helpers.h"
+
+namespace {
+bool StateLost = false;
+}  // namespace
+
+bool StateFileLostAtExit() { return StateLost; }
 
 void ExitCore() {
-  SaveStateFile();
+  const StateSaveResult saved = SaveStateFile();
+  StateLost = saved != StateSaved;
+  if (StateLost) {
+    // the session's history, user strings and defines are not kept: said in
+    // a box before the program ends
+    const char* message = MessageString(saved == StateNotWritten ? 40 : 39);
+    while (*message == '\n' || *message == ' ') ++message;
+    static char text[128];
+    StrCopyBounded(text, sizeof text, StateFileName);
+    StrAppendBounded(text, sizeof text, ": ");
+    StrAppendBounded(text, sizeof text, message);
+    ShowCoreMessage(0, text);
+  }
   CloseKeyRecordFile();
   IdleForever();
 }

@@ -11,6 +11,7 @@
 #include "debuginfo/evaluator/define_slots.h"
 #include "core/host/file_name_case.h"
 #include "core/host/host_files.h"
+#include "core/host/replacement_file.h"
 #include "core/keys/input_history.h"
 #include "core/runtime/string_helpers.h"
 #include "core/keys/user_strings.h"
@@ -19,6 +20,8 @@ const char* const StateFileName = "KSTDRUVO.DAT";
 const char* const MemoFileName = "Memo.KS";
 
 namespace {
+// earlier versions wrote the new file under this one fixed name
+const char* const OldTemporaryName = "KSTDRUVO.DAT.tmp";
 constexpr u32 RingOffset = StateFileHeaderSize;
 constexpr u32 TextsOffset = RingOffset + InputHistorySize;
 constexpr u32 StateFileMaxSize = TextsOffset + StateFileTextsSize;
@@ -77,16 +80,6 @@ u32 ReadAll(int fd, u8* buffer, u32 size) {
     total += static_cast<u32>(n);
   }
   return total;
-}
-
-bool WriteAll(int fd, const u8* bytes, u32 count) {
-  while (count) {
-    ssize_t n = write(fd, bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<u32>(n);
-  }
-  return true;
 }
 
 // Parses and checks the whole file; commits it only when all of it is sound.
@@ -198,7 +191,7 @@ void LoadStateFile() {
   if (!FindFreeKeepName(DamagedKeepName, sizeof DamagedKeepName)) DamagedKeepName[0] = 0;
 }
 
-void SaveStateFile() {
+StateSaveResult SaveStateFile() {
   static u8 data[StateFileMaxSize];
   PutU16(data, InputHistoryRing.write);
   PutU16(data + 2, InputHistoryRing.oldest);
@@ -218,13 +211,22 @@ void SaveStateFile() {
 
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) StrCopyBounded(path, sizeof path, StateFileName);
-  else if (!DamagedFileFound && FileHolds(path, data, pos)) return;  // unchanged: nothing to write
-  char temporary[1100];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-  int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  bool written = WriteAll(fd, data, pos);
-  if (close(fd) != 0) written = false;
-  if (written && DamagedFileFound && !KeepDamagedFile(path)) written = false;
-  if (!written || rename(temporary, path) != 0) unlink(temporary);
+  else if (!DamagedFileFound && FileHolds(path, data, pos)) return StateSaved;  // unchanged: nothing to write
+  static ReplacementFile file;
+  if (!CreateReplacementFile(&file, path)) return StateNotCreated;
+  bool written = WriteFileBytes(file.handle, data, pos) == static_cast<i32>(pos);
+  if (written && DamagedFileFound && !KeepDamagedFile(path)) {
+    DiscardReplacementFile(&file);
+    return StateDamagedKept;
+  }
+  if (!written) {
+    DiscardReplacementFile(&file);
+    return StateNotWritten;
+  }
+  return CommitReplacementFile(&file) ? StateSaved : StateNotWritten;
+}
+
+void RemoveOldStateTemporary() {
+  char path[1024];
+  if (ResolvePathNoCase(OldTemporaryName, path, sizeof path) && IsRegularFile(path)) unlink(path);
 }

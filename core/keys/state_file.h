@@ -34,7 +34,17 @@ bool StateFileWasDamaged();
 bool StateFileWasUnreadable();
 const char* DamagedStateFileKeepName();
 // At exit: writes the state file anew, through a temporary file that is
-// renamed over it. Every text that a user string or a define can hold fits.
-void SaveStateFile();
+// flushed to the disk and renamed over it. Every text that a user string or
+// a define can hold fits. On any failure the old file stays as it was.
+enum StateSaveResult : int {
+  StateSaved,        // written, or unchanged
+  StateNotCreated,   // no new file could be created (a read-only or missing directory)
+  StateNotWritten,   // the new file could not be written out (a full disk)
+  StateDamagedKept,  // a damaged file could not be kept aside, so it stays
+};
+StateSaveResult SaveStateFile();
+// At start-up: removes the temporary file of the fixed name that earlier
+// versions wrote the state file through, left by a session that was killed.
+void RemoveOldStateTemporary();
 // 1 when "Memo.KS" could be neither opened nor created.
 bool IsMemoFileUnavailable();

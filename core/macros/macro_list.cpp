@@ -7,6 +7,7 @@
 #include "core/runtime/core_messages.h"
 #include "core/commands/execute_line.h"
 #include "core/host/host_files.h"
+#include "core/host/replacement_file.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_store.h"
 #include "core/console/paged_newline.h"
@@ -51,11 +52,13 @@ void ShowBody(const char* name) {
   PagingLineCount = 0;
 }
 
+// The command file is written beside the named one and replaces it only
+// when it is whole; a full disk leaves the old file as it was.
 struct ListFile {
-  i32 handle;
+  ReplacementFile file;
   void Write(const char* text, u32 n) {
-    if (WriteFileBytes(handle, text, n) != static_cast<i32>(n)) {
-      CloseFile(handle);
+    if (WriteFileBytes(file.handle, text, n) != static_cast<i32>(n)) {
+      DiscardReplacementFile(&file);
       AbortWithError(40);  // "ディスクがいっぱいです"
     }
   }
@@ -67,9 +70,8 @@ struct ListFile {
 };
 
 void WriteMacroFile(const char* name) {
-  i32 handle = CreateNewFile(name);
-  if (handle < 0) AbortWithError(39);  // "ファイルがクリエートできません"
-  ListFile f{handle};
+  static ListFile f;
+  if (!CreateReplacementFile(&f.file, name)) AbortWithError(39);  // "ファイルがクリエートできません"
   char header[LineBufferSize + 16];
   StrCopyBounded(header, sizeof header, "* loading ");
   StrAppendBounded(header, sizeof header, name);
@@ -90,7 +92,7 @@ void WriteMacroFile(const char* name) {
   }
   f.Line("list");
   f.Line("* load end");
-  CloseFile(handle);
+  if (!CommitReplacementFile(&f.file)) AbortWithError(40);
 }
 }  // namespace
 

@@ -25,6 +25,7 @@ constexpr int kMsgChecksum = 3;
 constexpr int kMsgWriteOperands = 16;
 constexpr int kMsgNoFile = 35;
 constexpr int kMsgNoEndRecord = 38;
+constexpr int kMsgCannotCreate = 39;
 constexpr int kMsgDiskFull = 40;
 constexpr char kCancelText[] = "\rCancel                         ";
 // A file without a data byte (an empty one, or records without data):
@@ -156,7 +157,7 @@ void CmdWrite() {
   }
   const TransferFormat format = FormatOfExtension(extension);
   if (!OpenTransferOutput(&Output, name)) {
-    ReportError(kMsgWriteOperands);
+    ReportError(kMsgCannotCreate);  // as ">file" says it
     return;
   }
   ConPutString("\nWrite ");

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/host/host_files.h"
 #include "core/host/work_directory.h"
@@ -93,17 +92,14 @@ u32 ReadTransferBytes(TransferInput* in, u8* out, u32 count) {
 }
 
 bool OpenTransferOutput(TransferOutput* out, const char* name) {
-  StrCopyBounded(out->name, sizeof out->name, name);
-  std::snprintf(out->temporary, sizeof out->temporary, "%s.%s", name, "part");
   out->failed = false;
   out->fill = 0;
-  out->handle = CreateNewFile(out->temporary);
-  return out->handle >= 0;
+  return CreateReplacementFile(&out->file, name);
 }
 
 namespace {
 void FlushTransferOutput(TransferOutput* out) {
-  if (out->fill && !out->failed && WriteFileBytes(out->handle, out->buffer, out->fill) < 0) out->failed = true;
+  if (out->fill && !out->failed && WriteFileBytes(out->file.handle, out->buffer, out->fill) < 0) out->failed = true;
   out->fill = 0;
 }
 }  // namespace
@@ -123,15 +119,11 @@ void PutTransferBytes(TransferOutput* out, const void* bytes, u32 count) {
 
 bool CommitTransferOutput(TransferOutput* out) {
   FlushTransferOutput(out);
-  bool ok = !out->failed && CloseFile(out->handle) == 0;
-  out->handle = -1;
-  if (ok && std::rename(out->temporary, out->name) != 0) ok = false;
-  if (!ok) unlink(out->temporary);
-  return ok;
+  if (out->failed) {
+    DiscardReplacementFile(&out->file);
+    return false;
+  }
+  return CommitReplacementFile(&out->file);
 }
 
-void DiscardTransferOutput(TransferOutput* out) {
-  if (out->handle >= 0) CloseFile(out->handle);
-  out->handle = -1;
-  unlink(out->temporary);
-}
+void DiscardTransferOutput(TransferOutput* out) { DiscardReplacementFile(&out->file); }

@@ -2,6 +2,7 @@
 // buffered reader, a writer that replaces the file only when it is
 // complete, and the transfer's percentage.
 #pragma once
+#include "core/host/replacement_file.h"
 #include "core/runtime/core_types.h"
 
 constexpr u32 TransferNameSize = 260;
@@ -48,16 +49,15 @@ u32 ReadTransferBytes(TransferInput* in, u8* out, u32 count);
 // over it by CommitTransferOutput; DiscardTransferOutput removes it and
 // leaves any earlier file of the name as it was.
 struct TransferOutput {
-  i32 handle = -1;
+  ReplacementFile file;
   bool failed = false;  // a write fell short
   u32 fill = 0;
-  char name[TransferNameSize];
-  char temporary[TransferNameSize + 8];
   u8 buffer[65536];
 };
+// false when the file cannot be created.
 bool OpenTransferOutput(TransferOutput* out, const char* name);
 void PutTransferBytes(TransferOutput* out, const void* bytes, u32 count);
-// false when a write fell short or the rename failed (the file is then
-// discarded).
+// false when a write fell short or the file could not be flushed or renamed
+// (the file is then discarded).
 bool CommitTransferOutput(TransferOutput* out);
 void DiscardTransferOutput(TransferOutput* out);

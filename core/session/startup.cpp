@@ -32,6 +32,7 @@
 #include "core/console/text_screen.h"
 #include "core/console/user_break.h"
 #include "core/keys/state_file.h"
+#include "core/host/replacement_file.h"
 #include "core/keys/user_strings.h"
 #include "resources/string_table.h"
 
@@ -126,6 +127,9 @@ void RunStartup() {
   PrintBanner();
   DrawInitialCodeArea();
   ConsoleOutputOn = 0;
+  // what killed sessions left in the directory: their temporary files
+  RemoveStaleTemporaryFiles(nullptr);
+  RemoveOldStateTemporary();
   LoadStateFile();
   if (StateFileWasDamaged()) {
     // said once: the file is not read, and kept under another name at exit

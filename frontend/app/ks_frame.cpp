@@ -482,6 +482,9 @@ void KS_Frame::EvDestroy() {
       GuiRequest = 0;
       if (!EnterInterpreter()) break;
       ended = GuiRequest == RequestExit;
+      // a state file that could not be written is told before the program ends
+      if (GuiRequest == RequestMessageBox)
+        ShowMessageBox(this, SkipLeadingBreak(MessageText), "KESTRAM ERROR", BoxButtons::Ok, BoxIcon::Stop);
       GuiRequest = 0;
     }
     if (!ended && !QuitFlag)

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/host/host_files.h"
+#include "core/host/replacement_file.h"
 
 namespace {
 constexpr char CtrlZ = 0x1A;
@@ -444,23 +446,18 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat st;
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  bool ok = ::fchmod(fd, mode) == 0;
+  // a name of the program's temporary files, so that a later start removes
+  // what a killed session left
+  ReplacementFile file;
+  if (!CreateReplacementAtPath(&file, path.c_str())) return false;
   size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+  while (done < text.size()) {
+    const u32 part = static_cast<u32>(std::min<size_t>(text.size() - done, 1u << 20));
+    if (WriteFileBytes(file.handle, text.data() + done, part) != static_cast<i32>(part)) {
+      DiscardReplacementFile(&file);
+      return false;
+    }
+    done += part;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return CommitReplacementFile(&file);
 }

@@ -105,5 +105,6 @@ class ProjectFile {
 
 // The whole file as bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string* text);
-// Writes text to a temporary file beside path and renames it over path.
+// Writes text to a temporary file beside path, flushes it to the disk and
+// renames it over path; on failure the old file stays.
 bool ReplaceFileAtomically(const std::string& path, const std::string& text);

@@ -9,11 +9,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <climits>
+
+#include "core/host/host_files.h"
 #include "core/host/host_interface.h"
+#include "core/host/replacement_file.h"
 #include "core/keys/state_file.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
@@ -87,15 +90,15 @@ std::string TEditMemo::FileBytes() const {
 bool TEditMemo::Save() {
   if (fileName_.isEmpty()) return false;
   // the old file stays whole until the new one is written out completely
-  QSaveFile file(fileName_);
-  // unbuffered: a short write (a full disk) is seen here, not lost in a flush
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  ReplacementFile file;
+  if (!CreateReplacementAtPath(&file, QFile::encodeName(fileName_).constData())) return false;
   const std::string bytes = FileBytes();
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
+  const u32 size = static_cast<u32>(bytes.size());
+  if (bytes.size() > INT_MAX || WriteFileBytes(file.handle, bytes.data(), size) != static_cast<i32>(size)) {
+    DiscardReplacementFile(&file);
     return false;
   }
-  if (!file.commit()) return false;
+  if (!CommitReplacementFile(&file)) return false;
   document()->setModified(false);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,10 +27,10 @@ struct Result {
 
 // Runs the binary in dir with the input on standard input.
 Result RunHeadless(const TemporaryDirectory& dir, const std::string& input, const std::string& arguments = "",
-                   const std::string& environment = "") {
+                   const std::string& environment = "", const std::string& output = "out.txt") {
   WriteFileBytes(dir.File("input.txt"), input);
   std::string command = "cd '" + dir.path() + "' && " + environment + " '" KESTRAM_HEADLESS_BINARY "' " + arguments +
-                        " < input.txt > out.txt 2> err.txt";
+                        " < input.txt > " + output + " 2> err.txt";
   Result r;
   int raw = std::system(command.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -65,6 +66,34 @@ TEST(HeadlessBatch, TheDemoRunsWithoutAnError) {
   // The whole session is printed: the first line typed is there too.
   const std::string first = commands.substr(0, commands.find_first_of("\r\n"));
   EXPECT_NE(std::string::npos, r.out.find(">" + first)) << r.out;
+}
+
+// A write that fails is never silent: output that cannot be written ends
+// the session, a state file that cannot be written is told as a box; both
+// end with status 4 and a message on standard error.
+TEST(HeadlessBatch, WritesThatFailEndWithStatusFour) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "PF '" + std::string(60, 'x') + "'\n";
+  Result r = RunHeadless(dir, lines + "zlast\n", "", "", "/dev/full");
+  EXPECT_EQ(4, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the output could not be written")) << r.err;
+  // it ended there: the last line was never typed
+  EXPECT_EQ(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zlast"));
+
+  // "KSTDRUVO.DAT" is a directory: no state file can be written
+  std::remove(dir.File("KSTDRUVO.DAT").c_str());
+  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT").c_str(), 0755));
+  for (const char* input : {"PF 'a'\n", "PF 'a'\nEXIT\n"}) {
+    r = RunHeadless(dir, input);
+    EXPECT_EQ(4, r.status) << input << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("[box] KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the state file KSTDRUVO.DAT could not be written"))
+        << r.err;
+  }
+  rmdir(dir.File("KSTDRUVO.DAT").c_str());
 }
 
 TEST(HeadlessBatch, InitMcrRunsBeforeTheFirstLine) {

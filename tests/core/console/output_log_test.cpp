@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 
 #include "core/console/console_output.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/macro_test_support.h"
 
 namespace {
@@ -93,6 +95,38 @@ TEST_F(OutputLog, AFullDiskClosesTheLog) {
   EXPECT_NE(std::string::npos, out.find("ディスクがいっぱいです")) << out;
   EXPECT_EQ(0, OutputLogHandle);
   EXPECT_LE(ReadFileBytes(dir.File("full.txt")).size(), 64u);
+}
+
+// A log that fails (a full disk, a name that cannot be created) leaves the
+// file it was to replace as it was, ">>" included, and no file beside it.
+TEST_F(OutputLog, AFailedLogLeavesTheOldFileWhole) {
+  WriteFileBytes(dir.File("log.txt"), "old log\x1a");
+  ASSERT_EQ(0, mkdir(dir.File("folder").c_str(), 0755));
+  const std::string before = DirectoryNames(dir.path());
+  for (const char* command : {">log.txt", ">>log.txt"}) {
+    Run(command);
+    std::string out;
+    {
+      FileSizeLimit full(64);
+      out = Run("PF '" + std::string(100, 'x') + "'");
+    }
+    EXPECT_NE(std::string::npos, out.find("ディスクがいっぱいです")) << command << out;
+    EXPECT_EQ(0, OutputLogHandle) << command;
+    EXPECT_EQ("old log\x1a", ReadFileBytes(dir.File("log.txt"))) << command;
+    EXPECT_EQ(before, DirectoryNames(dir.path())) << command;
+  }
+  EXPECT_EQ("\n ファイルがクリエートできません", Run(">folder"));
+  EXPECT_EQ(before, DirectoryNames(dir.path()));
+  // the old file stands while the log is written, and is replaced whole
+  Run(">>log.txt");
+  Run("PF 'more'");
+  EXPECT_EQ("old log\x1a", ReadFileBytes(dir.File("log.txt")));
+  Run(">");
+  const std::string log = ReadFileBytes(dir.File("log.txt"));
+  EXPECT_EQ("old log", log.substr(0, 7));
+  EXPECT_NE(std::string::npos, log.find("more"));
+  EXPECT_EQ(1, CountCtrlZ(log));
+  rmdir(dir.File("folder").c_str());
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 // kept, and the exit command never dropped.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "debuginfo/evaluator/define_slots.h"
 #include "core/keys/input_history.h"
 #include "core/keys/key_reader.h"
 #include "core/keys/line_editor.h"
+#include "core/keys/core_exit.h"
 #include "core/keys/state_file.h"
 #include "core/console/user_break.h"
 #include "core/keys/user_strings.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/key_test_support.h"
 #include "batch/headless_driver.h"
 #include "tests/support/file_open_checks.h"
@@ -427,17 +430,86 @@ TEST(StateFile, TruncatedAndCorruptedFilesNeverBreakTheLoader) {
   EXPECT_EQ(0, chdir(cwd));
 }
 
-TEST(StateFile, AFileThatCannotBeCreatedIsNotWritten) {
+// A state file that cannot be written at exit is told in a box, the old
+// file stays as it was and nothing is left beside it.
+TEST(StateFile, AFileThatCannotBeWrittenIsTold) {
+  struct Case {
+    const char* name;
+    bool directory;  // "KSTDRUVO.DAT" is a directory: no file can take its name
+    rlim_t limit;    // a full disk
+    const char* box;
+  };
+  const Case cases[] = {
+      {"cannot be created", true, RLIM_INFINITY, "KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません"},
+      {"full disk", false, 100, "KESTRAM ERROR: KSTDRUVO.DAT: ディスクがいっぱいです"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    const std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
+    if (c.directory)
+      ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT").c_str(), 0755)) << c.name;
+    else
+      WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.Start("", dir.path())) << c.name;
+    const std::string before = DirectoryNames(dir.path());
+    driver.TypeLine("znew");
+    {
+      FileSizeLimit full(c.limit);
+      driver.Shutdown();
+    }
+    EXPECT_TRUE(driver.Exited()) << c.name;
+    EXPECT_TRUE(StateFileLostAtExit()) << c.name;
+    ASSERT_FALSE(driver.messageBoxes.empty()) << c.name;
+    EXPECT_EQ(c.box, driver.messageBoxes.back()) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.DAT"))) << c.name;
+    }
+    EXPECT_EQ(before, DirectoryNames(dir.path())) << c.name;
+    rmdir(dir.File("KSTDRUVO.DAT").c_str());
+  }
+  // written: nothing is said
   TemporaryDirectory dir;
-  std::string old = StateFile(4, 0, 1, std::string("abc\0", 4), TenUserStrings());
-  WriteFileBytes(dir.File("KSTDRUVO.DAT"), old);
-  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT.tmp").c_str(), 0755));  // the temporary name is taken
   HeadlessDriver driver;
   ASSERT_TRUE(driver.Start("", dir.path()));
   driver.TypeLine("znew");
+  driver.Shutdown();
+  EXPECT_FALSE(StateFileLostAtExit());
+  EXPECT_TRUE(driver.messageBoxes.empty());
+  EXPECT_EQ("KSTDRUVO.DAT Memo.KS", DirectoryNames(dir.path()));
+}
+
+// Another session in the same directory writes its state file through a
+// temporary file of its own: this session's exit never writes into it nor
+// takes it away (earlier versions used one fixed temporary name for all).
+TEST(StateFile, AnotherSessionsTemporaryFileIsNeverTouched) {
+  TemporaryDirectory dir;
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  const std::string others[] = {"KSTDRUVO.DAT.tmp", "KSTDRUVO.DAT." + std::to_string(getppid()) + "-0.kestram-tmp"};
+  for (const std::string& name : others) WriteFileBytes(dir.File(name), "the other session's");
+  driver.TypeLine("zmine");
   Exit(driver);
-  EXPECT_EQ(old, ReadFileBytes(dir.File("KSTDRUVO.DAT")));  // the old file stands
-  rmdir(dir.File("KSTDRUVO.DAT.tmp").c_str());
+  for (const std::string& name : others) EXPECT_EQ("the other session's", ReadFileBytes(dir.File(name))) << name;
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("zmine"));
+}
+
+// What a killed session left is removed at the next start: the temporary
+// files of sessions that no longer run and the fixed temporary name of
+// earlier versions; a running session's file and files of other names stay.
+TEST(StateFile, LeftoversOfKilledSessionsAreRemovedAtStart) {
+  TemporaryDirectory dir;
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string removed[] = {"KSTDRUVO.DAT.tmp", "KSTDRUVO.DAT." + dead + "-0.kestram-tmp",
+                                 "kstdruvo.kpj." + dead + "-1.kestram-tmp", "OUT.S." + dead + "-2.kestram-tmp"};
+  const std::string kept[] = {"KSTDRUVO.DAT." + std::to_string(getppid()) + "-0.kestram-tmp", "OUT.S.part",
+                              "kstdruvo.kpj.backup"};
+  for (const std::string& name : removed) WriteFileBytes(dir.File(name), "left");
+  for (const std::string& name : kept) WriteFileBytes(dir.File(name), "user's");
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  for (const std::string& name : removed) EXPECT_FALSE(FileExists(dir.File(name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ("user's", ReadFileBytes(dir.File(name))) << name;
 }
 
 // "EXIT" asks the front end to close; the frame's destruction then sends

@@ -1,12 +1,14 @@
 // Macro definitions, arguments, nesting, KILL and MLIST through the
 // headless driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/commands/builtin_table.h"
 #include "core/commands/execute_line.h"
 #include "core/macros/macro_runner.h"
 #include "core/macros/macro_store.h"
 #include "core/runtime/string_helpers.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/macro_test_support.h"
 
 namespace {
@@ -145,6 +147,27 @@ TEST_F(MacroDefinitions, MlistToAFileIsReadBackWithACommandFile) {
   EXPECT_EQ("z0", Run("ZETA 0"));
   // An unwritable file.
   EXPECT_EQ("\n ファイルがクリエートできません", Run("MLIST >" + dir.path() + "/no/such/dir/x"));
+}
+
+// A command file that does not fit on the disk is not written: the old
+// file stays whole (no cut file without its closing "}") and nothing else is
+// left beside it.
+TEST_F(MacroDefinitions, MlistToAFullDiskKeepsTheOldFile) {
+  const std::string body = "PF '" + std::string(200, 'x') + "'";
+  Type({"SALL", "{LONG", body.c_str(), "}"});
+  WriteFileBytes(dir.File("mac.cmd"), "old macros");
+  const std::string before = DirectoryNames(dir.path());
+  {
+    FileSizeLimit full(100);
+    EXPECT_EQ("\n ディスクがいっぱいです", Run("MLIST >mac.cmd"));
+  }
+  EXPECT_EQ("old macros", ReadFileBytes(dir.File("mac.cmd")));
+  EXPECT_EQ(before, DirectoryNames(dir.path()));
+  ASSERT_EQ(0, mkdir(dir.File("folder.cmd").c_str(), 0755));
+  EXPECT_EQ("\n ファイルがクリエートできません", Run("MLIST >folder.cmd"));
+  rmdir(dir.File("folder.cmd").c_str());
+  EXPECT_EQ("", Run("MLIST >mac.cmd"));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("mac.cmd")).find("}\r\nlist\r\n"));
 }
 
 TEST_F(MacroDefinitions, TheStoreFillsUpWithTheBufferFullMessage) {

@@ -9,6 +9,8 @@
 
 #include "core/console/user_break.h"
 #include "core/memory/transfer_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/key_test_support.h"
 #include "tests/platform/emulator/elf_image.h"
 #include "tests/support/memory_command_support.h"
 
@@ -19,6 +21,8 @@ using memtest::kMapError;
 constexpr char kChecksum[] = " チェックサム エラー";
 constexpr char kNoEnd[] = " ファイル フォーマットが不正です";
 constexpr char kNoFile[] = " 指定ファイルがありません";
+constexpr char kCannotCreate[] = " ファイルがクリエートできません";
+constexpr char kDiskFull[] = " ディスクがいっぱいです";
 constexpr u32 kRam = 0xFF9000;
 
 class Transfer : public memtest::MemoryCommands {
@@ -187,7 +191,6 @@ TEST_F(Transfer, OperandAndFileErrors) {
       {"WR " + Path("w.s") + ",FF9010,FF9000", kBadFormat},
       {"WR " + Path("w.s") + ",FF9000", kBadFormat},
       {"WR " + Path("w.s") + ",FF9000,FF9010,0 x", kBadFormat},
-      {"WR " + Path("no/such/dir/w.s") + ",FF9000,FF9010", kBadFormat},
   };
   for (const auto& [line, message] : cases) EXPECT_EQ(message, LastRow(line)) << line;
   EXPECT_FALSE(std::filesystem::exists(Path("w.s")));
@@ -212,6 +215,50 @@ TEST_F(Transfer, MemoryFaultsStopTheTransfer) {
   // No partial file is left behind.
   for (const auto& entry : std::filesystem::directory_iterator(directory_))
     EXPECT_FALSE(entry.path().filename().string().starts_with("old.bin.")) << entry.path();
+}
+
+// A file that cannot be created says so, as ">file" does; a write that
+// falls short (a full disk) says the disk is full. Either way an earlier
+// file of the name stays as it was and no temporary file is left behind.
+TEST_F(Transfer, WriteFailuresLeaveTheOldFile) {
+  Load(kRam, Pattern(0x1000));
+  ASSERT_EQ(0, mkdir(Path("OUT.S").c_str(), 0755));
+  WriteFile("plain", "x");
+  WriteFile("old.s", "old");
+  const std::string before = DirectoryNames(directory_);
+  const std::string cannotCreate[] = {"OUT.S", "no/such/dir/w.s", "plain/w.s"};
+  for (const std::string& name : cannotCreate)
+    EXPECT_EQ(kCannotCreate, LastRow("WR " + Path(name) + ",FF9000,FF9FFF")) << name;
+  {
+    FileSizeLimit full(1024);
+    EXPECT_EQ(kDiskFull, LastRow("WR " + Path("old.s") + ",FF9000,FF9FFF"));
+    EXPECT_EQ(kDiskFull, LastRow("WR " + Path("new.bin") + ",FF9000,FF9FFF"));
+  }
+  EXPECT_EQ("old", Contents("old.s"));
+  EXPECT_EQ(before, DirectoryNames(directory_));
+  rmdir(Path("OUT.S").c_str());
+}
+
+// A Japanese name (code page 932 in the core) is written under its UTF-8
+// name, and nothing else stays behind.
+TEST_F(Transfer, JapaneseNamesAreWritten) {
+  Load(kRam, Pattern(16));
+  const std::string before = DirectoryNames(directory_);
+  const std::string name = Path("\x83\x65\x83\x58\x83\x67.S");  // "テスト.S" in code page 932
+  // the screen shows the typed line in UTF-8
+  auto lastRow = [&](const std::string& line) {
+    driver.TypeLine(line);
+    Settle();
+    const std::string out = RowsAfterEcho(Cp932ToUtf8(line));
+    return out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+  };
+  EXPECT_EQ("Complete: 00FF9000-00FF90FF", lastRow("WR " + name + ",FF9000,FF90FF"));
+  const std::string utf8 = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.S";
+  EXPECT_EQ('S', Contents(utf8)[0]);
+  EXPECT_EQ(before.empty() ? utf8 : before + " " + utf8, DirectoryNames(directory_));
+  Load(kRam, std::vector<u8>(0x100, 0xEE));
+  EXPECT_EQ("Complete: 00FF9000-00FF90FF", lastRow("RD " + name));
+  EXPECT_EQ(Pattern(16), Bytes(kRam, 16));
 }
 
 TEST_F(Transfer, FileNamesKeepTheirCase) {

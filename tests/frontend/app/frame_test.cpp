@@ -180,6 +180,18 @@ TEST_F(FrameTest, ExitAsksCancelKeepsRunningOkRewritesTheProjectFile) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/KSTDRUVO.DAT"));  // the core's exit ran
 }
 
+// A state file that cannot be written at exit is told in a box before the
+// program closes ("KSTDRUVO.DAT" is a directory here: no file takes its name).
+TEST_F(FrameTest, AStateFileThatCannotBeWrittenIsToldAtExit) {
+  WriteProject(StandardProject());
+  ASSERT_TRUE(std::filesystem::create_directory(dir + "/KSTDRUVO.DAT"));
+  ASSERT_EQ(Start(), -1);
+  Exit(HostAnswerOk);
+  EXPECT_TRUE(HasBox(boxes, "KESTRAM ERROR", "KSTDRUVO.DAT: ファイルがクリエートできません"));
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/KSTDRUVO.DAT"));
+}
+
 TEST_F(FrameTest, UserLayoutTwoIsSavedBeforeEndAndRestoredWithCtrl2) {
   WriteProject(StandardProject());
   ASSERT_EQ(Start(), -1);

@@ -3,10 +3,7 @@
 // (through a temporary file), a failed save told without losing the
 // edit, the WordStar keys and the find dialog's direction.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,25 +23,9 @@
 #include "frontend/windows/memo_window.h"
 #include "frontend/windows/window_table.h"
 #include "tests/frontend/support/frame_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
-
-// Files of this process cannot grow beyond a few bytes while it lives (a
-// full disk, for root too).
-class DiskFull {
- public:
-  explicit DiskFull(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~DiskFull() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 // "メモ" notes with half-width kana, a full-width digit and a last line
 // without a line break.
@@ -103,7 +84,7 @@ TEST_F(MemoWindow, F3SavesAndAFailedSaveKeepsTheEditAndTellsTheUser) {
   // a full disk: the old file stays as it was, the edit stays in the window
   Memo()->Editor()->setPlainText("a text longer than the room left on the disk");
   Memo()->Editor()->document()->setModified(true);
-  DiskFull full(8);
+  FileSizeLimit full(8);  // a full disk, for root too
   Key(Qt::Key_F3);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.startsWith("Memo.KSを保存できませんでした"));
