@@ -40,6 +40,7 @@ struct DwarfDie {
   bool external, declaration;
   u32 inlineValue;  // DW_AT_inline + 1, 0 absent
   u32 stmtList;
+  u32 ranges;  // DW_AT_ranges: offset in ".debug_ranges", kDwarfAbsent none
   DwarfLocation location;     // DW_AT_location
   bool locationUnusable;      // an operation or form this reader cannot use
   bool hasMemberLocation;
