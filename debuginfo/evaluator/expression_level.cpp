@@ -96,7 +96,8 @@ bool Logical(ValueRecord* v, bool isAnd) {
     SyntaxError();
     return true;
   }
-  const u32 result = isAnd ? (v->value != 0 && right.value != 0) : (v->value != 0 || right.value != 0);
+  const bool a = !WideIsZero(*v), b = !WideIsZero(right);
+  const u32 result = isAnd ? (a && b) : (a || b);
   if (TypedMode()) {
     SetConstant(v, result, IntType);
   } else {
@@ -136,6 +137,11 @@ bool Relational(ValueRecord* v) {
   if (TypedMode()) {
     if (!HasValue(*v) || !HasValue(right)) {
       SyntaxError();
+      return true;
+    }
+    u32 wide = 0;
+    if (CompareWide(*v, right, c, orEqual, &wide)) {
+      SetConstant(v, wide, IntType);
       return true;
     }
     // Compared as C compares them: after the promotions, unsigned when
@@ -182,7 +188,10 @@ bool EqualSign(ValueRecord* v) {
     }
     ValueRecord left = *v;
     TypeId common = 0;
-    if (HasValue(left) && HasValue(right) && PromoteOperands(&left, &right, &common))
+    u32 same = 0;
+    if (HasValue(left) && HasValue(right) && CompareWide(left, right, '=', false, &same))
+      result = (same != 0) == equal ? 1 : 0;
+    else if (HasValue(left) && HasValue(right) && PromoteOperands(&left, &right, &common))
       result = (left.value == right.value) == equal ? 1 : 0;
     SetConstant(v, result, IntType);
   } else {

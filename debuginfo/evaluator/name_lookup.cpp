@@ -26,10 +26,14 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   v->type = r.type;
   v->auxiliary = r.size;
   v->value = 0;
+  v->high = 0;
   v->baseRegister = r.baseRegister;
   if (r.kind == ScopeConstant) {
     v->kind = KindValue | LocNone;  // only its value: read-only
     v->value = r.location;
+    // the record keeps 32 bits: an 8-byte constant is that word extended
+    if (IsWideInteger(r.type) && (ResolveType(r.type) & ~BasicTypeMark) == NibbleLongLong && (r.location & 0x80000000u))
+      v->high = 0xFFFFFFFFu;
   }
 }
 
@@ -101,6 +105,7 @@ bool FindGlobal(ValueRecord* v, const char* name) {
   v->type = s->aux;
   v->auxiliary = 0;
   v->value = 0;
+  v->high = 0;
   v->baseRegister = 0;
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;

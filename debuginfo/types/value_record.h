@@ -27,6 +27,7 @@ struct ValueRecord {
   u32 precedence;    // the minimum precedence of the owning parse level
   u32 value;
   u32 baseRegister;  // frame base register + 1, or a static's base register
+  u32 high;          // an 8-byte integer's upper word beside the value field
 };
 
 inline bool HasValue(const ValueRecord& v) { return (v.kind & KindValue) != 0; }

@@ -1,0 +1,53 @@
+// Values of the published program where they differed from GDB: 8-byte
+// integers as operands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/published_program.h"
+
+namespace {
+
+using published::PublishedProgram;
+
+// fix16_mul(4.0, 1.5) after "int64_t product = (int64_t)inArg0 * inArg1":
+// product is 0x600000000. Every operator gives C's result on the whole
+// 64 bits (as GDB's print does), the other operand converted to long long.
+TEST_P(PublishedProgram, EightByteIntegersAreOperands) {
+  const u32 line = published::SourceLineOf("fix16.c", "uint32_t upper = (product >> 47);");
+  ASSERT_NE(0u, line);
+  Command("G .fix16.c:" + std::to_string(line));
+  const struct {
+    const char* expression;
+    const char* shown;
+  } kCases[] = {
+      {"product", "(longlong ) 25769803776 (0x600000000)"},
+      {"product + 1", "(longlong ) 25769803777 (0x600000001)"},
+      {"product - 1", "(longlong ) 25769803775 (0x5ffffffff)"},
+      {"product >> 16", "(longlong ) 393216 (0x60000)"},
+      {"product << 4", "(longlong ) 412316860416 (0x6000000000)"},
+      {"product >> 47", "(longlong ) 0 (0x0)"},
+      {"product * 2", "(longlong ) 51539607552 (0xc00000000)"},
+      {"product / 3", "(longlong ) 8589934592 (0x200000000)"},
+      {"product % 7", "(longlong ) 3 (0x3)"},
+      {"-product", "(longlong ) -25769803776 (0xfffffffa00000000)"},
+      {"-product / 5", "(longlong ) -5153960755 (0xfffffffecccccccd)"},
+      {"-product >> 33", "(longlong ) -3 (0xfffffffffffffffd)"},
+      {"~product", "(longlong ) -25769803777 (0xfffffff9ffffffff)"},
+      {"product & 0xFFFFFFFF", "(longlong ) 0 (0x0)"},
+      {"product | 5", "(longlong ) 25769803781 (0x600000005)"},
+      {"product ^ product", "(longlong ) 0 (0x0)"},
+      {"product == 0", "(int ) 0 (0x0)"},
+      {"product != 0", "(int ) 1 (0x1)"},
+      {"product > 0x7FFFFFFF", "(int ) 1 (0x1)"},
+      {"-product < 0", "(int ) 1 (0x1)"},
+      {"!product", "(int ) 0 (0x0)"},
+      {"product && 1", "(int ) 1 (0x1)"},
+      {"product ? 1 : 2", "(int ) 1 (0x1)"},
+      {"(int)product", "(int ) 0 (0x0)"},
+      {"(product >> 16) + 1", "(longlong ) 393217 (0x60001)"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
+}
+
+}  // namespace
