@@ -71,7 +71,7 @@ bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
   ValueRecord right{};
   ParseExpressionLevel(&right, s.level);
   if (ErrorWord) return true;
-  if (TypedMode() && (!HasValue(*v) || !HasValue(right))) {
+  if (TypedMode() && (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right))) {
     SyntaxError();
     return true;
   }
@@ -135,7 +135,7 @@ bool Relational(ValueRecord* v) {
   u32 a = v->value, b = right.value;
   bool isUnsigned = true;
   if (TypedMode()) {
-    if (!HasValue(*v) || !HasValue(right)) {
+    if (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
       return true;
     }
@@ -182,7 +182,7 @@ bool EqualSign(ValueRecord* v) {
   if (ErrorWord) return true;
   u32 result = (v->value == right.value) == equal ? 1 : 0;
   if (TypedMode()) {
-    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right)) {
+    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
       return true;
     }

@@ -62,6 +62,9 @@ bool WideIsZero(const ValueRecord& v);
 bool CombineWide(ValueRecord* left, const ValueRecord& right, char op);
 bool CompareWide(const ValueRecord& left, const ValueRecord& right, char op, bool orEqual, u32* result);
 bool NegateOrComplementWide(ValueRecord* v, char op);
+// A float or double that carries its value (a variable read from its
+// pieces): the integer operators do not take it.
+bool IsFloatingValue(const ValueRecord& v);
 
 // Operator routines: called with EvalCursor at the operator; true when the
 // operator was taken (the level goes on), false when it ends the level.

@@ -11,6 +11,7 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -35,6 +36,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
     if (IsWideInteger(r.type) && (ResolveType(r.type) & ~BasicTypeMark) == NibbleLongLong && (r.location & 0x80000000u))
       v->high = 0xFFFFFFFFu;
   }
+  if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {

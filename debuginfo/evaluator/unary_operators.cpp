@@ -14,7 +14,7 @@ void Refuse(ValueRecord*) { SyntaxError(); }
 bool ParseValueOperand(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return false;
-  if (HasValue(*v)) return true;
+  if (HasValue(*v) && !IsFloatingValue(*v)) return true;
   SyntaxError();
   return false;
 }

@@ -109,3 +109,11 @@ bool NegateOrComplementWide(ValueRecord* v, char op) {
   SetWideConstant(v, op == '-' ? 0 - a : op == '~' ? ~a : a, BasicTypeMark | static_cast<u32>(WideNibble(v->type)));
   return true;
 }
+
+bool IsFloatingValue(const ValueRecord& v) {
+  if (!HasValue(v) || v.type == UntypedNumber) return false;
+  const TypeId t = ResolveType(v.type);
+  if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
+  const u32 nibble = t & ~BasicTypeMark;
+  return nibble == NibbleFloat || nibble == NibbleDouble;
+}

@@ -89,10 +89,22 @@ int AddRangesBlock(u32 offset, u32 type) {
   return AddLoaderScope(ScopeBlock, low, type, size, nullptr);
 }
 
+// The variable's record at the place: 0, or 3 when the store is full.
+int AddPlacedVariable(const char* name, u32 type, const DwarfLocation& l) {
+  if (l.kind != DwarfLocationPieces) return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister) != 0 ? 3 : 0;
+  ScopePieceTable table{};
+  table.count = l.pieceCount;
+  for (u32 i = 0; i < l.pieceCount && i < kMaxScopePieces; ++i)
+    table.pieces[i] = ScopePiece{l.pieces[i].kind, l.pieces[i].size, l.pieces[i].value, l.pieces[i].baseRegister};
+  const u32 handle = StoreScopePieces(table);
+  if (handle == 0) return 3;
+  return AddLoaderScope(ScopePieces, handle, type, 0, name) != 0 ? 3 : 0;
+}
+
 // A block for [low, high) with the variable in it at the place.
 int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLocation& l) {
   if (AddLoaderScope(ScopeBlock, low, 0, high - low, nullptr) != 0) return 3;
-  return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister) != 0 ? 3 : 0;
+  return AddPlacedVariable(name, type, l);
 }
 
 // Every entry of the variable's list: a block for its range, the variable
@@ -292,5 +304,5 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
     return 0;
   }
   if (depth <= 1 && FunctionSeen && EndFunctionChain(l.value, type, name) != 0) return 3;
-  return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister);
+  return AddPlacedVariable(name, type, l);
 }

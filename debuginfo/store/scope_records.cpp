@@ -55,7 +55,7 @@ u32 NewRange(u32 start, u32 end) {
   return handle;
 }
 
-bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeConstant; }
+bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopePieces; }
 
 void RecordName(const ScopeRecord* r, char* buffer, u32 size) {
   NameText(r->name, buffer, size);
@@ -182,7 +182,7 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
-      if (r->kind == ScopeConstant) continue;  // no place of its own
+      if (r->kind == ScopeConstant || r->kind == ScopePieces) continue;  // no one place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
         if (r->kind == ScopeRegister && r->location == static_cast<u32>(mode)) return i + 1;
@@ -391,6 +391,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
   switch (r->kind) {
     case ScopeRegister:
     case ScopeConstant:  // a value without a place
+    case ScopePieces:
       return 0;
     case ScopeFrame:
       *value = FrameBase + r->location;
@@ -483,4 +484,17 @@ void WidenCodeRange(u32 low, u32 high, CodeRangeRule rule) {
   }
   if (low < CodeRangeBase) CodeRangeBase = low;
   if (high > CodeRangeSize) CodeRangeSize = high;
+}
+
+bool LoadScopePieces(const ScopeRecord& record, ScopePieceTable* table) {
+  const u8* p = PoolPtr(record.location);
+  if (p == nullptr) return false;
+  std::memcpy(table, p, sizeof *table);
+  return table->count >= 1 && table->count <= kMaxScopePieces;
+}
+
+u32 StoreScopePieces(const ScopePieceTable& table) {
+  const u32 handle = PoolAdd(sizeof table, nullptr);  // a reservation, read back whole
+  if (handle != 0) std::memcpy(PoolPtr(handle), &table, sizeof table);
+  return handle;
 }

@@ -111,6 +111,12 @@ void FetchValue(ValueRecord* v) {
   FetchResultValue = 0;
   ValueIsReference = false;
   const i32 typeClass = ValueClassCode(v);
+  // A floating-point value already read (a variable in pieces) keeps it.
+  if (HasValue(*v) && LocationOf(*v) == LocNone && typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
+      (BasicTypeClass(static_cast<u32>(typeClass)) == ClassFloat || BasicTypeClass(static_cast<u32>(typeClass)) == ClassDouble)) {
+    MemoryFault = savedFault;
+    return;
+  }
   u32 registerValue = 0;
   int isRegister = 0;
   u32 address = ValueAddress(v, &registerValue, &isRegister);

@@ -1,5 +1,5 @@
 // Values of the published program where they differed from GDB: 8-byte
-// integers as operands.
+// integers as operands, a double in pieces in memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +48,24 @@ TEST_P(PublishedProgram, EightByteIntegersAreOperands) {
       {"(product >> 16) + 1", "(longlong ) 393217 (0x60001)"},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
+}
+
+// _ftoa(13.8, prec 3) at "if (diff > 0.5)": diff = tmp - frac =
+// 799.9999999989768 - 799. At -O0 it is in its frame slot; at -O2 GCC keeps
+// it in r6 and r7, then, from the call of __gtdf2 on, in two stack slots
+// that DW_OP_piece names one by one (fbreg -96, then fbreg -100): each
+// place shows the same double.
+TEST_P(PublishedProgram, ADoubleInPiecesInMemoryIsReadFromEachPiece) {
+  const u32 line = published::SourceLineOf("printf.c", "if (diff > 0.5) {");
+  ASSERT_NE(0u, line);
+  Command("G .printf.c:" + std::to_string(line));
+  const std::string diff = "(double ) 9.999999999989768e-001";
+  EXPECT_EQ(diff, Show("diff"));
+  EXPECT_EQ("(double ) 1.380000000000000e+001", Show("value"));
+  if (IsO0()) return;
+  RunTo(Symbol("__ftoa") + 0x1EE);  // after the compare: both words on the stack
+  EXPECT_EQ(diff, Show("diff"));
+  EXPECT_NE(std::string::npos, Show("-diff").find("Ｃの変数が見つかりません")) << "a double is no integer operand";
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace {
 using published::PublishedProgram;
 
 // _vsnprintf's switch cases keep "value" in blocks whose code comes in
-// several pieces (DW_AT_ranges). At 0x1D6A, the format loop's top, none of
-// them is in scope (GDB's "info scope *0x1d6a" has no "value"); at 0x221A
-// the unsigned case's "value" is in r15.
+// several pieces (DW_AT_ranges). At _vsnprintf+0x74, the format loop's
+// top, none of them is in scope (GDB's "info scope" there has no "value";
+// at +0x524 it has the unsigned case's in r15).
 TEST_P(PublishedProgram, ABlockInSeveralPiecesHoldsItsVariables) {
   if (IsO0()) GTEST_SKIP() << "the blocks are whole at -O0";
-  RunTo(0x1D6A);
+  RunTo(Symbol("__vsnprintf") + 0x74);
   EXPECT_NE(std::string::npos, Show("value").find("Ｃの変数が見つかりません")) << Show("value");
   EXPECT_EQ("(uint ) 4294967295 (0xffffffff)", Show("maxlen"));
 }
