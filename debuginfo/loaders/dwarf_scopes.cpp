@@ -56,6 +56,10 @@ bool SymbolStandsAt(u32 address) {
   return position != 0 && SymbolByAddressIndex(position - 1)->address == address;
 }
 
+// Entries of one ".debug_ranges" list taken (GCC writes a few dozen); a
+// longer list is read that far, so that a damaged one costs no more.
+constexpr u32 kRangeEntryLimit = 1024;
+
 // Calls piece(low, high) for each stretch of code of a ".debug_ranges" list
 // (entries relative to the unit's base address) until it returns nonzero;
 // that value, or 0.
@@ -64,7 +68,7 @@ int ForEachRange(u32 offset, Piece piece) {
   const std::vector<u8>& ranges = Dwarf2Sections.ranges;
   DwarfCursor c = MakeDwarfCursor(ranges.data(), static_cast<u32>(ranges.size()), offset);
   u32 base = UnitBase;
-  while (!c.bad) {
+  for (u32 entries = 0; !c.bad && entries < kRangeEntryLimit; ++entries) {
     const u32 begin = ReadDwarfU32(c);
     const u32 end = ReadDwarfU32(c);
     if (c.bad || (begin == 0 && end == 0)) break;
