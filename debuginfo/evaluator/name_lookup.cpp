@@ -113,9 +113,27 @@ bool FindGlobal(ValueRecord* v, const char* name) {
   return true;
 }
 
+// A local that a location list places, in scope at the address the local
+// search looked at but with no entry there: it has no value (and hides a
+// static or global of its name).
+bool FindUnplacedLocal(ValueRecord* v, const char* name) {
+  const u32 type = FindUnplacedName(name, LastInnermostAddress);
+  if (type == 0) return false;
+  v->kind = LocNoValue;
+  v->location = 0;
+  v->type = type;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  v->baseRegister = 0;
+  return true;
+}
+
 bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
-  return FindLocal(v, name, scope) || FindThisMember(v, name, scope) || FindStatic(v, name, scope) ||
-         FindGlobal(v, name);
+  LastInnermostAddress = 0xFFFFFFFFu;  // set again when the local search gets to its scopes
+  if (FindLocal(v, name, scope)) return true;
+  if (ErrorWord == 0 && FindUnplacedLocal(v, name)) return true;
+  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindGlobal(v, name);
 }
 }  // namespace
 

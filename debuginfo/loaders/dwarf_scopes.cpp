@@ -305,6 +305,21 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   if (l.kind == DwarfLocationList) {
     const u32 base = depth > 1 ? Dwarf2ListBase(l.value, UnitBase, FunctionLow, FunctionHigh, SplitUnit) : UnitBase;
     ListVariables.push_back(ListVariable{depth, name, type, l.value, base, owner});
+    if (depth > 1 && name != kSpecialName) {
+      // Over its owner's code the name is in scope even where the list
+      // gives it no place.
+      u32 low = owner.low, high = owner.high;
+      if (owner.ranges != kDwarfAbsent) {
+        low = 0xFFFFFFFFu;
+        high = 0;
+        ForEachRange(owner.ranges, [&](u32 a, u32 b) {
+          if (a < low) low = a;
+          if (b > high) high = b;
+          return 0;
+        });
+      }
+      if (AddUnplacedName(low, high, name, type) != 0) return 3;
+    }
     return 0;
   }
   if (depth <= 1 && FunctionSeen && EndFunctionChain(l.value, type, name) != 0) return 3;

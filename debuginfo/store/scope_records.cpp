@@ -3,6 +3,7 @@
 #include "debuginfo/store/scope_records.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/target/memory_map.h"
 #include "debuginfo/store/global_symbols.h"
@@ -71,7 +72,38 @@ u32 NextInChain(u32 index, const ScopeRecord* r) {
 
 ScopeRecord* ScopeAt(u32 index) { return &ScopePages[index / ScopesPerPage][index % ScopesPerPage]; }
 
+namespace {
+struct UnplacedName {
+  u32 low, high;
+  NameHandle name;
+  u32 type;
+};
+std::vector<UnplacedName> UnplacedNames;
+}  // namespace
+
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type) {
+  if (low >= high || name == nullptr || *name == 0) return 0;
+  const NameHandle handle = StoreName(name);
+  if (handle == 0) return 3;
+  UnplacedNames.push_back(UnplacedName{low, high, handle, type});
+  return 0;
+}
+
+u32 FindUnplacedName(const char* name, u32 address) {
+  u32 type = 0, best = 0xFFFFFFFFu;
+  char text[256];
+  for (const UnplacedName& u : UnplacedNames) {
+    if (address < u.low || address >= u.high || u.high - u.low >= best) continue;
+    NameText(u.name, text, sizeof text);
+    if (std::strcmp(text, name) != 0) continue;
+    best = u.high - u.low;
+    type = u.type;
+  }
+  return type;
+}
+
 void ResetScopeRecords() {
+  std::vector<UnplacedName>().swap(UnplacedNames);
   ScopeCount = 0;
   ScopePageCount = 0;
   LastUnitRecord = 0;
@@ -167,7 +199,10 @@ u32 EnclosingScope(u32 block) {
   return 0;
 }
 
+u32 LastInnermostAddress = 0;
+
 u32 FindInnermostScope(u32 address) {
+  LastInnermostAddress = address;
   if (!InAddressRange(address, CodeRangeBase, CodeRangeSize)) return 0;
   const u32 unit = FindScopeContaining(0, ScopeUnit, address);
   if (unit == 0) return 0;

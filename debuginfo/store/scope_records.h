@@ -118,3 +118,14 @@ int InAddressRange(u32 address, u32 base, u32 size);
 int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
 
 void ResetScopeRecords();
+
+// Variables that a location list places: over their function's, block's or
+// inlined body's code [low, high) they are in scope, and where no entry of
+// the list covers the PC they have no value. FindUnplacedName gives the
+// type of the innermost such variable of that name around the address, 0
+// none.
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type);
+u32 FindUnplacedName(const char* name, u32 address);
+// The address the last local search looked its scopes up at (a caller's
+// return address - 1).
+extern u32 LastInnermostAddress;

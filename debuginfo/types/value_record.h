@@ -17,6 +17,7 @@ enum LocationKind : u8 {
   LocFrame = 4,     // offset from the selected frame's base
   LocRegister = 5,  // register variable
   LocAbsolute = 6,  // object at an absolute address
+  LocNoValue = 7,   // a variable in scope that has no value at this point (GCC -O2)
 };
 
 struct ValueRecord {

@@ -110,6 +110,10 @@ void FetchValue(ValueRecord* v) {
   FetchResultFlag = 0;
   FetchResultValue = 0;
   ValueIsReference = false;
+  if (LocationOf(*v) == LocNoValue) {  // nothing to load
+    MemoryFault = savedFault;
+    return;
+  }
   const i32 typeClass = ValueClassCode(v);
   // A floating-point value already read (a variable in pieces) keeps it.
   if (HasValue(*v) && LocationOf(*v) == LocNone && typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&

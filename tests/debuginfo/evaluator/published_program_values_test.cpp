@@ -1,5 +1,6 @@
 // Values of the published program where they differed from GDB: 8-byte
-// integers as operands, a double in pieces in memory.
+// integers as operands, a double in pieces in memory, callers' variables
+// that have no value at their call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +67,29 @@ TEST_P(PublishedProgram, ADoubleInPiecesInMemoryIsReadFromEachPiece) {
   RunTo(Symbol("__ftoa") + 0x1EE);  // after the compare: both words on the stack
   EXPECT_EQ(diff, Show("diff"));
   EXPECT_NE(std::string::npos, Show("-diff").find("Ｃの変数が見つかりません")) << "a double is no integer operand";
+}
+
+// The third _putchar: main calls printf_ at main+0x21A, which calls
+// _vsnprintf, which calls _out_char at _vsnprintf+0x70. There main's "i"
+// and _vsnprintf's "format" and "flags" have lists without an entry (GDB:
+// <optimized out>): they show "???", neither a number nor "not found";
+// those whose lists cover the call show their values.
+TEST_P(PublishedProgram, ACallersVariableWithoutAPlaceAtTheCallHasNoValue) {
+  if (IsO0()) GTEST_SKIP() << "every variable has its frame slot at -O0";
+  for (int call = 0; call < 3; ++call) RunToFunction("_putchar");
+  const std::string inMain = "," + Hex(Symbol("_main") + 0x21E);
+  const std::string inVsnprintf = "," + Hex(Symbol("__vsnprintf") + 0x74);
+  const struct {
+    std::string expression;
+    const char* shown;
+  } kCases[] = {
+      {"i" + inMain, "(int ) ???"},
+      {"r" + inMain, "(int ) 13 (0xd)"},
+      {"format" + inVsnprintf, "(char *) ???"},
+      {"flags" + inVsnprintf, "(uint ) ???"},
+      {"idx" + inVsnprintf, "(uint ) 3 (0x3)"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
 }
 
 }  // namespace
