@@ -11,6 +11,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_records.h"
@@ -26,7 +27,7 @@
 namespace {
 constexpr u32 kNameSize = 256;
 
-bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeConstant; }
+bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopePieces; }
 
 // The scope record as a located value.
 ValueRecord ValueOfRecord(const ScopeRecord& r) {
@@ -40,6 +41,7 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
     v.kind = KindValue | LocNone;  // only its value: read-only
     v.value = r.location;
   }
+  if (r.kind == ScopePieces && !ReadPiecedValue(r, &v)) v.kind = LocNone;
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);
   return v;
 }

@@ -29,7 +29,7 @@ void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, 
     return;
   }
   const bool difference = op == '-' && HasAddress(*v) && HasAddress(right);
-  if ((!HasValue(right) && !difference) || (difference && assign)) {
+  if ((!HasValue(right) && !difference) || (difference && assign) || IsFloatingValue(*v) || IsFloatingValue(right)) {
     SyntaxError();
     return;
   }

@@ -11,6 +11,7 @@ void SetConstant(ValueRecord* v, u32 value, TypeId type) {
   v->baseRegister = 0;
   v->value = value;
   v->type = type;
+  v->high = 0;
 }
 
 namespace {
@@ -126,6 +127,7 @@ void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op) {
     left->value = ApplyArithmetic(op, left->value, right.value);
     return;
   }
+  if (CombineWide(left, right, op)) return;
   ValueRecord a = *left, b = right;
   TypeId common = 0;
   if (!PromoteOperands(&a, &b, &common)) {

@@ -49,7 +49,7 @@ bool ConditionalOperator(ValueRecord* v) {
     SyntaxError();
     return true;
   }
-  const bool condition = v->value != 0;
+  const bool condition = !WideIsZero(*v);
   const char* thenStart = EvalCursor + 1;
   const char* colon = FindBranchColon(thenStart);
   if (colon == nullptr || static_cast<u32>(colon - thenStart) >= BranchTextSize) {

@@ -71,7 +71,7 @@ bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
   ValueRecord right{};
   ParseExpressionLevel(&right, s.level);
   if (ErrorWord) return true;
-  if (TypedMode() && (!HasValue(*v) || !HasValue(right))) {
+  if (TypedMode() && (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right))) {
     SyntaxError();
     return true;
   }
@@ -96,7 +96,8 @@ bool Logical(ValueRecord* v, bool isAnd) {
     SyntaxError();
     return true;
   }
-  const u32 result = isAnd ? (v->value != 0 && right.value != 0) : (v->value != 0 || right.value != 0);
+  const bool a = !WideIsZero(*v), b = !WideIsZero(right);
+  const u32 result = isAnd ? (a && b) : (a || b);
   if (TypedMode()) {
     SetConstant(v, result, IntType);
   } else {
@@ -134,8 +135,13 @@ bool Relational(ValueRecord* v) {
   u32 a = v->value, b = right.value;
   bool isUnsigned = true;
   if (TypedMode()) {
-    if (!HasValue(*v) || !HasValue(right)) {
+    if (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
+      return true;
+    }
+    u32 wide = 0;
+    if (CompareWide(*v, right, c, orEqual, &wide)) {
+      SetConstant(v, wide, IntType);
       return true;
     }
     // Compared as C compares them: after the promotions, unsigned when
@@ -176,13 +182,16 @@ bool EqualSign(ValueRecord* v) {
   if (ErrorWord) return true;
   u32 result = (v->value == right.value) == equal ? 1 : 0;
   if (TypedMode()) {
-    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right)) {
+    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
       return true;
     }
     ValueRecord left = *v;
     TypeId common = 0;
-    if (HasValue(left) && HasValue(right) && PromoteOperands(&left, &right, &common))
+    u32 same = 0;
+    if (HasValue(left) && HasValue(right) && CompareWide(left, right, '=', false, &same))
+      result = (same != 0) == equal ? 1 : 0;
+    else if (HasValue(left) && HasValue(right) && PromoteOperands(&left, &right, &common))
       result = (left.value == right.value) == equal ? 1 : 0;
     SetConstant(v, result, IntType);
   } else {

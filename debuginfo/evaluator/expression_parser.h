@@ -49,6 +49,23 @@ u32 NarrowToType(TypeId type, u32 value);
 // of 0, shift counts taken AND 31.
 u32 ApplyArithmetic(char op, u32 a, u32 b);
 
+// 8-byte integers (wide_integers.cpp). IsWideInteger: the type is long
+// long or unsigned long long. SetWideConstant: a computed 64-bit value.
+// WideIsZero: the whole value is 0. CombineWide: left op right (the codes
+// of ApplyArithmetic) when either operand is 8 bytes wide (a shift: when
+// its left one is); false, nothing done, otherwise. CompareWide: op '<'
+// or '>' (with orEqual) or '=' (equality) into *result 1 or 0, the same
+// way. NegateOrComplementWide: unary op '-', '~' or '+' of an 8-byte value.
+bool IsWideInteger(TypeId type);
+void SetWideConstant(ValueRecord* v, u64 value, TypeId type);
+bool WideIsZero(const ValueRecord& v);
+bool CombineWide(ValueRecord* left, const ValueRecord& right, char op);
+bool CompareWide(const ValueRecord& left, const ValueRecord& right, char op, bool orEqual, u32* result);
+bool NegateOrComplementWide(ValueRecord* v, char op);
+// A float or double that carries its value (a variable read from its
+// pieces): the integer operators do not take it.
+bool IsFloatingValue(const ValueRecord& v);
+
 // Operator routines: called with EvalCursor at the operator; true when the
 // operator was taken (the level goes on), false when it ends the level.
 bool BinaryOperator(ValueRecord* v, char c);

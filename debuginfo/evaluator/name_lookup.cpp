@@ -11,6 +11,7 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -26,11 +27,16 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   v->type = r.type;
   v->auxiliary = r.size;
   v->value = 0;
+  v->high = 0;
   v->baseRegister = r.baseRegister;
   if (r.kind == ScopeConstant) {
     v->kind = KindValue | LocNone;  // only its value: read-only
     v->value = r.location;
+    // the record keeps 32 bits: an 8-byte constant is that word extended
+    if (IsWideInteger(r.type) && (ResolveType(r.type) & ~BasicTypeMark) == NibbleLongLong && (r.location & 0x80000000u))
+      v->high = 0xFFFFFFFFu;
   }
+  if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
@@ -101,14 +107,33 @@ bool FindGlobal(ValueRecord* v, const char* name) {
   v->type = s->aux;
   v->auxiliary = 0;
   v->value = 0;
+  v->high = 0;
   v->baseRegister = 0;
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;
 }
 
+// A local that a location list places, in scope at the address the local
+// search looked at but with no entry there: it has no value (and hides a
+// static or global of its name).
+bool FindUnplacedLocal(ValueRecord* v, const char* name) {
+  const u32 type = FindUnplacedName(name, LastInnermostAddress);
+  if (type == 0) return false;
+  v->kind = LocNoValue;
+  v->location = 0;
+  v->type = type;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  v->baseRegister = 0;
+  return true;
+}
+
 bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
-  return FindLocal(v, name, scope) || FindThisMember(v, name, scope) || FindStatic(v, name, scope) ||
-         FindGlobal(v, name);
+  LastInnermostAddress = 0xFFFFFFFFu;  // set again when the local search gets to its scopes
+  if (FindLocal(v, name, scope)) return true;
+  if (ErrorWord == 0 && FindUnplacedLocal(v, name)) return true;
+  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindGlobal(v, name);
 }
 }  // namespace
 

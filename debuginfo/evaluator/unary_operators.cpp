@@ -14,7 +14,7 @@ void Refuse(ValueRecord*) { SyntaxError(); }
 bool ParseValueOperand(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return false;
-  if (HasValue(*v)) return true;
+  if (HasValue(*v) && !IsFloatingValue(*v)) return true;
   SyntaxError();
   return false;
 }
@@ -32,7 +32,7 @@ void LogicalNot(ValueRecord* v) {
     SyntaxError();
     return;
   }
-  SetConstant(v, v->value == 0 ? 1 : 0, IntType);
+  SetConstant(v, WideIsZero(*v) ? 1 : 0, IntType);
 }
 
 void AddressOf(ValueRecord* v) {
@@ -89,6 +89,7 @@ void UnaryPlus(ValueRecord* v) {
     return;
   }
   if (!ParseValueOperand(v)) return;
+  if (TypedMode() && NegateOrComplementWide(v, '+')) return;
   PromoteUnary(v);
   v->kind = KindValue;
   v->auxiliary = 0;
@@ -101,6 +102,7 @@ void UnaryMinus(ValueRecord* v) {
     return;
   }
   if (!ParseValueOperand(v)) return;
+  if (TypedMode() && NegateOrComplementWide(v, '-')) return;
   PromoteUnary(v);
   v->value = 0u - v->value;
   v->kind = KindValue;
@@ -130,6 +132,7 @@ void UnaryOperator(ValueRecord* v, char c) { kUnaryRoutines[c - '!'](v); }
 
 void ComplementOperator(ValueRecord* v) {
   if (!ParseValueOperand(v)) return;
+  if (TypedMode() && NegateOrComplementWide(v, '~')) return;
   PromoteUnary(v);
   v->value = ~v->value;
   v->kind = KindValue;

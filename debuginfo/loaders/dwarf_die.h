@@ -14,13 +14,25 @@ enum DwarfLocationKind : i16 {
   DwarfLocationFrame = 4,     // an offset from the frame base or a base register
   DwarfLocationRegister = 5,  // a register
   DwarfLocationList = 6,      // a ".debug_loc" list, chosen by the PC
+  DwarfLocationPieces = 7,    // pieces in several places, memory among them
 };
+
+// One piece of a value in pieces: a static, frame or register place.
+struct DwarfPiece {
+  i16 kind;
+  u16 size;
+  u32 value;
+  u32 baseRegister;
+};
+constexpr u32 kMaxDwarfPieces = 4;
 
 struct DwarfLocation {
   i16 kind;
   u32 value;         // address, offset, register or list offset
   u32 baseRegister;  // frame locations: base register + 1, 0 the frame base; register
                      // locations: the second word's register + 1, 0 the next one
+  u32 pieceCount = 0;  // DwarfLocationPieces: the pieces, first bytes first
+  DwarfPiece pieces[kMaxDwarfPieces] = {};
 };
 
 struct DwarfDie {
@@ -40,6 +52,7 @@ struct DwarfDie {
   bool external, declaration;
   u32 inlineValue;  // DW_AT_inline + 1, 0 absent
   u32 stmtList;
+  u32 ranges;  // DW_AT_ranges: offset in ".debug_ranges", kDwarfAbsent none
   DwarfLocation location;     // DW_AT_location
   bool locationUnusable;      // an operation or form this reader cannot use
   bool hasMemberLocation;

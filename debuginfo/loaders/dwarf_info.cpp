@@ -35,6 +35,7 @@ DwarfDie DefaultDie(u32 offset) {
   d.bitOffset = d.bitSize = d.encoding = kDwarfAbsent;
   d.typeRef = d.originRef = kDwarfAbsent;
   d.stmtList = kDwarfAbsent;
+  d.ranges = kDwarfAbsent;
   return d;
 }
 
@@ -50,6 +51,8 @@ struct OpenEntry {
   std::vector<u8> record;  // struct, union, class, enumeration, function
   u32 memberCount;
   bool openRecord;
+  u32 low, high;  // functions, inlined bodies and blocks: their address range, else [0, 0)
+  u32 ranges;     // or their ".debug_ranges" list, kDwarfAbsent none
 };
 
 struct UnitWalk {
@@ -81,6 +84,14 @@ int CloseEntry(UnitWalk& w) {
   return r;
 }
 
+// The range of the innermost open function, inlined body or block that has
+// one: the code over which its variables exist.
+DwarfRange OwnerRange(const UnitWalk& w) {
+  for (auto it = w.stack.rbegin(); it != w.stack.rend(); ++it)
+    if (it->high > it->low || it->ranges != kDwarfAbsent) return DwarfRange{it->low, it->high, it->ranges};
+  return DwarfRange{0, 0, kDwarfAbsent};
+}
+
 // The entry's effect on the open parent and the store.
 int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
   OpenEntry* parent = w.stack.empty() ? nullptr : &w.stack.back();
@@ -107,9 +118,9 @@ int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
       if (parent && (parentTag == TagSubprogram || parentTag == TagInlinedSubroutine ||
                      parentTag == TagSubroutineType))
         ++parent->parameterCount;
-      return AddDwarfVariable(die, w.stack.size());
+      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w));
     case TagVariable:
-      return AddDwarfVariable(die, w.stack.size());
+      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w));
     case TagCompileUnit:
       return BeginDwarfUnitScopes(die);
     case TagSubprogram:
@@ -137,6 +148,16 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
   e.parameterCount = 0;
   e.memberCount = 0;
   e.openRecord = false;
+  e.low = e.high = 0;
+  e.ranges = kDwarfAbsent;
+  if (die.tag == TagSubprogram || die.tag == TagInlinedSubroutine || die.tag == TagLexicalBlock) {
+    if (die.lowPc != kDwarfAbsent && die.highPc != kDwarfAbsent) {
+      e.low = die.lowPc;
+      e.high = die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
+    } else if (die.lowPc == kDwarfAbsent) {
+      e.ranges = die.ranges;
+    }
+  }
   if (skip) return;
   e.openRecord = BeginDwarfRecord(die, e.record);
 }

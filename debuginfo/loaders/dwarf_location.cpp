@@ -30,9 +30,11 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
   DwarfCursor c = MakeDwarfCursor(expression, length);
   DwarfLocation l{DwarfLocationNone, 0, 0};
   // The pieces before the current one: a value split over two registers
-  // (GCC's 8-byte values, a structure of two words) keeps both.
-  DwarfLocation pieces[2];
-  u32 pieceSizes[2] = {0, 0};
+  // (GCC's 8-byte values, a structure of two words) keeps both; pieces in
+  // memory (a double in two stack slots, or a slot and a register) keep
+  // their places.
+  DwarfLocation pieces[kMaxDwarfPieces];
+  u32 pieceSizes[kMaxDwarfPieces] = {};
   u32 pieceCount = 0;
   while (DwarfBytesLeft(c) > 0) {
     const u8 op = ReadDwarfU8(c);
@@ -68,7 +70,7 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
         case OpFbreg: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
         case OpPiece: {
           const u32 size = ReadUleb128(c);
-          if (pieceCount == 2) return 1;
+          if (pieceCount == kMaxDwarfPieces) return 1;
           pieces[pieceCount] = l;
           pieceSizes[pieceCount++] = size;
           l = DwarfLocation{DwarfLocationNone, 0, 0};
@@ -82,14 +84,25 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
   }
   if (pieceCount == 1 && l.kind == DwarfLocationNone) {
     l = pieces[0];  // one piece names the whole place
-  } else if (pieceCount == 2 && l.kind == DwarfLocationNone) {
-    // Two words in two registers; any other split (a piece optimised out,
-    // memory) has no place this reader can show.
-    if (pieces[0].kind != DwarfLocationRegister || pieces[1].kind != DwarfLocationRegister ||
-        pieceSizes[0] != 4 || pieceSizes[1] != 4)
-      return 1;
+  } else if (pieceCount == 2 && l.kind == DwarfLocationNone && pieces[0].kind == DwarfLocationRegister &&
+             pieces[1].kind == DwarfLocationRegister && pieceSizes[0] == 4 && pieceSizes[1] == 4) {
+    // Two words in two registers.
     l = pieces[0];
     l.baseRegister = pieces[1].value + 1;
+  } else if (pieceCount >= 2 && l.kind == DwarfLocationNone) {
+    // Pieces of at most a word each, 8 bytes in all, each with a place; a
+    // piece optimised out leaves the value without one.
+    u32 total = 0;
+    l = DwarfLocation{DwarfLocationPieces, 0, 0, pieceCount, {}};
+    for (u32 i = 0; i < pieceCount; ++i) {
+      const DwarfLocation& p = pieces[i];
+      if (p.kind != DwarfLocationRegister && p.kind != DwarfLocationFrame && p.kind != DwarfLocationStatic) return 1;
+      if (p.kind == DwarfLocationRegister && p.baseRegister != 0) return 1;
+      if (pieceSizes[i] == 0 || pieceSizes[i] > 4) return 1;
+      total += pieceSizes[i];
+      l.pieces[i] = DwarfPiece{p.kind, static_cast<u16>(pieceSizes[i]), p.value, p.baseRegister};
+    }
+    if (total > 8) return 1;
   } else if (pieceCount != 0) {
     return 1;
   }

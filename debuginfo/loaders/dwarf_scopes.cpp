@@ -42,6 +42,7 @@ struct ListVariable {
   u32 type;
   u32 listOffset;
   u32 unitBase;
+  DwarfRange owner;
 };
 std::vector<ListVariable> ListVariables;
 
@@ -53,6 +54,61 @@ u32 HighPc(const DwarfDie& die) {
 bool SymbolStandsAt(u32 address) {
   const u32 position = FindSymbolByAddress(address);
   return position != 0 && SymbolByAddressIndex(position - 1)->address == address;
+}
+
+// Entries of one ".debug_ranges" list taken (GCC writes a few dozen); a
+// longer list is read that far, so that a damaged one costs no more.
+constexpr u32 kRangeEntryLimit = 1024;
+
+// Calls piece(low, high) for each stretch of code of a ".debug_ranges" list
+// (entries relative to the unit's base address) until it returns nonzero;
+// that value, or 0.
+template <typename Piece>
+int ForEachRange(u32 offset, Piece piece) {
+  const std::vector<u8>& ranges = Dwarf2Sections.ranges;
+  DwarfCursor c = MakeDwarfCursor(ranges.data(), static_cast<u32>(ranges.size()), offset);
+  u32 base = UnitBase;
+  for (u32 entries = 0; !c.bad && entries < kRangeEntryLimit; ++entries) {
+    const u32 begin = ReadDwarfU32(c);
+    const u32 end = ReadDwarfU32(c);
+    if (c.bad || (begin == 0 && end == 0)) break;
+    if (begin == 0xFFFFFFFFu) {
+      base = end;
+      continue;
+    }
+    if (end <= begin) continue;
+    if (const int r = piece(base + begin, base + end)) return r;
+  }
+  return 0;
+}
+
+// A block record for the code that a ".debug_ranges" list gives (an
+// inlined body or a block in several pieces): 0, or 3 when the store is
+// full. A list that gives no code makes no block.
+int AddRangesBlock(u32 offset, u32 type) {
+  u32 low = 0, size = 0;
+  const int r = ForEachRange(offset, [&](u32 begin, u32 end) { return MergeAddressRange(&low, &size, begin, end); });
+  if (r != 0) return 3;
+  if (size == 0) return 0;
+  return AddLoaderScope(ScopeBlock, low, type, size, nullptr);
+}
+
+// The variable's record at the place: 0, or 3 when the store is full.
+int AddPlacedVariable(const char* name, u32 type, const DwarfLocation& l) {
+  if (l.kind != DwarfLocationPieces) return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister) != 0 ? 3 : 0;
+  ScopePieceTable table{};
+  table.count = l.pieceCount;
+  for (u32 i = 0; i < l.pieceCount && i < kMaxScopePieces; ++i)
+    table.pieces[i] = ScopePiece{l.pieces[i].kind, l.pieces[i].size, l.pieces[i].value, l.pieces[i].baseRegister};
+  const u32 handle = StoreScopePieces(table);
+  if (handle == 0) return 3;
+  return AddLoaderScope(ScopePieces, handle, type, 0, name) != 0 ? 3 : 0;
+}
+
+// A block for [low, high) with the variable in it at the place.
+int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLocation& l) {
+  if (AddLoaderScope(ScopeBlock, low, 0, high - low, nullptr) != 0) return 3;
+  return AddPlacedVariable(name, type, l);
 }
 
 // Every entry of the variable's list: a block for its range, the variable
@@ -74,8 +130,23 @@ int AddListRanges(const ListVariable& v) {
     if (expression == nullptr) break;
     DwarfLocation l{};
     if (end <= begin || DecodeDwarf2Location(expression, length, &l) != 0) continue;
-    if (AddLoaderScope(ScopeBlock, base + begin, 0, end - begin, nullptr) != 0) return 3;
-    if (AddLoaderScope(l.kind, l.value, v.type, 0, v.name, l.baseRegister) != 0) return 3;
+    // The list may go on past its owner's code (GCC's lists of an inlined
+    // body's variables do; strict DWARF 2 gives a body or block only its
+    // first stretch): there the name belongs to the code around it.
+    const u32 low = base + begin, high = base + end;
+    int r = 0;
+    if (v.owner.ranges != kDwarfAbsent) {
+      r = ForEachRange(v.owner.ranges, [&](u32 pieceLow, u32 pieceHigh) {
+        const u32 a = low > pieceLow ? low : pieceLow, b = high < pieceHigh ? high : pieceHigh;
+        return a < b ? AddPlacedBlock(v.name, v.type, a, b, l) : 0;
+      });
+    } else if (v.owner.high > v.owner.low) {
+      const u32 a = low > v.owner.low ? low : v.owner.low, b = high < v.owner.high ? high : v.owner.high;
+      if (a < b) r = AddPlacedBlock(v.name, v.type, a, b, l);
+    } else {
+      r = AddPlacedBlock(v.name, v.type, low, high, l);
+    }
+    if (r != 0) return 3;
   }
   return 0;
 }
@@ -134,6 +205,8 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   if (die.name != nullptr) EntryNames[die.offset] = name;
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;
+  // An inlined body in several pieces: its variables live in them alone.
+  if (inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent) return AddRangesBlock(die.ranges, type);
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 low = die.lowPc;
   const u32 high = HighPc(die);
@@ -168,6 +241,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
 }
 
 int AddDwarfBlock(const DwarfDie& die) {
+  if (die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent) return AddRangesBlock(die.ranges, 0);
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 high = HighPc(die);
   return AddLoaderScope(ScopeBlock, die.lowPc, 0, high > die.lowPc ? high - die.lowPc : 0, nullptr);
@@ -188,7 +262,7 @@ int CloseDwarfScopeOwner(u32 depth) {
   return r;
 }
 
-int AddDwarfVariable(const DwarfDie& die, u32 depth) {
+int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) EntryNames[die.offset] = die.name;
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
@@ -230,9 +304,24 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth) {
   }
   if (l.kind == DwarfLocationList) {
     const u32 base = depth > 1 ? Dwarf2ListBase(l.value, UnitBase, FunctionLow, FunctionHigh, SplitUnit) : UnitBase;
-    ListVariables.push_back(ListVariable{depth, name, type, l.value, base});
+    ListVariables.push_back(ListVariable{depth, name, type, l.value, base, owner});
+    if (depth > 1 && name != kSpecialName) {
+      // Over its owner's code the name is in scope even where the list
+      // gives it no place.
+      u32 low = owner.low, high = owner.high;
+      if (owner.ranges != kDwarfAbsent) {
+        low = 0xFFFFFFFFu;
+        high = 0;
+        ForEachRange(owner.ranges, [&](u32 a, u32 b) {
+          if (a < low) low = a;
+          if (b > high) high = b;
+          return 0;
+        });
+      }
+      if (AddUnplacedName(low, high, name, type) != 0) return 3;
+    }
     return 0;
   }
   if (depth <= 1 && FunctionSeen && EndFunctionChain(l.value, type, name) != 0) return 3;
-  return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister);
+  return AddPlacedVariable(name, type, l);
 }

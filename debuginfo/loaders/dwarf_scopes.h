@@ -19,7 +19,15 @@ int AddDwarfBlock(const DwarfDie& die);
 // The children of a function or block at depth ended: its variables whose
 // place depends on the PC get their ranges now. 0 or 3.
 int CloseDwarfScopeOwner(u32 depth);
-// A variable or parameter at nesting depth (1 = unit level); 0 or 3.
-int AddDwarfVariable(const DwarfDie& die, u32 depth);
+// The code of a function, inlined body or block: [low, high), or, when
+// ranges is not kDwarfAbsent, the pieces of that ".debug_ranges" list.
+struct DwarfRange {
+  u32 low, high;
+  u32 ranges;
+};
+// A variable or parameter at nesting depth (1 = unit level), owned by the
+// function, inlined body or block of that code (none at unit level): a
+// location list gives it a place only inside that code. 0 or 3.
+int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner);
 // The name an entry carries or takes from the declaration it refers to.
 const char* DwarfEntryName(const DwarfDie& die);

@@ -18,7 +18,8 @@ int LoadDwarf2InfoSections() {
   const bool ok = FetchLoaderSection(DebugInfoSection, Dwarf2Sections.info) &&
                   FetchLoaderSection(DebugAbbrevSection, Dwarf2Sections.abbrev) &&
                   FetchLoaderSection(DebugLocSection, Dwarf2Sections.loc) &&
-                  FetchLoaderSection(DebugStrSection, Dwarf2Sections.str);
+                  FetchLoaderSection(DebugStrSection, Dwarf2Sections.str) &&
+                  FetchLoaderSection(DebugRangesSection, Dwarf2Sections.ranges);
   return ok ? 0 : 2;
 }
 
@@ -26,6 +27,7 @@ void ReleaseDwarf2InfoSections() {
   std::vector<u8>().swap(Dwarf2Sections.info);
   std::vector<u8>().swap(Dwarf2Sections.abbrev);
   std::vector<u8>().swap(Dwarf2Sections.str);
+  std::vector<u8>().swap(Dwarf2Sections.ranges);
 }
 
 int LoadDwarf2LineSection() { return FetchLoaderSection(LineSection, Dwarf2Sections.line) ? 0 : 2; }

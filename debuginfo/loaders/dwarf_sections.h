@@ -6,7 +6,7 @@
 #include "core/runtime/core_types.h"
 
 struct Dwarf2SectionData {
-  std::vector<u8> info, abbrev, loc, str, line;
+  std::vector<u8> info, abbrev, loc, str, line, ranges;
 };
 extern Dwarf2SectionData Dwarf2Sections;
 

@@ -3,6 +3,7 @@
 #include "debuginfo/store/scope_records.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/target/memory_map.h"
 #include "debuginfo/store/global_symbols.h"
@@ -55,7 +56,7 @@ u32 NewRange(u32 start, u32 end) {
   return handle;
 }
 
-bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeConstant; }
+bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopePieces; }
 
 void RecordName(const ScopeRecord* r, char* buffer, u32 size) {
   NameText(r->name, buffer, size);
@@ -71,7 +72,38 @@ u32 NextInChain(u32 index, const ScopeRecord* r) {
 
 ScopeRecord* ScopeAt(u32 index) { return &ScopePages[index / ScopesPerPage][index % ScopesPerPage]; }
 
+namespace {
+struct UnplacedName {
+  u32 low, high;
+  NameHandle name;
+  u32 type;
+};
+std::vector<UnplacedName> UnplacedNames;
+}  // namespace
+
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type) {
+  if (low >= high || name == nullptr || *name == 0) return 0;
+  const NameHandle handle = StoreName(name);
+  if (handle == 0) return 3;
+  UnplacedNames.push_back(UnplacedName{low, high, handle, type});
+  return 0;
+}
+
+u32 FindUnplacedName(const char* name, u32 address) {
+  u32 type = 0, best = 0xFFFFFFFFu;
+  char text[256];
+  for (const UnplacedName& u : UnplacedNames) {
+    if (address < u.low || address >= u.high || u.high - u.low >= best) continue;
+    NameText(u.name, text, sizeof text);
+    if (std::strcmp(text, name) != 0) continue;
+    best = u.high - u.low;
+    type = u.type;
+  }
+  return type;
+}
+
 void ResetScopeRecords() {
+  std::vector<UnplacedName>().swap(UnplacedNames);
   ScopeCount = 0;
   ScopePageCount = 0;
   LastUnitRecord = 0;
@@ -167,7 +199,10 @@ u32 EnclosingScope(u32 block) {
   return 0;
 }
 
+u32 LastInnermostAddress = 0;
+
 u32 FindInnermostScope(u32 address) {
+  LastInnermostAddress = address;
   if (!InAddressRange(address, CodeRangeBase, CodeRangeSize)) return 0;
   const u32 unit = FindScopeContaining(0, ScopeUnit, address);
   if (unit == 0) return 0;
@@ -182,7 +217,7 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
-      if (r->kind == ScopeConstant) continue;  // no place of its own
+      if (r->kind == ScopeConstant || r->kind == ScopePieces) continue;  // no one place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
         if (r->kind == ScopeRegister && r->location == static_cast<u32>(mode)) return i + 1;
@@ -391,6 +426,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
   switch (r->kind) {
     case ScopeRegister:
     case ScopeConstant:  // a value without a place
+    case ScopePieces:
       return 0;
     case ScopeFrame:
       *value = FrameBase + r->location;
@@ -483,4 +519,17 @@ void WidenCodeRange(u32 low, u32 high, CodeRangeRule rule) {
   }
   if (low < CodeRangeBase) CodeRangeBase = low;
   if (high > CodeRangeSize) CodeRangeSize = high;
+}
+
+bool LoadScopePieces(const ScopeRecord& record, ScopePieceTable* table) {
+  const u8* p = PoolPtr(record.location);
+  if (p == nullptr) return false;
+  std::memcpy(table, p, sizeof *table);
+  return table->count >= 1 && table->count <= kMaxScopePieces;
+}
+
+u32 StoreScopePieces(const ScopePieceTable& table) {
+  const u32 handle = PoolAdd(sizeof table, nullptr);  // a reservation, read back whole
+  if (handle != 0) std::memcpy(PoolPtr(handle), &table, sizeof table);
+  return handle;
 }

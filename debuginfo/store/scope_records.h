@@ -13,6 +13,7 @@ enum ScopeKind : i16 {
   ScopeRegister = 5,
   ScopeParameter = 6,
   ScopeConstant = 7,  // a variable the compiler replaced by its value (location holds it)
+  ScopePieces = 8,    // a variable in pieces (location: the pool handle of its ScopePieceTable)
   ScopeChainEnd = 255,
 };
 
@@ -27,6 +28,25 @@ struct ScopeRecord {
   u32 baseRegister;
 };
 constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
+
+// The places of a variable in pieces, first piece first (the lowest bytes
+// of the value): each a register, a frame or base-register offset or an
+// address, as the scope kinds 5, 4 and 3 give them.
+struct ScopePiece {
+  i16 kind;
+  u16 size;  // bytes, 1 to 4
+  u32 location;
+  u32 baseRegister;
+};
+constexpr u32 kMaxScopePieces = 4;
+struct ScopePieceTable {
+  u32 count;
+  ScopePiece pieces[kMaxScopePieces];
+};
+// The table of a ScopePieces record: false when its handle is bad.
+bool LoadScopePieces(const ScopeRecord& record, ScopePieceTable* table);
+// Stores a table: its pool handle, 0 when the pool is full.
+u32 StoreScopePieces(const ScopePieceTable& table);
 
 extern u32 ScopeCount;
 extern u16 ScopePageCount;
@@ -98,3 +118,14 @@ int InAddressRange(u32 address, u32 base, u32 size);
 int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
 
 void ResetScopeRecords();
+
+// Variables that a location list places: over their function's, block's or
+// inlined body's code [low, high) they are in scope, and where no entry of
+// the list covers the PC they have no value. FindUnplacedName gives the
+// type of the innermost such variable of that name around the address, 0
+// none.
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type);
+u32 FindUnplacedName(const char* name, u32 address);
+// The address the last local search looked its scopes up at (a caller's
+// return address - 1).
+extern u32 LastInnermostAddress;

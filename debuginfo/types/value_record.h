@@ -17,6 +17,7 @@ enum LocationKind : u8 {
   LocFrame = 4,     // offset from the selected frame's base
   LocRegister = 5,  // register variable
   LocAbsolute = 6,  // object at an absolute address
+  LocNoValue = 7,   // a variable in scope that has no value at this point (GCC -O2)
 };
 
 struct ValueRecord {
@@ -27,6 +28,7 @@ struct ValueRecord {
   u32 precedence;    // the minimum precedence of the owning parse level
   u32 value;
   u32 baseRegister;  // frame base register + 1, or a static's base register
+  u32 high;          // an 8-byte integer's upper word beside the value field
 };
 
 inline bool HasValue(const ValueRecord& v) { return (v.kind & KindValue) != 0; }

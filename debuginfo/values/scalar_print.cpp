@@ -39,7 +39,7 @@ void ReadRaw(const ValueRecord& v, u32 typeClass, const ValuePlace& place, u32* 
   *high = 0;
   if (HasValue(v)) {
     *low = v.value;
-    if (size == 8 && isSigned && (v.value & 0x80000000u)) *high = 0xFFFFFFFFu;
+    if (size == 8) *high = v.high;
     return;
   }
   if (place.isRegister) {

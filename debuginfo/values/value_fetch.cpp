@@ -23,11 +23,26 @@ u32 ReadSized(u32 address, u32 size, bool isSigned) {
   }
 }
 
-// A scalar of a basic class: flag 1 and the value, or 0 (void, floating
-// point, 8-byte integers).
-i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegister, u32 registerValue, u32* out) {
+// A scalar of a basic class: flag 1 and the value (an 8-byte integer's
+// upper word in *high), or 0 (void, floating point).
+i16 FetchScalar(const ValueRecord& v, u32 typeClass, u32 address, bool isRegister, u32 registerValue, u32* out,
+                u32* high) {
   u32 size = 4;
   bool isSigned = false;
+  *high = 0;
+  if (typeClass == ClassLongLong || typeClass == ClassULongLong) {
+    if (HasValue(v)) {
+      *out = v.value;
+      *high = v.high;
+    } else if (isRegister) {
+      *out = registerValue;
+      *high = ReadFrameRegister(SecondWordRegister(v));
+    } else {
+      *out = ReadTargetWord(address);
+      *high = ReadTargetWord(address + 4);
+    }
+    return 1;
+  }
   switch (typeClass) {
     case ClassChar: size = 1; isSigned = true; break;
     case ClassUChar: case ClassBool: size = 1; break;
@@ -95,7 +110,17 @@ void FetchValue(ValueRecord* v) {
   FetchResultFlag = 0;
   FetchResultValue = 0;
   ValueIsReference = false;
+  if (LocationOf(*v) == LocNoValue) {  // nothing to load
+    MemoryFault = savedFault;
+    return;
+  }
   const i32 typeClass = ValueClassCode(v);
+  // A floating-point value already read (a variable in pieces) keeps it.
+  if (HasValue(*v) && LocationOf(*v) == LocNone && typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
+      (BasicTypeClass(static_cast<u32>(typeClass)) == ClassFloat || BasicTypeClass(static_cast<u32>(typeClass)) == ClassDouble)) {
+    MemoryFault = savedFault;
+    return;
+  }
   u32 registerValue = 0;
   int isRegister = 0;
   u32 address = ValueAddress(v, &registerValue, &isRegister);
@@ -105,13 +130,13 @@ void FetchValue(ValueRecord* v) {
     v->kind = static_cast<u16>((v->kind & 0xFF00) | LocAbsolute);
     isRegister = 0;
   }
-  u32 fetched = 0;
+  u32 fetched = 0, fetchedHigh = 0;
   if (typeClass == ClassCodeFunction) {
     // a function has no value to load
   } else if (typeClass == ClassCodeEnum) {
     const TypeId base = EnumBaseType;
     const u32 baseClass = (base != 0 && IsBasicType(base) && !(base & BasicPointerBits)) ? BasicTypeClass(base) : static_cast<u32>(ClassInt);
-    FetchResultFlag = FetchScalar(*v, baseClass, address, isRegister, registerValue, &fetched);
+    FetchResultFlag = FetchScalar(*v, baseClass, address, isRegister, registerValue, &fetched, &fetchedHigh);
   } else if (typeClass & 0x60) {
     if (typeClass & 0x80) {
       // An array keeps its address; a structure loads nothing.
@@ -126,12 +151,15 @@ void FetchValue(ValueRecord* v) {
     }
   } else {
     const u32 typeClassNumber = typeClass == 0 ? static_cast<u32>(ClassVoid) : BasicTypeClass(static_cast<u32>(typeClass));
-    FetchResultFlag = FetchScalar(*v, typeClassNumber, address, isRegister, registerValue, &fetched);
+    FetchResultFlag = FetchScalar(*v, typeClassNumber, address, isRegister, registerValue, &fetched, &fetchedHigh);
   }
   FetchResultValue = fetched;
   v->kind &= static_cast<u16>(~(KindValue | KindAddress));
   if (FetchResultFlag == 1) v->kind |= KindValue;
   if (FetchResultFlag == 2) v->kind |= KindAddress;
-  if (FetchResultFlag != 0) v->value = fetched;
+  if (FetchResultFlag != 0) {
+    v->value = fetched;
+    v->high = fetchedHigh;
+  }
   MemoryFault = savedFault;
 }

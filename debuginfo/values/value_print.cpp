@@ -85,6 +85,10 @@ u32 FormatValue(ValueRecord* value, i16 mode) {
     return static_cast<u32>(static_cast<u16>(savedFault));
   }
   if (Nesting >= ValueNestingLimit) return static_cast<u32>(static_cast<u16>(savedFault));
+  if (LocationOf(*value) == LocNoValue) {  // in scope, but no value at this point
+    ValuePutString("???");
+    return static_cast<u32>(static_cast<u16>(savedFault));
+  }
   NestingGuard guard;
   MemoryFault = 0;
   ValueIsReference = false;

@@ -115,7 +115,7 @@ TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
     EXPECT_EQ("3 (0x3)", Value("i")) << elf;
     Command("BC *");
     // After the loop: the values main goes on to store. Where no entry of
-    // its list covers the PC a variable has no place (its old register
+    // its list covers the PC a variable has no value (its old register
     // holds something else by then).
     RunToLine(74);
     EXPECT_EQ("174 (0xae)", Value("sum")) << elf;
@@ -123,7 +123,7 @@ TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
     if (c.iAfterLoop != nullptr) {
       EXPECT_EQ(c.iAfterLoop, Value("i")) << elf;
     } else {
-      EXPECT_NE(std::string::npos, Value("i").find("Ｃの変数が見つかりません")) << elf;
+      EXPECT_EQ("???", Value("i")) << elf;
     }
     // The program's own results agree once it stored them.
     RunToLine(92);

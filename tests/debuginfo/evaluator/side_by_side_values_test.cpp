@@ -97,7 +97,7 @@ TEST_P(SideBySideProgram, AVariableKeptAsItsValueShowsIt) {
 // return address as the scope, the caller's variables are read as they are
 // at its call. At -O2 "r" (the call's result) has its first place, r10, from
 // the return address on: during the call it has none (GDB: optimized out),
-// and the callee's r10 is not it.
+// and the callee's r10 is not it: it shows "???".
 TEST_P(SideBySideProgram, ACallersVariablesAreReadAtItsCall) {
   RunToFunction("call_then_bump");
   RunToFunction("step_total");
@@ -105,8 +105,7 @@ TEST_P(SideBySideProgram, ACallersVariablesAreReadAtItsCall) {
   EXPECT_EQ("(int ) 4 (0x4)", Show("i," + Hex(returnAddress)));
   EXPECT_EQ("(int ) 14 (0xe)", Show("x"));  // the callee's own
   if (!IsO0()) {
-    const std::string r = Show("r," + Hex(returnAddress));
-    EXPECT_EQ(std::string::npos, r.find("(int )")) << r;
+    EXPECT_EQ("(int ) ???", Show("r," + Hex(returnAddress)));  // no value, no number
   }
 }
 
