@@ -30,6 +30,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
+#include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_budget.h"
 #include "debuginfo/loaders/loader_files.h"
@@ -140,6 +141,15 @@ void ReportLoadMessage() {
   }
 }
 
+// Units of a DWARF version the reader does not read were stepped over (the
+// load is complete without them): their count and how to build the program
+// so that they are read, once in the command area.
+void ReportUnreadUnits() {
+  char text[MessageTextSize];
+  FormatText(text, sizeof text, MessageString(kMsgUnreadUnits), static_cast<unsigned long>(DwarfSkippedUnits));
+  ConPutString(text);
+}
+
 // After a load with symbols, whatever its result: the break points go
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
@@ -163,6 +173,7 @@ u8 LoadSuffixFlags() {
 void LoadProgram(const char* path, int) {
   LoadResult = 0;
   LoadMessage = 0;
+  DwarfSkippedUnits = 0;
   int result;
   if (LoadFlags & LoadProgramOnly) {
     if (PluginStateNotice) PluginStateNotice(0x50);
@@ -267,6 +278,7 @@ void LoadCommandCore() {
     ErrorWord = saved;
     LoadMessage = 0;
   }
+  if (!LoadResult && DwarfSkippedUnits != 0) ReportUnreadUnits();
 }
 
 // The synchronous bridge's program load (mode 2).
