@@ -1,7 +1,8 @@
 // A published C library (tests/fixtures/printf) built as a user builds it and
 // linked with the toolchain's own libgcc, whose soft-float and 64-bit
 // division units carry DWARF 5: the load is complete with the program's own
-// source and symbols, and says once how many units it stepped over.
+// source and symbols, says once how many units it stepped over, and a
+// static function whose C name begins with '_' keeps its name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +102,25 @@ TEST_F(StockLibgccProgram, LoadsCompleteWithItsOwnSourceAndSymbols) {
     ASSERT_NE(nullptr, file) << c.elf;
     EXPECT_STRCASEEQ("printf_main.c", file) << c.elf;
   }
+}
+
+// printf.c's "static int _vsnprintf(...)" is known by its C name, as the
+// global "_putchar" is: H and BP find it, the stop in it names it.
+TEST_F(StockLibgccProgram, AStaticFunctionKeepsTheUnderscoreOfItsCName) {
+  const std::string out = Load("printf_v850e_O0.elf");
+  ASSERT_EQ(0u, LoadResult) << out;
+  const u32 vsnprintf = Address("_vsnprintf");
+  ASSERT_NE(0u, vsnprintf);
+  EXPECT_EQ(0u, Address("vsnprintf"));
+  EXPECT_EQ(std::string::npos, Command("H _vsnprintf").find("アドレス指定が誤りです"));
+  Command("BP _vsnprintf");
+  Command("G");
+  ASSERT_TRUE(WaitUntilStopped());
+  EXPECT_EQ(vsnprintf, ProgramCounter);
+  const std::string trace = Command("K");
+  EXPECT_NE(std::string::npos, trace.find("_vsnprintf")) << trace;
+  EXPECT_NE(std::string::npos, Command("X _vsnprintf").find(" _vsnprintf"));
+  EXPECT_NE(std::string::npos, Command("X _putchar").find(" _putchar"));
 }
 
 }  // namespace
