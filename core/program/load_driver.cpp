@@ -41,6 +41,8 @@
 #include "core/watch/local_window_lines.h"
 #include "core/watch/watch_list.h"
 
+char LoadNoticeText[LoadNoticeSize] = {};
+
 namespace {
 // The message of the last load's result, shown once the progress line has
 // its end word (so that the word does not overwrite the message); 0 none.
@@ -147,7 +149,10 @@ void ReportLoadMessage() {
 void ReportUnreadUnits() {
   char text[MessageTextSize];
   FormatText(text, sizeof text, MessageString(kMsgUnreadUnits), static_cast<unsigned long>(DwarfSkippedUnits));
-  ConPutString(text);
+  if (InsideInterpreter)
+    ConPutString(text);
+  else
+    StrCopyBounded(LoadNoticeText, sizeof LoadNoticeText, text[0] == '\n' ? text + 1 : text);
 }
 
 // After a load with symbols, whatever its result: the break points go
@@ -226,6 +231,7 @@ void LoadProgram(const char* path, int) {
 
 void LoadCommandCore() {
   LoadResult = 1;  // until a load succeeds
+  LoadNoticeText[0] = 0;
   if (TargetRunState & 1) {
     ReportError(kMsgTargetRunning);
     return;
