@@ -42,6 +42,7 @@
 #include "core/watch/watch_list.h"
 
 char LoadNoticeText[LoadNoticeSize] = {};
+bool LoadReplacedProgram = false;
 
 namespace {
 // The message of the last load's result, shown once the progress line has
@@ -179,6 +180,7 @@ void LoadProgram(const char* path, int) {
   LoadResult = 0;
   LoadMessage = 0;
   DwarfSkippedUnits = 0;
+  LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
   if (LoadFlags & LoadProgramOnly) {
     if (PluginStateNotice) PluginStateNotice(0x50);
@@ -217,11 +219,12 @@ void LoadProgram(const char* path, int) {
   SortSymbols();
   MainSymbolIndex = FindSymbol("main", 0);
   if (MainSymbolIndex == 0) MainSymbolIndex = FindSymbol("_main", 0);
-  // With source lines the code area shows the source: the PC's line, or
-  // the first file of the program when the PC has none; otherwise the PC.
+  // With source lines the code area shows the PC's source line, else the
+  // program's first file or, in place of another program, the code at the
+  // PC; otherwise the PC.
   CodeViewAddress = ProgramCounter;
   if (SourceStepMode == 2 && ModuleCount != 0) {
-    if (InsideInterpreter) ShowLoadedSource();
+    if (InsideInterpreter) ShowLoadedSource(LoadReplacedProgram);
   } else {
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();

@@ -1,6 +1,7 @@
 // Loading another program from the menu while the demo stands at main: the
 // printf program linked with the toolchain's own libgcc (its DWARF 5 units
-// skipped) loads with its source and says so once in the command window.
+// skipped) loads with its source and says so once in the command window,
+// and the code window shows the code at the new PC with its mark.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,17 @@ TEST_F(AnotherProgramLoad, TheNewProgramLoadsWithItsSourceAndSaysWhatItSkipped) 
   for (const std::string& row : CodeRows()) source = source || row.find("double ratio = 22.0 / 7.0;") != std::string::npos;
   EXPECT_TRUE(source);
   SaveGrab(Frame(), "printf_program_at_main");
+}
+
+TEST_F(AnotherProgramLoad, TheCodeWindowShowsTheCodeAtTheNewPc) {
+  LoadPrintf();
+  // The PC is at the entry, in start-up code without lines: its code with
+  // the PC mark, not a source file from its first line.
+  ASSERT_EQ(0u, ProgramCounter);
+  const int pc = PcRow();
+  ASSERT_GE(pc, 0) << "no PC mark";
+  EXPECT_EQ(0u, CodeRows()[static_cast<size_t>(pc)].find("00000000")) << CodeRows()[static_cast<size_t>(pc)];
+  for (const std::string& row : CodeRows()) EXPECT_EQ(std::string::npos, row.find("0001|")) << row;
 }
 
 }  // namespace
