@@ -123,4 +123,18 @@ TEST_F(StockLibgccProgram, AStaticFunctionKeepsTheUnderscoreOfItsCName) {
   EXPECT_NE(std::string::npos, Command("X _putchar").find(" _putchar"));
 }
 
+// After a load the PC is at the program's entry; the link register still
+// holds what ran before (here an address inside the new program's start-up
+// code, as another program's return into its own start-up code would be):
+// nothing called the entry, so K lists its frame alone.
+TEST_F(StockLibgccProgram, TheEntryHasNoCallerWhateverTheLinkRegisterHolds) {
+  const std::string out = Load("printf_v850e_O0.elf");
+  ASSERT_EQ(0u, LoadResult) << out;
+  ASSERT_EQ(Address("start"), ProgramCounter);
+  RegisterFile.r[31] = ProgramCounter + 0xD2;
+  const std::string trace = Command("K");
+  EXPECT_EQ(std::string::npos, trace.find("start+")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("start")) << trace;
+}
+
 }  // namespace

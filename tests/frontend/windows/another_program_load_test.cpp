@@ -1,7 +1,8 @@
 // Loading another program from the menu while the demo stands at main: the
 // printf program linked with the toolchain's own libgcc (its DWARF 5 units
 // skipped) loads with its source and says so once in the command window,
-// and the code window shows the code at the new PC with its mark.
+// the code window shows the code at the new PC with its mark, and the Back
+// Trace window keeps nothing of the old program's registers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,16 @@ TEST_F(AnotherProgramLoad, TheCodeWindowShowsTheCodeAtTheNewPc) {
   ASSERT_GE(pc, 0) << "no PC mark";
   EXPECT_EQ(0u, CodeRows()[static_cast<size_t>(pc)].find("00000000")) << CodeRows()[static_cast<size_t>(pc)];
   for (const std::string& row : CodeRows()) EXPECT_EQ(std::string::npos, row.find("0001|")) << row;
+}
+
+// The old program's link register (main's return into the demo's start-up
+// code) is no caller of the new program's entry.
+TEST_F(AnotherProgramLoad, TheBackTraceShowsOnlyTheEntrysFrame) {
+  LoadPrintf();
+  ASSERT_NE(0u, RegisterFile.r[31]);
+  TSubWindow* trace = Window(KindBackTrace);
+  EXPECT_EQ(1u, trace->LineCount);
+  EXPECT_EQ(" start()", Line(trace, 0));
 }
 
 }  // namespace
