@@ -123,6 +123,41 @@ TEST_F(StockLibgccProgram, AStaticFunctionKeepsTheUnderscoreOfItsCName) {
   EXPECT_NE(std::string::npos, Command("X _putchar").find(" _putchar"));
 }
 
+// Beside GDB 13.1 on the same program (-O0), stopped at main's printf call
+// and then in _vsnprintf: the same values (64-bit, double and float locals
+// whose arithmetic ran in libgcc) and the same callers.
+TEST_F(StockLibgccProgram, ValuesAndCallersAgreeWithGdb) {
+  const std::string out = Load("printf_v850e_O0.elf");
+  ASSERT_EQ(0u, LoadResult) << out;
+  Command("G .printf_main.c:28");
+  // GDB: kilo = 123456789012, big = 123456789012345, ratio =
+  // 3.1428571428571428, scale = 1.5, line = "4.714 123456789012", n = 18.
+  const struct {
+    const char* expression;
+    const char* shown;
+  } kCases[] = {{"kilo", "123456789012 (0x1cbe991a14)"},
+                {"big", "123456789012345 (0x7048860ddf79)"},
+                {"ratio", "3.142857142857143e+000"},
+                {"scale", "1.500000e+00"},
+                {"line", "\"4.714 123456789012\\0"},
+                {"n", "(int ) 18 (0x12)"}};
+  for (const auto& c : kCases)
+    EXPECT_NE(std::string::npos, Command("? " + std::string(c.expression)).find(c.shown)) << c.expression;
+  // GDB: #0 _vsnprintf (...) at printf.c:580, #1 printf_ at printf.c:867,
+  // #2 main () at printf_main.c:28.
+  Command("G _vsnprintf");
+  ASSERT_EQ(Address("_vsnprintf"), ProgramCounter);
+  const std::string trace = Command("K");
+  const size_t mainAt = trace.find("PRINTF_MAIN.C:  28 : 00000344 main+");
+  const size_t printfAt = trace.find("PRINTF.C    : 867 : 000030C4 printf_+");
+  const size_t innerAt = trace.find("_vsnprintf(");
+  EXPECT_NE(std::string::npos, mainAt) << trace;
+  EXPECT_NE(std::string::npos, printfAt) << trace;
+  EXPECT_NE(std::string::npos, innerAt) << trace;
+  EXPECT_LT(mainAt, printfAt) << trace;
+  EXPECT_LT(printfAt, innerAt) << trace;
+}
+
 // After a load the PC is at the program's entry; the link register still
 // holds what ran before (here an address inside the new program's start-up
 // code, as another program's return into its own start-up code would be):
