@@ -285,10 +285,14 @@ void ShowSourceLineInView(u32 line) {
   if (!ShowSourceFileAt(CurrentSourceFile, line)) AbortWithError(kMsgBadData);
 }
 
-void ShowLoadedSource() {
+void ShowLoadedSource(bool replaced) {
   const u32 pc = CurrentProgramCounter() & ~1u;
   if (ShowPcInSource(pc)) return;
-  if (CurrentSourceFile[0] != 0 && ShowSourceFileAt(CurrentSourceFile, 1)) {
+  // The PC in code without lines (the start-up code, where a load puts it).
+  // A program loaded first opens at its first source file; one loaded in
+  // place of another shows the code at the new PC with its mark (steps
+  // still by source line), not a file that has nothing to do with it.
+  if (!replaced && CurrentSourceFile[0] != 0 && ShowSourceFileAt(CurrentSourceFile, 1)) {
     PushJumpHistory();
     return;
   }

@@ -34,9 +34,10 @@ bool ShowPcInSource(u32 pc);
 bool SourceViewScroll(int rows);
 // The line shown in a code-area row (source mode), 0 none.
 u32 SourceRowLine(int row);
-// After a load with source lines: the PC's line, else the program's first
-// source file from its first line, else the PC's disassembly.
-void ShowLoadedSource();
+// After a load with source lines: the PC's line; else, for the first
+// program, its first source file from its first line, for a program loaded
+// in place of another (replaced) the PC's disassembly; source steps stay on.
+void ShowLoadedSource(bool replaced);
 
 // Shows a line of the source file the view shows.
 void ShowSourceLineInView(u32 line);

@@ -30,6 +30,7 @@
 #include "core/target/emulator_interface.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
+#include "debuginfo/loaders/debug_readers.h"
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_budget.h"
 #include "debuginfo/loaders/loader_files.h"
@@ -39,6 +40,9 @@
 #include "debuginfo/store/source_modules.h"
 #include "core/watch/local_window_lines.h"
 #include "core/watch/watch_list.h"
+
+char LoadNoticeText[LoadNoticeSize] = {};
+bool LoadReplacedProgram = false;
 
 namespace {
 // The message of the last load's result, shown once the progress line has
@@ -140,6 +144,18 @@ void ReportLoadMessage() {
   }
 }
 
+// Units of a DWARF version the reader does not read were stepped over (the
+// load is complete without them): their count and how to build the program
+// so that they are read, once in the command area.
+void ReportUnreadUnits() {
+  char text[MessageTextSize];
+  FormatText(text, sizeof text, MessageString(kMsgUnreadUnits), static_cast<unsigned long>(DwarfSkippedUnits));
+  if (InsideInterpreter)
+    ConPutString(text);
+  else
+    StrCopyBounded(LoadNoticeText, sizeof LoadNoticeText, text[0] == '\n' ? text + 1 : text);
+}
+
 // After a load with symbols, whatever its result: the break points go
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
@@ -163,6 +179,8 @@ u8 LoadSuffixFlags() {
 void LoadProgram(const char* path, int) {
   LoadResult = 0;
   LoadMessage = 0;
+  DwarfSkippedUnits = 0;
+  LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
   if (LoadFlags & LoadProgramOnly) {
     if (PluginStateNotice) PluginStateNotice(0x50);
@@ -201,11 +219,12 @@ void LoadProgram(const char* path, int) {
   SortSymbols();
   MainSymbolIndex = FindSymbol("main", 0);
   if (MainSymbolIndex == 0) MainSymbolIndex = FindSymbol("_main", 0);
-  // With source lines the code area shows the source: the PC's line, or
-  // the first file of the program when the PC has none; otherwise the PC.
+  // With source lines the code area shows the PC's source line, else the
+  // program's first file or, in place of another program, the code at the
+  // PC; otherwise the PC.
   CodeViewAddress = ProgramCounter;
   if (SourceStepMode == 2 && ModuleCount != 0) {
-    if (InsideInterpreter) ShowLoadedSource();
+    if (InsideInterpreter) ShowLoadedSource(LoadReplacedProgram);
   } else {
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();
@@ -215,6 +234,7 @@ void LoadProgram(const char* path, int) {
 
 void LoadCommandCore() {
   LoadResult = 1;  // until a load succeeds
+  LoadNoticeText[0] = 0;
   if (TargetRunState & 1) {
     ReportError(kMsgTargetRunning);
     return;
@@ -267,6 +287,7 @@ void LoadCommandCore() {
     ErrorWord = saved;
     LoadMessage = 0;
   }
+  if (!LoadResult && DwarfSkippedUnits != 0) ReportUnreadUnits();
 }
 
 // The synchronous bridge's program load (mode 2).

@@ -17,3 +17,14 @@ void FinishLoad(int error);
 
 // The program loader's LOAD command body at ParsePointer.
 void RunLoadCommandBody();
+
+// Whether the last load took the place of a program that was loaded (the
+// store held symbols or source modules before it).
+extern bool LoadReplacedProgram;
+
+// What a load outside the core (the front end's menu) has to say in the
+// command area, which only the core's own stack writes to (code page 932;
+// empty for nothing): printed at the core's next request from the front
+// end, which follows every such load.
+constexpr u32 LoadNoticeSize = 256;
+extern char LoadNoticeText[LoadNoticeSize];

@@ -15,6 +15,7 @@ constexpr int kMsgCompareEnd = 30;
 constexpr int kMsgCompareOk = 31;
 constexpr int kMsgCommandError = 34;   // "コマンド エラー"
 constexpr int kMsgStoreFull = 45;      // the debug-information area is full
+constexpr int kMsgUnreadUnits = 46;    // units of a DWARF version the reader does not read were stepped over
 constexpr int kMsgRealtimeCount = 68;
 constexpr int kMsgMapError = 108;      // bus / address / map error
 constexpr int kMsgBreakNumber = 110;

@@ -28,6 +28,7 @@
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/prompt.h"
+#include "core/program/load_driver.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_run_state.h"
@@ -244,16 +245,19 @@ void RunWatchRequest() {
   if (AddWatchFromSharedText() != 0) SetCoreStatus(4, StatusString);  // 725 "ｳｫｯﾁ登録できません"
 }
 
-// 0x8102: the text replaces the command row, then a new prompt follows.
-void RunPrintTextRequest() {
+// The text replaces the command row, then a new prompt follows.
+void PrintOnPromptRow(const char* text) {
   const int row = ConsoleScreenState.cursorRow;
   if (row < AreaSlots[AreaCommand].top || row >= AreaSlots[AreaCommand].bottom) return;
   ClearRowTail(0, row);
   ConsoleGotoXY(0, row);
-  ConPutString(SharedTextBuffer);
+  ConPutString(text);
   ConPutChar('\n');
   PrintPrompt();
 }
+
+// 0x8102: the shared text on the command row.
+void RunPrintTextRequest() { PrintOnPromptRow(SharedTextBuffer); }
 
 void RunSourceViewRequest() {
   if (CodeViewMode != 2) RunKeyHandler(kSlotSourceAtPc);
@@ -346,6 +350,13 @@ const ConsoleRequestRow ConsoleRequestTable[] = {
 void RunConsoleRequest() {
   const u16 code = KeySlots.keyCode;
   KeySlots.keyCode = 0;
+  // A load from the front end's menu ran outside the core, where nothing
+  // reaches the command area: what it had to say comes now, before the
+  // front end's request that follows every such load.
+  if (LoadNoticeText[0] != 0) {
+    PrintOnPromptRow(LoadNoticeText);
+    LoadNoticeText[0] = 0;
+  }
   if (code >= 0x8001 && code <= 0x8008) {
     RunScrollRequest(code);
     return;

@@ -57,10 +57,11 @@ void LoadProgram(const char* text) {
   RunLoadCommandBody();
   // The loader draws the code area only on the core's own stack: here the
   // program is shown as the L command shows it, the PC's source line (or
-  // the program's first source file), else the PC's disassembly.
+  // the program's first source file, or the code at the PC in place of
+  // another program), else the PC's disassembly.
   CodeViewAddress = CurrentProgramCounter();
   if (SourceStepMode == 2 && ModuleCount != 0)
-    ShowLoadedSource();
+    ShowLoadedSource(LoadReplacedProgram);
   else
     ShowPcLocation();
   // Its refresh request is the caller's own next step (the front end's

@@ -5,6 +5,7 @@
 #include "core/stack/frame_walker.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/runtime/startup_options.h"
 #include "core/stack/epilogue_decoder.h"
@@ -51,6 +52,18 @@ bool IsMainFunction(const char* name) {
     if (UpperAscii(static_cast<char>(p[i])) != kMain[i]) return false;
   const u8 next = p[4];
   return next == 0 || next == '+' || next == 0xFE;
+}
+
+// Whether the function starting at the address is the program's entry, where
+// a load puts the PC ("___start", "__start" or "_start"): nothing called it,
+// and the link register holds whatever ran before (another program's
+// address after a load), so it has no caller.
+bool IsProgramEntry(u32 start) {
+  for (const char* name : {"___start", "__start", "_start"}) {
+    u32 address = 0;
+    if (LookupCSymbolAddress(name, &address)) return address == start;
+  }
+  return false;
 }
 
 // Whether an address can be a return address into the program: even, and
@@ -205,7 +218,7 @@ int WalkFrame(int mode) {
     WalkRegAddrs[r] = slot;
     WalkRegs[r] = value;
   }
-  if (IsMainFunction(name)) WalkStop = 1;
+  if (IsMainFunction(name) || IsProgramEntry(start)) WalkStop = 1;
   // A frame whose caller cannot be one of the program's (before the
   // program ran the registers hold anything) ends the walk.
   if (!PlausibleCallerStack(WalkSP, entrySp)) WalkStop = 1;

@@ -56,6 +56,13 @@ void ReadAllRegisters() {
   for (u32 n = 0; n <= SysECR; ++n) RegisterFile.system[n] = block[ZYN_REG_EIPC + n];
   RegisterFile.system[SysPSW] = block[ZYN_REG_PSW];
   RegisterFile.system[SysExtra] = block[ZYN_REG_EXTRA];
+  // CTPC to DIR are not in the register block: each is read on its own (a
+  // register the emulator does not give reads 0).
+  for (u32 n = SysCTPC; n <= SysDIR; ++n) {
+    u32 value = 0;
+    if (EmuGetRegister(static_cast<u32>(ZYN_REG_SYSTEM) + n, &value) != 0) value = 0;
+    RegisterFile.system[n] = value;
+  }
 }
 
 void ReadPC() {

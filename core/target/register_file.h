@@ -34,7 +34,8 @@ const char* SystemRegisterNameOf(u32 number);
 // Whether system register n exists for CpuFeatureFlags.
 bool IsSystemRegisterPresent(u32 number);
 
-// ZynReadAllReg into LastReadRegisters and RegisterFile.
+// ZynReadAllReg into LastReadRegisters and RegisterFile; CTPC to DIR
+// (system registers 16 to 21) by ZynGetReg one by one.
 void ReadAllRegisters();
 // The PC alone (also into LastReadRegisters[32]).
 void ReadPC();

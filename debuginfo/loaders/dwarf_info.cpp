@@ -17,6 +17,7 @@
 #include "debuginfo/store/type_table.h"
 
 i16 DwarfError = 0;
+u32 DwarfSkippedUnits = 0;
 
 namespace {
 enum : u32 {
@@ -61,6 +62,16 @@ struct UnitWalk {
   std::vector<OpenEntry> stack;
   u32 skipDepth;  // 0 none, else the depth whose end ends the skip
 };
+
+// A DWARF 5 unit header behind its version: unit type (compile, type,
+// partial, skeleton, split compile or split type unit) and address size.
+// True when it is sound: the unit can be stepped over by its length.
+bool SoundUnreadUnit(u16 version, DwarfCursor& c) {
+  if (version != 5) return false;
+  const u8 unitType = ReadDwarfU8(c);
+  const u8 addressSize = ReadDwarfU8(c);
+  return !c.bad && unitType >= 1 && unitType <= 6 && addressSize == 4;
+}
 
 void SetError(int e) {
   if (e > DwarfError) DwarfError = static_cast<i16>(e);
@@ -235,6 +246,17 @@ int ReadDwarf2InfoSections() {
     }
     const u32 unitEnd = c.pos + unitLength;
     const u16 version = ReadDwarfU16(c);
+    if (version > 4) {
+      // A later version this reader does not read: stepped over when its
+      // header is sound, the units around it are read as usual.
+      if (!SoundUnreadUnit(version, c)) {
+        SetError(2);
+        break;
+      }
+      ++DwarfSkippedUnits;
+      c.pos = unitEnd;
+      continue;
+    }
     const u32 abbrevOffset = ReadDwarfU32(c);
     const u8 addressSize = ReadDwarfU8(c);
     if (version < 2 || version > 4 || addressSize != 4) {

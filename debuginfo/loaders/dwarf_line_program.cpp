@@ -1,4 +1,4 @@
-// The DWARF 2 and 3 line-number state machine: header, file table, standard,
+// The DWARF 2 to 4 line-number state machine: header, file table, standard,
 // extended and special opcodes, bounded by the unit and the section.
 #include "debuginfo/loaders/dwarf_line_program.h"
 
@@ -163,12 +163,24 @@ LineProgramResult RunOpcodes(DwarfCursor& c, ProgramState& s, u32 programEnd, u8
 
 LineProgramResult RunProgramBody(DwarfCursor& c, ProgramState& s, u32 unitEnd) {
   const u16 version = ReadDwarfU16(c);
+  if (!c.bad && version == 5) {
+    // DWARF 5: address and segment selector sizes come before the header
+    // length; a sound header is stepped over by the unit's length.
+    const u8 addressSize = ReadDwarfU8(c);
+    const u8 selectorSize = ReadDwarfU8(c);
+    const u32 headerLength = ReadDwarfU32(c);
+    if (c.bad || addressSize != 4 || selectorSize != 0 || headerLength > unitEnd - c.pos) return LineProgramBadFormat;
+    return LineProgramUnread;
+  }
   const u32 headerLength = ReadDwarfU32(c);
-  if (c.bad || version < 2 || version > 3) return LineProgramBadFormat;
+  if (c.bad || version < 2 || version > 4) return LineProgramBadFormat;
   if (headerLength > unitEnd - c.pos) return LineProgramBadFormat;
   const u32 programStart = c.pos + headerLength;
   DwarfCursor h = MakeDwarfCursor(c.base, programStart, c.pos);
   const u8 minLength = ReadDwarfU8(h);
+  // DWARF 4: maximum_operations_per_instruction, 1 on a machine without
+  // VLIW bundles such as the V850.
+  if (version >= 4 && ReadDwarfU8(h) != 1) return LineProgramBadFormat;
   ReadDwarfU8(h);  // default_is_stmt
   const i8 lineBase = static_cast<i8>(ReadDwarfU8(h));
   const u8 lineRange = ReadDwarfU8(h);

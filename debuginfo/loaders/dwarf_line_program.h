@@ -8,9 +8,12 @@
 constexpr u32 kMaxLineProgramFiles = 1024;
 constexpr u32 kMaxLineProgramDirectories = 256;
 
-// Outcome of one program: 0 read, 2 bad format (its own rows stop there),
-// 3 the sink is full (line reading stops).
-enum LineProgramResult : int { LineProgramOk = 0, LineProgramBadFormat = 2, LineProgramFull = 3 };
+// Outcome of one program: 0 read, 1 a sound program of a later version
+// (DWARF 5) that this reader does not read, stepped over without rows, 2 bad
+// format (its own rows stop there), 3 the sink is full (line reading stops).
+enum LineProgramResult : int {
+  LineProgramOk = 0, LineProgramUnread = 1, LineProgramBadFormat = 2, LineProgramFull = 3
+};
 
 // Where the rows go. A row whose file differs from the previous row's
 // closes the previous file (endFile) and opens its own (beginFile); the end

@@ -69,7 +69,7 @@ void ReadDwarf2LineSection() {
       DwarfError = 3;
       return;
     }
-    if (r == LineProgramBadFormat) DwarfError = 2;
+    if (r == LineProgramBadFormat) DwarfError = 2;  // a later version's program (LineProgramUnread) is no error
     if (next <= offset) break;
     offset = next;
   }

@@ -201,7 +201,11 @@ int EndDwarfUnitScopes() {
 }
 
 int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
-  const char* name = StripLeadingUnderscore(DwarfEntryName(die));
+  // GCC's names under "-XC" are the C names (the '_' the compiler puts
+  // before them is in the ELF symbols only): a C name that begins with '_'
+  // keeps it, a static function's as a global one's.
+  const char* name = DwarfEntryName(die);
+  if (ObjectKind != 1) name = StripLeadingUnderscore(name);
   if (die.name != nullptr) EntryNames[die.offset] = name;
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;

@@ -96,6 +96,27 @@ TEST(HeadlessBatch, WritesThatFailEndWithStatusFour) {
   rmdir(dir.File("KSTDRUVO.DAT").c_str());
 }
 
+// A program linked with the toolchain's own libgcc (tests/fixtures/printf:
+// soft-float and 64-bit division, whose units are DWARF 5), loaded as a user
+// loads it: the load is complete, says once what it skipped, and the
+// program's own source is there (UX lists main's source lines).
+TEST(HeadlessBatch, AProgramLinkedWithTheStockLibgccLoadsWithItsSource) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+  const std::string fixtures = KESTRAM_SOURCE_DIR "/tests/fixtures/printf/";
+  for (const char* name : {"printf.c", "printf.h", "printf_main.c", "printf_v850e_O0.elf"})
+    WriteFileBytes(dir.File(name), ReadFileBytes(fixtures + name));
+  Result r = RunHeadless(dir, "L printf_v850e_O0.elf\nUX main\n", "-XC --time-limit=20");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("Load printf_v850e_O0.elf\nComplete\n")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("フォーマットが不正")) << r.out;
+  const size_t told = r.out.find("読めない版のDWARFユニットを");
+  EXPECT_NE(std::string::npos, told) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("読めない版のDWARFユニットを", told + 1)) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("double ratio = 22.0 / 7.0;")) << r.out;
+}
+
 TEST(HeadlessBatch, InitMcrRunsBeforeTheFirstLine) {
   TemporaryDirectory dir;
   WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);

@@ -192,6 +192,27 @@ TEST_F(Registers, V850eSystemRegistersAreShownButNeverSilentlyKept) {
   EXPECT_EQ(0u, RegisterFile.system[SysCTPC]);
 }
 
+// CTPC to DIR are not in the emulator's register block: after the program
+// set them (as a start-up sets CTBP with "ldsr r6, ctbp"), the stop's read,
+// STAT and the Register window show the values the program left there.
+TEST_F(Registers, V850eSystemRegistersShowWhatTheProgramSetThem) {
+  CpuFeatureFlags = 0xC0;
+  // movea 0x240, r0, r6; ldsr r6, ctbp; ldsr r6, ctpc; halt
+  const u16 code[] = {0x3620, 0x0240, 0xA7E6, 0x0020, 0x87E6, 0x0020, 0x07E0, 0x0120};
+  for (u32 i = 0; i < 8; ++i) WriteTargetHalf(0x100 + 2 * i, code[i]);
+  for (int step = 0; step < 3; ++step) Command("T");
+  ASSERT_EQ(0x10Cu, ProgramCounter);
+  EXPECT_EQ(0x240u, RegisterFile.system[SysCTBP]);
+  EXPECT_EQ(0x240u, RegisterFile.system[SysCTPC]);
+  const std::string list = Command("STAT");
+  EXPECT_NE(std::string::npos, list.find(" CTBP(20)    = 00000240")) << list;
+  EXPECT_NE(std::string::npos, list.find(" CTPC(16)    = 00000240")) << list;
+  RegisterViewFlags = RegViewSystem;
+  char line[200];
+  FormatRegisterLine(line, sizeof line, 44);
+  EXPECT_STREQ(" CTBP(20)  00000240", line);
+}
+
 TEST_F(Registers, FloatingPointView) {
   RegisterFile.r[1] = 0x3FC00000;  // 1.5
   RegisterFile.r[3] = 0;

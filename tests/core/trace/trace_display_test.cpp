@@ -332,4 +332,20 @@ TEST_F(TraceDisplay, FrameNumbersConvertToDisplayIndexes) {
   EXPECT_EQ(6, TraceView.currentIndex);
   for (i32 n : {0, 3, 5}) EXPECT_EQ(n, ConvertTraceFrameNumber(n));
 }
+// Every plain go samples anew: TD shows the latest such run's frames, not
+// the first run's. A go to a stop address (like come and the steps) runs
+// without sampling, so the trace keeps the last sampled run.
+TEST_F(TraceDisplay, TheTraceHoldsTheLatestSampledRun) {
+  RunCountingLoop(3);
+  EXPECT_EQ(" Sampled Frame  = 0 to 12\n*Q\n>", Session({"TD", "Q"}));
+  RunCountingLoop(6);
+  EXPECT_EQ(" Sampled Frame  = 0 to 24\n*Q\n>", Session({"TD", "Q"}));
+  RunCountingLoop(2);
+  EXPECT_EQ(" Sampled Frame  = 0 to 8\n*Q\n>", Session({"TD", "Q"}));
+  RegisterFile.r[11] = 5;
+  Command("G =FF8000 FF800E");
+  ASSERT_EQ(B + 0x0E, ProgramCounter);
+  EXPECT_EQ(" Sampled Frame  = 0 to 8\n*Q\n>", Session({"TD", "Q"}));
+}
+
 }  // namespace

@@ -428,4 +428,88 @@ TEST_F(DwarfInfo, EntriesTheReaderCannotReadAreFormatErrors) {
     }
   }
 }
+
+// A unit of a later version (DWARF 5, as GCC 12 writes by default and as
+// libgcc's units come) is stepped over by its length when its header is
+// sound, and counted; the units around it are read. A later unit whose
+// header is broken (unknown unit type, 8-byte addresses, a length past the
+// section) stays a format error.
+TEST_F(DwarfInfo, ASoundUnitOfALaterVersionIsSteppedOverAndCounted) {
+  // 1: compile_unit with children and a name; 2: variable with name, type
+  // ref4, location block1, external flag; 3: base_type int.
+  const std::vector<u8> abbrev = {1, 0x11, 1, 0x03, 0x08, 0, 0, 2, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x02, 0x0A,
+                                  0x3F, 0x0C, 0, 0, 3, 0x24, 0, 0x3E, 0x0B, 0x0B, 0x0B, 0, 0, 0};
+  auto version2 = [](char name) {
+    const std::vector<u8> e = {1, 'u', '.', 'c', 0, 3, 5, 4, 2, static_cast<u8>(name), 0, 16, 0, 0, 0,
+                               5, 0x03, 0x00, 0x80, 0xFF, 0x00, 1, 0};
+    const u32 length = 7 + static_cast<u32>(e.size());
+    std::vector<u8> u = {static_cast<u8>(length), 0, 0, 0, 2, 0, 0, 0, 0, 0, 4};
+    u.insert(u.end(), e.begin(), e.end());
+    return u;
+  };
+  // A DWARF 5 unit: length, version, unit type, address size, abbreviation
+  // offset, then entries this reader could not read.
+  auto version5 = [](u8 unitType, u8 addressSize, u32 length) {
+    std::vector<u8> u = {static_cast<u8>(length), static_cast<u8>(length >> 8), static_cast<u8>(length >> 16),
+                         static_cast<u8>(length >> 24), 5, 0, unitType, addressSize, 0, 0, 0, 0};
+    u.insert(u.end(), {0x7F, 0x7F, 0x1F, 0x99, 0x00, 0x42, 0x13, 0x37});
+    return u;
+  };
+  auto join = [](std::initializer_list<std::vector<u8>> parts) {
+    std::vector<u8> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<u8> info;
+    int result;
+    u32 skipped;
+    bool secondRead;  // the unit behind the later one gave its variable
+  };
+  const Case cases[] = {
+      {"a compile unit of version 5 between two of version 2",
+       join({version2('a'), version5(1, 4, 16), version2('b')}), 0, 1, true},
+      {"two partial units of version 5 first", join({version5(3, 4, 16), version5(1, 4, 16), version2('b')}), 0, 2,
+       true},
+      {"version 5 with unit type 0", join({version2('a'), version5(0, 4, 16), version2('b')}), 2, 0, false},
+      {"version 5 with 8-byte addresses", join({version2('a'), version5(1, 8, 16), version2('b')}), 2, 0, false},
+      {"version 5 longer than the section", join({version2('a'), version5(1, 4, 0x1000)}), 2, 0, false},
+      {"version 6", join({version2('a'), [&] { auto u = version5(1, 4, 16); u[4] = 6; return u; }(), version2('b')}),
+       2, 0, false},
+  };
+  for (const Case& c : cases) {
+    ResetDebugInfoStore();
+    DwarfSkippedUnits = 0;
+    Dwarf2SectionData s;
+    s.abbrev = abbrev;
+    s.info = c.info;
+    EXPECT_EQ(c.result, Read(s)) << c.name;
+    EXPECT_EQ(c.skipped, DwarfSkippedUnits) << c.name;
+    u32 at = 0;
+    EXPECT_EQ(c.secondRead, LookupSymbolAddress("b", &at) != 0) << c.name;
+  }
+  DwarfSkippedUnits = 0;
+}
+
+// A program linked with the toolchain's own libgcc (soft-float and 64-bit
+// division, whose units are DWARF 5): its own units are read whole beside
+// the skipped ones.
+TEST_F(DwarfInfo, AProgramLinkedWithTheStockLibgccReadsItsOwnUnits) {
+  DwarfSkippedUnits = 0;
+  const std::string elf = FixturePath("printf/printf_v850e_O0.elf");
+  const std::vector<u8> info = ReadElfSection(elf, ".debug_info");
+  // The units of version 5 in the section, counted from their headers.
+  u32 later = 0;
+  for (size_t at = 0; at + 6 <= info.size();) {
+    const u32 length = info[at] | info[at + 1] << 8 | info[at + 2] << 16 | static_cast<u32>(info[at + 3]) << 24;
+    if ((info[at + 4] | info[at + 5] << 8) == 5) ++later;
+    at += 4 + length;
+  }
+  ASSERT_GT(later, 0u);
+  EXPECT_EQ(0, Read(SectionsOf("printf/printf_v850e_O0.elf")));
+  EXPECT_EQ(later, DwarfSkippedUnits);
+  EXPECT_NE(nullptr, Variable("used"));
+  DwarfSkippedUnits = 0;
+}
 }  // namespace

@@ -120,6 +120,7 @@ TEST(LineProgram, LongFilesKeepLineNumbersAbove32767) {
 struct ProgramSpec {
   u16 version = 2;
   u8 minLength = 2;
+  u8 maxOperations = 1;  // DWARF 4 only
   i8 lineBase = -5;
   u8 lineRange = 14;
   u8 opcodeBase = 13;
@@ -132,6 +133,7 @@ struct ProgramSpec {
 std::vector<u8> BuildProgram(const ProgramSpec& p) {
   std::vector<u8> header;
   header.push_back(p.minLength);
+  if (p.version >= 4) header.push_back(p.maxOperations);
   header.push_back(1);
   header.push_back(static_cast<u8>(p.lineBase));
   header.push_back(p.lineRange);
@@ -181,6 +183,52 @@ TEST(LineProgram, OpcodesScaleAddressesAndSkipUnknownStandardOpcodes) {
   EXPECT_EQ(capture.rows, expected);
 }
 
+// GCC's -gdwarf-4 writes version 4 (one more header field, the operations
+// per instruction): its rows are read. Version 5 (GCC 12's default, libgcc's
+// units) is stepped over by its length without rows or error when its
+// header is sound, and the next program is read.
+TEST(LineProgram, Version4IsReadAndASoundVersion5IsSteppedOver) {
+  ProgramSpec v4;
+  v4.version = 4;
+  v4.opcodes = Cat({SetAddress(0x100), {2, 3, 1}, {34}, kEndSequence});
+  ProgramSpec next;
+  next.files = {"next.c"};
+  next.opcodes = Cat({SetAddress(0x200), {1}, kEndSequence});
+  // A version 5 header: address size, selector size, header length, then
+  // a header this reader does not read.
+  auto version5 = [](u8 addressSize, u32 headerLength) {
+    const std::vector<u8> rest = {2, 1, 1, 0xFB, 0x0E, 0x0D, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 0x1F, 1};
+    const u32 unitLength = 2 + 2 + 4 + static_cast<u32>(rest.size());
+    std::vector<u8> out = {static_cast<u8>(unitLength), 0, 0, 0, 5, 0, addressSize, 0};
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(headerLength >> (8 * i)));
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<u8> first;
+    LineProgramResult result;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"version 4", BuildProgram(v4), LineProgramOk, {{"a.c", 1, 0x106}, {"a.c", 3, 0x108}, {"next.c", 1, 0x200}}},
+      {"version 5", version5(4, 10), LineProgramUnread, {{"next.c", 1, 0x200}}},
+      {"version 5 with 8-byte addresses", version5(8, 10), LineProgramBadFormat, {{"next.c", 1, 0x200}}},
+      {"version 5 with a header past its unit", version5(4, 100), LineProgramBadFormat, {{"next.c", 1, 0x200}}},
+  };
+  for (const Case& k : cases) {
+    std::vector<u8> section = k.first;
+    const std::vector<u8> second = BuildProgram(next);
+    section.insert(section.end(), second.begin(), second.end());
+    Capture capture;
+    const auto results = RunAll(section, &capture);
+    ASSERT_EQ(results.size(), 2u) << k.what;
+    EXPECT_EQ(results[0], k.result) << k.what;
+    EXPECT_EQ(results[1], LineProgramOk) << k.what;
+    EXPECT_EQ(capture.rows, k.rows) << k.what;
+  }
+}
+
 TEST(LineProgram, AMalformedProgramLosesOnlyItsOwnRows) {
   ProgramSpec good;
   good.files = {"next.c"};
@@ -193,9 +241,16 @@ TEST(LineProgram, AMalformedProgramLosesOnlyItsOwnRows) {
   std::vector<Case> cases;
   {
     ProgramSpec p;
-    p.version = 4;
+    p.version = 6;
     p.opcodes = Cat({SetAddress(0x100), {1}});
-    cases.push_back({"version 4", p, 0});
+    cases.push_back({"version 6", p, 0});
+  }
+  {
+    ProgramSpec p;
+    p.version = 4;
+    p.maxOperations = 4;
+    p.opcodes = Cat({SetAddress(0x100), {1}});
+    cases.push_back({"version 4 with 4 operations per instruction", p, 0});
   }
   {
     ProgramSpec p;
