@@ -254,7 +254,7 @@ void ParseOneOption() {
 }  // namespace
 
 void ResetStartupOptions() {
-  DebugAreaScale = 65536;
+  DebugAreaScale = DefaultDebugAreaScale;
   MacroStoreSize = 2048;
   StrCopyBounded(DefaultSourceExtension, sizeof DefaultSourceExtension, ".C");
   TabWidth = 8;

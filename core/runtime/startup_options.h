@@ -33,6 +33,12 @@ extern i16 VezoKeyBinding;
 
 // Bounds of the sizes "-B"/"-G" accept (the numbers before scaling by 64).
 constexpr u32 DebugAreaOptionLimit = 1000000;
+// The debug-information budget without "-B" (before the division by 64,000
+// at start-up): room for a program of some 20 MB of debug information. The
+// store's blocks are mapped as they are needed and their pages touched as
+// they are used, so the room costs nothing until a program fills it.
+constexpr u32 DefaultStoreBudget = 100;
+constexpr u32 DefaultDebugAreaScale = DefaultStoreBudget * 64000;
 constexpr u32 MacroStoreOptionLimit = 16384;
 
 // Restores the values the options have at load.

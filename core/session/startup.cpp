@@ -86,7 +86,7 @@ void RunStartup() {
   ParsePointer = SharedFileBuffer;
 
   MacroStoreSize = 2048;
-  DebugAreaScale = 65536;
+  DebugAreaScale = DefaultDebugAreaScale;
   ObjectKind = 16;
   ExecOptionBits = 0x40;
   EmulatorInterfaceNumber = 0;

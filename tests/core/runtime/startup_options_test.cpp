@@ -43,25 +43,25 @@ TEST_P(StartupOptions, SetSizesAndObjectKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StartupOptions,
-    ::testing::Values(OptionCase{"", 4, 2048, 16, 0, 0, 0},
+    ::testing::Values(OptionCase{"", DefaultStoreBudget, 2048, 16, 0, 0, 0},  // room for a large program
                       OptionCase{"-B100", 4, 2048, 16, 0, 0, 0},          // 6400 / 64000 = 0, raised to 4
                       OptionCase{"-B0", 4, 2048, 16, 0, 0, 0},            // 2048 / 64000 = 0
                       OptionCase{"-B8000", 8, 2048, 16, 0, 0, 0},         // 512000 / 64000
                       OptionCase{"-G8000", 8, 2048, 16, 0, 0, 0},
-                      OptionCase{"-B,10", 4, 640, 16, 0, 0, 0},           // debug area left alone
+                      OptionCase{"-B,10", DefaultStoreBudget, 640, 16, 0, 0, 0},  // debug area left alone
                       OptionCase{"-B1,1", 4, 192, 16, 0, 0, 0},           // at least 192
                       OptionCase{"-b8000;20", 8, 1280, 16, 0, 0, 0},      // ';' and lower case
                       OptionCase{"-B8000,20,30,40", 8, 1280, 16, 0, 0, 0},  // further numbers ignored
-                      OptionCase{"-B,,7", 4, 2048, 16, 0, 0, 0},          // second number absent
-                      OptionCase{"-X", 4, 2048, 16, 0, 0, 0},
-                      OptionCase{"-XG", 4, 2048, 4, 3, 0xEE03, 0xE803},
-                      OptionCase{"-XGX", 4, 2048, 4, 3, 0xEE03, 0xE803},
-                      OptionCase{"-XC", 4, 2048, 1, 3, 0xEE03, 0xE803},
-                      OptionCase{"-XCW", 4, 2048, 5, 3, 0xEE03, 0xE803},
-                      OptionCase{"-xn", 4, 2048, 3, 3, 0xEE03, 0xE803},
-                      OptionCase{"-XCR30", 4, 2048, 1, 30, 0xF603, 0xF003},
-                      OptionCase{"-XZ", 4, 2048, 16, 0, 0x0603, 0x0003},  // unknown letter: patterns from r0
-                      OptionCase{"-XGR3", 4, 2048, 4, 3, 0xEE03, 0xE803}));
+                      OptionCase{"-B,,7", DefaultStoreBudget, 2048, 16, 0, 0, 0},  // second number absent
+                      OptionCase{"-X", DefaultStoreBudget, 2048, 16, 0, 0, 0},
+                      OptionCase{"-XG", DefaultStoreBudget, 2048, 4, 3, 0xEE03, 0xE803},
+                      OptionCase{"-XGX", DefaultStoreBudget, 2048, 4, 3, 0xEE03, 0xE803},
+                      OptionCase{"-XC", DefaultStoreBudget, 2048, 1, 3, 0xEE03, 0xE803},
+                      OptionCase{"-XCW", DefaultStoreBudget, 2048, 5, 3, 0xEE03, 0xE803},
+                      OptionCase{"-xn", DefaultStoreBudget, 2048, 3, 3, 0xEE03, 0xE803},
+                      OptionCase{"-XCR30", DefaultStoreBudget, 2048, 1, 30, 0xF603, 0xF003},
+                      OptionCase{"-XZ", DefaultStoreBudget, 2048, 16, 0, 0x0603, 0x0003},  // unknown letter: patterns from r0
+                      OptionCase{"-XGR3", DefaultStoreBudget, 2048, 4, 3, 0xEE03, 0xE803}));
 
 struct ValueCase {
   const char* options;
@@ -117,7 +117,7 @@ TEST(StartupOptionText, FirstWordWithoutDashTakesTheRestAsProgramFile) {
   ASSERT_TRUE(driver.Start("-TAB4 prog.out -B100"));
   EXPECT_EQ(1, LoadFileGiven);
   EXPECT_STREQ("prog.out -B100", LoadFileName);
-  EXPECT_EQ(4u, DebugAreaScale);  // "-B" not parsed: the default 65536 / 64000, raised to 4
+  EXPECT_EQ(DefaultStoreBudget, DebugAreaScale);  // "-B" not parsed: the default budget
   EXPECT_EQ(4, TabWidth);
 }
 

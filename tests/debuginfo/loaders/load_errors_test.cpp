@@ -18,6 +18,7 @@
 #include "core/program/load_driver.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/source_modules.h"
 #include "tests/support/command_output.h"
@@ -188,6 +189,20 @@ TEST_F(LoadErrors, AFifoIsRefusedAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_NE(std::string::npos, out.find("指定ファイルがありません")) << out;
   EXPECT_NE(std::string::npos, out.find("\rError")) << out;
+}
+
+// Without "-B" the store has room for a program of many MB: one that a
+// budget of 4 could not hold loads whole, and only the pages it used were
+// taken.
+TEST_F(LoadErrors, TheDefaultStoreHoldsAProgramWithoutB) {
+  std::filesystem::copy_file(kFixtures + "big_4000.elf", directory_ + "/big_4000.elf");
+  ResetDebugInfoStore();
+  const std::string out = Run("L big_4000.elf");
+  EXPECT_NE(std::string::npos, out.find("\rComplete")) << out;
+  EXPECT_EQ(std::string::npos, out.find(kStoreFull)) << out;
+  EXPECT_EQ(0, DebugInfoOverflow);
+  EXPECT_GT(ScopeCount, 0u);
+  EXPECT_LT(static_cast<u32>(StoreBlockCount), StoreBudget() / 4);
 }
 
 // A program that overflows the store part way is "Error" with message 45,
