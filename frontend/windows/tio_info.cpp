@@ -2,6 +2,7 @@
 // the register edits; the mouse and keys are in tio_info_input.cpp.
 #include "frontend/windows/tio_info.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -309,11 +310,17 @@ void TIOInfo::DrawNow() {
   ++drawCount_;
   Clear();
   if (IoWindowError || IoHasError()) {
-    // the one-line message replaces every cell
+    // the one-line message replaces every cell; it is painted again only
+    // when it is another
     UpdateScrollBars();
-    InvalidateAll();
+    const std::string error = ErrorText();
+    if (error != shownError_) {
+      shownError_ = error;
+      InvalidateAll();
+    }
     return;
   }
+  shownError_.clear();
   if (IoDetailMode != IoDetailNone) DrawContent();
   UpdateScrollBars();
   ScrollView(left_, top_);
@@ -564,9 +571,10 @@ std::string TIOInfo::ErrorText() const {
 
 // ---- painting ------------------------------------------------------------------------
 
-void TIOInfo::paintEvent(QPaintEvent*) {
+void TIOInfo::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), background_);
+  const QRect area = event->rect();
+  painter.fillRect(area, background_);
   painter.setFont(font());
   if (IoWindowError || IoHasError()) {
     const std::string text = ErrorText();
@@ -574,8 +582,9 @@ void TIOInfo::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, 0, width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter, FromCp932(text));
     return;
   }
-  const int columns = width() / charWidth_ + 2, rows = height() / rowHeight_ + 2;
-  for (int r = 0; r < rows && top_ + r < PlaneRows; ++r) {
+  // only the rows of the changed cells
+  const int columns = width() / charWidth_ + 2, rows = std::min(height() / rowHeight_ + 2, area.bottom() / rowHeight_ + 1);
+  for (int r = std::max(0, area.top() / rowHeight_); r < rows && top_ + r < PlaneRows; ++r) {
     const int row = top_ + r;
     // a double-byte character that starts left of the view is skipped whole
     int first = 0;

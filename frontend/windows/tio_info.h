@@ -187,6 +187,8 @@ class TIOInfo : public QWidget {
   std::vector<char> oldChars_;
   std::vector<u8> oldAttrs_;
   QRegion lastRepaint_;
+  // The error message the pane shows (empty: none).
+  std::string shownError_;
   // Page copy writes into this text instead of the planes.
   std::string* capture_ = nullptr;
   int captureRowLength_ = 0, captureRows_ = 0;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QStyle>
@@ -459,6 +460,61 @@ TEST_F(IoWindow, AClickOrAKeyDrawsThePaneOnce) {
     EXPECT_EQ(step.draws, pane->DrawCount() - before) << step.what;
   }
   EXPECT_EQ(0, IoDetailFocus);
+}
+
+// A step refreshes the window: the list is redrawn, but the detail pane
+// repaints only the cells that changed, none when its lines stay the same:
+// a register's fields, or the message of a definition file with an error.
+TEST_F(IoWindow, AStepRepaintsOnlyThePanesChangedCells) {
+  struct PaintArea : QObject {
+    QObject* pane = nullptr;
+    double list = 0, detail = 0;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        double pixels = 0;
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += double(r.width()) * r.height();
+        (object == pane ? detail : list) += pixels;
+      }
+      return false;
+    }
+  };
+  const std::string broken = dir + "/defs/";
+  const struct {
+    const char* what;
+    std::function<void()> show;
+  } cases[] = {
+      {"PM0's fields",
+       [&] {
+         Expand("PORT");
+         CursorTo(LineOf("PM0"));
+       }},
+      {"the error message",
+       [&] {
+         std::filesystem::create_directories(broken);
+         std::ofstream(broken + "KSTV851.IO", std::ios::binary)
+             << "$PORT : \"P\" = {\r\n  P0 : \"p0\" = {\r\n    offset 0x000; size byte\r\n  };\r\n};\r\n";
+         SetIoDefinitionDirectory(broken.c_str());
+         io->RunCommand(502);
+         ASSERT_FALSE(pane->ErrorText().empty());
+       }},
+  };
+  for (const auto& c : cases) {
+    c.show();
+    TypeLine("P");
+    Settle();
+    PaintArea painted;
+    painted.pane = pane;
+    pane->installEventFilter(&painted);
+    io->View()->installEventFilter(&painted);
+    const std::string before = PaneRow(2) + pane->ErrorText();
+    TypeLine("P");
+    Settle();
+    io->View()->removeEventFilter(&painted);
+    pane->removeEventFilter(&painted);
+    EXPECT_GT(painted.list, 0) << c.what << ": the list is redrawn";
+    EXPECT_EQ(0, painted.detail) << c.what << ": nothing changed in the pane";
+    EXPECT_EQ(before, PaneRow(2) + pane->ErrorText()) << c.what;
+  }
 }
 
 TEST_F(IoWindow, ClicksHitWhatIsDrawnWhereTheyLand) {
