@@ -1,7 +1,7 @@
 // Units, functions, blocks and variables of DWARF 2 into scope records.
 #include "debuginfo/loaders/dwarf_scopes.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -28,8 +28,33 @@ u32 FunctionHigh = 0;
 u32 UnitLow = 0;            // the unit's own range, [0, 0) when it has none
 u32 UnitHigh = 0;
 bool SplitUnit = false;     // a function of the unit lies outside its range
-// Names of entries that others refer to (declarations, abstract origins).
-std::unordered_map<u32, const char*> EntryNames;
+// Names of entries that others refer to (declarations, abstract origins),
+// kept in the order the entries are read. Their offsets grow with it, so a
+// look-up is a binary search; should one ever come out of order, the list
+// is sorted again (stably: of two names for one entry the later one counts).
+struct EntryName {
+  u32 offset;
+  const char* name;
+};
+std::vector<EntryName> EntryNames;
+bool EntryNamesInOrder = true;
+
+void RememberEntryName(u32 offset, const char* name) {
+  if (!EntryNames.empty() && offset < EntryNames.back().offset) EntryNamesInOrder = false;
+  EntryNames.push_back({offset, name});
+}
+
+const EntryName* FindEntryName(u32 offset) {
+  if (!EntryNamesInOrder) {
+    std::stable_sort(EntryNames.begin(), EntryNames.end(),
+                     [](const EntryName& a, const EntryName& b) { return a.offset < b.offset; });
+    EntryNamesInOrder = true;
+  }
+  auto it = std::upper_bound(EntryNames.begin(), EntryNames.end(), offset,
+                             [](u32 o, const EntryName& e) { return o < e.offset; });
+  if (it == EntryNames.begin() || (it - 1)->offset != offset) return nullptr;
+  return &*(it - 1);
+}
 // Declarations of external variables (an "extern" in a header): the
 // definition that refers to one is a global, whatever unit reads it.
 std::unordered_set<u32> ExternalEntries;
@@ -155,8 +180,7 @@ int AddListRanges(const ListVariable& v) {
 const char* DwarfEntryName(const DwarfDie& die) {
   if (die.name != nullptr) return die.name;
   if (die.originRef != kDwarfAbsent) {
-    auto it = EntryNames.find(die.originRef);
-    if (it != EntryNames.end()) return it->second;
+    if (const EntryName* entry = FindEntryName(die.originRef)) return entry->name;
     return kSpecialName;
   }
   return nullptr;
@@ -165,12 +189,13 @@ const char* DwarfEntryName(const DwarfDie& die) {
 void BeginDwarfScopes() {
   UnitRecord = 0;
   EntryNames.clear();
+  EntryNamesInOrder = true;
   ExternalEntries.clear();
   ListVariables.clear();
 }
 
 void EndDwarfScopes() {
-  std::unordered_map<u32, const char*>().swap(EntryNames);
+  std::vector<EntryName>().swap(EntryNames);
   std::unordered_set<u32>().swap(ExternalEntries);
   std::vector<ListVariable>().swap(ListVariables);
 }
@@ -206,7 +231,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   // keeps it, a static function's as a global one's.
   const char* name = DwarfEntryName(die);
   if (ObjectKind != 1) name = StripLeadingUnderscore(name);
-  if (die.name != nullptr) EntryNames[die.offset] = name;
+  if (die.name != nullptr) RememberEntryName(die.offset, name);
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;
   // An inlined body in several pieces: its variables live in them alone.
@@ -268,7 +293,7 @@ int CloseDwarfScopeOwner(u32 depth) {
 
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   const char* name = DwarfEntryName(die);
-  if (die.name != nullptr) EntryNames[die.offset] = die.name;
+  if (die.name != nullptr) RememberEntryName(die.offset, die.name);
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
   const bool external =
       die.external || (die.originRef != kDwarfAbsent && ExternalEntries.count(die.originRef) != 0);
