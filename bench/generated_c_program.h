@@ -123,7 +123,7 @@ inline std::string BuildGeneratedCProgram(const std::string& dir, const std::str
   WriteTextFile(dir + "/generated.ld",
                 "ENTRY(__start)\nMEMORY { EXT (rx) : ORIGIN = 0x100000, LENGTH = 8M\n"
                 "  RAM (rw) : ORIGIN = 0x900000, LENGTH = 4M }\n"
-                "SECTIONS { .text : { *(.text) } > EXT  .data : { *(.data) } > RAM\n"
+                "SECTIONS { .text : { *(.text) __text_end = .; } > EXT  .data : { *(.data) } > RAM\n"
                 "  .bss : { *(.bss) *(COMMON) } > RAM }\n");
   constexpr int kJobs = 6, kPerJob = 40;
   std::vector<pid_t> running;

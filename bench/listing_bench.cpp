@@ -4,21 +4,33 @@
 // streamed as the batch debugger streams it, against v850-elf-objdump -d on
 // the same file. Both are timed in CPU seconds (objdump's as a child
 // process's); the summary prints their ratio, which should stay at or below
-// 1.0. Both run on one CPU, the one the bench starts on: the CPUs of a
+// 1.0. Then the same on a generated C program with debug information
+// (units, functions, globals, line tables; about 250,000 instructions; its
+// sources removed, as where a program is debugged without them) in
+// whole processes of kestram-headless: the listing alone (the session with
+// "UX" less the same session without it; aim at most 0.5x objdump -d) and
+// the whole process (start, load, list, exit; aim at most objdump -d's
+// time). Both run on one CPU, the one the bench starts on: the CPUs of a
 // virtual machine can differ in speed by half, and a comparison whose two
 // sides landed on different ones measured the CPUs.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "batch/headless_driver.h"
+#include "bench/generated_c_program.h"
 #include "bench/v850_tools.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/emulator_interface.h"
@@ -189,6 +201,96 @@ void BM_ObjdumpWholeText(benchmark::State& state) {
   }
 }
 
+// The C program: units of 20 functions and 60 globals, built at run time.
+constexpr int kCUnits = 150;
+std::string CProblem, CListCommand;
+double CListingCpu = 0, CWholeCpu = 0, CObjdumpCpu = 0;
+
+bool BuildCProgram() {
+  if (!CListCommand.empty()) return true;
+  if (!CProblem.empty() || (!StartCore() && Directory.empty())) {
+    if (CProblem.empty()) CProblem = Problem;
+    return false;
+  }
+  const std::string dir = Directory + "/c";
+  std::filesystem::create_directories(dir);
+  WriteText(dir + "/kstdruvo.cfg", benchtools::kGeneratedConfig);
+  CProblem = benchtools::BuildGeneratedCProgram(dir, "cprog", kCUnits, 20, 60);
+  if (!CProblem.empty()) return false;
+  const std::string nm = benchtools::FindV850Tool("v850-elf-nm");
+  FILE* f = popen(("'" + nm + "' '" + dir + "/cprog.elf' | grep ' __text_end$'").c_str(), "r");
+  unsigned end = 0;
+  const bool read = f && std::fscanf(f, "%x", &end) == 1;
+  if (f) pclose(f);
+  if (!read || end <= 0x100000) {
+    CProblem = "the C program's .text could not be found";
+    return false;
+  }
+  // No sources on hand: the listing finds the lines but not their text.
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".c") std::filesystem::remove(entry.path());
+  char command[64];
+  std::snprintf(command, sizeof command, "UX 100000,%X", end - 1);
+  CListCommand = command;
+  return true;
+}
+
+// The CPU time of a child process in dir, standard input from a file.
+double ChildCpu(const std::vector<std::string>& args, const std::string& dir, const std::string& input) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::error_code ignored;
+  const std::filesystem::path here = std::filesystem::current_path(ignored);
+  std::filesystem::current_path(dir, ignored);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  std::filesystem::current_path(here, ignored);
+  int status = 0;
+  rusage usage{};
+  if (rc != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Whole sessions of kestram-headless on the C program: with "UX" over its
+// .text and without it.
+void BM_ListCProgramWholeProcess(benchmark::State& state) {
+  if (!BuildCProgram()) return state.SkipWithError(CProblem.c_str());
+  const std::string dir = Directory + "/c";
+  const std::string start = "ALLOC 100000,CFFFFF,RAM\nL cprog.elf\n";
+  std::ofstream(dir + "/list.cmd", std::ios::binary) << start << CListCommand << "\nEXIT\n";
+  std::ofstream(dir + "/load.cmd", std::ios::binary) << start << "EXIT\n";
+  for (auto _ : state) {
+    const double whole = ChildCpu({KESTRAM_HEADLESS_BINARY, "-XC"}, dir, dir + "/list.cmd");
+    const double load = ChildCpu({KESTRAM_HEADLESS_BINARY, "-XC"}, dir, dir + "/load.cmd");
+    if (whole < 0 || load < 0) return state.SkipWithError("kestram-headless failed");
+    if (CWholeCpu == 0 || whole < CWholeCpu) CWholeCpu = whole;
+    if (CListingCpu == 0 || whole - load < CListingCpu) CListingCpu = whole - load;
+    state.counters["whole_cpu_s"] = whole;
+    state.counters["listing_cpu_s"] = whole - load;
+  }
+}
+
+void BM_ObjdumpCProgram(benchmark::State& state) {
+  if (!BuildCProgram()) return state.SkipWithError(CProblem.c_str());
+  const std::string objdump = benchtools::FindV850Tool("v850-elf-objdump");
+  if (objdump.empty()) return state.SkipWithError("no v850-elf-objdump");
+  const std::string dir = Directory + "/c";
+  for (auto _ : state) {
+    const double cpu = ChildCpu({objdump, "-d", "cprog.elf"}, dir, "/dev/null");
+    if (cpu < 0) return state.SkipWithError("objdump failed");
+    if (CObjdumpCpu == 0 || cpu < CObjdumpCpu) CObjdumpCpu = cpu;
+    state.counters["cpu_s"] = cpu;
+  }
+}
+
 // This process and the children it starts (objdump) stay on the CPU it runs
 // on now.
 void StayOnThisCpu() {
@@ -204,6 +306,8 @@ void StayOnThisCpu() {
 
 BENCHMARK(BM_ListWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ObjdumpWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListCProgramWholeProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ObjdumpCProgram)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   StayOnThisCpu();
@@ -212,6 +316,12 @@ int main(int argc, char** argv) {
   if (ListingCpu > 0 && ObjdumpCpu > 0)
     std::printf("UX over .text CPU %.3f s, objdump -d %.3f s: ratio %.2f (aim <= 1.00)\n", ListingCpu, ObjdumpCpu,
                 ListingCpu / ObjdumpCpu);
+  if (CListingCpu > 0 && CObjdumpCpu > 0) {
+    std::printf("C program (%d units): UX alone CPU %.3f s, objdump -d %.3f s: ratio %.2f (aim <= 0.50)\n", kCUnits,
+                CListingCpu, CObjdumpCpu, CListingCpu / CObjdumpCpu);
+    std::printf("C program: whole process (start, load, UX, exit) CPU %.3f s: ratio %.2f (aim <= 1.00)\n", CWholeCpu,
+                CWholeCpu / CObjdumpCpu);
+  }
   benchmark::Shutdown();
   if (Driver) {
     Driver->FinishTranscript();
