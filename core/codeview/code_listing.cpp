@@ -166,8 +166,9 @@ void ListMixed() {
   if (rows < 1) rows = 1;
   CodeViewAddress = start;
   // The addresses only grow: between one looked-up address and the next
-  // symbol above it no label can start, so those lines skip the look-up.
-  u32 lookedUp = 0, nextLabel = 0;
+  // symbol above it no label can start, and up to the next line entry above
+  // it no source line, so those addresses skip the look-ups.
+  u32 lookedUp = 0, nextLabel = 0, lineLookedUp = 0, nextLine = 0;
   for (;;) {
     const u32 address = CodeViewAddress;
     RefuseUnmapped(address);
@@ -182,7 +183,13 @@ void ListMixed() {
       if (!hasEnd && --rows < 1) break;
       ConPutChar('\n');
     }
-    if (PrintSourceRow(address) && !hasEnd && --rows < 1) break;
+    const bool noLine = address > lineLookedUp && address < nextLine;
+    if (!noLine) {
+      lineLookedUp = address;
+      const bool printed = PrintSourceRow(address);
+      nextLine = NextLineAddressAbove(address);
+      if (printed && !hasEnd && --rows < 1) break;
+    }
     FormatDisassemblyLine(true, nullptr, 0);
     --rows;
     const bool wrapped = CodeViewAddress <= address;

@@ -437,6 +437,33 @@ const char* AddressToLine(u32 address, u32* line) {
   return nullptr;
 }
 
+u32 NextLineAddressAbove(u32 address) {
+  const u16 saved = CurrentModule;
+  u32 next = 0xFFFFFFFFu;
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    const SourceModule* m = ModuleAt(i);
+    if (m->lineCount == 0) continue;
+    CurrentModule = static_cast<u16>(i);
+    if (m->lowAddress > address) {  // the whole module lies above
+      if (m->lowAddress < next && OpenEntry(0)->address < next) next = OpenEntry(0)->address;
+      continue;
+    }
+    if (address - m->lowAddress > m->size) continue;  // it ends below
+    // the first entry above the address
+    u32 low = 0, high = m->lineCount;
+    while (low < high) {
+      const u32 middle = low + (high - low) / 2;
+      if (OpenEntry(middle)->address > address)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    if (low < m->lineCount && OpenEntry(low)->address < next) next = OpenEntry(low)->address;
+  }
+  CurrentModule = saved;
+  return next;
+}
+
 const char* AddressToNearestLine(u32 address, u32* line) {
   NearestLowerLine = NoNearestLine;
   if (const char* file = AddressToLine(address, line)) return file;

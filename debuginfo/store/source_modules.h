@@ -89,6 +89,9 @@ i32 LineToAddress(const char* file, u32 line, u32* address);
 // The file name (LineFileName) and line of an exact address; null.
 const char* AddressToLine(u32 address, u32* line);
 const char* AddressToNearestLine(u32 address, u32* line);
+// The lowest address above the address where a line of any module starts;
+// 0xFFFFFFFF when none does.
+u32 NextLineAddressAbove(u32 address);
 
 // Resets the module state (part of ResetDebugInfoStore).
 void ResetSourceModules();
