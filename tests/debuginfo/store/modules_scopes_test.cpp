@@ -118,6 +118,33 @@ TEST_F(Modules, NearestLowerLineIsTheClosestOfOverlappingModules) {
   }
 }
 
+// The next line entry above an address, over overlapping modules and one
+// that lies wholly above: the listing skips the look-up up to it.
+TEST_F(Modules, NextLineAddressAboveIsTheClosestEntryOfAnyModule) {
+  Module("unit.c", {{20, 0x100}, {21, 0x140}, {22, 0x150}, {30, 0x200}});
+  Module("helper.h", {{8, 0x110}, {11, 0x118}, {9, 0x1F0}});
+  Module("later.c", {{1, 0x400}, {2, 0x408}});
+  SortSymbols();
+  const struct {
+    u32 address, next;
+  } cases[] = {
+      {0x0, 0x100},   {0x100, 0x110},  // below every module; on an entry
+      {0x112, 0x118}, {0x118, 0x140},  // helper.h's entries between unit.c's
+      {0x150, 0x1F0}, {0x1F0, 0x200},  // helper.h, then unit.c
+      {0x200, 0x400},                  // the module above, though none covers 0x202
+      {0x404, 0x408}, {0x408, 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.next, NextLineAddressAbove(c.address)) << std::hex << c.address;
+  // every address below the next entry has no line of its own
+  for (u32 a = 0x100; a < 0x410; a += 2) {
+    const u32 next = NextLineAddressAbove(a);
+    for (u32 b = a + 2; b < next && b < 0x410; b += 2) {
+      u32 line = 0;
+      ASSERT_EQ(nullptr, AddressToLine(b, &line)) << std::hex << a << " " << b;
+    }
+  }
+}
+
 // A line table's end of sequence carries the last line on to the
 // instructions behind its last entry (a function on the file's last line);
 // an end implausibly far behind is ignored.
