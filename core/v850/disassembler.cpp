@@ -2,6 +2,7 @@
 #include "core/v850/disassembler.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/target/cpu_features.h"
 #include "core/v850/disasm_symbols.h"
@@ -52,10 +53,28 @@ void PutLookupAnnotation(LineText& line, bool found, char* text, size_t size) {
   text[0] = '\0';
 }
 
+// The rows of a table that can match a first halfword, by its opcode field
+// (bits 5 to 10), in table order: a row whose mask and match rule out that
+// field is left out, as its first test would skip it.
+constexpr u16 kOpcodeField = 0x07E0;
+struct RowsByOpcode {
+  std::vector<const OpcodeRow*> rows[64];
+  explicit RowsByOpcode(const OpcodeRow* table) {
+    for (u16 field = 0; field < 64; ++field)
+      for (const OpcodeRow* row = table; row->mask != 0; ++row)
+        if (((static_cast<u16>(field << 5) ^ row->match) & row->mask & kOpcodeField) == 0) rows[field].push_back(row);
+  }
+};
+
+const std::vector<const OpcodeRow*>& CandidateRows(const OpcodeRow* table, u16 first) {
+  static const RowsByOpcode v850e(V850eOpcodeRows), base(BaseOpcodeRows);
+  return (table == V850eOpcodeRows ? v850e : base).rows[(first & kOpcodeField) >> 5];
+}
+
 // Tries the rows of one table; returns true when one decoded the halfwords.
 bool SearchRows(const OpcodeRow* rows) {
   DecodeStateRecord& s = DecodeState;
-  for (const OpcodeRow* row = rows; row->mask != 0; ++row) {
+  for (const OpcodeRow* row : CandidateRows(rows, s.first)) {
     if ((s.first & row->mask) != (row->match & row->mask)) continue;
     s.twoHalfwords = static_cast<i16>(row->secondMatch);
     if (row->secondMask != 0 && (s.second & row->secondMask) != row->secondMatch) continue;
