@@ -39,13 +39,17 @@ u32 IndexPagesAllocated = 0;
 constexpr u32 kTextSize = 1024;
 char SymbolText[kTextSize];
 
-u32 NameHash(const char* name) {
+// The name's 16-bit hash; its low bits choose the bucket. Names that match
+// in any mode (underscores and letter case aside) have the same hash, so a
+// symbol keeps the whole of it in its record's spare halfword and a search
+// compares names only where the hashes agree.
+u16 NameHash(const char* name) {
   u32 h = 0;
   for (const u8* p = reinterpret_cast<const u8*>(name); *p; ++p) {
     if (*p == '@' || *p == '_') continue;
     h = (h * 5 + (*p & 0xDF) * 17) & 0xFFFF;
   }
-  return h & (SymbolHashBuckets - 1);
+  return static_cast<u16>(h);
 }
 
 char Fold(char c) { return CaseSensitiveNames == 1 ? c : static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c); }
@@ -192,14 +196,15 @@ int AddGlobalSymbol(const char* name, u32 address, u32 aux) {
     for (u32 i = 0; i < SymbolIndexPerPage; ++i) page[i] = base + i;
     IndexPages[SymbolIndexPageCount++] = page;
   }
-  const u32 bucket = NameHash(name);
+  const u16 hash = NameHash(name);
+  const u32 bucket = hash & (SymbolHashBuckets - 1);
   const PoolHandle handle = PoolAdd(static_cast<u32>(std::strlen(name)) + 1, name);
   if (handle == 0) return 1;
   GlobalSymbol* symbol = SymbolAt(SymbolCount);
   symbol->address = address;
   symbol->aux = aux;
   symbol->entryHalfword = 0xCC;
-  symbol->pad = 0;
+  symbol->pad = hash;
   symbol->name = handle;
   symbol->next = 0;
   ++SymbolCount;
@@ -223,8 +228,10 @@ u32 FindSymbol(const char* name, int mode) {
   if (mode == 0) u = name[0] == '_' ? 2 : 0;
   if (mode == 2) u = 1;
   if (NoUnderscoreFlag) u = 1;
-  for (u32 i = *SymbolHashBucket(NameHash(name)); i != 0; i = SymbolAt(i - 1)->next) {
-    if (Matches(SymbolName(SymbolAt(i - 1)), name, mode, u)) return i;
+  const u16 hash = NameHash(name);
+  for (u32 i = *SymbolHashBucket(hash & (SymbolHashBuckets - 1)); i != 0; i = SymbolAt(i - 1)->next) {
+    const GlobalSymbol* symbol = SymbolAt(i - 1);
+    if (symbol->pad == hash && Matches(SymbolName(symbol), name, mode, u)) return i;
   }
   return 0;
 }
