@@ -2,6 +2,9 @@
 // and disassembly in the command area, "V" shows a source file in the code
 // area.
 #include "core/codeview/code_listing.h"
+
+#include <vector>
+
 #include "core/runtime/abort_with_error.h"
 #include "core/codeview/code_area.h"
 #include "core/runtime/code_view_state.h"
@@ -166,9 +169,14 @@ void ListMixed() {
   if (rows < 1) rows = 1;
   CodeViewAddress = start;
   // The addresses only grow: between one looked-up address and the next
-  // symbol above it no label can start, and up to the next line entry above
-  // it no source line, so those addresses skip the look-ups.
+  // symbol above it no label can start, so those lines skip the look-up.
+  // A source line is looked up only where a line entry starts: one of the
+  // range's line addresses, or without an end the next one above the last
+  // address looked up.
   u32 lookedUp = 0, nextLabel = 0, lineLookedUp = 0, nextLine = 0;
+  std::vector<u32> lineStarts;
+  size_t lineStart = 0;
+  if (hasEnd) CollectLineAddresses(start, end, &lineStarts);
   for (;;) {
     const u32 address = CodeViewAddress;
     RefuseUnmapped(address);
@@ -183,11 +191,17 @@ void ListMixed() {
       if (!hasEnd && --rows < 1) break;
       ConPutChar('\n');
     }
-    const bool noLine = address > lineLookedUp && address < nextLine;
-    if (!noLine) {
+    bool lineStartsHere;
+    if (hasEnd) {
+      while (lineStart < lineStarts.size() && lineStarts[lineStart] < address) ++lineStart;
+      lineStartsHere = lineStart < lineStarts.size() && lineStarts[lineStart] == address;
+    } else {
+      lineStartsHere = address <= lineLookedUp || address >= nextLine;
+    }
+    if (lineStartsHere) {
       lineLookedUp = address;
       const bool printed = PrintSourceRow(address);
-      nextLine = NextLineAddressAbove(address);
+      if (!hasEnd) nextLine = NextLineAddressAbove(address);
       if (printed && !hasEnd && --rows < 1) break;
     }
     FormatDisassemblyLine(true, nullptr, 0);

@@ -2,6 +2,7 @@
 // time, sorted by address at the end of a load, searched both ways.
 #include "debuginfo/store/source_modules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -462,6 +463,29 @@ u32 NextLineAddressAbove(u32 address) {
   }
   CurrentModule = saved;
   return next;
+}
+
+void CollectLineAddresses(u32 low, u32 high, std::vector<u32>* out) {
+  out->clear();
+  const u16 saved = CurrentModule;
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    const SourceModule* m = ModuleAt(i);
+    if (m->lineCount == 0) continue;
+    CurrentModule = static_cast<u16>(i);
+    // the first entry at or above low
+    u32 first = 0, last = m->lineCount;
+    while (first < last) {
+      const u32 middle = first + (last - first) / 2;
+      if (OpenEntry(middle)->address < low)
+        first = middle + 1;
+      else
+        last = middle;
+    }
+    for (u32 n = first; n < m->lineCount && OpenEntry(n)->address <= high; ++n) out->push_back(OpenEntry(n)->address);
+  }
+  CurrentModule = saved;
+  std::sort(out->begin(), out->end());
+  out->erase(std::unique(out->begin(), out->end()), out->end());
 }
 
 const char* AddressToNearestLine(u32 address, u32* line) {

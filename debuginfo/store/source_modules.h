@@ -2,6 +2,8 @@
 // AddLine, EndModule), sorted at the end of a load, looked up by file and
 // line and by address.
 #pragma once
+#include <vector>
+
 #include "core/runtime/core_types.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/string_pool.h"
@@ -92,6 +94,9 @@ const char* AddressToNearestLine(u32 address, u32* line);
 // The lowest address above the address where a line of any module starts;
 // 0xFFFFFFFF when none does.
 u32 NextLineAddressAbove(u32 address);
+// The addresses from low to high (both included) where a line of any module
+// starts, ascending, each once.
+void CollectLineAddresses(u32 low, u32 high, std::vector<u32>* out);
 
 // Resets the module state (part of ResetDebugInfoStore).
 void ResetSourceModules();

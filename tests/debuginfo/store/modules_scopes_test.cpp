@@ -119,8 +119,9 @@ TEST_F(Modules, NearestLowerLineIsTheClosestOfOverlappingModules) {
 }
 
 // The next line entry above an address, over overlapping modules and one
-// that lies wholly above: the listing skips the look-up up to it.
-TEST_F(Modules, NextLineAddressAboveIsTheClosestEntryOfAnyModule) {
+// that lies wholly above, and a range's line addresses: the listing looks
+// up a source line only there.
+TEST_F(Modules, TheNextLineAddressesAreTheClosestEntriesOfAnyModule) {
   Module("unit.c", {{20, 0x100}, {21, 0x140}, {22, 0x150}, {30, 0x200}});
   Module("helper.h", {{8, 0x110}, {11, 0x118}, {9, 0x1F0}});
   Module("later.c", {{1, 0x400}, {2, 0x408}});
@@ -135,6 +136,16 @@ TEST_F(Modules, NextLineAddressAboveIsTheClosestEntryOfAnyModule) {
       {0x404, 0x408}, {0x408, 0xFFFFFFFFu},
   };
   for (const auto& c : cases) EXPECT_EQ(c.next, NextLineAddressAbove(c.address)) << std::hex << c.address;
+  // a range's line addresses are those the next entries step through
+  std::vector<u32> collected;
+  CollectLineAddresses(0x100, 0x1F0, &collected);
+  EXPECT_EQ((std::vector<u32>{0x100, 0x110, 0x118, 0x140, 0x150, 0x1F0}), collected);
+  CollectLineAddresses(0x112, 0x407, &collected);
+  EXPECT_EQ((std::vector<u32>{0x118, 0x140, 0x150, 0x1F0, 0x200, 0x400}), collected);
+  CollectLineAddresses(0x0, 0xFFFFFFFFu, &collected);
+  std::vector<u32> stepped;
+  for (u32 a = NextLineAddressAbove(0) - 1; (a = NextLineAddressAbove(a)) != 0xFFFFFFFFu;) stepped.push_back(a);
+  EXPECT_EQ(stepped, collected);
   // every address below the next entry has no line of its own
   for (u32 a = 0x100; a < 0x410; a += 2) {
     const u32 next = NextLineAddressAbove(a);
