@@ -39,17 +39,26 @@ u32 IndexPagesAllocated = 0;
 constexpr u32 kTextSize = 1024;
 char SymbolText[kTextSize];
 
-// The name's 16-bit hash; its low bits choose the bucket. Names that match
-// in any mode (underscores and letter case aside) have the same hash, so a
-// symbol keeps the whole of it in its record's spare halfword and a search
-// compares names only where the hashes agree.
-u16 NameHash(const char* name) {
-  u32 h = 0;
+// A name's bucket in the hash page, and a tag of 16 bits that a symbol
+// keeps in its record's spare halfword. Both are taken over the name with
+// its underscores and '@' left out and letter case folded, so names that
+// match in any mode have the same bucket and tag; a search compares names
+// only where the tags agree. The tag mixes more than the bucket's hash,
+// which leaves many names of one program alike.
+struct NameKey {
+  u32 bucket;
+  u16 tag;
+};
+
+NameKey KeyOf(const char* name) {
+  u32 h = 0, tag = 2166136261u;
   for (const u8* p = reinterpret_cast<const u8*>(name); *p; ++p) {
     if (*p == '@' || *p == '_') continue;
-    h = (h * 5 + (*p & 0xDF) * 17) & 0xFFFF;
+    const u32 c = *p & 0xDFu;
+    h = (h * 5 + c * 17) & 0xFFFF;
+    tag = (tag ^ c) * 16777619u;
   }
-  return static_cast<u16>(h);
+  return {h & (SymbolHashBuckets - 1), static_cast<u16>(tag ^ (tag >> 16))};
 }
 
 char Fold(char c) { return CaseSensitiveNames == 1 ? c : static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c); }
@@ -196,15 +205,15 @@ int AddGlobalSymbol(const char* name, u32 address, u32 aux) {
     for (u32 i = 0; i < SymbolIndexPerPage; ++i) page[i] = base + i;
     IndexPages[SymbolIndexPageCount++] = page;
   }
-  const u16 hash = NameHash(name);
-  const u32 bucket = hash & (SymbolHashBuckets - 1);
+  const NameKey key = KeyOf(name);
+  const u32 bucket = key.bucket;
   const PoolHandle handle = PoolAdd(static_cast<u32>(std::strlen(name)) + 1, name);
   if (handle == 0) return 1;
   GlobalSymbol* symbol = SymbolAt(SymbolCount);
   symbol->address = address;
   symbol->aux = aux;
   symbol->entryHalfword = 0xCC;
-  symbol->pad = hash;
+  symbol->pad = key.tag;
   symbol->name = handle;
   symbol->next = 0;
   ++SymbolCount;
@@ -228,10 +237,10 @@ u32 FindSymbol(const char* name, int mode) {
   if (mode == 0) u = name[0] == '_' ? 2 : 0;
   if (mode == 2) u = 1;
   if (NoUnderscoreFlag) u = 1;
-  const u16 hash = NameHash(name);
-  for (u32 i = *SymbolHashBucket(hash & (SymbolHashBuckets - 1)); i != 0; i = SymbolAt(i - 1)->next) {
+  const NameKey key = KeyOf(name);
+  for (u32 i = *SymbolHashBucket(key.bucket); i != 0; i = SymbolAt(i - 1)->next) {
     const GlobalSymbol* symbol = SymbolAt(i - 1);
-    if (symbol->pad == hash && Matches(SymbolName(symbol), name, mode, u)) return i;
+    if (symbol->pad == key.tag && Matches(SymbolName(symbol), name, mode, u)) return i;
   }
   return 0;
 }

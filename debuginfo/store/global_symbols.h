@@ -8,7 +8,7 @@ struct GlobalSymbol {
   u32 address;  // 0xFFFFFFFF once deleted
   u32 aux;      // type id, or what the adder passed
   u16 entryHalfword;
-  u16 pad;          // the name's whole 16-bit hash
+  u16 pad;          // a tag of the name that searches compare first
   PoolHandle name;  // pool entry of the name with its NUL
   u32 next;         // 1-based index of the next symbol in the hash chain
 };
