@@ -11,18 +11,6 @@ DwarfCursor MakeDwarfCursor(const u8* base, u32 size, u32 pos) {
   return c;
 }
 
-u32 DwarfBytesLeft(const DwarfCursor& c) { return c.bad || c.pos > c.size ? 0 : c.size - c.pos; }
-
-const u8* TakeDwarfBytes(DwarfCursor& c, u32 n) {
-  if (DwarfBytesLeft(c) < n) {
-    c.bad = true;
-    return nullptr;
-  }
-  const u8* p = c.base + c.pos;
-  c.pos += n;
-  return p;
-}
-
 void SkipDwarfBytes(DwarfCursor& c, u32 n) { TakeDwarfBytes(c, n); }
 
 u8 ReadDwarfU8(DwarfCursor& c) {

@@ -12,7 +12,7 @@ struct DwarfCursor {
 
 DwarfCursor MakeDwarfCursor(const u8* base, u32 size, u32 pos = 0);
 // Bytes left before the end (0 once bad).
-u32 DwarfBytesLeft(const DwarfCursor& c);
+inline u32 DwarfBytesLeft(const DwarfCursor& c) { return c.bad || c.pos > c.size ? 0 : c.size - c.pos; }
 u8 ReadDwarfU8(DwarfCursor& c);
 u16 ReadDwarfU16(DwarfCursor& c);
 u32 ReadDwarfU32(DwarfCursor& c);
@@ -28,5 +28,14 @@ const char* ReadDwarfString(DwarfCursor& c);
 // Steps over n bytes; bad when fewer are left.
 void SkipDwarfBytes(DwarfCursor& c, u32 n);
 // A pointer to n bytes at the cursor, stepped over; null (and bad) when
-// fewer are left.
-const u8* TakeDwarfBytes(DwarfCursor& c, u32 n);
+// fewer are left. Every read goes through it: defined here, so that the
+// readers' loops take it in line.
+inline const u8* TakeDwarfBytes(DwarfCursor& c, u32 n) {
+  if (DwarfBytesLeft(c) < n) {
+    c.bad = true;
+    return nullptr;
+  }
+  const u8* p = c.base + c.pos;
+  c.pos += n;
+  return p;
+}
