@@ -133,7 +133,9 @@ int DisassembleInstruction(u32 address, char* buffer, size_t size) {
     i32 lastValue = 0;            // displacement in front of '['
     unsigned bracketRegister = 0;
     bool inBrackets = false;
-    char text[kDisassemblyTextSize] = "";
+    // what a lookup found; each lookup ends its text, the page is not cleared
+    char text[kDisassemblyTextSize];
+    text[0] = '\0';
     for (int i = 0; i < kOperandFormatLength && code[i] != kOpEnd; ++i) {
       switch (code[i]) {
         case kOpAssemblerForm:
