@@ -296,7 +296,10 @@ void TIOWindow::closeEvent(QCloseEvent* event) {
 
 // ---- the splitter --------------------------------------------------------------------
 
-TIOSeparater::TIOSeparater(TIOWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+TIOSeparater::TIOSeparater(TIOWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  // it fills itself whole: a repaint of the list behind it leaves it alone
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TIOSeparater::paintEvent(QPaintEvent*) {
   QPainter painter(this);

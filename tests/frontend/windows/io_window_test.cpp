@@ -463,17 +463,19 @@ TEST_F(IoWindow, AClickOrAKeyDrawsThePaneOnce) {
 }
 
 // A step refreshes the window: the list is redrawn, but the detail pane
-// repaints only the cells that changed, none when its lines stay the same:
-// a register's fields, or the message of a definition file with an error.
+// repaints only the cells that changed, none when its lines stay the same
+// (a register's fields, or the message of a definition file with an
+// error), and the splitter between them is not painted again.
 TEST_F(IoWindow, AStepRepaintsOnlyThePanesChangedCells) {
   struct PaintArea : QObject {
     QObject* pane = nullptr;
-    double list = 0, detail = 0;
+    QObject* splitter = nullptr;
+    double list = 0, detail = 0, split = 0;
     bool eventFilter(QObject* object, QEvent* event) override {
       if (event->type() == QEvent::Paint) {
         double pixels = 0;
         for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += double(r.width()) * r.height();
-        (object == pane ? detail : list) += pixels;
+        (object == pane ? detail : object == splitter ? split : list) += pixels;
       }
       return false;
     }
@@ -504,15 +506,19 @@ TEST_F(IoWindow, AStepRepaintsOnlyThePanesChangedCells) {
     Settle();
     PaintArea painted;
     painted.pane = pane;
+    painted.splitter = io->Splitter();
     pane->installEventFilter(&painted);
+    io->Splitter()->installEventFilter(&painted);
     io->View()->installEventFilter(&painted);
     const std::string before = PaneRow(2) + pane->ErrorText();
     TypeLine("P");
     Settle();
     io->View()->removeEventFilter(&painted);
+    io->Splitter()->removeEventFilter(&painted);
     pane->removeEventFilter(&painted);
     EXPECT_GT(painted.list, 0) << c.what << ": the list is redrawn";
     EXPECT_EQ(0, painted.detail) << c.what << ": nothing changed in the pane";
+    EXPECT_EQ(0, painted.split) << c.what << ": the splitter stays as it was";
     EXPECT_EQ(before, PaneRow(2) + pane->ErrorText()) << c.what;
   }
 }
