@@ -90,8 +90,9 @@ std::string Project() {
 class PaintCounter : public QObject {
  public:
   std::map<std::string, double> area;
+  bool counting = false;  // only while a step is timed
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    if (counting && event->type() == QEvent::Paint) {
       const QRegion& region = static_cast<QPaintEvent*>(event)->region();
       double pixels = 0;
       for (const QRect& r : region) pixels += double(r.width()) * r.height();
@@ -218,7 +219,9 @@ void BM_WindowedStep(benchmark::State& state) {
     Painted->area.clear();
     while (static_cast<int>(times.size()) < kSteps) {
       if (times.size() % kStepsPerRun == 0) Demo->Restart();
+      Painted->counting = true;
       const double ms = Demo->Step();
+      Painted->counting = false;
       if (ms < 0) return state.SkipWithError("F10 did not step");
       times.push_back(ms);
     }
