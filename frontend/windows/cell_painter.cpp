@@ -1,8 +1,10 @@
 // Drawing the core's character cells.
 #include "frontend/windows/cell_painter.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 #include "core/console/text_screen.h"
 #include "frontend/host/qt_text.h"
@@ -67,6 +69,60 @@ QString CellCharacter(const u8* bytes, int available, int* used) {
   return s;
 }
 
+namespace {
+// One character as the cells draw it: its glyph in the font (0: none, the
+// character is drawn as text) and its advance.
+struct CellGlyph {
+  quint32 glyph = 0;
+  int advance = 0;
+};
+
+// The glyphs of the characters drawn so far, per font: shaping a single
+// character again at every repaint is most of a grid's paint.
+struct FontGlyphs {
+  QRawFont raw;
+  QHash<QString, CellGlyph> glyphs;
+};
+
+FontGlyphs& GlyphsOf(const QFont& font) {
+  static QHash<QString, FontGlyphs> fonts;
+  const QString key = font.key();
+  auto it = fonts.find(key);
+  if (it == fonts.end()) {
+    it = fonts.insert(key, FontGlyphs());
+    it->raw = QRawFont::fromFont(font);
+  }
+  return *it;
+}
+
+CellGlyph GlyphOf(FontGlyphs& cache, const QFontMetrics& metrics, const QString& ch) {
+  auto it = cache.glyphs.find(ch);
+  if (it != cache.glyphs.end()) return *it;
+  CellGlyph g;
+  g.advance = metrics.horizontalAdvance(ch);
+  if (cache.raw.isValid() && ch.size() == 1 && cache.raw.supportsCharacter(ch[0])) {
+    const QList<quint32> indexes = cache.raw.glyphIndexesForString(ch);
+    if (indexes.size() == 1) g.glyph = indexes[0];
+  }
+  cache.glyphs.insert(ch, g);
+  return g;
+}
+
+// A character drawn on its own: centred in its cells, or squeezed into them
+// when its glyph is wider.
+void DrawCellText(QPainter& painter, int x, int width, int baseline, const QString& ch, int advance) {
+  if (advance > width && advance > 0) {
+    painter.save();
+    painter.translate(x, 0);
+    painter.scale(static_cast<double>(width) / advance, 1.0);
+    painter.drawText(0, baseline, ch);
+    painter.restore();
+  } else {
+    painter.drawText(x + (width - advance) / 2, baseline, ch);
+  }
+}
+}  // namespace
+
 void DrawCellRun(QPainter& painter, int first, int y, int cellWidth, int cellHeight, const char* text, int count,
                  const QColor& background, const QColor& textColour, bool trimBlanks) {
   if (count <= 0) return;
@@ -78,25 +134,33 @@ void DrawCellRun(QPainter& painter, int first, int y, int cellWidth, int cellHei
     while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == 0)) --end;
   }
   painter.setPen(textColour);
-  const int baseline = y + painter.fontMetrics().ascent();
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int baseline = y + metrics.ascent();
+  FontGlyphs& cache = GlyphsOf(painter.font());
+  // The characters that fit their cells go out as one run of glyphs at
+  // their cells' places; the others are drawn one by one.
+  QList<quint32> indexes;
+  QList<QPointF> positions;
   for (int i = begin; i < end;) {
     int used = 1;
     QString ch = CellCharacter(bytes + i, end - i, &used);
     if (ch != QLatin1String(" ")) {
       const int x = (first + i) * cellWidth;
       const int width = used * cellWidth;
-      const int advance = painter.fontMetrics().horizontalAdvance(ch);
-      if (advance > width && advance > 0) {
-        // a glyph wider than its cells is squeezed into them
-        painter.save();
-        painter.translate(x, 0);
-        painter.scale(static_cast<double>(width) / advance, 1.0);
-        painter.drawText(0, baseline, ch);
-        painter.restore();
+      const CellGlyph g = GlyphOf(cache, metrics, ch);
+      if (g.glyph != 0 && g.advance <= width) {
+        indexes.append(g.glyph);
+        positions.append(QPointF(x + (width - g.advance) / 2, baseline));
       } else {
-        painter.drawText(x + (width - advance) / 2, baseline, ch);
+        DrawCellText(painter, x, width, baseline, ch, g.advance);
       }
     }
     i += used;
   }
+  if (indexes.isEmpty()) return;
+  QGlyphRun run;
+  run.setRawFont(cache.raw);
+  run.setGlyphIndexes(indexes);
+  run.setPositions(positions);
+  painter.drawGlyphRun(QPointF(0, 0), run);
 }
