@@ -3,29 +3,10 @@
 
 #include <cstring>
 
-#include "debuginfo/loaders/little_endian.h"
-
 DwarfCursor MakeDwarfCursor(const u8* base, u32 size, u32 pos) {
   DwarfCursor c{base, size, pos, false};
   if (pos > size) c.bad = true;
   return c;
-}
-
-void SkipDwarfBytes(DwarfCursor& c, u32 n) { TakeDwarfBytes(c, n); }
-
-u8 ReadDwarfU8(DwarfCursor& c) {
-  const u8* p = TakeDwarfBytes(c, 1);
-  return p ? p[0] : 0;
-}
-
-u16 ReadDwarfU16(DwarfCursor& c) {
-  const u8* p = TakeDwarfBytes(c, 2);
-  return p ? Le16(p) : 0;
-}
-
-u32 ReadDwarfU32(DwarfCursor& c) {
-  const u8* p = TakeDwarfBytes(c, 4);
-  return p ? Le32(p) : 0;
 }
 
 u64 ReadDwarfU64(DwarfCursor& c) {
@@ -61,13 +42,13 @@ u64 ReadLeb128Bits(DwarfCursor& c, int* shift, u8* last) {
 }
 }  // namespace
 
-u32 ReadUleb128(DwarfCursor& c) {
+u32 ReadLongUleb128(DwarfCursor& c) {
   int shift;
   u8 last = 0;
   return static_cast<u32>(ReadLeb128Bits(c, &shift, &last));
 }
 
-i32 ReadSleb128(DwarfCursor& c) {
+i32 ReadLongSleb128(DwarfCursor& c) {
   int shift;
   u8 last = 0;
   u64 value = ReadLeb128Bits(c, &shift, &last);
