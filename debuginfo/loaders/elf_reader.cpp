@@ -17,6 +17,7 @@
 #include "debuginfo/loaders/load_state.h"
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/preset_types.h"
+#include "debuginfo/loaders/exact_name_table.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
@@ -263,13 +264,10 @@ int ReadElfSections(int download) {
   return 0;
 }
 
-int ReadElfSymbols() {
-  if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
-  if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
-  SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
-  // After the debug information of a "-XC" program, symbols it gave in this
-  // load are not added again.
-  const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > SymbolsBeforeLoad;
+namespace {
+// The program's global and weak symbols with an address; with covered, not
+// those the debug information of this load already gave.
+int AddElfSymbols(bool covered) {
   u8 batch[kSymbolBatch * kSymbolSize];
   for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
     const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
@@ -289,14 +287,30 @@ int ReadElfSymbols() {
         // A symbol the debug information already gave (same name, same
         // address) is not added twice.
         if (covered) {
-          const u32 known = FindSymbol(name, 2);
+          const u32 known = SymbolWithExactName(name);
           if (known > SymbolsBeforeLoad && SymbolAt(known - 1)->address == value) continue;
         }
       }
       if (name[0] == 0) continue;
       if (AddGlobalSymbol(name, value, 0)) return LoadStoreFull;
+      if (covered) AddNewestToExactNameTable();
     }
   }
+  return 0;
+}
+}  // namespace
+
+int ReadElfSymbols() {
+  if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
+  if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
+  SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
+  // After the debug information of a "-XC" program, symbols it gave in this
+  // load are not added again.
+  const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > SymbolsBeforeLoad;
+  if (covered) BuildExactNameTable();
+  const int result = AddElfSymbols(covered);
+  ReleaseExactNameTable();
+  if (result) return result;
   SortSymbols();
   return 0;
 }
