@@ -8,7 +8,13 @@
 #include "debuginfo/store/global_symbols.h"
 
 namespace {
-std::vector<u32> Slots;  // 0 empty; sized a power of two, at most half full
+// A symbol's 1-based insertion index (0: the slot is empty) and the hash of
+// its name, compared before the name itself is.
+struct Slot {
+  u32 index;
+  u32 hash;
+};
+std::vector<Slot> Slots;  // sized a power of two, at most half full
 u32 Used = 0;
 
 u8 Fold(u8 c) { return CaseSensitiveNames == 1 || c < 'a' || c > 'z' ? c : static_cast<u8>(c - 32); }
@@ -27,52 +33,60 @@ bool SameName(const char* a, const char* b) {
 }
 
 // The slot that holds the name, or the empty slot where it would go.
-u32& SlotFor(const char* name) {
+Slot& SlotFor(const char* name, u32 hash) {
   const u32 mask = static_cast<u32>(Slots.size()) - 1;
-  for (u32 i = NameHash(name) & mask;; i = (i + 1) & mask) {
-    u32& slot = Slots[i];
-    if (slot == 0 || SameName(SymbolName(SymbolAt(slot - 1)), name)) return slot;
+  for (u32 i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = Slots[i];
+    if (slot.index == 0 || (slot.hash == hash && SameName(SymbolName(SymbolAt(slot.index - 1)), name))) return slot;
   }
 }
 
 void Insert(u32 index) {
-  u32& slot = SlotFor(SymbolName(SymbolAt(index - 1)));
-  if (slot != 0) return;  // an earlier symbol has the name
-  slot = index;
+  const char* name = SymbolName(SymbolAt(index - 1));
+  const u32 hash = NameHash(name);
+  Slot& slot = SlotFor(name, hash);
+  if (slot.index != 0) return;  // an earlier symbol has the name
+  slot = {index, hash};
   ++Used;
 }
 
-void Grow(u32 symbols) {
+// Room for the given number of names; the names already in the table move
+// by their hashes (all different names: no comparison is needed).
+void Reserve(u32 names) {
   std::size_t size = 64;
-  while (size < 2 * static_cast<std::size_t>(symbols)) size *= 2;
+  while (size < 2 * static_cast<std::size_t>(names)) size *= 2;
   if (size <= Slots.size()) return;
-  std::vector<u32> old(size, 0);
+  std::vector<Slot> old(size, Slot{0, 0});
   old.swap(Slots);
-  Used = 0;
-  for (u32 index : old)
-    if (index != 0) Insert(index);
+  const u32 mask = static_cast<u32>(size) - 1;
+  for (const Slot& moved : old) {
+    if (moved.index == 0) continue;
+    u32 i = moved.hash & mask;
+    while (Slots[i].index != 0) i = (i + 1) & mask;
+    Slots[i] = moved;
+  }
 }
 }  // namespace
 
-void BuildExactNameTable() {
-  std::vector<u32>().swap(Slots);
+void BuildExactNameTable(u32 expectedAdds) {
+  std::vector<Slot>().swap(Slots);
   Used = 0;
-  Grow(SymbolCount);
+  Reserve(SymbolCount + expectedAdds);
   for (u32 index = 1; index <= SymbolCount; ++index) Insert(index);
 }
 
 u32 SymbolWithExactName(const char* name) {
   if (Slots.empty() || name[0] == 0) return 0;
-  return SlotFor(name);
+  return SlotFor(name, NameHash(name)).index;
 }
 
 void AddNewestToExactNameTable() {
   if (SymbolCount == 0) return;
-  Grow(Used + 1);
+  Reserve(Used + 1);
   Insert(SymbolCount);
 }
 
 void ReleaseExactNameTable() {
-  std::vector<u32>().swap(Slots);
+  std::vector<Slot>().swap(Slots);
   Used = 0;
 }
