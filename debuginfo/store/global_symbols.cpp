@@ -2,6 +2,7 @@
 // bucket, and an address index of insertion numbers sorted by address.
 #include "debuginfo/store/global_symbols.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -107,6 +108,17 @@ void CombSortIndex() {
     const u32 index = *SymbolIndexSlot(i);
     keys[i] = {SymbolAt(index)->address, index};
   }
+  // With no two addresses equal only one order is sorted, whatever the
+  // algorithm: a faster sort gives the comb sort's result.
+  std::vector<std::pair<u32, u32>> sorted(keys);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.first == b.first;
+      }) == sorted.end()) {
+    for (u32 i = 0; i < count; ++i) *SymbolIndexSlot(i) = sorted[i].second;
+    return;
+  }
+  std::vector<std::pair<u32, u32>>().swap(sorted);
   u32 gap = count;
   bool swapped = true;
   while (swapped || gap > 1) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run/break_table.h"
@@ -203,6 +204,59 @@ TEST_F(Store, AddressIndexSortAndSearch) {
   EXPECT_EQ(2u, FindSymbolByAddress(0x1FF));
   EXPECT_EQ(3u, FindSymbolByAddress(0x200));
   EXPECT_EQ(0u, FindSymbolByAddress(0x201));
+}
+
+// The comb sort as the store defines it, over (address, insertion index).
+std::vector<u32> CombSortedIndexes(std::vector<std::pair<u32, u32>> keys) {
+  const u32 count = static_cast<u32>(keys.size());
+  u32 gap = count;
+  bool swapped = true;
+  while (swapped || gap > 1) {
+    gap = gap < 0x10000 ? gap * 10000 / 13000 : gap / 13 * 10;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 11) gap = 11;
+    swapped = false;
+    for (u32 i = 0; i + gap < count; ++i)
+      if (keys[i + gap].first < keys[i].first) std::swap(keys[i], keys[i + gap]), swapped = true;
+    if (count <= 1) break;
+  }
+  std::vector<u32> indexes;
+  for (const auto& k : keys) indexes.push_back(k.second);
+  return indexes;
+}
+
+TEST_F(Store, EqualAddressesKeepTheCombSortsOrder) {
+  // Symbols at equal addresses stand in the order the comb sort leaves
+  // them, with and without equal addresses, also after a deletion.
+  struct Case {
+    u32 count, addressRange;
+    bool deleteOne;
+  } cases[] = {{12, 4, false}, {200, 50, false}, {3000, 1000, false}, {3000, 1u << 30, false}, {3000, 1u << 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    ResetDebugInfoStore();
+    std::mt19937 random(c.count + c.addressRange);
+    std::vector<std::pair<u32, u32>> keys;
+    for (u32 i = 0; i < c.count; ++i) {
+      const u32 address = random() % c.addressRange;
+      ASSERT_EQ(0, AddGlobalSymbol(("s" + std::to_string(i)).c_str(), address, 0));
+      keys.push_back({address, i});
+    }
+    if (c.deleteOne) {
+      for (u32 i : {7u, 8u}) {
+        ASSERT_EQ(0, DeleteSymbol(("s" + std::to_string(i)).c_str()));
+        keys[i].first = 0xFFFFFFFFu;
+      }
+      ASSERT_EQ(0, AddGlobalSymbol("late", 0x10, 0));  // unsorted again
+      keys.push_back({0x10, c.count});
+    }
+    // The index as it stands before the sort (a deletion moved an entry).
+    std::vector<std::pair<u32, u32>> before;
+    for (u32 p = 0; p < SymbolCount; ++p) before.push_back(keys[*SymbolIndexSlot(p)]);
+    SortSymbols();
+    const std::vector<u32> expected = CombSortedIndexes(before);
+    for (u32 p = 0; p < SymbolCount; ++p) ASSERT_EQ(*SymbolIndexSlot(p), expected[p]) << "position " << p;
+  }
 }
 
 TEST_F(Store, SymbolTextAndOffsets) {
