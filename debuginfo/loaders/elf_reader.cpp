@@ -307,7 +307,7 @@ int ReadElfSymbols() {
   // After the debug information of a "-XC" program, symbols it gave in this
   // load are not added again.
   const bool covered = ObjectKind == 1 && (DwarfSectionFlags & 2) && SymbolCount > SymbolsBeforeLoad;
-  if (covered) BuildExactNameTable(ElfSymbolCount);
+  if (covered) BuildExactNameTable();
   const int result = AddElfSymbols(covered);
   ReleaseExactNameTable();
   if (result) return result;

@@ -68,10 +68,10 @@ void Reserve(u32 names) {
 }
 }  // namespace
 
-void BuildExactNameTable(u32 expectedAdds) {
+void BuildExactNameTable() {
   std::vector<Slot>().swap(Slots);
   Used = 0;
-  Reserve(SymbolCount + expectedAdds);
+  Reserve(SymbolCount);
   for (u32 index = 1; index <= SymbolCount; ++index) Insert(index);
 }
 

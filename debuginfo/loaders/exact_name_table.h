@@ -4,9 +4,8 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// Takes in every global symbol now in the store, with room for about as
-// many more as are expected to be added while the table is used.
-void BuildExactNameTable(u32 expectedAdds);
+// Takes in every global symbol now in the store.
+void BuildExactNameTable();
 // The 1-based insertion index of the first symbol whose name equals the
 // name (compared as FindSymbol's exact mode compares); 0 when none, and
 // for the empty name.

@@ -51,7 +51,7 @@ TEST_F(ExactNameTable, AnswersAsTheExactFindWithAndWithoutCase) {
     ResetDebugInfoStore();
     CaseSensitiveNames = caseSensitive;
     for (size_t i = 0; i < kStored.size(); ++i) ASSERT_EQ(0, AddGlobalSymbol(kStored[i].c_str(), 0x100 + i, 0));
-    BuildExactNameTable(0);
+    BuildExactNameTable();
     ExpectSameAsFindSymbol(kAsked);
     EXPECT_EQ(SymbolWithExactName("count"), 4u) << "the first of two equal names";
     ReleaseExactNameTable();
@@ -62,7 +62,7 @@ TEST_F(ExactNameTable, DeletedSymbolsAndSymbolsAddedAfterTheBuild) {
   for (const std::string& name : kStored) ASSERT_EQ(0, AddGlobalSymbol(name.c_str(), 0x200, 0));
   ASSERT_EQ(0, DeleteSymbol("total"));
   ASSERT_EQ(0, DeleteSymbol("main"));
-  BuildExactNameTable(0);
+  BuildExactNameTable();
   ExpectSameAsFindSymbol(kAsked);
   // Enough names to make the table grow several times, some of them again.
   for (int i = 0; i < 3000; ++i) {
@@ -81,7 +81,7 @@ TEST_F(ExactNameTable, DeletedSymbolsAndSymbolsAddedAfterTheBuild) {
 TEST_F(ExactNameTable, NothingBuiltFindsNothing) {
   ASSERT_EQ(0, AddGlobalSymbol("main", 0x100, 0));
   EXPECT_EQ(SymbolWithExactName("main"), 0u);
-  BuildExactNameTable(0);
+  BuildExactNameTable();
   EXPECT_EQ(SymbolWithExactName("main"), 1u);
   ReleaseExactNameTable();
   EXPECT_EQ(SymbolWithExactName("main"), 0u);
