@@ -287,8 +287,9 @@ int AddElfSymbols(bool covered) {
         // A symbol the debug information already gave (same name, same
         // address) is not added twice.
         if (covered) {
-          const u32 known = SymbolWithExactName(name);
-          if (known > SymbolsBeforeLoad && SymbolAt(known - 1)->address == value) continue;
+          u32 address = 0;
+          const u32 known = SymbolWithExactName(name, &address);
+          if (known > SymbolsBeforeLoad && address == value) continue;
         }
       }
       if (name[0] == 0) continue;

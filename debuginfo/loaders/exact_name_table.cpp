@@ -1,21 +1,30 @@
-// The loaders' table of global symbol names: open addressing over 1-based
-// insertion indexes, one per distinct name (its first symbol).
+// The loaders' table of global symbol names: one entry per distinct name
+// (its first symbol: insertion index, address and a copy of the name, kept
+// together in the order they came) and an open-addressed table of entry
+// numbers with the names' hashes.
 #include "debuginfo/loaders/exact_name_table.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "debuginfo/store/global_symbols.h"
 
 namespace {
-// A symbol's 1-based insertion index (0: the slot is empty) and the hash of
-// its name, compared before the name itself is.
+struct Entry {
+  u32 index;    // 1-based insertion index of the symbol
+  u32 address;  // its address when it was taken in
+  u32 nameAt;   // offset of the name's copy in Names
+};
+// An entry number (1-based, 0: the slot is empty) and the hash of its name,
+// compared before the name itself is.
 struct Slot {
-  u32 index;
+  u32 entry;
   u32 hash;
 };
+std::vector<Entry> Entries;
+std::vector<char> Names;
 std::vector<Slot> Slots;  // sized a power of two, at most half full
-u32 Used = 0;
 
 u8 Fold(u8 c) { return CaseSensitiveNames == 1 || c < 'a' || c > 'z' ? c : static_cast<u8>(c - 32); }
 
@@ -37,17 +46,9 @@ Slot& SlotFor(const char* name, u32 hash) {
   const u32 mask = static_cast<u32>(Slots.size()) - 1;
   for (u32 i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = Slots[i];
-    if (slot.index == 0 || (slot.hash == hash && SameName(SymbolName(SymbolAt(slot.index - 1)), name))) return slot;
+    if (slot.entry == 0 || (slot.hash == hash && SameName(&Names[Entries[slot.entry - 1].nameAt], name)))
+      return slot;
   }
-}
-
-void Insert(u32 index) {
-  const char* name = SymbolName(SymbolAt(index - 1));
-  const u32 hash = NameHash(name);
-  Slot& slot = SlotFor(name, hash);
-  if (slot.index != 0) return;  // an earlier symbol has the name
-  slot = {index, hash};
-  ++Used;
 }
 
 // Room for the given number of names; the names already in the table move
@@ -60,33 +61,47 @@ void Reserve(u32 names) {
   old.swap(Slots);
   const u32 mask = static_cast<u32>(size) - 1;
   for (const Slot& moved : old) {
-    if (moved.index == 0) continue;
+    if (moved.entry == 0) continue;
     u32 i = moved.hash & mask;
-    while (Slots[i].index != 0) i = (i + 1) & mask;
+    while (Slots[i].entry != 0) i = (i + 1) & mask;
     Slots[i] = moved;
   }
+}
+
+void Insert(u32 index) {
+  Reserve(static_cast<u32>(Entries.size()) + 1);
+  const GlobalSymbol* symbol = SymbolAt(index - 1);
+  const char* name = SymbolName(symbol);
+  const u32 hash = NameHash(name);
+  Slot& slot = SlotFor(name, hash);
+  if (slot.entry != 0) return;  // an earlier symbol has the name
+  Entries.push_back({index, symbol->address, static_cast<u32>(Names.size())});
+  Names.insert(Names.end(), name, name + std::strlen(name) + 1);
+  slot = {static_cast<u32>(Entries.size()), hash};
 }
 }  // namespace
 
 void BuildExactNameTable() {
-  std::vector<Slot>().swap(Slots);
-  Used = 0;
+  ReleaseExactNameTable();
   Reserve(SymbolCount);
   for (u32 index = 1; index <= SymbolCount; ++index) Insert(index);
 }
 
-u32 SymbolWithExactName(const char* name) {
+u32 SymbolWithExactName(const char* name, u32* address) {
   if (Slots.empty() || name[0] == 0) return 0;
-  return SlotFor(name, NameHash(name)).index;
+  const Slot& slot = SlotFor(name, NameHash(name));
+  if (slot.entry == 0) return 0;
+  const Entry& entry = Entries[slot.entry - 1];
+  if (address != nullptr) *address = entry.address;
+  return entry.index;
 }
 
 void AddNewestToExactNameTable() {
-  if (SymbolCount == 0) return;
-  Reserve(Used + 1);
-  Insert(SymbolCount);
+  if (SymbolCount != 0 && !Slots.empty()) Insert(SymbolCount);
 }
 
 void ReleaseExactNameTable() {
   std::vector<Slot>().swap(Slots);
-  Used = 0;
+  std::vector<Entry>().swap(Entries);
+  std::vector<char>().swap(Names);
 }

@@ -8,9 +8,10 @@
 void BuildExactNameTable();
 // The 1-based insertion index of the first symbol whose name equals the
 // name (compared as FindSymbol's exact mode compares); 0 when none, and
-// for the empty name.
-u32 SymbolWithExactName(const char* name);
-// Takes in the symbol just added (the newest one).
+// for the empty name. With an address, also that symbol's address as it
+// was when the table took the symbol in.
+u32 SymbolWithExactName(const char* name, u32* address = nullptr);
+// Takes in the symbol just added (the newest one) when a table is built.
 void AddNewestToExactNameTable();
 // Frees the table.
 void ReleaseExactNameTable();

@@ -53,7 +53,9 @@ TEST_F(ExactNameTable, AnswersAsTheExactFindWithAndWithoutCase) {
     for (size_t i = 0; i < kStored.size(); ++i) ASSERT_EQ(0, AddGlobalSymbol(kStored[i].c_str(), 0x100 + i, 0));
     BuildExactNameTable();
     ExpectSameAsFindSymbol(kAsked);
-    EXPECT_EQ(SymbolWithExactName("count"), 4u) << "the first of two equal names";
+    u32 address = 0;
+    EXPECT_EQ(SymbolWithExactName("count", &address), 4u) << "the first of two equal names";
+    EXPECT_EQ(address, 0x103u);
     ReleaseExactNameTable();
   }
 }
