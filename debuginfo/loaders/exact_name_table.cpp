@@ -24,7 +24,7 @@ struct Slot {
 };
 std::vector<Entry> Entries;
 std::vector<char> Names;
-std::vector<Slot> Slots;  // sized a power of two, at most half full
+std::vector<Slot> Slots;  // sized a power of two, at most three quarters full
 
 u8 Fold(u8 c) { return CaseSensitiveNames == 1 || c < 'a' || c > 'z' ? c : static_cast<u8>(c - 32); }
 
@@ -55,7 +55,7 @@ Slot& SlotFor(const char* name, u32 hash) {
 // by their hashes (all different names: no comparison is needed).
 void Reserve(u32 names) {
   std::size_t size = 64;
-  while (size < 2 * static_cast<std::size_t>(names)) size *= 2;
+  while (size * 3 < 4 * static_cast<std::size_t>(names)) size *= 2;
   if (size <= Slots.size()) return;
   std::vector<Slot> old(size, Slot{0, 0});
   old.swap(Slots);
@@ -84,6 +84,10 @@ void Insert(u32 index) {
 void BuildExactNameTable() {
   ReleaseExactNameTable();
   Reserve(SymbolCount);
+  // Room enough not to move the entries and names while they are filled
+  // (what is reserved and never filled costs no memory pages).
+  Entries.reserve(SymbolCount + 1024);
+  Names.reserve(static_cast<std::size_t>(SymbolCount) * 32 + 4096);
   for (u32 index = 1; index <= SymbolCount; ++index) Insert(index);
 }
 
