@@ -412,6 +412,9 @@ int LoadElfFile(const char* path, int flags) {
 }
 
 namespace {
+// The bytes of the file on their way to the target.
+u8 WriteBlock[32768];
+
 // Names the section (and its address) that the target did not take.
 int RefuseSection(const char* name, u32 address) {
   std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
@@ -427,19 +430,25 @@ int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name
   // whole, as the target refuses a section: they never wrap round to
   // address 0.
   if (size != 0 && address + (size - 1) < address) return RefuseSection(name, address);
-  u8 piece[2048];
-  if (pieceSize == 0 || pieceSize > sizeof piece) pieceSize = sizeof piece;
+  if (pieceSize == 0 || pieceSize > 2048) pieceSize = 2048;
   LoaderSeek(LoaderContents, offset, 0);
   MemoryFault = 0;
+  // The file is read a block at a time; the target takes it piece by piece.
   for (u32 done = 0; done < size;) {
-    const u32 n = size - done < pieceSize ? size - done : pieceSize;
-    if (LoaderRead(LoaderContents, piece, n) != n) return LoadBadFormat;
-    WriteTargetBlock(piece, address + done, n);
-    if (MemoryFault != 0 && !LoaderCancelled()) {
-      MemoryFault = 0;
-      return RefuseSection(name, address);
+    const u32 blockSize = size - done < sizeof WriteBlock ? size - done : sizeof WriteBlock;
+    if (LoaderRead(LoaderContents, WriteBlock, blockSize) != blockSize) return LoadBadFormat;
+    for (u32 at = 0; at < blockSize;) {
+      // A cancel stops the writes as a failed read of the next piece did.
+      if (at != 0 && LoaderCancelled()) return LoadBadFormat;
+      const u32 n = blockSize - at < pieceSize ? blockSize - at : pieceSize;
+      WriteTargetBlock(WriteBlock + at, address + done + at, n);
+      if (MemoryFault != 0 && !LoaderCancelled()) {
+        MemoryFault = 0;
+        return RefuseSection(name, address);
+      }
+      at += n;
     }
-    done += n;
+    done += blockSize;
   }
   return 0;
 }
