@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/v850_tools.h"
 
 namespace {
@@ -32,34 +33,8 @@ double KestramRate = 0, GdbRate = 0;
 long ShortPeakKb = 0, LongPeakKb = 0;
 double EmptySessionCpu = 0, TrueCpu = 0;
 
-struct ChildRun {
-  bool ok = false;
-  double cpu = 0;
-  long peakKb = 0;
-};
-
-// Runs argv in the bench's directory with standard input from inputPath
-// and standard output thrown away; its own CPU time and peak memory.
-ChildRun RunChild(const char* const* argv, const std::string& inputPath) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  ChildRun run;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return run;
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-  run.ok = true;
-  run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.peakKb = usage.ru_maxrss;
-  return run;
-}
+using benchtools::ChildRun;
+using benchtools::RunChild;
 
 void WriteText(const std::string& path, const std::string& text) {
   if (FILE* f = std::fopen(path.c_str(), "wb")) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/generated_c_program.h"
+#include "bench/child_run.h"
 #include "bench/v850_tools.h"
 
 namespace {
@@ -34,38 +35,8 @@ constexpr int kRounds = 3;
 
 std::string Directory, Problem;
 
-struct ChildRun {
-  bool ok = false;
-  double cpu = 0;
-  long peakKb = 0;
-};
-
-// Runs argv in the bench's directory with standard input from inputPath
-// (or /dev/null) and its output into outputPath (or thrown away).
-ChildRun RunChild(const std::vector<std::string>& args, const std::string& inputPath = "/dev/null",
-                  const std::string& outputPath = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  ChildRun run;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return run;
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-  run.ok = true;
-  run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.peakKb = usage.ru_maxrss;
-  return run;
-}
+using benchtools::ChildRun;
+using benchtools::RunChild;
 
 std::string ProgramName(int units) { return "big" + std::to_string(units); }
 std::string ProgramPath(int units) { return Directory + "/" + ProgramName(units) + ".elf"; }
