@@ -327,7 +327,12 @@ const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u
   if (withLine) {
     u32 line = 0;
     NearestLowerLine = NoNearestLine;
-    AddressToLine(lineAddress, &line);
+    // A caller's line (looked up at its call) is one of its own file: a
+    // header's code inlined there does not stand in for it.
+    if (lineAddress != address)
+      AddressToLineOfFileAt(lineAddress, address - offset, &line);
+    else
+      AddressToLine(lineAddress, &line);
     if (NearestLowerLine != NoNearestLine) {
       char file[65];
       u32 k = 0;
