@@ -27,7 +27,8 @@ TEST_P(PublishedFrameArguments, ACharParameterShowsOnTheFirstInstruction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PublishedFrameArguments,
-                         ::testing::Values("json_v850e_O0.elf", "json_v850e_O2.elf", "json_globbed_v850e_O2.elf"),
+                         ::testing::Values("json_v850e_O0.elf", "json_v850e_O2.elf", "json_globbed_v850e_O2.elf",
+                                           "json_v850_O2.elf"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(5, name.find('.') - 5);
