@@ -25,7 +25,7 @@ struct ScopeRecord {
   u32 size;      // code length (or range-list handle when location is ~0)
   u32 link;
   NameHandle name;
-  u32 baseRegister;
+  u32 baseRegister;  // an inlined body's block: the line of its call, 0 none
 };
 constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
 

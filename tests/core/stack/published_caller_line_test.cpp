@@ -1,7 +1,8 @@
 // The line K shows for a caller of the published program at -O2 whose call
 // lies in header code inlined into it (fix16.h's fix16_to_float around the
-// calls of libgcc's float routines): a line of the caller's own file, also
-// when the units are linked in the order that reads the header's lines first.
+// calls of libgcc's float routines): the line of the inlined call in the
+// caller's own file, as GDB shows it, also when the units are linked in the
+// order that reads the header's lines first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,14 +25,14 @@ std::string FramePrefix(const char* file, u32 line) {
 }
 
 TEST_P(PublishedCallerLine, ACallInInlinedHeaderCodeShowsTheCallersOwnLine) {
-  const u32 statement = SourceLineOf("json_main.c", "printf(\"- UID:");
+  const u32 inlined = SourceLineOf("json_main.c", "fix16_to_float(m) * 2.3");
   const u32 mul = SourceLineOf("json_main.c", "fix16_t m = fix16_mul(");
-  ASSERT_NE(0u, statement);
+  ASSERT_NE(0u, inlined);
   ASSERT_NE(0u, mul);
   const struct {
     const char* callee;
     u32 line;
-  } kCases[] = {{"fix16_mul", mul}, {"__floatsisf", statement}, {"__mulsf3", statement}};
+  } kCases[] = {{"fix16_mul", mul}, {"__floatsisf", inlined}, {"__mulsf3", inlined}};
   for (const auto& c : kCases) {
     RunToFunction(c.callee);
     const std::string k = Command("K");
@@ -41,7 +42,7 @@ TEST_P(PublishedCallerLine, ACallInInlinedHeaderCodeShowsTheCallersOwnLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PublishedCallerLine,
-                         ::testing::Values("json_v850e_O2.elf", "json_globbed_v850e_O2.elf"),
+                         ::testing::Values("json_v850e_O2.elf", "json_globbed_v850e_O2.elf", "json_v850_O2.elf"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(5, name.find('.') - 5);
