@@ -158,13 +158,6 @@ bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
   if (symbol->address == 0xFFFFFFFFu || symbol->address > address) return false;
   *start = symbol->address;
   FoundFunctionType = symbol->aux >= FirstTableTypeId ? symbol->aux : 0;
-  // The ELF symbol and the debug information's function share an address
-  // and the index keeps them in no set order: the type is the function's.
-  for (u32 p = position - 1; FoundFunctionType == 0 && p > 0;) {
-    const GlobalSymbol* same = SymbolByAddressIndex(--p);
-    if (same->address != symbol->address) break;
-    if (same->aux >= FirstTableTypeId) FoundFunctionType = same->aux;
-  }
   StrCopyBounded(name, nameSize, SymbolName(symbol));
   return name[0] != 0;
 }
