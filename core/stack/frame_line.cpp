@@ -20,21 +20,36 @@ constexpr u32 kRawArgumentWords = 10;
 constexpr u32 kRawWordWidth = 8;
 constexpr u16 kArgumentListing = 0x8000;
 
+// The scope search's remembered state, put back when a look-up for a
+// frame's line is done.
+class RememberedScopeState {
+ public:
+  RememberedScopeState()
+      : first_(FirstBlockFound), address_(RememberedScopeAddress), rangeStart_(LastScopeRangeStart),
+        rangeSize_(LastScopeRangeSize) {}
+  ~RememberedScopeState() {
+    FirstBlockFound = first_;
+    RememberedScopeAddress = address_;
+    LastScopeRangeStart = rangeStart_;
+    LastScopeRangeSize = rangeSize_;
+  }
+  RememberedScopeState(const RememberedScopeState&) = delete;
+  RememberedScopeState& operator=(const RememberedScopeState&) = delete;
+
+ private:
+  u16 first_;
+  u32 address_, rangeStart_, rangeSize_;
+};
+
 // The function's own block record (1-based), 0 when it has none. The
 // scope search's remembered state is left as it was.
 u32 FunctionBlock(u32 functionStart) {
-  const u16 savedFirst = FirstBlockFound;
-  const u32 savedAddress = RememberedScopeAddress;
-  const u32 savedRangeStart = LastScopeRangeStart, savedRangeSize = LastScopeRangeSize;
+  const RememberedScopeState kept;
   u32 block = 0;
   if (FindInnermostScope(functionStart) != 0 && FirstBlockFound != 0) {
     const ScopeRecord* r = ScopeAt(FirstBlockFound - 1u);
     if (r->kind == ScopeBlock && r->location == functionStart) block = FirstBlockFound;
   }
-  FirstBlockFound = savedFirst;
-  RememberedScopeAddress = savedAddress;
-  LastScopeRangeStart = savedRangeStart;
-  LastScopeRangeSize = savedRangeSize;
   return block;
 }
 
@@ -104,4 +119,16 @@ void PrintFrameLine(int mode, u32 pc, const char* symbolText, const FrameContext
     PrintRawArguments(frame.size, argumentSp, column);
   }
   ConPutChar(')');
+}
+
+u32 InlinedCallLine(u32 functionStart, u32 address) {
+  const RememberedScopeState kept;
+  u32 line = 0;
+  for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
+    const ScopeRecord* r = ScopeAt(block - 1);
+    if (r->kind != ScopeBlock) break;
+    if (r->baseRegister != 0) line = r->baseRegister;  // inner bodies first, the outermost last
+  }
+  if (FirstBlockFound == 0 || ScopeAt(FirstBlockFound - 1u)->location != functionStart) return 0;
+  return line;
 }

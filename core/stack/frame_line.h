@@ -10,6 +10,11 @@
 // argumentSp when the function's type gives argument words.
 void PrintFrameLine(int mode, u32 pc, const char* symbolText, const FrameContextRecord& frame, u32 argumentSp);
 
+// The line of the call of the outermost inlined body of the function at
+// functionStart that holds the address (a caller's call made from code
+// inlined into it, as GDB names it), 0 none.
+u32 InlinedCallLine(u32 functionStart, u32 address);
+
 // Lists the variables of a function's block for its frame's line (the
 // variable listings set it; null: no arguments listed).
 extern int (*ListFrameVariables)(u32 scopeIndex, const char* pattern);

@@ -205,9 +205,12 @@ int WalkFrame(int mode) {
   // A caller stands at its call: the line is that of the instruction before
   // the return address, which may already start the next line.
   const u32 linePc = FrameContext.depth != 0 && pc != start ? pc - 1 : pc;
-  if (m != 2 && m != 5)
+  if (m != 2 && m != 5) {
+    const bool withLine = (mode & WalkWithLine) != 0;
+    const u32 callLine = withLine && linePc != pc ? InlinedCallLine(start, linePc) : 0;
     StrCopyBounded(symbolText, sizeof symbolText,
-                   FormatSymbolNameLineAt(name, pc - start, (mode & WalkWithLine) ? 1 : 0, pc, linePc));
+                   FormatSymbolNameLineAt(name, pc - start, withLine ? 1 : 0, pc, linePc, callLine));
+  }
   const FrameContextRecord frame = FrameContext;
   // The caller's registers: those this frame saved come back from their slots.
   for (int r = 1; r < 32; ++r) {

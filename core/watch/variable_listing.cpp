@@ -69,6 +69,38 @@ struct ArgumentPlacement {
 };
 
 int Combine(int result, int line) { return line == 2 ? 2 : result; }
+
+// A parameter that a location list places, listed on its function's first
+// instruction: its record in the block of the list's entry that starts
+// there, and its place among the function's own records.
+struct ListedParameter {
+  u32 position;
+  ScopeRecord record;
+};
+constexpr u32 kMaxListedParameters = 16;
+
+// The function's own parameters whose location lists have an entry from its
+// first instruction, in the order it declares them: the blocks of its code
+// follow its own in the chain, each list entry's block with the variable
+// behind it. Those of a block or an inlined body inside it are not its own.
+u32 ListEntryParameters(const ScopeRecord* block, u32 scopeIndex, ListedParameter* out) {
+  u32 count = 0;
+  const u32 low = block->location, high = block->location + block->size;
+  for (u32 j = block->link; j >= scopeIndex && j + 1 < ScopeCount && count < kMaxListedParameters;) {
+    const ScopeRecord b = *ScopeAt(j);
+    if (b.kind != ScopeBlock || b.location < low || b.location >= high) break;
+    const ScopeRecord r = *ScopeAt(j + 1);
+    if (b.location == low && b.size != 0 && IsVariableKind(r.kind)) {
+      char name[kNameSize];
+      NameText(r.name, name, sizeof name);
+      const u32 position = UnplacedNamePosition(name, low, high);
+      if (position != 0xFFFFFFFFu) out[count++] = ListedParameter{position, r};
+    }
+    if (b.link <= j) break;
+    j = b.link;
+  }
+  return count;
+}
 }  // namespace
 
 int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name) {
@@ -104,11 +136,34 @@ int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, end);
   ArgumentPlacement arguments;
   arguments.places.stack = FrameBase;
+  // At the first instruction the parameters that location lists place come
+  // in where the function declares them.
+  ListedParameter listed[kMaxListedParameters];
+  const u32 listedCount = atFirstInstruction ? ListEntryParameters(block, scopeIndex, listed) : 0;
+  u32 next = 0;
   int result = 0;
   int items = 0;
-  for (u32 i = scopeIndex; i < end; ++i) {
+  u32 shown = 0;
+  for (u32 i = scopeIndex;; ++i) {
+    const bool direct = i < end && IsVariableKind(ScopeAt(i)->kind) && !(atFirstInstruction && shown >= FrameSize);
+    while (next < listedCount && shown < FrameSize && (!direct || listed[next].position <= i)) {
+      const ScopeRecord& r = listed[next++].record;
+      ++shown;
+      const u32 size = TypeSize(r.type);
+      ValueRecord v = ValueOfRecord(r);
+      ValueRecord passed = v;  // the list's own entry holds it; the call's place is skipped
+      if (argumentMode) arguments.Place(&passed, r, size);
+      if (size == 0) continue;
+      char name[kNameSize];
+      NameText(r.name, name, sizeof name);
+      if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
+      const int line = PrintVariableLine(&v, pattern, name);
+      if (line == 1) return 1;
+      result = Combine(result, line);
+    }
+    if (!direct) break;
     const ScopeRecord r = *ScopeAt(i);
-    if (!IsVariableKind(r.kind)) break;
+    ++shown;
     const u32 size = TypeSize(r.type);
     ValueRecord v = ValueOfRecord(r);
     if (argumentMode) arguments.Place(&v, r, size);

@@ -20,7 +20,7 @@ enum : u32 {
   AtConstValue = 0x1C, AtInline = 0x20, AtLowerBound = 0x22, AtUpperBound = 0x2F,
   AtAbstractOrigin = 0x31, AtCount = 0x37, AtDataMemberLocation = 0x38, AtDeclaration = 0x3C,
   AtEncoding = 0x3E, AtExternal = 0x3F, AtFrameBase = 0x40, AtSpecification = 0x47, AtType = 0x49,
-  AtRanges = 0x55,
+  AtRanges = 0x55, AtCallLine = 0x59,
 };
 constexpr int kMaxIndirection = 4;
 
@@ -128,6 +128,7 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtStmtList: die->stmtList = Number32(v); break;
     case AtRanges: if (!v.isBlock && v.text == nullptr) die->ranges = Number32(v); break;
     case AtInline: die->inlineValue = Number32(v) + 1; break;
+    case AtCallLine: if (!v.isBlock && v.text == nullptr) die->callLine = Number32(v); break;
     case AtExternal: die->external = v.number != 0; break;
     case AtDeclaration: die->declaration = v.number != 0; break;
     case AtType: if (v.isReference) die->typeRef = Number32(v); break;

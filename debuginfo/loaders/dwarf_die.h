@@ -53,6 +53,7 @@ struct DwarfDie {
   u32 inlineValue;  // DW_AT_inline + 1, 0 absent
   u32 stmtList;
   u32 ranges;  // DW_AT_ranges: offset in ".debug_ranges", kDwarfAbsent none
+  u32 callLine;  // DW_AT_call_line of an inlined body, 0 none
   DwarfLocation location;     // DW_AT_location
   bool locationUnusable;      // an operation or form this reader cannot use
   bool hasMemberLocation;

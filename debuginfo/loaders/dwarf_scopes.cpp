@@ -110,12 +110,12 @@ int ForEachRange(u32 offset, Piece piece) {
 // A block record for the code that a ".debug_ranges" list gives (an
 // inlined body or a block in several pieces): 0, or 3 when the store is
 // full. A list that gives no code makes no block.
-int AddRangesBlock(u32 offset, u32 type) {
+int AddRangesBlock(u32 offset, u32 type, u32 callLine = 0) {
   u32 low = 0, size = 0;
   const int r = ForEachRange(offset, [&](u32 begin, u32 end) { return MergeAddressRange(&low, &size, begin, end); });
   if (r != 0) return 3;
   if (size == 0) return 0;
-  return AddLoaderScope(ScopeBlock, low, type, size, nullptr);
+  return AddLoaderScope(ScopeBlock, low, type, size, nullptr, callLine);
 }
 
 // The variable's record at the place: 0, or 3 when the store is full.
@@ -235,7 +235,8 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;
   // An inlined body in several pieces: its variables live in them alone.
-  if (inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent) return AddRangesBlock(die.ranges, type);
+  if (inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent)
+    return AddRangesBlock(die.ranges, type, die.callLine);
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 low = die.lowPc;
   const u32 high = HighPc(die);
@@ -254,7 +255,8 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
       }
     }
   }
-  if (AddLoaderScope(ScopeBlock, low, type, high > low ? high - low : 0, nullptr) != 0) return 3;
+  if (AddLoaderScope(ScopeBlock, low, type, high > low ? high - low : 0, nullptr, inlined ? die.callLine : 0) != 0)
+    return 3;
   if (UnitHigh > UnitLow && (low < UnitLow || high > UnitHigh)) SplitUnit = true;
   if (!inlined) {
     FunctionSeen = true;

@@ -317,7 +317,8 @@ const char* FormatSymbolName(const char* name, u32 offset, int withLine, u32 add
   return FormatSymbolNameLineAt(name, offset, withLine, address, address);
 }
 
-const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress) {
+const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress,
+                                   u32 callLine) {
   // Every piece is bounded by the buffer; a long name is cut so that the
   // marker and the offset still fit.
   constexpr u32 kTail = 12;  // 0xFE, sign, eight digits, NUL and a spare
@@ -327,7 +328,14 @@ const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u
   if (withLine) {
     u32 line = 0;
     NearestLowerLine = NoNearestLine;
-    AddressToLine(lineAddress, &line);
+    // A caller's line (looked up at its call) is one of its own file: a
+    // header's code inlined there does not stand in for it.
+    if (lineAddress != address) {
+      AddressToLineOfFileAt(lineAddress, address - offset, &line);
+      if (callLine != 0 && NearestLowerLine != NoNearestLine) NearestLowerLine = callLine;
+    } else {
+      AddressToLine(lineAddress, &line);
+    }
     if (NearestLowerLine != NoNearestLine) {
       char file[65];
       u32 k = 0;

@@ -60,7 +60,10 @@ const char* FormatSymbolText(u32 nameHandle, u32 offset, int withLine, u32 addre
 const char* FormatSymbolName(const char* name, u32 offset, int withLine, u32 address);
 // The same with the line of another address than the one shown: a caller's
 // frame shows its return address beside the line of its call.
-const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress);
+// A caller's line (lineAddress before address) is one of its own file, or
+// callLine when not 0 (its call is made from a body inlined into it).
+const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u32 address, u32 lineAddress,
+                                   u32 callLine = 0);
 // 0, or 1 when full; keeps the index sorted.
 int AddSymbolSorted(const char* name, u32 address, u32 aux);
 // 0, or 1 when no symbol has exactly that name.

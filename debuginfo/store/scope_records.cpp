@@ -77,6 +77,7 @@ struct UnplacedName {
   u32 low, high;
   NameHandle name;
   u32 type;
+  u32 position;  // ScopeCount when it was declared
 };
 std::vector<UnplacedName> UnplacedNames;
 }  // namespace
@@ -85,7 +86,7 @@ int AddUnplacedName(u32 low, u32 high, const char* name, u32 type) {
   if (low >= high || name == nullptr || *name == 0) return 0;
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 3;
-  UnplacedNames.push_back(UnplacedName{low, high, handle, type});
+  UnplacedNames.push_back(UnplacedName{low, high, handle, type, ScopeCount});
   return 0;
 }
 
@@ -100,6 +101,16 @@ u32 FindUnplacedName(const char* name, u32 address) {
     type = u.type;
   }
   return type;
+}
+
+u32 UnplacedNamePosition(const char* name, u32 low, u32 high) {
+  char text[256];
+  for (const UnplacedName& u : UnplacedNames) {
+    if (u.low != low || u.high != high) continue;
+    NameText(u.name, text, sizeof text);
+    if (std::strcmp(text, name) == 0) return u.position;
+  }
+  return 0xFFFFFFFFu;
 }
 
 void ResetScopeRecords() {

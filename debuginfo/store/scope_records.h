@@ -25,7 +25,7 @@ struct ScopeRecord {
   u32 size;      // code length (or range-list handle when location is ~0)
   u32 link;
   NameHandle name;
-  u32 baseRegister;
+  u32 baseRegister;  // an inlined body's block: the line of its call, 0 none
 };
 constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
 
@@ -126,6 +126,11 @@ void ResetScopeRecords();
 // none.
 int AddUnplacedName(u32 low, u32 high, const char* name, u32 type);
 u32 FindUnplacedName(const char* name, u32 address);
+// Where the code [low, high) itself (a function, not a block or inlined
+// body inside it) declares the name that a location list places: the
+// number of scope records made before it (its place among the function's
+// own records), 0xFFFFFFFF when it owns no such name.
+u32 UnplacedNamePosition(const char* name, u32 low, u32 high);
 // The address the last local search looked its scopes up at (a caller's
 // return address - 1).
 extern u32 LastInnermostAddress;

@@ -384,14 +384,20 @@ i32 LineToAddress(const char* file, u32 line, u32* address) {
   return static_cast<i32>(best);
 }
 
-const char* AddressToLine(u32 address, u32* line) {
+namespace {
+// The module that gave NearestLowerLine, 0xFFFF none.
+u16 NearestLowerModule = 0xFFFF;
+
+// AddressToLine over every module, or over the one module `only` alone.
+const char* LookUpLine(u32 address, u32* line, u32 only) {
   NearestFollowingModule = 0xFFFF;
+  NearestLowerModule = 0xFFFF;
   if (ModuleCount == 0) return nullptr;
   u32 bestDistance = 0xFFFFFFFFu;
   // Modules overlap where a unit's code holds lines of a header (inlined
   // functions): the nearest line below is the closest entry of any module.
   u32 lowerDistance = 0xFFFFFFFFu;
-  for (u32 i = 0; i < ModuleCount; ++i) {
+  for (u32 i = only < ModuleCount ? only : 0; i < (only < ModuleCount ? only + 1 : ModuleCount); ++i) {
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
     if (m->lineCount == 0 || address - m->lowAddress > m->size) continue;
@@ -417,6 +423,7 @@ const char* AddressToLine(u32 address, u32* line) {
     }
     if (e->address == address) {
       NearestLowerLine = e->line;
+      NearestLowerModule = static_cast<u16>(i);
       ModuleName(m, LineFileName, sizeof LineFileName);
       if (line) *line = e->line;
       return LineFileName;
@@ -424,6 +431,7 @@ const char* AddressToLine(u32 address, u32* line) {
     if (address - e->address < lowerDistance) {
       lowerDistance = address - e->address;
       NearestLowerLine = e->line;
+      NearestLowerModule = static_cast<u16>(i);
       ModuleName(m, LineFileName, sizeof LineFileName);
     }
     if (low + 1 < m->lineCount) {
@@ -436,6 +444,20 @@ const char* AddressToLine(u32 address, u32* line) {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const char* AddressToLine(u32 address, u32* line) { return LookUpLine(address, line, 0xFFFFFFFFu); }
+
+const char* AddressToLineOfFileAt(u32 address, u32 fileAddress, u32* line) {
+  NearestLowerLine = NoNearestLine;
+  LookUpLine(fileAddress, nullptr, 0xFFFFFFFFu);
+  const u32 own = NearestLowerModule;
+  NearestLowerLine = NoNearestLine;
+  const char* file = LookUpLine(address, line, own == 0xFFFF ? 0xFFFFFFFFu : own);
+  NearestFollowingModule = 0xFFFF;
+  return file;
 }
 
 u32 NextLineAddressAbove(u32 address) {

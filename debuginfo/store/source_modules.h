@@ -91,6 +91,9 @@ i32 LineToAddress(const char* file, u32 line, u32* address);
 // The file name (LineFileName) and line of an exact address; null.
 const char* AddressToLine(u32 address, u32* line);
 const char* AddressToNearestLine(u32 address, u32* line);
+// AddressToLine in the one file of the line at or below fileAddress (a
+// function's own file, whatever header code is inlined at the address).
+const char* AddressToLineOfFileAt(u32 address, u32 fileAddress, u32* line);
 // The lowest address above the address where a line of any module starts;
 // 0xFFFFFFFF when none does.
 u32 NextLineAddressAbove(u32 address);

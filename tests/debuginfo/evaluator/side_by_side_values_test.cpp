@@ -39,7 +39,7 @@ TEST_P(SideBySideProgram, ValuesAtAFunctionsFirstInstructionAreThisCallsOnes) {
   EXPECT_EQ("(short ) -300 (0xfed4)", Show("delta"));
   EXPECT_NE(std::string::npos, Show("fill").find("-56 (0xc8)")) << Show("fill");
   const std::string k = Command("K");
-  EXPECT_NE(std::string::npos, k.find("delta=-300,fill=-56)")) << k;
+  EXPECT_NE(std::string::npos, k.find("adjust(slot=1,a=1,b=2,c=3,delta=-300,fill=-56)")) << k;
   RunToFunction("tally");  // tally(1, 2, 3, 4, 50, 60)
   const struct {
     const char* name;
