@@ -25,9 +25,15 @@ namespace published {
 
 const std::string kFixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/published/";
 
+// Where a source file of the program lives: its printf is the printf fixture's.
+inline std::string SourcePath(const std::string& file) {
+  const char* folder = file == "printf.c" || file == "printf.h" ? "/tests/fixtures/printf/" : "/tests/fixtures/published/";
+  return std::string(KESTRAM_SOURCE_DIR) + folder + file;
+}
+
 // The line of the source file that holds the marker text, 0 none.
 inline u32 SourceLineOf(const std::string& file, const std::string& marker) {
-  std::ifstream in(kFixtures + file);
+  std::ifstream in(SourcePath(file));
   std::string line;
   for (u32 n = 1; std::getline(in, line); ++n)
     if (line.find(marker) != std::string::npos) return n;
@@ -41,7 +47,7 @@ class PublishedProgram : public runtest::RunCore, public ::testing::WithParamInt
     if (HasFatalFailure()) return;
     ObjectKind = 1;  // "-XC"
     for (const char* file : {"json_main.c", "jsmn.h", "printf.c", "printf.h", "fix16.c", "fix16.h", "int64.h"})
-      std::filesystem::copy_file(kFixtures + file, directory_ + "/" + file);
+      std::filesystem::copy_file(SourcePath(file), directory_ + "/" + file);
     std::filesystem::copy_file(kFixtures + GetParam(), directory_ + "/" + GetParam());
     Command(std::string("L ") + GetParam());
     ASSERT_EQ(0u, LoadResult);
