@@ -19,7 +19,7 @@
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/type_table.h"
 #include "tests/support/command_output.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/fixture_program.h"
 
 namespace published {
 
@@ -33,17 +33,13 @@ inline std::string SourcePath(const std::string& file) {
 
 // The line of the source file that holds the marker text, 0 none.
 inline u32 SourceLineOf(const std::string& file, const std::string& marker) {
-  std::ifstream in(SourcePath(file));
-  std::string line;
-  for (u32 n = 1; std::getline(in, line); ++n)
-    if (line.find(marker) != std::string::npos) return n;
-  return 0;
+  return runtest::LineHolding(SourcePath(file), marker);
 }
 
-class PublishedProgram : public runtest::RunCore, public ::testing::WithParamInterface<const char*> {
+class PublishedProgram : public runtest::FixtureProgramCore, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    runtest::RunCore::SetUp();
+    runtest::FixtureProgramCore::SetUp();
     if (HasFatalFailure()) return;
     ObjectKind = 1;  // "-XC"
     for (const char* file : {"json_main.c", "jsmn.h", "printf.c", "printf.h", "fix16.c", "fix16.h", "int64.h"})
@@ -54,22 +50,6 @@ class PublishedProgram : public runtest::RunCore, public ::testing::WithParamInt
     std::string error;
     ASSERT_TRUE(image.LoadFile(kFixtures + GetParam(), &error)) << error;
     DisplayRadix = 10;
-  }
-  void TearDown() override {
-    ObjectKind = 16;
-    TypeRecordStyle = 0;
-    DisplayRadix = 16;
-    LoadFileName[0] = 0;
-    LoadFileGiven = 0;
-    CloseSourceFiles();
-    ResetSourceReader();
-    runtest::RunCore::TearDown();
-    ResetDebugInfoStore();
-  }
-  std::string Hex(u32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
   }
   bool IsO0() const { return std::string(GetParam()).find("_O0") != std::string::npos; }
   // Runs to the address and checks that the run stopped there.

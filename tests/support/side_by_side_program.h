@@ -21,7 +21,7 @@
 #include "debuginfo/store/source_modules.h"
 #include "debuginfo/store/type_table.h"
 #include "tests/support/command_output.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/fixture_program.h"
 
 namespace sidebyside {
 
@@ -29,44 +29,21 @@ const std::string kFixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures
 
 // The line of the source file that holds the marker text, 0 none.
 inline u32 SourceLineOf(const std::string& file, const std::string& marker) {
-  std::ifstream in(kFixtures + file);
-  std::string line;
-  for (u32 n = 1; std::getline(in, line); ++n)
-    if (line.find(marker) != std::string::npos) return n;
-  return 0;
+  return runtest::LineHolding(kFixtures + file, marker);
 }
 
-class SideBySideProgram : public runtest::RunCore, public ::testing::WithParamInterface<const char*> {
+class SideBySideProgram : public runtest::FixtureProgramCore, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    runtest::RunCore::SetUp();
+    runtest::FixtureProgramCore::SetUp();
     if (HasFatalFailure()) return;
     ObjectKind = 1;  // "-XC"
-    for (const char* file : {"inv.h", "inv_main.c", "inv_report.c"})
-      std::filesystem::copy_file(kFixtures + file, directory_ + "/" + file);
-    std::filesystem::copy_file(kFixtures + GetParam(), directory_ + "/" + GetParam());
+    CopyFixtures(kFixtures, {"inv.h", "inv_main.c", "inv_report.c", GetParam()});
     Command(std::string("L ") + GetParam());
     ASSERT_EQ(0u, LoadResult);
     std::string error;
     ASSERT_TRUE(image.LoadFile(kFixtures + GetParam(), &error)) << error;
     DisplayRadix = 10;
-  }
-  void TearDown() override {
-    ObjectKind = 16;
-    TypeRecordStyle = 0;
-    DisplayRadix = 16;
-    LoadFileName[0] = 0;
-    LoadFileGiven = 0;
-    CloseSourceFiles();
-    ResetSourceReader();
-    runtest::RunCore::TearDown();
-    ResetDebugInfoStore();
-  }
-  // A number in the command language whatever the display radix.
-  std::string Hex(u32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
   }
   bool IsO0() const { return std::string(GetParam()).find("_O0") != std::string::npos; }
   // Runs to the line of the file that holds the marker.

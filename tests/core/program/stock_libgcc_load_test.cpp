@@ -20,7 +20,7 @@
 #include "debuginfo/store/type_table.h"
 #include "tests/support/command_output.h"
 #include "tests/support/elf_sections.h"
-#include "tests/support/run_test_support.h"
+#include "tests/support/fixture_program.h"
 
 namespace {
 
@@ -45,25 +45,14 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-class StockLibgccProgram : public runtest::RunCore {
+class StockLibgccProgram : public runtest::FixtureProgramCore {
  protected:
   void SetUp() override {
-    runtest::RunCore::SetUp();
+    runtest::FixtureProgramCore::SetUp();
     if (HasFatalFailure()) return;
     ObjectKind = 1;  // "-XC"
-    for (const char* file : {"printf.c", "printf.h", "printf_main.c", "printf_v850e_O0.elf", "printf_v850e_O2.elf",
-                             "printf_v850e_g.elf"})
-      std::filesystem::copy_file(kFixtures + file, directory_ + "/" + file);
-  }
-  void TearDown() override {
-    ObjectKind = 16;
-    TypeRecordStyle = 0;
-    LoadFileName[0] = 0;
-    LoadFileGiven = 0;
-    CloseSourceFiles();
-    ResetSourceReader();
-    runtest::RunCore::TearDown();
-    ResetDebugInfoStore();
+    CopyFixtures(kFixtures, {"printf.c", "printf.h", "printf_main.c", "printf_v850e_O0.elf", "printf_v850e_O2.elf",
+                             "printf_v850e_g.elf"});
   }
   std::string Load(const std::string& elf) { return RunCommand(driver, "L " + elf); }
   u32 Address(const char* name) {
