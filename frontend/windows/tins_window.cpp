@@ -394,7 +394,9 @@ void TInsWindow::EvChar(u16 c) {
 }
 
 void TInsWindow::ViewKeyPress(QKeyEvent* event) {
+  const QPointer<TInsWindow> alive(this);
   TSubWindow::ViewKeyPress(event);
+  if (!alive) return;  // the key went to another window, which closed this one
   if (const u16 c = LetterKeyOf(event)) EvChar(c);
 }
 
