@@ -120,6 +120,44 @@ TEST_F(InspectWindowClosing, KeysThatLeaveTheWindowCloseIt) {
   }
 }
 
+// Esc, and minimising, go back to the opener: a parent Inspect window keeps
+// its place, any other opener closes the chain.
+TEST_F(InspectWindowClosing, EscAndMinimisingGoBackToTheOpener) {
+  StartDemo({KindWatch});
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "Esc");
+    KMDIChild* watch = WindowOfKind(KindWatch);
+    Focus(AsCodeWindow(WindowOfKind(KindCode)));
+    Frame()->Client()->setActiveSubWindow(watch);
+    Settle();
+    TInsWindow* parent = Inspect("stats");
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(watch, parent->Opener());
+    TInsWindow* child = InspectMember(parent);
+    ASSERT_TRUE(child);
+    ASSERT_EQ(parent, child->Opener());
+    QPointer<TInsWindow> childAlive = child;
+    Focus(child);
+    if (minimise)
+      child->showMinimized();
+    else
+      Press(Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(childAlive);
+    ASSERT_EQ(1u, InspectWindowChain.size());
+    EXPECT_EQ(parent, CurrentWindow());
+    // the parent's opener is the Watch window: the chain closes
+    Focus(parent);
+    if (minimise)
+      parent->showMinimized();
+    else
+      Press(Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(InspectWindowChain.empty());
+    EXPECT_EQ(watch, CurrentWindow());
+  }
+}
+
 // The close button of a window in the middle of the chain closes it and
 // the windows opened from it; the windows before it stay.
 TEST_F(InspectWindowClosing, ClosingAMiddleWindowClosesTheLaterOnes) {
