@@ -182,23 +182,26 @@ TEST_F(InspectWindowClosing, ClosingAMiddleWindowClosesTheLaterOnes) {
 }
 
 // W in an Inspect window puts the line on the watch list; the minimised
-// Watch window comes into view.
+// Watch window comes into view while the Inspect window stays open with
+// the keyboard.
 TEST_F(InspectWindowClosing, WatchWithTheWatchWindowMinimised) {
   StartDemo({});
   KMDIChild* watch = WindowOfKind(KindWatch);
   ASSERT_TRUE(watch);
   watch->showMinimized();
+  // the frame has the keyboard, as on the user's screen
+  QApplication::setActiveWindow(Frame());
   Settle();
   TInsWindow* w = Inspect("stats");
   ASSERT_TRUE(w);
   Focus(w);
+  ASSERT_EQ(w->View(), QApplication::focusWidget());
   Press(Qt::Key_W);
   TickUntil([&] { return !watch->isMinimized(); });
   EXPECT_FALSE(watch->isMinimized());
-  ASSERT_TRUE(CurrentWindow());
-  if (!InspectWindowChain.empty()) {
-    EXPECT_EQ(InspectWindowChain.back(), CurrentWindow());
-  }
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  EXPECT_EQ(w, CurrentWindow());
+  EXPECT_EQ(w->View(), QApplication::focusWidget());
 }
 
 // No more than 21 windows open; the keys still close them all.
