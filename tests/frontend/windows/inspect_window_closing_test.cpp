@@ -5,12 +5,14 @@
 // and INS typed with real keys under several layouts.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <functional>
 
+#include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/windows/tcode_window.h"
@@ -70,6 +72,13 @@ class InspectWindowClosing : public DemoWindowsTest {
       Settle();
     }
   }
+  // The demo started with the given windows open, the frame having the
+  // keyboard as on the user's screen.
+  void StartActive(const std::vector<int>& openKinds) {
+    StartDemo(openKinds);
+    QApplication::setActiveWindow(Frame());
+    Settle();
+  }
   // Heartbeat ticks until done() or five seconds have passed.
   void TickUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -84,7 +93,7 @@ class InspectWindowClosing : public DemoWindowsTest {
 // Keys in an Inspect window that make another window current (or load a
 // layout) close every Inspect window, the one that took the key included.
 TEST_F(InspectWindowClosing, KeysThatLeaveTheWindowCloseIt) {
-  StartDemo({});
+  StartActive({});
   const struct {
     const char* name;
     Qt::Key key;
@@ -120,10 +129,31 @@ TEST_F(InspectWindowClosing, KeysThatLeaveTheWindowCloseIt) {
   }
 }
 
+// The Window menu's tile, cascade and layouts close the Inspect windows,
+// also a maximised one with the keyboard.
+TEST_F(InspectWindowClosing, WindowMenuCommandsCloseThem) {
+  StartActive({});
+  for (int id : {CmTile, CmCascade, CmUserLayout1}) {
+    SCOPED_TRACE(id);
+    TInsWindow* parent = Inspect("stats");
+    ASSERT_TRUE(parent);
+    TInsWindow* child = InspectMember(parent);
+    ASSERT_TRUE(child);
+    child->showMaximized();
+    Focus(child);
+    QAction* action = Action(id);
+    ASSERT_TRUE(action);
+    action->trigger();
+    Settle();
+    EXPECT_TRUE(InspectWindowChain.empty());
+    EXPECT_TRUE(CurrentWindow());
+  }
+}
+
 // Esc, and minimising, go back to the opener: a parent Inspect window keeps
 // its place, any other opener closes the chain.
 TEST_F(InspectWindowClosing, EscAndMinimisingGoBackToTheOpener) {
-  StartDemo({KindWatch});
+  StartActive({KindWatch});
   for (bool minimise : {false, true}) {
     SCOPED_TRACE(minimise ? "minimised" : "Esc");
     KMDIChild* watch = WindowOfKind(KindWatch);
@@ -161,7 +191,7 @@ TEST_F(InspectWindowClosing, EscAndMinimisingGoBackToTheOpener) {
 // The close button of a window in the middle of the chain closes it and
 // the windows opened from it; the windows before it stay.
 TEST_F(InspectWindowClosing, ClosingAMiddleWindowClosesTheLaterOnes) {
-  StartDemo({});
+  StartActive({});
   TInsWindow* first = Inspect("stats");
   ASSERT_TRUE(first);
   TInsWindow* second = Inspect("squares");
@@ -185,12 +215,10 @@ TEST_F(InspectWindowClosing, ClosingAMiddleWindowClosesTheLaterOnes) {
 // Watch window comes into view while the Inspect window stays open with
 // the keyboard.
 TEST_F(InspectWindowClosing, WatchWithTheWatchWindowMinimised) {
-  StartDemo({});
+  StartActive({});
   KMDIChild* watch = WindowOfKind(KindWatch);
   ASSERT_TRUE(watch);
   watch->showMinimized();
-  // the frame has the keyboard, as on the user's screen
-  QApplication::setActiveWindow(Frame());
   Settle();
   TInsWindow* w = Inspect("stats");
   ASSERT_TRUE(w);
@@ -206,7 +234,7 @@ TEST_F(InspectWindowClosing, WatchWithTheWatchWindowMinimised) {
 
 // No more than 21 windows open; the keys still close them all.
 TEST_F(InspectWindowClosing, TheLimitOfOpenWindows) {
-  StartDemo({});
+  StartActive({});
   for (int n = 0; n < 23; ++n) {
     TypeLine("INS stats");
     Tick(2);
@@ -251,7 +279,7 @@ class InsTypedWithRealKeys : public InspectWindowClosing, public ::testing::With
 // hot key of the command window closes it again.
 TEST_P(InsTypedWithRealKeys, OpensTheWindowAndLeavesIt) {
   editProject = GetParam().edit;
-  StartDemo({});
+  StartActive({});
   TCODEWindow* code = AsCodeWindow(WindowOfKind(KindCode));
   ASSERT_TRUE(code);
   for (int round = 0; round < 2; ++round) {
