@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -394,7 +395,9 @@ void TInsWindow::EvChar(u16 c) {
 }
 
 void TInsWindow::ViewKeyPress(QKeyEvent* event) {
+  const QPointer<TInsWindow> alive(this);
   TSubWindow::ViewKeyPress(event);
+  if (!alive) return;  // the key went to another window, which closed this one
   if (const u16 c = LetterKeyOf(event)) EvChar(c);
 }
 
@@ -452,10 +455,11 @@ void TInsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TInsWindow::changeEvent(QEvent* event) {
-  // minimising returns to the opener instead
+  // minimising returns to the opener instead, once the minimising is over:
+  // an opener that is not an Inspect window closes this one
   if (event->type() == QEvent::WindowStateChange && isMinimized()) {
     showNormal();
-    ReturnToOpener();
+    QTimer::singleShot(0, this, [this] { ReturnToOpener(); });
     return;
   }
   TSubWindow::changeEvent(event);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QGridLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -577,7 +578,10 @@ void TKSWindow::NotePopup() { popupTick_ = HeartbeatTick; }
 void TKSWindow::ViewKeyPress(QKeyEvent* event) {
   if (selection_ & SelectJustActivated) selection_ = SelectIdle;
   modifierWord_ = ModifierBitsOf(event->modifiers());
-  if (KeyDown(event)) modifierWord_ = 24;
+  // a hot key that makes another window current closes an Inspect window,
+  // this one perhaps
+  const QPointer<TKSWindow> alive(this);
+  if (KeyDown(event) && alive) modifierWord_ = 24;
 }
 
 void TKSWindow::keyPressEvent(QKeyEvent* event) {

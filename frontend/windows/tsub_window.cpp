@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -623,8 +624,9 @@ void TSubWindow::RunFind(bool next, bool checkRunning) {
 // ---- keys ------------------------------------------------------------------------------------------
 
 void TSubWindow::ViewKeyPress(QKeyEvent* event) {
-  TKSWindow::ViewKeyPress(event);  // the window hot keys
-  if (modifierWord_ == kCtrlAlt || modifierWord_ == 24) return;
+  const QPointer<TSubWindow> alive(this);
+  TKSWindow::ViewKeyPress(event);  // the window hot keys (which may close this Inspect window)
+  if (!alive || modifierWord_ == kCtrlAlt || modifierWord_ == 24) return;
   const u16 state = selection_ & 0xFF;
   if (state != SelectIdle && state != SelectArmed) return;  // a drag runs
   const bool ctrl = (modifierWord_ & KeyCtrl) != 0;

@@ -60,11 +60,16 @@ KMDIChild* ActivateWindowKind(int kind) {
 void ShowWindowKindPassively(int kind) {
   KMDIChild* w = WindowOfKind(kind);
   if (!w || !MdiClient || !w->isMinimized()) return;
-  KMDIChild* current = CurrentWindow();
-  QWidget* focus = QApplication::focusWidget();
+  const QPointer<KMDIChild> current = CurrentWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  // the restored window takes the activation for a moment all the same: the
+  // Inspect windows stay open through it (the current one may be one)
+  const u16 opening = InspectOpening;
+  InspectOpening = 1;
   w->setAttribute(Qt::WA_ShowWithoutActivating, true);
   w->showNormal();
   w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  InspectOpening = opening;
   if (current && current != w && CurrentWindow() != current) MdiClient->setActiveSubWindow(current);
   if (focus && QApplication::focusWidget() != focus) focus->setFocus();
 }

@@ -40,6 +40,7 @@ void DemoWindowsTest::StartDemo(const std::vector<int>& openKinds, const std::ve
       if (line.rfind(std::string(Keys[kind]) + "=", 0) == 0) line = LayoutLine(kind, 400, top, 780, top + 150, 0, 11);
     top += 150;
   }
+  if (editProject) editProject(&lines);
   WriteProject(lines);
   ASSERT_EQ(Start({"-XC", "demo.elf"}), -1);
   TypeLine("G main");

@@ -38,6 +38,8 @@ class DemoWindowsTest : public FrameTest {
   static std::function<int(QDialog*)> TypeAndOk(const char* control, const QString& text);
   static std::function<int(QDialog*)> Cancel();
 
+  // When set, StartDemo hands it the project's lines before writing them.
+  std::function<void(std::vector<std::string>*)> editProject;
   QStringList dialogsSeen;
   std::vector<std::function<int(QDialog*)>> pendingAnswers;
 };
