@@ -169,7 +169,7 @@ TEST_F(MemoryEntry, MemoryWindowDataEntry) {
 TEST_F(MemoryEntry, MemoryWindowEntryRefusesValuesThatDoNotFit) {
   struct Case {
     u32 sizeIndex;  // 0 byte, 1 halfword, 2 word
-    u32 radix;
+    u16 radix;
     const char* text;
     int result;
     std::vector<u8> bytes;  // at 0x2000
@@ -195,7 +195,9 @@ TEST_F(MemoryEntry, MemoryWindowEntryRefusesValuesThatDoNotFit) {
     CoreStatusWord = 0;
     EXPECT_EQ(c.result, ExecGuiRequest(c.text, ServiceChangeMemory)) << c.text;
     EXPECT_EQ(c.bytes, Bytes(0x2000, static_cast<u32>(c.bytes.size()))) << c.text;
-    if (c.result) EXPECT_EQ(2, CoreStatusWord) << c.text;  // "データ指定が誤りです"
+    if (c.result) {
+      EXPECT_EQ(2, CoreStatusWord) << c.text;  // "データ指定が誤りです"
+    }
   }
   CoreStatusWord = 0;
   // The E command keeps cutting a value to its size.
