@@ -2,6 +2,7 @@
 #include "batch/transcript_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/runtime/core_types.h"
@@ -108,6 +109,7 @@ void TranscriptRenderer::PutPlain(const char* text, size_t n) {
   if (n == 0) return;
   StartLine();
   current_.bytes.append(text, n);
+  if (std::memchr(text, '\t', n)) current_.plain = false;
 }
 
 // The first byte of a line hands over the line before it.

@@ -16,7 +16,7 @@ class TranscriptRenderer {
   explicit TranscriptRenderer(Sink sink);
   // One byte of the output history; -1 takes back the last byte.
   void Put(int c);
-  // Bytes of printable ASCII, none of them a line feed.
+  // Bytes of printable ASCII and tabs, none of them a line feed.
   void PutPlain(const char* text, size_t n);
   // A note follows the line during which it was added, on a line of its
   // own (just after a line feed: the line that feed ended).

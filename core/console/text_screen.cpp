@@ -78,8 +78,20 @@ void LineFeed() {
   CarriageReturn();
 }
 
+// The column tab stops count from: the code area's disassembly starts its
+// stops past the address.
+int TabOrigin() { return (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 0; }
+
+// The column a tab at column moves to: the next stop, at least one on.
+int TabStopAfter(int column) {
+  const int origin = TabOrigin();
+  do ++column;
+  while (column < kColumnLimit && (column <= origin || (column - origin) % 8 != 0));
+  return column;
+}
+
 void Tab() {
-  int origin = (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 0;
+  const int origin = TabOrigin();
   u8 attribute = static_cast<u8>(TextAttribute);
   do {
     PutCell(S.cursorColumn, ' ', attribute);
@@ -236,15 +248,26 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
   if (TextAttribute == -1 || S.leadPending || !RowInRegion(S.cursorRow) || S.cursorColumn < 0) return 0;
   const int limit = std::min({static_cast<int>(S.outputWidth), static_cast<int>(ScreenColumns), ScreenMaxColumns});
   if (S.cursorColumn + 1 >= limit) return 0;
-  n = std::min<u32>(n, static_cast<u32>(limit - 1 - S.cursorColumn));
-  if (n == 0) return 0;
   const u8 attribute = static_cast<u8>(TextAttribute);
-  ScreenCell* cell = &Cell(S.cursorColumn, S.cursorRow);
-  for (u32 i = 0; i < n; ++i) cell[i] = {text[i], attribute};
-  MarkDirtySpan(S.cursorColumn, S.cursorColumn + static_cast<int>(n), S.cursorRow);
-  S.cursorColumn += static_cast<int>(n);
+  ScreenCell* const cells = &Cell(0, S.cursorRow);
+  const int first = S.cursorColumn;
+  int column = first;
+  u32 taken = 0;
+  for (; taken < n; ++taken) {
+    if (text[taken] == '\t') {
+      const int stop = TabStopAfter(column);
+      if (stop > limit - 1) break;
+      for (; column < stop; ++column) cells[column] = {' ', attribute};
+    } else {
+      if (column + 1 > limit - 1) break;
+      cells[column++] = {text[taken], attribute};
+    }
+  }
+  if (taken == 0) return 0;
+  MarkDirtySpan(first, column, S.cursorRow);
+  S.cursorColumn = column;
   UpdateCellOffset();
-  return n;
+  return taken;
 }
 
 void ScreenPutString(const char* text) {
