@@ -28,8 +28,11 @@ class TranscriptRenderer {
   struct Line {
     std::string bytes;  // code page 932, without its line feed
     std::vector<std::string> notes;
-    // The bytes show as they are (no CR, tab, colour or control byte).
+    // The bytes show as they are (no CR, colour or control byte), each tab
+    // as the blanks up to its stop.
     bool plain = true;
+    bool tabs = false;   // a tab is among the bytes
+    bool ascii = true;   // every byte is below 0x80
   };
   void Emit(const Line& line, bool ended);
   void StartLine();
