@@ -253,15 +253,22 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
   const int first = S.cursorColumn;
   int column = first;
   u32 taken = 0;
-  for (; taken < n; ++taken) {
+  while (taken < n) {
     if (text[taken] == '\t') {
       const int stop = TabStopAfter(column);
       if (stop > limit - 1) break;
       for (; column < stop; ++column) cells[column] = {' ', attribute};
-    } else {
-      if (column + 1 > limit - 1) break;
-      cells[column++] = {text[taken], attribute};
+      ++taken;
+      continue;
     }
+    // the characters up to the next tab, as many as fit
+    u32 end = taken + 1;
+    while (end < n && text[end] != '\t') ++end;
+    const u32 fit = std::min<u32>(end - taken, static_cast<u32>(limit - 1 - column));
+    for (u32 i = 0; i < fit; ++i) cells[column + static_cast<int>(i)] = {text[taken + i], attribute};
+    column += static_cast<int>(fit);
+    taken += fit;
+    if (taken < end) break;
   }
   if (taken == 0) return 0;
   MarkDirtySpan(first, column, S.cursorRow);
