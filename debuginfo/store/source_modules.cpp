@@ -45,6 +45,31 @@ struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
 } Open;
 
+// The address ranges of the modules with lines, in module order, side by
+// side, for the search of an address's line: a walk of the modules then
+// reads a few bytes each instead of each module's record. Every change to
+// a module's range or line count counts in ModuleChanges; the table is
+// made again at the next search after one.
+struct ModuleRange {
+  u32 low, size, index;
+};
+std::vector<ModuleRange> ModuleRanges;
+u32 ModuleChanges = 1, ModuleRangesMade = 0;
+
+void NoteModuleChange() { ++ModuleChanges; }
+
+const std::vector<ModuleRange>& CurrentModuleRanges() {
+  if (ModuleRangesMade != ModuleChanges) {
+    ModuleRanges.clear();
+    for (u32 i = 0; i < ModuleCount; ++i) {
+      const SourceModule* m = ModuleAt(i);
+      if (m->lineCount != 0) ModuleRanges.push_back({m->lowAddress, m->size, i});
+    }
+    ModuleRangesMade = ModuleChanges;
+  }
+  return ModuleRanges;
+}
+
 static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
 
 void UpperCaseName(char* text) {
@@ -61,6 +86,7 @@ void UpperCaseName(char* text) {
 void ModuleName(const SourceModule* m, char* buffer, u32 size) { NameText(m->name, buffer, size); }
 
 void SaveOpenModule() {
+  NoteModuleChange();
   SourceModule* m = ModuleAt(CurrentModule);
   m->lastAddress = Open.lastAddress;
   m->lastLine = Open.lastLine;
@@ -143,6 +169,7 @@ u32* LineIndexSlot(u32 n) {
 }
 
 void ResetSourceModules() {
+  NoteModuleChange();
   ModuleCount = 0;
   ModulePageCount = 0;
   CurrentModule = 0;
@@ -192,6 +219,7 @@ int BeginModule(const char* fileName, const char* directory) {
   }
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 1;
+  NoteModuleChange();
   CurrentModule = ModuleCount++;
   SourceModule* m = ModuleAt(CurrentModule);
   std::memset(m, 0, sizeof *m);
@@ -222,6 +250,7 @@ int AddLine(u32 line, u32 address) {
   if (Open.lastAddress == 0xFFFFFFFFu && Open.lineCount == 0) {
     Open.lastAddress = Open.low = Open.high = address;
     ModuleAt(CurrentModule)->lowAddress = address;
+    NoteModuleChange();
   } else if (address == Open.lastAddress && Open.lineCount > 0) {
     OpenEntry(Open.lineCount - 1)->line = line;
     Open.lastLine = line;
@@ -252,6 +281,7 @@ void EndModule() {
   SaveOpenModule();
   SourceModule* m = ModuleAt(CurrentModule);
   m->size = m->highAddress - m->lowAddress;
+  NoteModuleChange();
   const u32 indexCount = m->highestLine / 20;
   m->lineIndexCount = static_cast<u16>(indexCount > 0xFFFF ? 0xFFFF : indexCount);
 }
@@ -397,10 +427,24 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
   // Modules overlap where a unit's code holds lines of a header (inlined
   // functions): the nearest line below is the closest entry of any module.
   u32 lowerDistance = 0xFFFFFFFFu;
-  for (u32 i = only < ModuleCount ? only : 0; i < (only < ModuleCount ? only + 1 : ModuleCount); ++i) {
+  // One module alone where `only` names one, else the table of them all.
+  ModuleRange alone{};
+  const ModuleRange *first = &alone, *last = &alone;
+  if (only < ModuleCount) {
+    const SourceModule* m = ModuleAt(only);
+    alone = {m->lowAddress, m->size, only};
+    if (m->lineCount != 0) last = first + 1;
+  } else {
+    const std::vector<ModuleRange>& ranges = CurrentModuleRanges();
+    first = ranges.data();
+    last = first + ranges.size();
+  }
+  for (const ModuleRange* at = first; at != last; ++at) {
+    const ModuleRange& range = *at;
+    if (address - range.low > range.size) continue;
+    const u32 i = range.index;
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
-    if (m->lineCount == 0 || address - m->lowAddress > m->size) continue;
     Open.lineCount = m->lineCount;
     u32 low = 0, high = m->lineCount, n = m->lineCount;
     while (n > 1) {
@@ -443,6 +487,8 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
       }
     }
   }
+  // The walk leaves the last module it passed current where no line answers.
+  CurrentModule = static_cast<u16>(only < ModuleCount ? only : ModuleCount - 1u);
   return nullptr;
 }
 
