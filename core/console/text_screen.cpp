@@ -262,10 +262,15 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
       continue;
     }
     // the characters up to the next tab, as many as fit
-    u32 end = taken + 1;
-    while (end < n && text[end] != '\t') ++end;
+    const void* tab = std::memchr(text + taken, '\t', n - taken);
+    const u32 end = tab ? static_cast<u32>(static_cast<const u8*>(tab) - text) : n;
     const u32 fit = std::min<u32>(end - taken, static_cast<u32>(limit - 1 - column));
-    for (u32 i = 0; i < fit; ++i) cells[column + static_cast<int>(i)] = {text[taken + i], attribute};
+    ScreenCell* __restrict out = cells + column;
+    const u8* __restrict in = text + taken;
+    for (u32 i = 0; i < fit; ++i) {
+      out[i].character = in[i];
+      out[i].attribute = attribute;
+    }
     column += static_cast<int>(fit);
     taken += fit;
     if (taken < end) break;
