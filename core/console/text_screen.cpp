@@ -49,10 +49,16 @@ bool RowInRegion(int row) { return row >= S.regionTop && row < S.regionBottom &&
 
 ScreenCell& Cell(int column, int row) { return CellStore[RowSlots[row] * ScreenMaxColumns + column]; }
 
-void ClearRow(int row) {
-  ScreenCell* cells = &Cell(0, row);
-  for (int col = 0; col < ScreenMaxColumns; ++col) cells[col] = {' ', 7};
-}
+// A row of blanks, copied whole over a row to clear it.
+struct BlankRow {
+  ScreenCell cells[ScreenMaxColumns];
+  constexpr BlankRow() : cells() {
+    for (ScreenCell& cell : cells) cell = {' ', 7};
+  }
+};
+constexpr BlankRow kBlankRow;
+
+void ClearRow(int row) { std::memcpy(&Cell(0, row), kBlankRow.cells, sizeof kBlankRow.cells); }
 
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
