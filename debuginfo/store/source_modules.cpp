@@ -45,29 +45,51 @@ struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
 } Open;
 
-// The address ranges of the modules with lines, in module order, side by
-// side, for the search of an address's line: a walk of the modules then
-// reads a few bytes each instead of each module's record. Every change to
-// a module's range or line count counts in ModuleChanges; the table is
-// made again at the next search after one.
+// The address ranges of the modules with lines, side by side, for the
+// search of an address's line: a walk of the modules then reads a few bytes
+// each instead of each module's record. Every change to a module's range or
+// line count counts in ModuleChanges; the table is made again at the next
+// search after one. The ranges are in module order, or, where no two of
+// them share an address, by their low addresses: at most one module then
+// holds an address, found by a binary search.
 struct ModuleRange {
   u32 low, size, index;
 };
 std::vector<ModuleRange> ModuleRanges;
+bool ModuleRangesApart = false;
 u32 ModuleChanges = 1, ModuleRangesMade = 0;
 
 void NoteModuleChange() { ++ModuleChanges; }
 
-const std::vector<ModuleRange>& CurrentModuleRanges() {
-  if (ModuleRangesMade != ModuleChanges) {
-    ModuleRanges.clear();
-    for (u32 i = 0; i < ModuleCount; ++i) {
-      const SourceModule* m = ModuleAt(i);
-      if (m->lineCount != 0) ModuleRanges.push_back({m->lowAddress, m->size, i});
-    }
-    ModuleRangesMade = ModuleChanges;
+void MakeModuleRanges() {
+  ModuleRanges.clear();
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    const SourceModule* m = ModuleAt(i);
+    if (m->lineCount != 0) ModuleRanges.push_back({m->lowAddress, m->size, i});
   }
-  return ModuleRanges;
+  std::vector<ModuleRange> byLow = ModuleRanges;
+  std::sort(byLow.begin(), byLow.end(), [](const ModuleRange& a, const ModuleRange& b) { return a.low < b.low; });
+  ModuleRangesApart = true;
+  for (size_t i = 1; i < byLow.size() && ModuleRangesApart; ++i)
+    ModuleRangesApart = byLow[i].low - byLow[i - 1].low > byLow[i - 1].size;
+  if (ModuleRangesApart) ModuleRanges = std::move(byLow);
+  ModuleRangesMade = ModuleChanges;
+}
+
+// The ranges that may hold address, in module order: [*first, *last).
+void ModuleRangesAt(u32 address, const ModuleRange** first, const ModuleRange** last) {
+  if (ModuleRangesMade != ModuleChanges) MakeModuleRanges();
+  const ModuleRange* begin = ModuleRanges.data();
+  const ModuleRange* end = begin + ModuleRanges.size();
+  if (ModuleRangesApart) {
+    // the last range starting at or below the address
+    const ModuleRange* above =
+        std::upper_bound(begin, end, address, [](u32 a, const ModuleRange& r) { return a < r.low; });
+    begin = above == begin ? above : above - 1;
+    end = above;
+  }
+  *first = begin;
+  *last = end;
 }
 
 static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
@@ -427,7 +449,8 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
   // Modules overlap where a unit's code holds lines of a header (inlined
   // functions): the nearest line below is the closest entry of any module.
   u32 lowerDistance = 0xFFFFFFFFu;
-  // One module alone where `only` names one, else the table of them all.
+  // One module alone where `only` names one, else those of the table that
+  // may hold the address.
   ModuleRange alone{};
   const ModuleRange *first = &alone, *last = &alone;
   if (only < ModuleCount) {
@@ -435,9 +458,7 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
     alone = {m->lowAddress, m->size, only};
     if (m->lineCount != 0) last = first + 1;
   } else {
-    const std::vector<ModuleRange>& ranges = CurrentModuleRanges();
-    first = ranges.data();
-    last = first + ranges.size();
+    ModuleRangesAt(address, &first, &last);
   }
   for (const ModuleRange* at = first; at != last; ++at) {
     const ModuleRange& range = *at;

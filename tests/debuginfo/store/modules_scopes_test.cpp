@@ -91,8 +91,8 @@ TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
 }
 
 // A look-up answers from the modules as they are now: lines a module gains
-// after an earlier look-up, a module added after it, and a store reset and
-// filled again.
+// after an earlier look-up, a module added after it, one added inside
+// another's range, and a store reset and filled again.
 TEST_F(Modules, AnAddressIsLookedUpInTheModulesAsTheyAreNow) {
   Module("a.c", {{1, 0x100}, {2, 0x110}});
   Module("b.c", {{5, 0x400}});
@@ -109,6 +109,14 @@ TEST_F(Modules, AnAddressIsLookedUpInTheModulesAsTheyAreNow) {
   ASSERT_NE(nullptr, AddressToLine(0x300, &line));
   EXPECT_EQ(7u, line);
   EXPECT_STREQ("C.C", LineFileName);
+  // A header's lines inside a.c's range: both modules hold addresses there.
+  Module("h.h", {{4, 0x104}, {6, 0x10C}});
+  ASSERT_NE(nullptr, AddressToLine(0x10C, &line));
+  EXPECT_EQ(6u, line);
+  EXPECT_STREQ("H.H", LineFileName);
+  ASSERT_NE(nullptr, AddressToLine(0x110, &line));
+  EXPECT_EQ(2u, line);
+  EXPECT_STREQ("A.C", LineFileName);
   ResetDebugInfoStore();
   EXPECT_EQ(nullptr, AddressToLine(0x100, &line));
   Module("d.c", {{9, 0x500}});
