@@ -2,6 +2,7 @@
 #include "batch/transcript_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/runtime/core_types.h"
@@ -57,16 +58,33 @@ void RenderOutputLineInto(const std::string& bytes, std::string& line) {
   line.resize(line.find_last_not_of(' ') + 1);
 }
 
+namespace {
+// A line of bytes that show as they are and tabs, rendered: each tab the
+// blanks up to the next multiple of 8, trailing blanks dropped.
+void ExpandTabs(const std::string& bytes, std::string& line) {
+  line.clear();
+  size_t from = 0;
+  for (size_t tab; (tab = bytes.find('\t', from)) != std::string::npos; from = tab + 1) {
+    line.append(bytes, from, tab - from);
+    line.append(8 - line.size() % 8, ' ');
+  }
+  line.append(bytes, from, std::string::npos);
+  line.resize(line.find_last_not_of(' ') + 1);
+}
+}  // namespace
+
 TranscriptRenderer::TranscriptRenderer(Sink sink) : sink_(std::move(sink)) {}
 
 // The text is put together in one buffer kept from line to line.
 void TranscriptRenderer::Emit(const Line& line, bool ended) {
   std::string& text = text_;
-  if (line.plain)
-    text.assign(line.bytes, 0, line.bytes.find_last_not_of(' ') + 1);
-  else
+  if (!line.plain)
     RenderOutputLineInto(line.bytes, text);
-  if (!IsAsciiText(text)) text = Cp932ToUtf8(text);
+  else if (line.tabs)
+    ExpandTabs(line.bytes, text);
+  else
+    text.assign(line.bytes, 0, line.bytes.find_last_not_of(' ') + 1);
+  if (!line.ascii && !IsAsciiText(text)) text = Cp932ToUtf8(text);
   if (ended || !line.notes.empty()) text += '\n';
   for (const std::string& note : line.notes) (text += note) += '\n';
   sink_(text);
@@ -77,6 +95,8 @@ void TranscriptRenderer::Clear(Line& line) {
   line.bytes.clear();
   line.notes.clear();
   line.plain = true;
+  line.tabs = false;
+  line.ascii = true;
 }
 
 void TranscriptRenderer::Put(int c) {
@@ -101,13 +121,18 @@ void TranscriptRenderer::Put(int c) {
   }
   StartLine();
   current_.bytes += static_cast<char>(c);
-  if (!((c >= 0x20 && c < 0xFE) || c == 0x1B)) current_.plain = false;
+  if (c == '\t')
+    current_.tabs = true;
+  else if (!((c >= 0x20 && c < 0xFE) || c == 0x1B))
+    current_.plain = false;
+  if (c >= 0x80) current_.ascii = false;
 }
 
 void TranscriptRenderer::PutPlain(const char* text, size_t n) {
   if (n == 0) return;
   StartLine();
   current_.bytes.append(text, n);
+  if (std::memchr(text, '\t', n)) current_.tabs = true;
 }
 
 // The first byte of a line hands over the line before it.

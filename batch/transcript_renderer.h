@@ -16,7 +16,7 @@ class TranscriptRenderer {
   explicit TranscriptRenderer(Sink sink);
   // One byte of the output history; -1 takes back the last byte.
   void Put(int c);
-  // Bytes of printable ASCII, none of them a line feed.
+  // Bytes of printable ASCII and tabs, none of them a line feed.
   void PutPlain(const char* text, size_t n);
   // A note follows the line during which it was added, on a line of its
   // own (just after a line feed: the line that feed ended).
@@ -28,8 +28,11 @@ class TranscriptRenderer {
   struct Line {
     std::string bytes;  // code page 932, without its line feed
     std::vector<std::string> notes;
-    // The bytes show as they are (no CR, tab, colour or control byte).
+    // The bytes show as they are (no CR, colour or control byte), each tab
+    // as the blanks up to its stop.
     bool plain = true;
+    bool tabs = false;   // a tab is among the bytes
+    bool ascii = true;   // every byte is below 0x80
   };
   void Emit(const Line& line, bool ended);
   void StartLine();

@@ -94,9 +94,9 @@ void ConPutChar(u8 c) {
 }
 
 namespace {
-bool IsPlainByte(u8 c) { return c >= 0x20 && c <= 0x7E; }
+bool IsPlainByte(u8 c) { return (c >= 0x20 && c <= 0x7E) || c == '\t'; }
 
-// ConPutChar for the leading bytes of a run of printable ASCII, taken by
+// ConPutChar for the leading bytes of a run of printable ASCII and tabs, taken by
 // the command area in one piece; returns how many (0: none).
 u32 PutPlainRun(const u8* text) {
   if (CaptureHook || CaptureActive() || ScreenArea != AreaCommand || !ConsoleOutputOn || LogLeadPending) return 0;

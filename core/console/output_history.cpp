@@ -168,7 +168,7 @@ u32 AppendOutputHistoryRun(const u8* text, u32 n) {
     OutputHistoryRunTap(text, n);
   else if (OutputHistoryTap)
     for (u32 i = 0; i < n; ++i) OutputHistoryTap(text[i]);
-  StoreBytes(text, n, false);  // printable ASCII only
+  StoreBytes(text, n, false);  // printable ASCII and tabs only
   H.viewEnd = OutputHistoryLength();
   return n;
 }

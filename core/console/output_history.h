@@ -23,7 +23,7 @@ extern u16 ScrollFeedback;
 // (-1), so that a batch driver can keep the whole session's output; null:
 // nobody listens.
 extern void (*OutputHistoryTap)(int c);
-// Hears of a run of printable ASCII the ring keeps in one piece instead of
+// Hears of a run of printable ASCII and tabs the ring keeps in one piece instead of
 // byte by byte; null: the runs go to OutputHistoryTap.
 extern void (*OutputHistoryRunTap)(const u8* text, u32 n);
 
@@ -36,8 +36,8 @@ void ResetOutputHistory();
 u32 OutputHistoryLength();
 // The command-area writer: the screen, then the ring.
 void AppendOutputHistory(u8 c);
-// AppendOutputHistory for the leading bytes of a run of printable ASCII
-// that the screen takes in one piece (see ScreenPutPlainRun); returns how
+// AppendOutputHistory for the leading bytes of a run of printable ASCII and
+// tabs that the screen takes in one piece (see ScreenPutPlainRun); returns how
 // many were taken, 0 when the next byte needs AppendOutputHistory.
 u32 AppendOutputHistoryRun(const u8* text, u32 n);
 

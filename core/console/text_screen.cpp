@@ -49,10 +49,16 @@ bool RowInRegion(int row) { return row >= S.regionTop && row < S.regionBottom &&
 
 ScreenCell& Cell(int column, int row) { return CellStore[RowSlots[row] * ScreenMaxColumns + column]; }
 
-void ClearRow(int row) {
-  ScreenCell* cells = &Cell(0, row);
-  for (int col = 0; col < ScreenMaxColumns; ++col) cells[col] = {' ', 7};
-}
+// A row of blanks, copied whole over a row to clear it.
+struct BlankRow {
+  ScreenCell cells[ScreenMaxColumns];
+  constexpr BlankRow() : cells() {
+    for (ScreenCell& cell : cells) cell = {' ', 7};
+  }
+};
+constexpr BlankRow kBlankRow;
+
+void ClearRow(int row) { std::memcpy(&Cell(0, row), kBlankRow.cells, sizeof kBlankRow.cells); }
 
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
@@ -78,8 +84,20 @@ void LineFeed() {
   CarriageReturn();
 }
 
+// The column tab stops count from: the code area's disassembly starts its
+// stops past the address.
+int TabOrigin() { return (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 0; }
+
+// The column a tab at column moves to: the next stop, at least one on.
+int TabStopAfter(int column) {
+  const int origin = TabOrigin();
+  do ++column;
+  while (column < kColumnLimit && (column <= origin || (column - origin) % 8 != 0));
+  return column;
+}
+
 void Tab() {
-  int origin = (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 0;
+  const int origin = TabOrigin();
   u8 attribute = static_cast<u8>(TextAttribute);
   do {
     PutCell(S.cursorColumn, ' ', attribute);
@@ -236,15 +254,38 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
   if (TextAttribute == -1 || S.leadPending || !RowInRegion(S.cursorRow) || S.cursorColumn < 0) return 0;
   const int limit = std::min({static_cast<int>(S.outputWidth), static_cast<int>(ScreenColumns), ScreenMaxColumns});
   if (S.cursorColumn + 1 >= limit) return 0;
-  n = std::min<u32>(n, static_cast<u32>(limit - 1 - S.cursorColumn));
-  if (n == 0) return 0;
   const u8 attribute = static_cast<u8>(TextAttribute);
-  ScreenCell* cell = &Cell(S.cursorColumn, S.cursorRow);
-  for (u32 i = 0; i < n; ++i) cell[i] = {text[i], attribute};
-  MarkDirtySpan(S.cursorColumn, S.cursorColumn + static_cast<int>(n), S.cursorRow);
-  S.cursorColumn += static_cast<int>(n);
+  ScreenCell* const cells = &Cell(0, S.cursorRow);
+  const int first = S.cursorColumn;
+  int column = first;
+  u32 taken = 0;
+  while (taken < n) {
+    if (text[taken] == '\t') {
+      const int stop = TabStopAfter(column);
+      if (stop > limit - 1) break;
+      for (; column < stop; ++column) cells[column] = {' ', attribute};
+      ++taken;
+      continue;
+    }
+    // the characters up to the next tab, as many as fit
+    const void* tab = std::memchr(text + taken, '\t', n - taken);
+    const u32 end = tab ? static_cast<u32>(static_cast<const u8*>(tab) - text) : n;
+    const u32 fit = std::min<u32>(end - taken, static_cast<u32>(limit - 1 - column));
+    ScreenCell* __restrict out = cells + column;
+    const u8* __restrict in = text + taken;
+    for (u32 i = 0; i < fit; ++i) {
+      out[i].character = in[i];
+      out[i].attribute = attribute;
+    }
+    column += static_cast<int>(fit);
+    taken += fit;
+    if (taken < end) break;
+  }
+  if (taken == 0) return 0;
+  MarkDirtySpan(first, column, S.cursorRow);
+  S.cursorColumn = column;
   UpdateCellOffset();
-  return n;
+  return taken;
 }
 
 void ScreenPutString(const char* text) {

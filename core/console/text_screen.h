@@ -73,10 +73,10 @@ extern int CodeViewCursorRow;
 void InitScreen();
 void ScreenPutChar(u8 c);
 void ScreenPutString(const char* text);
-// Writes the leading bytes of a run of printable ASCII (0x20 to 0x7E) as
-// ScreenPutChar would, as long as they stay on the cursor's row inside the
-// region and leave the cursor short of the last column; returns how many it
-// wrote (0 when the next byte needs ScreenPutChar's own rules).
+// Writes the leading bytes of a run of printable ASCII (0x20 to 0x7E) and
+// tabs as ScreenPutChar would, as long as they stay on the cursor's row
+// inside the region and leave the cursor short of the last column; returns
+// how many it wrote (0 when the next byte needs ScreenPutChar's own rules).
 u32 ScreenPutPlainRun(const u8* text, u32 n);
 void ClearRows(int n);
 void ConsoleGotoXY(int column, int row);

@@ -5,8 +5,7 @@
 // variables (scope tables) answer "nothing to show".
 #include "core/v850/disasm_symbols.h"
 
-#include <cstdio>
-
+#include "core/runtime/string_helpers.h"
 #include "core/target/callt_table.h"
 #include "core/target/register_file.h"
 #include "core/target/run_state.h"
@@ -15,7 +14,7 @@
 namespace {
 bool CopySymbolText(const char* symbol, char* text, size_t size) {
   if (symbol == nullptr || text == nullptr || size == 0) return false;
-  std::snprintf(text, size, "%s", symbol);
+  StrCopyBounded(text, static_cast<u32>(size), symbol);
   return true;
 }
 }  // namespace

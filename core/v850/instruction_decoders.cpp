@@ -1,9 +1,9 @@
 // Decoding routines of the opcode rows.
 #include "core/v850/instruction_decoders.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/runtime/string_helpers.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/instruction_fields.h"
 
@@ -13,8 +13,8 @@ DecodeStateRecord& S = DecodeState;
 
 void AppendConditionToMnemonic(unsigned code) {
   S.condition = static_cast<u16>(code);
-  std::snprintf(S.mnemonicBuffer, sizeof S.mnemonicBuffer, "%s%s", S.mnemonic,
-                ConditionNameOf(code));
+  StrCopyBounded(S.mnemonicBuffer, sizeof S.mnemonicBuffer, S.mnemonic);
+  StrAppendBounded(S.mnemonicBuffer, sizeof S.mnemonicBuffer, ConditionNameOf(code));
   S.mnemonic = S.mnemonicBuffer;
 }
 
@@ -57,7 +57,7 @@ bool IsHalfwordLoadStoreRow(const char* mnemonic) {
 }
 
 void ShowAsWordForm() {
-  std::snprintf(S.mnemonicBuffer, sizeof S.mnemonicBuffer, "%s", S.mnemonic);
+  StrCopyBounded(S.mnemonicBuffer, sizeof S.mnemonicBuffer, S.mnemonic);
   S.mnemonicBuffer[3] = 'W';
   S.mnemonic = S.mnemonicBuffer;
 }

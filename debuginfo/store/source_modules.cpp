@@ -45,6 +45,53 @@ struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
 } Open;
 
+// The address ranges of the modules with lines, side by side, for the
+// search of an address's line: a walk of the modules then reads a few bytes
+// each instead of each module's record. Every change to a module's range or
+// line count counts in ModuleChanges; the table is made again at the next
+// search after one. The ranges are in module order, or, where no two of
+// them share an address, by their low addresses: at most one module then
+// holds an address, found by a binary search.
+struct ModuleRange {
+  u32 low, size, index;
+};
+std::vector<ModuleRange> ModuleRanges;
+bool ModuleRangesApart = false;
+u32 ModuleChanges = 1, ModuleRangesMade = 0;
+
+void NoteModuleChange() { ++ModuleChanges; }
+
+void MakeModuleRanges() {
+  ModuleRanges.clear();
+  for (u32 i = 0; i < ModuleCount; ++i) {
+    const SourceModule* m = ModuleAt(i);
+    if (m->lineCount != 0) ModuleRanges.push_back({m->lowAddress, m->size, i});
+  }
+  std::vector<ModuleRange> byLow = ModuleRanges;
+  std::sort(byLow.begin(), byLow.end(), [](const ModuleRange& a, const ModuleRange& b) { return a.low < b.low; });
+  ModuleRangesApart = true;
+  for (size_t i = 1; i < byLow.size() && ModuleRangesApart; ++i)
+    ModuleRangesApart = byLow[i].low - byLow[i - 1].low > byLow[i - 1].size;
+  if (ModuleRangesApart) ModuleRanges = std::move(byLow);
+  ModuleRangesMade = ModuleChanges;
+}
+
+// The ranges that may hold address, in module order: [*first, *last).
+void ModuleRangesAt(u32 address, const ModuleRange** first, const ModuleRange** last) {
+  if (ModuleRangesMade != ModuleChanges) MakeModuleRanges();
+  const ModuleRange* begin = ModuleRanges.data();
+  const ModuleRange* end = begin + ModuleRanges.size();
+  if (ModuleRangesApart) {
+    // the last range starting at or below the address
+    const ModuleRange* above =
+        std::upper_bound(begin, end, address, [](u32 a, const ModuleRange& r) { return a < r.low; });
+    begin = above == begin ? above : above - 1;
+    end = above;
+  }
+  *first = begin;
+  *last = end;
+}
+
 static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
 
 void UpperCaseName(char* text) {
@@ -61,6 +108,7 @@ void UpperCaseName(char* text) {
 void ModuleName(const SourceModule* m, char* buffer, u32 size) { NameText(m->name, buffer, size); }
 
 void SaveOpenModule() {
+  NoteModuleChange();
   SourceModule* m = ModuleAt(CurrentModule);
   m->lastAddress = Open.lastAddress;
   m->lastLine = Open.lastLine;
@@ -143,6 +191,7 @@ u32* LineIndexSlot(u32 n) {
 }
 
 void ResetSourceModules() {
+  NoteModuleChange();
   ModuleCount = 0;
   ModulePageCount = 0;
   CurrentModule = 0;
@@ -192,6 +241,7 @@ int BeginModule(const char* fileName, const char* directory) {
   }
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 1;
+  NoteModuleChange();
   CurrentModule = ModuleCount++;
   SourceModule* m = ModuleAt(CurrentModule);
   std::memset(m, 0, sizeof *m);
@@ -222,6 +272,7 @@ int AddLine(u32 line, u32 address) {
   if (Open.lastAddress == 0xFFFFFFFFu && Open.lineCount == 0) {
     Open.lastAddress = Open.low = Open.high = address;
     ModuleAt(CurrentModule)->lowAddress = address;
+    NoteModuleChange();
   } else if (address == Open.lastAddress && Open.lineCount > 0) {
     OpenEntry(Open.lineCount - 1)->line = line;
     Open.lastLine = line;
@@ -252,6 +303,7 @@ void EndModule() {
   SaveOpenModule();
   SourceModule* m = ModuleAt(CurrentModule);
   m->size = m->highAddress - m->lowAddress;
+  NoteModuleChange();
   const u32 indexCount = m->highestLine / 20;
   m->lineIndexCount = static_cast<u16>(indexCount > 0xFFFF ? 0xFFFF : indexCount);
 }
@@ -397,10 +449,23 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
   // Modules overlap where a unit's code holds lines of a header (inlined
   // functions): the nearest line below is the closest entry of any module.
   u32 lowerDistance = 0xFFFFFFFFu;
-  for (u32 i = only < ModuleCount ? only : 0; i < (only < ModuleCount ? only + 1 : ModuleCount); ++i) {
+  // One module alone where `only` names one, else those of the table that
+  // may hold the address.
+  ModuleRange alone{};
+  const ModuleRange *first = &alone, *last = &alone;
+  if (only < ModuleCount) {
+    const SourceModule* m = ModuleAt(only);
+    alone = {m->lowAddress, m->size, only};
+    if (m->lineCount != 0) last = first + 1;
+  } else {
+    ModuleRangesAt(address, &first, &last);
+  }
+  for (const ModuleRange* at = first; at != last; ++at) {
+    const ModuleRange& range = *at;
+    if (address - range.low > range.size) continue;
+    const u32 i = range.index;
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
-    if (m->lineCount == 0 || address - m->lowAddress > m->size) continue;
     Open.lineCount = m->lineCount;
     u32 low = 0, high = m->lineCount, n = m->lineCount;
     while (n > 1) {
@@ -443,6 +508,8 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
       }
     }
   }
+  // The walk leaves the last module it passed current where no line answers.
+  CurrentModule = static_cast<u16>(only < ModuleCount ? only : ModuleCount - 1u);
   return nullptr;
 }
 

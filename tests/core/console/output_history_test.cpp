@@ -252,6 +252,10 @@ TEST(HistoryRuns, AStringInRunsLeavesWhatItsBytesOneByOneLeave) {
       {"double-byte text between runs", "", "ab\x83\x65\x83\x58" "cd\n"},
       {"a colour selection pending", "\xFF", "3abc\xFE" "def\n"},
       {"a backspace after a run", "", "abcd\b\bX\n"},
+      {"a disassembly line with its tab", "", "00100008 1A5C        ADD\t-4,r3\n"},
+      {"tabs on and off the stops, one after another", "", "\tab\t\tabcdefg\tx\t\n"},
+      {"a tab that would reach the last column", std::string(ScreenMaxColumns - 12, '.'), "ab\tcd\tef\tgh\n"},
+      {"a backspace after a tab", "", "ab\tc\b\b\bX\n"},
   };
   for (const auto& c : cases) {
     const ConsoleSnapshot whole = WriteThenLook(c.before, c.text, true);

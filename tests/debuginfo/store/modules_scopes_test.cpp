@@ -90,6 +90,42 @@ TEST_F(Modules, UnsortedModuleIsSortedAndFound) {
   EXPECT_EQ(nullptr, AddressToNearestLine(0x50, &line));
 }
 
+// A look-up answers from the modules as they are now: lines a module gains
+// after an earlier look-up, a module added after it, one added inside
+// another's range, and a store reset and filled again.
+TEST_F(Modules, AnAddressIsLookedUpInTheModulesAsTheyAreNow) {
+  Module("a.c", {{1, 0x100}, {2, 0x110}});
+  Module("b.c", {{5, 0x400}});
+  u32 line = 0;
+  EXPECT_EQ(nullptr, AddressToLine(0x120, &line));
+  EXPECT_EQ(1u, CurrentModule);  // a miss leaves the last module current
+  Module("a.c", {{3, 0x120}});  // the module goes on further up
+  ASSERT_NE(nullptr, AddressToLine(0x120, &line));
+  EXPECT_EQ(3u, line);
+  EXPECT_STREQ("A.C", LineFileName);
+  EXPECT_EQ(0u, CurrentModule);
+  EXPECT_EQ(nullptr, AddressToLine(0x300, &line));
+  Module("c.c", {{7, 0x300}});
+  ASSERT_NE(nullptr, AddressToLine(0x300, &line));
+  EXPECT_EQ(7u, line);
+  EXPECT_STREQ("C.C", LineFileName);
+  // A header's lines inside a.c's range: both modules hold addresses there.
+  Module("h.h", {{4, 0x104}, {6, 0x10C}});
+  ASSERT_NE(nullptr, AddressToLine(0x10C, &line));
+  EXPECT_EQ(6u, line);
+  EXPECT_STREQ("H.H", LineFileName);
+  ASSERT_NE(nullptr, AddressToLine(0x110, &line));
+  EXPECT_EQ(2u, line);
+  EXPECT_STREQ("A.C", LineFileName);
+  ResetDebugInfoStore();
+  EXPECT_EQ(nullptr, AddressToLine(0x100, &line));
+  Module("d.c", {{9, 0x500}});
+  EXPECT_EQ(nullptr, AddressToLine(0x100, &line));
+  ASSERT_NE(nullptr, AddressToLine(0x500, &line));
+  EXPECT_EQ(9u, line);
+  EXPECT_STREQ("D.C", LineFileName);
+}
+
 // A header's inlined lines make its module overlap the unit's: an address
 // between entries takes the closest entry below it, whichever module holds
 // it (a caller's return address after an inlined body further up).
