@@ -6,10 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include "core/host/host_interface.h"
 #include "core/target/cpu_features.h"
@@ -22,29 +19,6 @@
 #include "tests/frontend/support/data_window_test_support.h"
 
 namespace {
-
-// Collects the region of the paints a widget gets.
-class PaintRecorder : public QObject {
- public:
-  explicit PaintRecorder(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-  ~PaintRecorder() override { widget_->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion region;
-
- private:
-  QWidget* widget_;
-};
-
-// What the screen shows of a widget (the window's backing store, not a
-// fresh paint).
-QImage OnScreen(QWidget* widget) {
-  QWidget* top = widget->window();
-  const QPoint at = widget->mapTo(top, QPoint(0, 0));
-  return top->screen()->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
-}
 
 class RegisterWindow : public DataWindowTest {
  protected:
