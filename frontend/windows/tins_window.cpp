@@ -112,7 +112,11 @@ u32 InspectLineCount(u16 kind, u32 itemCount, u32 elementSize, u32 totalSize) {
 TInsWindow* AsInspectWindow(KMDIChild* window) { return qobject_cast<TInsWindow*>(window); }
 
 void RepaintInspectWindows() {
-  for (KMDIChild* w : InspectWindowChain) w->RepaintWindow();
+  for (KMDIChild* w : InspectWindowChain)
+    if (TInsWindow* inspect = AsInspectWindow(w))
+      inspect->RepaintValues();
+    else
+      w->RepaintWindow();
 }
 
 TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title, 1) {
@@ -202,6 +206,12 @@ int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
 void TInsWindow::RepaintWindow() {
   header_.clear();
   TSubWindow::RepaintWindow();
+}
+
+void TInsWindow::RepaintValues() {
+  header_.clear();
+  Find().continueLine = 0;
+  RepaintChangedRows();
 }
 
 bool TInsWindow::BuildChildTexts(std::string* expression, std::string* lineText) {

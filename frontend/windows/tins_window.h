@@ -36,6 +36,9 @@ class TInsWindow : public TSubWindow {
   using TSubWindow::GetLine;
   int GetLine(int row, uint64_t line, char* text, u32 size) override;
   void RepaintWindow() override;
+  // After a step or a change of values: the header is read again and only
+  // the rows that changed repaint.
+  void RepaintValues();
   void ActivateLine(u16 flags, QPoint point) override;
   void KeyF2() override {}  // no window cycling from an Inspect window
   void KeyF5() override { ToggleRadix(); }

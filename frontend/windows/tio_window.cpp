@@ -183,8 +183,11 @@ void TIOWindow::MoveSplitter(int x) {
 }
 
 void TIOWindow::Refresh(int reset) {
+  // reading the cursor line to compare it selects its register, which
+  // draws the pane already
+  const int draws = pane_->DrawCount();
   TSubWindow::Refresh(reset);
-  pane_->Redraw();
+  if (pane_->DrawCount() == draws) pane_->Redraw();
 }
 
 void TIOWindow::SetWindowFont(const QFont& font) {

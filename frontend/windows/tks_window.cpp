@@ -111,6 +111,7 @@ KGridView::KGridView(TKSWindow* owner) : owner_(owner) {
 
 void KGridView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  owner_->paintRegion_ = event->region();
   owner_->PaintView(painter, event->rect());
 }
 

@@ -3,6 +3,7 @@
 // with copy to the clipboard, the page copy, painting rows with the layout's
 // colours and the text search that every window shares.
 #pragma once
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -114,6 +115,9 @@ class TKSWindow : public KMDIChild {
   virtual void ResizeGrid();
   // Paints the update rectangle of the client area.
   virtual void PaintView(QPainter& painter, const QRect& update);
+  // The whole region the paint under way covers (the update rectangle is
+  // its bounding rectangle).
+  const QRegion& PaintRegion() const { return paintRegion_; }
 
   // Mouse, keys and focus of the client area.
   virtual void ViewMousePress(QMouseEvent* event);
@@ -183,7 +187,9 @@ class TKSWindow : public KMDIChild {
   void FinishSelection();
   std::string BlockText() const;
 
+  friend class KGridView;
   KGridView* view_;
+  QRegion paintRegion_;
   int cellWidth_ = 8, cellHeight_ = 16;
   int columns_ = 1, rows_ = 1;
   FindState find_;

@@ -268,8 +268,13 @@ QRect TMainWindow::CaretRect() const {
 
 void TMainWindow::PlaceCaret() {
   if (CaretOwnerWindow != this) return;
-  // Qt paints later: the caret is drawn where the cursor is at paint time
-  View()->update();
+  // Qt paints later: the caret is drawn where the cursor is at paint time.
+  // The rows it was drawn in and the cursor's row repaint.
+  QRegion rows;
+  for (const QRect& mark : caretMarks_) rows += QRect(0, mark.top(), View()->width(), mark.height());
+  if (const QRect caret = CaretRect(); caret.isValid()) rows += QRect(0, caret.top(), View()->width(), caret.height());
+  caretMarks_ = QRegion();
+  if (!rows.isEmpty()) View()->update(rows);
 }
 
 void TMainWindow::ShowConsoleCaret(bool show) {
@@ -445,7 +450,22 @@ void TMainWindow::PaintView(QPainter& painter, const QRect& update) {
   // a passive code window shows the picture it kept when it gave the code
   // area away; one that never had a picture of its own shows the area live
   const bool passive = IsCodeWindow() && ActiveCodeWindow != this && cachedColumns > 0 && !cachedText.empty();
+  const ConsoleLook look = CurrentLook();
+  if (!(look == drawnLook_) || static_cast<int>(drawnRows_.size()) != Rows()) {
+    drawnLook_ = look;
+    drawnRows_.assign(static_cast<size_t>(std::max(Rows(), 0)), std::string());
+    drawnValid_.assign(static_cast<size_t>(std::max(Rows(), 0)), false);
+  }
+  // a row painted whole while no selection shows is kept as drawn, one
+  // painted in part is not; a row the paint does not reach keeps its own
+  const QRegion& region = PaintRegion();
+  const QRegion visible = View()->visibleRegion();
+  const bool plain = !passive && (selection_ & 0xFF) == SelectIdle;
   for (int row = firstRow; row < endRow; ++row) {
+    const QRect rowRect(0, row * ch, View()->width(), ch);
+    const QRegion inside = region & rowRect;
+    const bool whole = plain && !inside.isEmpty() && (visible & rowRect).subtracted(inside).isEmpty();
+    if (!inside.isEmpty()) drawnValid_[static_cast<size_t>(row)] = false;
     if (passive) {
       const int columns = cachedColumns;
       if (columns > 0 && static_cast<size_t>(row + 1) * columns <= cachedText.size()) {
@@ -459,12 +479,17 @@ void TMainWindow::PaintView(QPainter& painter, const QRect& update) {
       continue;
     }
     PaintRow(painter, row);
+    if (whole) {
+      drawnRows_[static_cast<size_t>(row)] = RowCells(row, std::min<int>(static_cast<int>(std::strlen(RowTextBuffer)), Columns()));
+      drawnValid_[static_cast<size_t>(row)] = true;
+    }
   }
   painted_ = true;
   painter.fillRect(QRect(0, Rows() * ch, View()->width(), View()->height()), BackgroundColour());
   // the caret: the cursor cell inverted while this window has the keys
   const QRect caret = CaretRect();
   if (caretShown_ && caret.isValid() && caret.intersects(update)) {
+    if (region.intersects(caret)) caretMarks_ += caret;
     const WindowLayoutRecord& r = Layout();
     painter.fillRect(QRect(caret.left(), caret.bottom() - std::max(2, ch / 6), cw, std::max(2, ch / 6) + 1),
                      LayoutColour(r.text));
@@ -480,8 +505,45 @@ void TMainWindow::PaintCells(int firstColumn, int firstRow, int endColumn, int e
   if (firstRow >= endRow || firstColumn >= Columns()) return;
   const int offset = ScreenRowOf(0);
   // a double-byte character's trail cell repaints from column 0
-  View()->update(CellRect(0, firstRow - offset, std::max(endColumn, firstColumn + 1) + 1).united(
-      CellRect(0, endRow - 1 - offset, std::max(endColumn, firstColumn + 1) + 1)));
+  const int count = std::max(endColumn, firstColumn + 1) + 1;
+  if (!(CurrentLook() == drawnLook_) || (selection_ & 0xFF) != SelectIdle) {
+    View()->update(CellRect(0, firstRow - offset, count).united(CellRect(0, endRow - 1 - offset, count)));
+    return;
+  }
+  // only the rows that differ from what they show, each whole so that it
+  // is kept as drawn
+  for (int screenRow = firstRow; screenRow < endRow; ++screenRow)
+    if (const int row = screenRow - offset; RowChanged(row))
+      View()->update(QRect(0, row * CellHeight(), View()->width(), CellHeight()));
+}
+
+TMainWindow::ConsoleLook TMainWindow::CurrentLook() const {
+  const WindowLayoutRecord& r = Layout();
+  ConsoleLook look;
+  look.columns = Columns();
+  look.width = View()->width();
+  look.cellWidth = CellWidth();
+  look.cellHeight = CellHeight();
+  look.firstScreenRow = ScreenRowOf(0);
+  look.background = LayoutColour(r.background);
+  look.text = LayoutColour(r.text);
+  look.lineNumber = LayoutColour(r.lineNumber);
+  look.font = WindowFont();
+  return look;
+}
+
+std::string TMainWindow::RowCells(int row, int length) const {
+  std::string cells(RowTextBuffer, static_cast<size_t>(length));
+  cells.append(reinterpret_cast<const char*>(RowAttrBuffer), static_cast<size_t>(length));
+  if (const QRect caret = CaretRect(); caretShown_ && caret.isValid() && caret.top() == row * CellHeight())
+    cells += "\ncaret " + std::to_string(caret.left());
+  return cells;
+}
+
+bool TMainWindow::RowChanged(int row) {
+  if (row < 0 || row >= static_cast<int>(drawnRows_.size()) || !drawnValid_[static_cast<size_t>(row)]) return true;
+  const int length = std::min(FetchRow(row), std::min(Columns(), RowBufferSize));
+  return RowCells(row, length) != drawnRows_[static_cast<size_t>(row)];
 }
 
 void RepaintConsoleAreas() {

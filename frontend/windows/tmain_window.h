@@ -3,6 +3,12 @@
 // scroll-bar and mouse actions into the core's key slots, resumes the core
 // and places the caret on the core's cursor.
 #pragma once
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <string>
+#include <vector>
+
 #include "frontend/windows/tks_window.h"
 
 class QScrollBar;
@@ -71,6 +77,28 @@ class TMainWindow : public TKSWindow {
   bool resizing_ = false;
   bool caretShown_ = false;
   QScrollBar* scrollBar_ = nullptr;
+
+ private:
+  // The window-wide state every row is drawn in.
+  struct ConsoleLook {
+    int columns = 0, width = 0, cellWidth = 0, cellHeight = 0, firstScreenRow = 0;
+    QColor background, text, lineNumber;
+    QFont font;
+    bool operator==(const ConsoleLook&) const = default;
+  };
+  ConsoleLook CurrentLook() const;
+  // Whether window row now differs from what it showed when last painted
+  // whole (its cells up to the last one drawn, with their attributes).
+  bool RowChanged(int row);
+  // The row buffers' cells as a drawn row keeps them, with the caret's
+  // column when it is drawn in the row.
+  std::string RowCells(int row, int length) const;
+
+  std::vector<std::string> drawnRows_;
+  std::vector<bool> drawnValid_;
+  ConsoleLook drawnLook_;
+  // The cells the caret was drawn in since the caret last moved.
+  QRegion caretMarks_;
 };
 
 // The console window that has the keyboard focus (only it shows a caret).

@@ -29,6 +29,8 @@ namespace {
 constexpr u32 kLineSize = 1024;
 constexpr int kThumbRange = 1000;
 constexpr u16 kCtrlAlt = KeyCtrl | KeyAlt;
+// The attribute a drawn row keeps for a row below the list (background only).
+constexpr int kBlankRow = -2;
 
 QColor ComplementOf(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
@@ -117,6 +119,12 @@ int TSubWindow::GuardedLine(int row, uint64_t line, char* text, u32 size) {
   if (!RunAbortBracket([&] { attribute = GetLine(row, line, text, size); })) {
     if (size) text[0] = 0;
     attribute = LineNormal;
+  }
+  if (capture_ && row == captureRow_) {
+    // the row being painted: what it shows
+    capture_->line = line;
+    capture_->attribute = attribute;
+    capture_->text.assign(text, size ? strnlen(text, size - 1) : 0);
   }
   return attribute;
 }
@@ -251,6 +259,7 @@ void TSubWindow::UpdateCursor(int oldRow, uint64_t oldTop) {
       const int h = CellHeight();
       const QRect strip(0, headerRows_ * h, View()->width(), (rows - headerRows_) * h);
       View()->scroll(0, towardStart ? h : -h, strip);
+      ScrollDrawnRows(towardStart);
       LineScrolled(towardStart ? 2 : 0);
       // the row uncovered, the row the old cursor line moved to, the cursor row
       UpdateRows(towardStart ? headerRows_ : rows - 1, towardStart ? headerRows_ : rows - 1);
@@ -294,8 +303,101 @@ void TSubWindow::Refresh(int reset) {
     }
     ShowScrollBar(needed);
   }
-  if (!isMinimized()) View()->update();
+  RepaintChangedRows();
   UpdateScrollThumb();
+}
+
+TSubWindow::DrawnLook TSubWindow::CurrentLook() const {
+  const WindowLayoutRecord& r = Layout();
+  const FindState& find = const_cast<TSubWindow*>(this)->Find();
+  DrawnLook look;
+  look.rows = Rows();
+  look.columns = Columns();
+  look.width = View()->width();
+  look.cellWidth = CellWidth();
+  look.cellHeight = CellHeight();
+  look.shift = shift_;
+  look.active = IsActiveWindow;
+  look.itemColumn = ItemColumn;
+  look.firstItem = FirstVisibleItem;
+  look.foundLine = find.foundLine;
+  look.foundColumn = find.foundColumn;
+  look.matchLength = find.matchLength;
+  look.background = LayoutColour(r.background);
+  look.text = LayoutColour(r.text);
+  look.lineNumber = LayoutColour(r.lineNumber);
+  look.font = WindowFont();
+  return look;
+}
+
+void TSubWindow::ForgetDrawnRows() {
+  for (DrawnRow& d : drawn_) d.valid = false;
+}
+
+void TSubWindow::ScrollDrawnRows(bool towardStart) {
+  const int first = headerRows_, last = std::min(Rows(), static_cast<int>(drawn_.size())) - 1;
+  if (first > last) return;
+  if (towardStart) {
+    std::rotate(drawn_.begin() + first, drawn_.begin() + last, drawn_.begin() + last + 1);
+    drawn_[first].valid = false;
+  } else {
+    std::rotate(drawn_.begin() + first, drawn_.begin() + first + 1, drawn_.begin() + last + 1);
+    drawn_[last].valid = false;
+  }
+}
+
+void TSubWindow::RepaintChangedRows() {
+  if (isMinimized()) return;
+  const u16 state = selection_ & 0xFF;
+  const int rows = Rows();
+  if (!(CurrentLook() == drawnLook_) || (state != SelectIdle && state != SelectArmed) ||
+      static_cast<int>(drawn_.size()) != rows) {
+    View()->update();
+    return;
+  }
+  // each row as a whole repaint would draw it, and what that leaves behind:
+  // the widest line and the cursor row
+  char* text = lineBuffer_.data();
+  int widest = 0;
+  u16 highlighted = 0;
+  int changedFirst = -1;
+  for (int row = 0; row < rows; ++row) {
+    const uint64_t line = TopLine + static_cast<uint64_t>(row);
+    int attribute = kBlankRow;
+    text[0] = 0;
+    if (line < LineCount) {
+      attribute = GuardedLine(row, line, text, kLineSize);
+      text[kLineSize] = 0;
+      if (attribute != LineHidden) widest = std::max(widest, static_cast<int>(std::strlen(text)));
+      if (attribute == LineCursor) highlighted = static_cast<u16>(row + 1);
+    }
+    const DrawnRow& d = drawn_[static_cast<size_t>(row)];
+    const bool same = d.valid && d.attribute == attribute && (attribute == kBlankRow || (d.line == line && d.text == text));
+    // runs of changed rows repaint together
+    if (!same && changedFirst < 0) changedFirst = row;
+    if (same && changedFirst >= 0) {
+      UpdateRows(changedFirst, row - 1);
+      changedFirst = -1;
+    }
+  }
+  if (changedFirst >= 0) UpdateRows(changedFirst, rows - 1);
+  if (sideBar_->isVisibleTo(this)) {
+    const uint64_t below = TopLine + static_cast<uint64_t>(rows);
+    if (below < LineCount && GuardedLine(rows, below, text, kLineSize) != LineHidden) {
+      text[kLineSize] = 0;
+      widest = std::max(widest, static_cast<int>(std::strlen(text)));
+    }
+  }
+  const int fit = std::max(1, View()->width() / CellWidth());
+  const bool barMayChange = sideBar_->isVisibleTo(this) || widest > fit || widest_ > fit;
+  if (ScrollsSideways() && widest != widest_ && barMayChange) {
+    // the sideways bar may change: as a whole repaint finds it
+    View()->update();
+    return;
+  }
+  // what a whole repaint would leave
+  if (ScrollsSideways()) widest_ = widest;
+  HighlightedRow = highlighted;
 }
 
 void TSubWindow::ShowScrollBar(bool show) {
@@ -446,8 +548,14 @@ void TSubWindow::PaintView(QPainter& painter, const QRect& update) {
   if (isMinimized()) return;
   if (const u16 state = selection_ & 0xFF; state != SelectIdle && state != SelectArmed) {
     // a mouse selection draws its rows itself
+    ForgetDrawnRows();
     TKSWindow::PaintView(painter, update);
     return;
+  }
+  const DrawnLook look = CurrentLook();
+  if (!(look == drawnLook_) || static_cast<int>(drawn_.size()) != Rows()) {
+    drawnLook_ = look;
+    drawn_.assign(static_cast<size_t>(std::max(Rows(), 0)), DrawnRow());
   }
   painter.setFont(WindowFont());
   const int h = CellHeight();
@@ -458,9 +566,35 @@ void TSubWindow::PaintView(QPainter& painter, const QRect& update) {
   const int widest = widest_;
   if (whole) widest_ = 0;
   int drawnEnd = first;
+  const QRegion& region = PaintRegion();
+  // How much of a row the paint reaches: 2 all of it that can be seen (not
+  // under an opaque pane or window), 1 a part, 0 none.
+  const QRegion visible = View()->visibleRegion();
+  const auto reach = [&](int row) {
+    const QRect rect(0, row * h, View()->width(), h);
+    const QRegion inside = region & rect;
+    return inside.isEmpty() ? 0 : (visible & rect).subtracted(inside).isEmpty() ? 2 : 1;
+  };
   for (int row = first; row <= last && TopLine + static_cast<uint64_t>(row) < LineCount; ++row) {
+    // a row painted whole is kept as drawn, a row painted in part is not;
+    // a row the paint does not reach keeps what it showed
+    DrawnRow& d = drawn_[static_cast<size_t>(row)];
+    const int reached = reach(row);
+    if (reached == 1) d.valid = false;
+    capture_ = reached == 2 ? &d : nullptr;
+    captureRow_ = row;
     DrawRow(painter, row);
+    if (capture_) d.valid = true;
+    capture_ = nullptr;
     drawnEnd = row + 1;
+  }
+  for (int row = drawnEnd; row <= last; ++row) {
+    DrawnRow& d = drawn_[static_cast<size_t>(row)];
+    if (const int reached = reach(row); reached != 0) {
+      d.valid = reached == 2;
+      d.attribute = kBlankRow;
+      d.text.clear();
+    }
   }
   painter.fillRect(QRect(0, drawnEnd * h, View()->width(), View()->height()), BackgroundColour());
   painter.fillRect(QRect(Columns() * CellWidth(), 0, View()->width(), drawnEnd * h), BackgroundColour());

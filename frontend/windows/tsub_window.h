@@ -1,11 +1,16 @@
 // TSubWindow: the line-list window base of the data windows. It keeps a
 // virtual list (line count, top line, cursor row and their saved copies)
-// and never stores line text: every painted, searched or copied row is asked
-// of GetLine. Keys, clicks and the scroll bar move the cursor and the view;
-// Enter, Ins, Del and the function keys go to the window's own commands.
+// and never stores the list: every painted, searched or copied row is asked
+// of GetLine; only what each window row showed when last painted is kept, so
+// that a refresh repaints the rows that changed. Keys, clicks and the scroll
+// bar move the cursor and the view; Enter, Ins, Del and the function keys go
+// to the window's own commands.
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/windows/tks_window.h"
@@ -94,9 +99,15 @@ class TSubWindow : public TKSWindow {
   // Paints one window row.
   virtual void DrawRow(QPainter& painter, int row);
   // Re-reads the lines: cursor and top line from their saved copies, clamped
-  // to the list; with reset the scroll bar is set up; the whole area repaints.
+  // to the list; with reset the scroll bar is set up; the rows whose text
+  // or attribute changed repaint (RepaintChangedRows).
   // Subclasses set LineCount (and any saved position) first.
   void Refresh(int reset) override;
+  // Reads every window row and repaints the rows that differ from what was
+  // last drawn there; the whole area when the window's look (size, font,
+  // colours, activation, sideways shift, found text, selection) changed
+  // since, or when the widest line changed.
+  void RepaintChangedRows();
   // The Memory window shifts its items; 1 when it did.
   virtual int AdjustColumns(int recompute);
   // After a one-line scroll: 2 towards the start, 0 towards the end.
@@ -207,6 +218,29 @@ class TSubWindow : public TKSWindow {
   // the last full repaint drew.
   void UpdateSidewaysBar();
 
+  // What a window row showed when a paint last covered it whole: its line,
+  // attribute (BlankRow below the list) and text.
+  struct DrawnRow {
+    bool valid = false;
+    uint64_t line = 0;
+    int attribute = 0;
+    std::string text;
+  };
+  // The window-wide state every row is drawn in.
+  struct DrawnLook {
+    int rows = 0, columns = 0, width = 0, cellWidth = 0, cellHeight = 0, shift = 0;
+    u16 active = 0, itemColumn = 0, firstItem = 0;
+    int64_t foundLine = 0;
+    u16 foundColumn = 0, matchLength = 0;
+    QColor background, text, lineNumber;
+    QFont font;
+    bool operator==(const DrawnLook&) const = default;
+  };
+  DrawnLook CurrentLook() const;
+  void ForgetDrawnRows();
+  // Moves the drawn rows of the list area with its pixels (a one-line scroll).
+  void ScrollDrawnRows(bool towardStart);
+
   int headerRows_;
   QScrollBar* scrollBar_ = nullptr;
   QScrollBar* sideBar_ = nullptr;
@@ -215,6 +249,10 @@ class TSubWindow : public TKSWindow {
   QMenu* menu_ = nullptr;
   std::vector<SubWindowMenuItem> menuItems_;
   std::vector<char> lineBuffer_;
+  std::vector<DrawnRow> drawn_;
+  DrawnLook drawnLook_;
+  DrawnRow* capture_ = nullptr;  // where GuardedLine keeps the row being drawn
+  int captureRow_ = -1;
 };
 
 TSubWindow* AsSubWindow(KMDIChild* window);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QWidget>
 #include <unistd.h>
 
@@ -189,6 +191,21 @@ QAction* FrameTest::Action(int id) const { return app->Action(id); }
 bool FrameTest::Enabled(int id) const {
   app->UpdateEnablers();
   return Action(id)->isEnabled();
+}
+
+PaintRecorder::PaintRecorder(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+
+PaintRecorder::~PaintRecorder() { widget_->removeEventFilter(this); }
+
+bool PaintRecorder::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+  return false;
+}
+
+QImage OnScreen(QWidget* widget) {
+  QWidget* top = widget->window();
+  const QPoint at = widget->mapTo(top, QPoint(0, 0));
+  return top->screen()->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
 }
 
 QImage FrameTest::SaveGrab(QWidget* widget, const std::string& name) const {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QObject>
+#include <QRegion>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -17,6 +19,22 @@
 class KS_Frame;
 class QAction;
 class QWidget;
+
+// Collects the region of the paints a widget gets while it lives.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget);
+  ~PaintRecorder() override;
+  bool eventFilter(QObject* object, QEvent* event) override;
+  QRegion region;
+
+ private:
+  QWidget* widget_;
+};
+
+// What the screen shows of a widget: its window's backing store, not a
+// fresh paint as a grab makes.
+QImage OnScreen(QWidget* widget);
 
 class FrameTest : public ::testing::Test {
  protected:

@@ -169,6 +169,53 @@ TEST_F(ConsoleWindows, ScrollBarFollowsTheOutputAndThePagesBack) {
   EXPECT_EQ(1000, bar->value()) << "back at the end";
 }
 
+// F10 repaints the code rows that changed (the PC's line before and after
+// it, the caret's rows and any row whose cells or their attributes changed)
+// and no other, and the screen then
+// shows what a whole repaint draws.
+TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
+  AssembleDemo();
+  Focus(code);
+  Settle();
+  const int first = PcRow(code);
+  ASSERT_GE(first, 0);
+  // each row's cells with their attributes
+  const auto cells = [&] {
+    std::vector<std::string> rows;
+    for (int row = 0; row < code->Rows(); ++row) {
+      const int length = code->FetchRow(row);
+      rows.push_back(std::string(RowTextBuffer, static_cast<size_t>(length)) +
+                     std::string(reinterpret_cast<const char*>(RowAttrBuffer), static_cast<size_t>(length)));
+    }
+    return rows;
+  };
+  code->View()->repaint();  // the screen as the rows are now
+  const std::vector<std::string> before = cells();
+  const int h = code->CellHeight(), width = code->View()->width();
+  QRegion changed = QRegion(0, first * h, width, 2 * h);
+  const auto caretRow = [&] {
+    const QRect caret = code->CaretRect();
+    return caret.isValid() ? QRect(0, caret.top(), width, h) : QRect();
+  };
+  changed += caretRow();
+  {
+    PaintRecorder painted(code->View());
+    Key(code, Qt::Key_F10);
+    Settle();
+    ASSERT_EQ(first + 1, PcRow(code));
+    changed += caretRow();
+    const std::vector<std::string> after = cells();
+    for (size_t row = 0; row < after.size() && row < before.size(); ++row)
+      if (after[row] != before[row]) changed += QRect(0, static_cast<int>(row) * h, width, h);
+    ASSERT_FALSE(QRegion(code->View()->rect()).subtracted(changed).isEmpty()) << "every row changed";
+    EXPECT_FALSE(painted.region.isEmpty());
+    EXPECT_EQ(QRegion(), painted.region.subtracted(changed)) << "rows repainted that did not change";
+  }
+  const QImage shown = OnScreen(code->View());
+  code->View()->repaint();
+  EXPECT_EQ(OnScreen(code->View()), shown) << "the screen differs from a whole repaint";
+}
+
 TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
   Type(command, "?");
   bool japanese = false;

@@ -462,10 +462,10 @@ TEST_F(IoWindow, AClickOrAKeyDrawsThePaneOnce) {
   EXPECT_EQ(0, IoDetailFocus);
 }
 
-// A step refreshes the window: the list is redrawn, but the detail pane
-// repaints only the cells that changed, none when its lines stay the same
-// (a register's fields, or the message of a definition file with an
-// error), and the splitter between them is not painted again.
+// A step refreshes the window: the list and the detail pane repaint only
+// what changed, nothing when their lines stay the same (a register's
+// fields, or the message of a definition file with an error), and the
+// splitter between them is not painted again.
 TEST_F(IoWindow, AStepRepaintsOnlyThePanesChangedCells) {
   struct PaintArea : QObject {
     QObject* pane = nullptr;
@@ -516,7 +516,7 @@ TEST_F(IoWindow, AStepRepaintsOnlyThePanesChangedCells) {
     io->View()->removeEventFilter(&painted);
     io->Splitter()->removeEventFilter(&painted);
     pane->removeEventFilter(&painted);
-    EXPECT_GT(painted.list, 0) << c.what << ": the list is redrawn";
+    EXPECT_EQ(0, painted.list) << c.what << ": nothing changed in the list";
     EXPECT_EQ(0, painted.detail) << c.what << ": nothing changed in the pane";
     EXPECT_EQ(0, painted.split) << c.what << ": the splitter stays as it was";
     EXPECT_EQ(before, PaneRow(2) + pane->ErrorText()) << c.what;

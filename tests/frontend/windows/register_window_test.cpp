@@ -191,4 +191,34 @@ TEST_F(RegisterWindow, FollowsEachStep) {
   EXPECT_TRUE(CommandShows(std::string("PC    :") + pc)) << "the same PC as R";
 }
 
+// A step repaints the rows whose text changed and no other, and the
+// screen then shows what a whole repaint draws.
+TEST_F(RegisterWindow, AStepRepaintsOnlyTheRowsThatChanged) {
+  Settle();
+  const int rows = reg->Rows(), h = reg->CellHeight(), width = reg->View()->width();
+  ASSERT_GT(rows, 8);
+  std::vector<std::string> before;
+  for (int row = 0; row < rows; ++row) before.push_back(Line(reg, reg->TopLine + static_cast<uint64_t>(row)));
+  QRegion changed;
+  {
+    PaintRecorder painted(reg->View());
+    TypeLine("P");
+    Settle();
+    for (int row = 0; row < rows; ++row)
+      if (Line(reg, reg->TopLine + static_cast<uint64_t>(row)) != before[static_cast<size_t>(row)])
+        changed += QRect(0, row * h, width, h);
+    ASSERT_FALSE(changed.isEmpty()) << "the step changed no register shown";
+    ASSERT_FALSE(changed.subtracted(QRect(0, h, width, (rows - 1) * h)).isEmpty() &&
+                 QRegion(QRect(0, 0, width, rows * h)).subtracted(changed).isEmpty())
+        << "every row changed";
+    EXPECT_EQ(QRegion(), painted.region.subtracted(changed)) << "rows repainted that did not change";
+    // (what another window covers gets no paint)
+    EXPECT_EQ(QRegion(), (changed & reg->View()->visibleRegion()).subtracted(painted.region))
+        << "changed rows not repainted";
+  }
+  const QImage shown = OnScreen(reg->View());
+  reg->View()->repaint();
+  EXPECT_EQ(OnScreen(reg->View()), shown) << "the screen differs from a whole repaint";
+}
+
 }  // namespace
