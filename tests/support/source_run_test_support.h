@@ -8,6 +8,7 @@
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
+#include "tests/support/elf_sections.h"
 #include "tests/support/run_test_support.h"
 
 namespace runtest {
@@ -16,6 +17,18 @@ class SourceRunCore : public RunCore {
   void SetUp() override {
     RunCore::SetUp();
     ResetSourceReader();
+  }
+  // The DWARF probe program loaded with its source lines ("-XC") and traced
+  // to main, where the code area shows its source.
+  void LoadProbeToMain() {
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/probe_v850_O0.elf"), &error)) << error;
+    ObjectKind = 1;
+    Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
+    ASSERT_EQ(0u, LoadResult);
+    Command("T");
+    ASSERT_EQ(Symbol("_main"), ProgramCounter);
+    ASSERT_EQ(2, CodeViewMode);
   }
   void TearDown() override {
     CodeViewFocus = 0;

@@ -36,13 +36,6 @@ class CursorTextKeys : public runtest::SourceRunCore {
     ClearUserStrings();
     runtest::SourceRunCore::TearDown();
   }
-  void LoadToMain() {
-    ObjectKind = 1;
-    Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
-    ASSERT_EQ(0u, LoadResult);
-    Command("T");
-    ASSERT_EQ(2, CodeViewMode);
-  }
   int RowOfLine(u32 line) {
     char number[8];
     std::snprintf(number, sizeof number, "%04u|", line);
@@ -73,7 +66,7 @@ struct Key {
 // The selection starts as the character under the cursor and grows with
 // right, shrinks with left; each way of ending it does its own thing.
 TEST_F(CursorTextKeys, TheInteractiveSelectionAndItsKeys) {
-  LoadToMain();
+  LoadProbeToMain();
   const struct Case {
     const char* name;
     std::vector<Key> keys;
@@ -123,7 +116,7 @@ TEST_F(CursorTextKeys, TheInteractiveSelectionAndItsKeys) {
 }
 
 TEST_F(CursorTextKeys, TheSelectionStopsAtTheLinesEnd) {
-  LoadToMain();
+  LoadProbeToMain();
   CursorOn(71, "i);");
   driver.SendKey(22, 0, kCtrl);
   for (int i = 0; i < 10; ++i) driver.SendKey(0, kRight);
@@ -167,7 +160,7 @@ TEST(InstructionText, MnemonicAndOperands) {
 // ^G types the text under the cursor into the command line: the
 // expression in the source view, the instruction in the disassembly.
 TEST_F(CursorTextKeys, CtrlGTakesTheTextUnderTheCursor) {
-  LoadToMain();
+  LoadProbeToMain();
   CursorOn(71, "Accumulate");
   driver.SendKey(7, 0, kCtrl);
   EXPECT_EQ("Accumulate", std::string(CommandText));
@@ -190,7 +183,7 @@ TEST_F(CursorTextKeys, CtrlGTakesTheTextUnderTheCursor) {
 // WaitKey passes over Ctrl+C; while no key comes it closes the cached
 // source file now and then.
 TEST_F(CursorTextKeys, WaitKeyPassesOverCtrlCAndClosesSourcesWhileIdle) {
-  LoadToMain();
+  LoadProbeToMain();
   ASSERT_GE(SourceFileHandle, 0) << "the source view left its file open";
   u8 got = 0;
   driver.RunInCore([&] { got = WaitKey(); });

@@ -31,17 +31,6 @@ class CursorCommands : public runtest::SourceRunCore {
     CaseSensitiveNames = 1;
     runtest::SourceRunCore::TearDown();
   }
-  // The program loaded with its source lines and run to main (source mode).
-  void LoadToMain() {
-    std::string error;
-    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/probe_v850_O0.elf"), &error)) << error;
-    ObjectKind = 1;
-    Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
-    ASSERT_EQ(0u, LoadResult);
-    Command("T");
-    ASSERT_EQ(Symbol("_main"), ProgramCounter);
-    ASSERT_EQ(2, CodeViewMode);
-  }
   u32 AddressOfLine(u32 line) {
     u32 address = 0;
     EXPECT_EQ(static_cast<i32>(line), LineToAddress(CurrentSourceFile, line, &address)) << line;
@@ -71,7 +60,7 @@ class CursorCommands : public runtest::SourceRunCore {
 };
 
 TEST_F(CursorCommands, SourceModeF9TogglesTheLinesBreakAndF7RunsToTheLine) {
-  LoadToMain();
+  LoadProbeToMain();
   const u32 line71 = AddressOfLine(71);
   int row = RowOfLine(71);
   PressOnRow(row, kF9);
@@ -92,7 +81,7 @@ TEST_F(CursorCommands, SourceModeF9TogglesTheLinesBreakAndF7RunsToTheLine) {
 }
 
 TEST_F(CursorCommands, DisassemblyModeF9AndF7OnInstructionRows) {
-  LoadToMain();
+  LoadProbeToMain();
   SourceStepMode = 0;
   driver.RunInCore([] { ShowPcLocation(); });
   ASSERT_EQ(1, CodeViewMode);

@@ -226,15 +226,9 @@ TEST_F(GoStep, TheRunKeysStepAndGo) {
 // the step.
 class StepThatCannotBeMade : public runtest::SourceRunCore {
  protected:
-  // The program loaded with its source lines and run to main (source mode).
+  // The program run to main in source mode: a step goes by source line.
   void LoadToMain() {
-    std::string error;
-    ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/probe_v850_O0.elf"), &error)) << error;
-    ObjectKind = 1;
-    Command("L " + FixturePath("dwarf/probe_v850_O0.elf"));
-    ASSERT_EQ(0u, LoadResult);
-    Command("T");
-    ASSERT_EQ(Symbol("_main"), ProgramCounter);
+    LoadProbeToMain();
     ASSERT_NE(0, SourceStepMode);
   }
   // Types the line and lets the core work; a core still busy after three
