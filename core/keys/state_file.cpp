@@ -213,12 +213,12 @@ StateSaveResult SaveStateFile() {
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) StrCopyBounded(path, sizeof path, StateFileName);
   else if (!DamagedFileFound && FileHolds(path, data, pos)) return StateSaved;  // unchanged: nothing to write
-  // A FIFO or device that stood for the state file goes aside first: the new
-  // file is made in its place, never written into it (a directory stays and
-  // the file cannot be created).
+  // A state file that could not be read (its permissions, a FIFO or a
+  // device) goes aside first: the new file is made in its place, never
+  // written into it nor given its mode (a directory stays and the file
+  // cannot be created).
   struct stat st;
-  if (DamagedFileFound && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
-      !KeepDamagedFile(path))
+  if (UnreadableFileFound && stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !KeepDamagedFile(path))
     return StateDamagedKept;
   static ReplacementFile file;
   if (!CreateReplacementFile(&file, path)) return StateNotCreated;
