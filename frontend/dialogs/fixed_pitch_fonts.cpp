@@ -10,6 +10,8 @@
 #include <QListView>
 #include <QStringListModel>
 
+#include <memory>
+
 namespace {
 // The dialog's first list view is its list of faces.
 QListView* FaceList(QFontDialog& dialog) {
@@ -69,11 +71,20 @@ bool IsGridFace(const QString& family) {
 
 void OfferGridFacesOnly(QFontDialog& dialog) {
   KeepGridFaces(dialog, dialog.currentFont().family());
-  if (QListView* faces = FaceList(dialog)) {
-    const bool slanted = dialog.currentFont().italic();
-    QObject::connect(faces->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
-                     [&dialog, slanted] { KeepSlant(dialog, slanted); });
-  }
+  // The slant is the user's while the face stays; another face keeps it.
+  struct Chosen {
+    QString family;
+    bool slanted;
+  };
+  auto chosen = std::make_shared<Chosen>(Chosen{dialog.currentFont().family(), dialog.currentFont().italic()});
+  QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, chosen](const QFont& font) {
+    if (font.family() == chosen->family) {
+      chosen->slanted = font.italic();
+      return;
+    }
+    chosen->family = font.family();
+    KeepSlant(dialog, chosen->slanted);
+  });
   // a change of the writing system lists every face again: keep them after it
   if (auto* systems = dialog.findChild<QComboBox*>())
     QObject::connect(systems, &QComboBox::activated, &dialog,

@@ -162,6 +162,7 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   static QString preselected;
   static QString chosen;
   static bool chosenItalic = true;
+  static std::string slantKept;
   offered.clear();
   TMDIApp::RunFontDialog = [](QFontDialog& dialog) {
     const QList<QListView*> lists = dialog.findChildren<QListView*>();
@@ -177,6 +178,35 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
         chosenItalic = dialog.currentFont().italic();
         break;
       }
+    // A slanted style the user picks stays with the next face that has one,
+    // and an upright one picked again stays with the face chosen last.
+    slantKept.clear();
+    QListView* faces = lists.first();
+    auto pickFace = [&](const QString& face) {
+      faces->setCurrentIndex(faces->model()->index(static_cast<int>(offered.indexOf(face)), 0));
+    };
+    auto styleRow = [&lists](bool slanted) {
+      const QAbstractItemModel* styles = lists.at(1)->model();
+      for (int row = 0; row < styles->rowCount(); ++row) {
+        const QString style = styles->index(row, 0).data().toString();
+        const bool slant = style.contains("Italic") || style.contains("Oblique");
+        if (slant == slanted && !style.contains("Bold")) return row;
+      }
+      return -1;
+    };
+    QStringList slanting;
+    for (const QString& face : offered) {
+      pickFace(face);
+      if (styleRow(true) >= 0 && styleRow(false) >= 0) slanting << face;
+    }
+    if (slanting.size() >= 2) {
+      pickFace(slanting[0]);
+      lists.at(1)->setCurrentIndex(lists.at(1)->model()->index(styleRow(true), 0));
+      pickFace(slanting[1]);
+      slantKept = dialog.currentFont().italic() ? "kept" : "lost";
+      lists.at(1)->setCurrentIndex(lists.at(1)->model()->index(styleRow(false), 0));
+    }
+    pickFace(chosen);
     dialog.accept();
     return dialog.result();
   };
@@ -196,6 +226,9 @@ TEST_F(WindowFit, TheFontDialogOffersFixedPitchFacesOnly) {
   ASSERT_FALSE(chosen.isEmpty());
   EXPECT_EQ(chosen, code->WindowFont().family());
   EXPECT_FALSE(chosenItalic) << chosen.toStdString();
+  if (!slantKept.empty()) {
+    EXPECT_EQ("kept", slantKept);
+  }
   EXPECT_FALSE(code->WindowFont().italic());
   EXPECT_TRUE(endShown) << chosen.toStdString();
   EXPECT_TRUE(Shows(code, "[EOF]")) << chosen.toStdString();
