@@ -449,7 +449,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
   // a name of the program's temporary files, so that a later start removes
   // what a killed session left
   ReplacementFile file;
-  if (!CreateReplacementAtPath(&file, path.c_str())) return false;
+  // the file of any letter case that a read found is the one replaced
+  if (!CreateReplacementFile(&file, path.c_str())) return false;
   size_t done = 0;
   while (done < text.size()) {
     const u32 part = static_cast<u32>(std::min<size_t>(text.size() - done, 1u << 20));

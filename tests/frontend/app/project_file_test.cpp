@@ -333,6 +333,22 @@ TEST(ProjectFileFiles, LargeFileIsReadAndRewrittenWhole) {
   EXPECT_EQ(after, text);
 }
 
+// The project file is found in any letter case; a rewrite replaces that
+// file instead of making a second one under the name as written.
+TEST(ProjectFileFiles, ARewriteReplacesTheFileOfAnyLetterCase) {
+  ScratchDir dir;
+  const std::string text = "%SYS\r\n" + std::string(CodeWindowLine) + "%END\r\n\x1a";
+  ASSERT_TRUE(ReplaceFileAtomically(dir.File("KSTDRUVO.KPJ"), text));
+  ProjectFile p;
+  EXPECT_EQ(p.ReadSection(dir.File("kstdruvo.kpj"), SectionSys), ProjectFile::Status::Done);
+  EXPECT_EQ(p.WriteSection(dir.File("kstdruvo.kpj"), SectionSys), ProjectFile::Status::Done);
+  struct stat st;
+  EXPECT_NE(0, stat(dir.File("kstdruvo.kpj").c_str(), &st)) << "a second file was made";
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(dir.File("KSTDRUVO.KPJ"), &after));
+  EXPECT_NE(std::string::npos, after.find("Frame Window=")) << "the section was rewritten there";
+}
+
 TEST(ProjectFileFiles, FailedWriteLeavesTheFileAsItWas) {
   ScratchDir dir;
   std::string path = dir.File("kstdruvo.kpj");
