@@ -84,7 +84,7 @@ void HistFadrDialog::Ok() {
     return;
   }
   // "0,number": the number comes back as the request's second value
-  const std::string text = "0," + ToCp932(number_->text());
+  const std::string text = "0," + ToCp932(digits);
   CoreRequestBlock.params.words[1] = 0;
   if (ExecGuiRequest(text.c_str(), ServiceAddress) != 0) return;
   frame_ = CoreRequestBlock.params.words[1];
