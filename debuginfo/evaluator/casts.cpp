@@ -41,6 +41,33 @@ bool ReadDimension(const char** cursor, u32* value) {
   *value = v;
   return true;
 }
+// An integer type a cast can name: char to unsigned long long, no pointer.
+bool IsIntegerCastType(TypeId type) {
+  return IsBasicType(type) && !(type & BasicPointerBits) && (type & 0x0F) <= NibbleULongLong;
+}
+
+// A value class that converts as an integer: an integer, bool, enumeration
+// or pointer (not floating point, a structure or a function).
+bool IsIntegerClass(i32 typeClass) {
+  if (typeClass == ClassCodeEnum) return true;
+  if (typeClass <= 0 || (typeClass & 0x80) == 0) return typeClass > 0 && (typeClass & BasicPointerBits) != 0;
+  if (typeClass & BasicPointerBits) return false;  // a structure or an array
+  const u32 nibble = static_cast<u32>(typeClass) & 0x0F;
+  return nibble <= NibbleULongLong || nibble == NibbleBool;
+}
+
+// A located operand that C converts by its value instead of reading it
+// afresh as the cast type: an integer, enumeration or pointer (or a bit
+// field) cast to a wider integer type, which its location does not hold.
+bool ConvertsByValue(ValueRecord* v, TypeId type) {
+  const u8 location = LocationOf(*v);
+  if (location == LocNone || location == LocNoValue || !IsIntegerCastType(type)) return false;
+  ValueRecord probe = *v;
+  if (!IsIntegerClass(ValueClassCode(&probe))) return false;
+  if (v->auxiliary != 0) return true;
+  const u32 size = TypeSize(v->type);
+  return size != 0 && size < TypeSize(type);
+}
 }  // namespace
 
 bool ParseTypeName(const char** cursor, TypeId* type, u16* kind) {
@@ -92,6 +119,14 @@ bool ParseTypeName(const char** cursor, TypeId* type, u16* kind) {
 }
 
 void ApplyCast(ValueRecord* v, TypeId type, u16 kind) {
+  if (ConvertsByValue(v, type)) {
+    FetchValue(v);  // its own value in its own type, then no longer located
+    if (ErrorWord) return;
+    v->kind &= static_cast<u16>(~KindLocationMask);
+    v->location = 0;
+    v->baseRegister = 0;
+  }
+  const ValueRecord source = *v;
   v->kind &= KindLocationMask;
   if (LocationOf(*v) != LocNone) {
     ValueRecord probe = *v;
@@ -115,7 +150,7 @@ void ApplyCast(ValueRecord* v, TypeId type, u16 kind) {
     SyntaxError();
     return;
   }
-  if (LocationOf(*v) == LocNone && (kind & KindValue)) v->value = NarrowToType(type, v->value);
+  if (LocationOf(*v) == LocNone && (kind & KindValue)) ConvertInteger(source, type, v);
   v->type = type;
   v->auxiliary = 0;
   v->kind |= kind;

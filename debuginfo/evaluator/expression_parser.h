@@ -62,6 +62,10 @@ bool WideIsZero(const ValueRecord& v);
 bool CombineWide(ValueRecord* left, const ValueRecord& right, char op);
 bool CompareWide(const ValueRecord& left, const ValueRecord& right, char op, bool orEqual, u32* result);
 bool NegateOrComplementWide(ValueRecord* v, char op);
+// C's conversion of the source's value to an integer type into v's value
+// and upper word: extended from the source's own type (an address as
+// unsigned) to 64 bits, then cut to the type's width.
+void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v);
 // A float or double that carries its value (a variable read from its
 // pieces): the integer operators do not take it.
 bool IsFloatingValue(const ValueRecord& v);

@@ -16,13 +16,14 @@ int WideNibble(TypeId type) {
 
 // An operand as a 64-bit value: an 8-byte integer whole, a smaller one
 // after C's promotions, extended as its promoted type says (an untyped
-// number that does not fit in int counts as unsigned).
+// number counts as int: "-1" is C's int -1; a literal above 0x7FFFFFFF in
+// hexadecimal or octal already carries unsigned int).
 u64 Widen(const ValueRecord& v) {
   if (WideNibble(v.type) >= 0) return static_cast<u64>(v.high) << 32 | v.value;
   u32 promoted = v.value;
   TypeId type = IntType;
   if (v.type == UntypedNumber) {
-    type = (v.value & 0x80000000u) ? UnsignedIntType : IntType;
+    type = IntType;
   } else if (!PromoteInteger(v.type, v.value, &promoted, &type)) {
     type = IntType;
   }
@@ -41,6 +42,18 @@ bool IsUnsignedWide(TypeId type) { return (type & ~BasicTypeMark) == NibbleULong
 }  // namespace
 
 bool IsWideInteger(TypeId type) { return WideNibble(type) >= 0; }
+
+void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v) {
+  // an address converts as the unsigned number it is
+  const u64 wide = HasAddress(source) ? source.value : Widen(source);
+  if (IsWideInteger(type)) {
+    v->value = static_cast<u32>(wide);
+    v->high = static_cast<u32>(wide >> 32);
+  } else {
+    v->value = NarrowToType(type, static_cast<u32>(wide));
+    v->high = 0;
+  }
+}
 
 void SetWideConstant(ValueRecord* v, u64 value, TypeId type) {
   SetConstant(v, static_cast<u32>(value), type);

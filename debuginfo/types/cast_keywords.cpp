@@ -62,9 +62,12 @@ bool ReadCastBaseType(const char** cursor, CastBaseType* out) {
   if (first <= WordRegister) {
     typeClass = ClassInt;
     int number = first;
+    int longs = 0;
     for (;;) {
       if (number == WordUnsigned && typeClass < 10) typeClass += 6;
       if (number == WordShort && typeClass % 6 == 0) typeClass -= 2;
+      // "long long": the 8-byte integer of the same sign
+      if (number == WordLong && ++longs == 2 && typeClass % 6 == 0) typeClass += 1;
       word = NextWord(p, &length);
       if (length == 0) break;
       number = TypeWordNumber(word, length);

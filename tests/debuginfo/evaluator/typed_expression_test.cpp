@@ -205,7 +205,8 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
       {"(char)0x1234", 0x34, 0x80, 0},
       {"(char)0x80", 0xFFFFFF80, 0x80, 0},
       {"(unsigned char)300", 44, 0x84, 0},
-      {"(long long)5", 5, 0x82, 0},
+      {"(long long)5", 5, 0x83, 0},  // "long long" is the 8-byte integer, as in C
+      {"(unsigned long long)5", 5, 0x87, 0},
       {"(short unsigned int)5", 5, 0x85, 0},
       {"( int ) 5", 5, 0x82, 0},
       // A cast of a variable reads its location afresh.
@@ -228,7 +229,8 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
       {"SIZEOF(int)", 4, UnsignedIntType, 0},
       {"SIZEOF (struct point)", 8, UnsignedIntType, 0},
       {"SIZEOF(char *)", 4, UnsignedIntType, 0},
-      {"SIZEOF(long long)", 4, UnsignedIntType, 0},
+      {"SIZEOF(long long)", 8, UnsignedIntType, 0},
+      {"SIZEOF(unsigned long long *)", 4, UnsignedIntType, 0},
       {"SIZEOF(double)", 8, UnsignedIntType, 0},
       {"SIZEOF(int *[3])", 12, UnsignedIntType, 0},
       {"SIZEOF(int *[2][3])", 24, UnsignedIntType, 0},

@@ -294,7 +294,11 @@ TEST_F(TypeLanguage, CastWordsAndTheModifierRule) {
       {"short", true, 0x81, 0x8000, ""},
       {"signed char", true, 0x80, 0x8000, ""},
       {"unsigned char", true, 0x84, 0x8000, ""},
-      {"long long", true, 0x82, 0x8000, ""},  // "long" is ignored
+      {"long long", true, 0x83, 0x8000, ""},  // two: the 8-byte integer; one "long" is ignored
+      {"unsigned long long", true, 0x87, 0x8000, ""},
+      {"long long unsigned int)", true, 0x87, 0x8000, ")"},
+      {"signed long long", true, 0x83, 0x8000, ""},
+      {"unsigned long", true, 0x86, 0x8000, ""},
       {"long  int )", true, 0x82, 0x8000, " )"},
       {"register", true, 0x82, 0x8000, ""},
       {"uchar", true, 0x84, 0x8000, ""},
