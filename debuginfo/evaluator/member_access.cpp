@@ -9,6 +9,7 @@
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -109,10 +110,18 @@ bool DereferenceValue(ValueRecord* v, u32 index) {
 }
 
 bool SelectMember(ValueRecord* v, const char* name, u32 length) {
-  if (length == 0 || LocationOf(*v) == LocNone || !IsStructure(v->type)) return false;
+  const bool pieced = IsPiecedAggregate(*v);
+  if (length == 0 || (LocationOf(*v) == LocNone && !pieced) || !IsStructure(v->type)) return false;
   FoundMember found{};
   if (!FindMember(v->type, name, length, 0, 0, &found)) return false;
   const MemberEntry& m = found.entry;
+  if (pieced && m.placement != PlaceStatic) {  // taken from the structure's bytes
+    const ValueRecord owner = *v;
+    const u32 precedence = v->precedence;
+    if (!PiecedMember(owner, found.offset, m.type, m.placement == PlaceBitField ? m.bitField : 0, v)) return false;
+    v->precedence = precedence;
+    return true;
+  }
   if (m.placement == PlaceStatic) {
     const u32 address = LookupStaticMember(m.className, m.classNameLength, m.name, m.nameLength);
     if (address == 0) return false;

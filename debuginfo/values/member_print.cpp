@@ -8,6 +8,7 @@
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_print.h"
 #include "debuginfo/values/value_text.h"
@@ -22,6 +23,8 @@ bool MemberValue(const ValueRecord& owner, const MemberEntry& entry, ValueRecord
     member->location = address;
     return true;
   }
+  if (IsPiecedAggregate(owner))
+    return PiecedMember(owner, entry.offset, entry.type, entry.placement == PlaceBitField ? entry.bitField : 0, member);
   u32 registerValue = 0;
   int isRegister = 0;
   ValueRecord place = owner;

@@ -1,8 +1,25 @@
-// Reading a variable whose pieces lie in registers and memory.
+// Reading a variable whose pieces lie in registers and memory, and the
+// members of a structure read that way.
 #include "debuginfo/values/piece_value.h"
 
 #include "core/target/target_memory.h"
+#include "debuginfo/types/type_records.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/types/value_class.h"
+#include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
+
+namespace {
+constexpr u32 kPiecedBytes = 8;
+
+// Whether integers of this basic type carry a sign.
+bool IsSignedBasic(TypeId type) {
+  const TypeId t = ResolveType(type);
+  if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
+  const u32 nibble = t & 0x0F;
+  return nibble == NibbleChar || nibble == NibbleShort || nibble == NibbleInt || nibble == NibbleLongLong;
+}
+}  // namespace
 
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   ScopePieceTable table{};
@@ -30,5 +47,41 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   v->location = 0;
   v->value = static_cast<u32>(whole);
   v->high = static_cast<u32>(whole >> 32);
+  return true;
+}
+
+bool IsPiecedAggregate(const ValueRecord& v) {
+  if (LocationOf(v) != LocNone || !HasValue(v)) return false;
+  TypeRecordView record{};
+  return GetTypeRecord(ResolveType(v.type), &record) && (record.data[0] == TagStruct || record.data[0] == TagClass);
+}
+
+bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitField, ValueRecord* member) {
+  const u32 size = TypeSize(type);
+  const u32 width = bitField >> 8 & 0xFF;
+  const u32 bits = bitField != 0 ? (bitField & 31) + width : size * 8;
+  if (offset >= kPiecedBytes || bits == 0 || bits > (kPiecedBytes - offset) * 8) return false;
+  const u64 bytes = (static_cast<u64>(owner.high) << 32 | owner.value) >> (8 * offset);
+  *member = ValueRecord{};
+  member->type = type;
+  member->kind = KindValue | LocNone;
+  ValueRecord probe = *member;
+  const i32 typeClass = ValueClassCode(&probe);
+  if (typeClass == ClassCodeFunction) return false;
+  if (typeClass == ClassCodeAggregate) {  // a structure inside, not an array
+    TypeRecordView record{};
+    if (!GetTypeRecord(ResolveType(type), &record) || record.data[0] == TagArray) return false;
+  }
+  if (bitField != 0) {  // the field's bits, as a loaded field holds them
+    member->value = static_cast<u32>(bytes >> (bitField & 31)) & BitFieldMask(width);
+    member->auxiliary = bitField;
+    return true;
+  }
+  const u64 kept = size >= kPiecedBytes ? bytes : bytes & ((u64{1} << (8 * size)) - 1);
+  member->value = static_cast<u32>(kept);
+  member->high = static_cast<u32>(kept >> 32);
+  if (size < 4) member->value = NarrowValue(member->value, size, IsSignedBasic(type));
+  const bool pointer = typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark);
+  if (pointer) member->kind = KindAddress | LocNone;
   return true;
 }

@@ -1,5 +1,6 @@
 // A variable in pieces (a double in two stack slots, or a slot and a
-// register) read into a value of its own.
+// register, a small structure over registers) read into a value of its
+// own, and the members of such a structure.
 #pragma once
 #include "core/runtime/core_types.h"
 #include "debuginfo/store/scope_records.h"
@@ -9,3 +10,12 @@
 // the value field holds its first word, the upper word field the second,
 // and v has no place (it is read-only). false when its table is bad.
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
+
+// A structure or union read from its pieces: its bytes are in the value
+// and upper word fields (at most 8), it has no place of its own.
+bool IsPiecedAggregate(const ValueRecord& v);
+// The member at the offset of a pieced structure, of that type, taken from
+// its bytes (read-only, without a place); bitField is the member's own bit
+// field ((width << 8) | position), 0 none. false for a member outside the
+// 8 bytes, or an array.
+bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitField, ValueRecord* member);

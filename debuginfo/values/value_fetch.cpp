@@ -9,6 +9,7 @@
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/values/bit_field.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -115,9 +116,14 @@ void FetchValue(ValueRecord* v) {
     return;
   }
   const i32 typeClass = ValueClassCode(v);
-  // A floating-point value already read (a variable in pieces) keeps it.
+  // A floating-point value or a structure already read (a variable in
+  // pieces) keeps it.
   if (HasValue(*v) && LocationOf(*v) == LocNone && typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60) &&
       (BasicTypeClass(static_cast<u32>(typeClass)) == ClassFloat || BasicTypeClass(static_cast<u32>(typeClass)) == ClassDouble)) {
+    MemoryFault = savedFault;
+    return;
+  }
+  if (typeClass == ClassCodeAggregate && IsPiecedAggregate(*v)) {
     MemoryFault = savedFault;
     return;
   }

@@ -8,6 +8,7 @@
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/values/bit_field.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_printers.h"
 #include "debuginfo/values/value_text.h"
@@ -116,9 +117,11 @@ u32 FormatValue(ValueRecord* value, i16 mode) {
     PrintEnum(ResolveType(v.type), EnumValue(v, place, base), mode);
   } else if (typeClass & 0x60) {
     const bool aggregate = (typeClass & 0x80) != 0;
-    if (!aggregate || mode == PrintFull) PrintPointer(v, typeClass, place, mode);
+    // a structure read from its pieces has no address to show
+    const bool placeless = aggregate && IsPiecedAggregate(v);
+    if (!aggregate || (mode == PrintFull && !placeless)) PrintPointer(v, typeClass, place, mode);
     if (aggregate) {
-      ValuePutChar(' ');
+      if (mode != PrintFull || !placeless) ValuePutChar(' ');
       PrintAggregate(v, place);
     }
   } else {
