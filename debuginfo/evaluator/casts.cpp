@@ -41,6 +41,7 @@ bool ReadDimension(const char** cursor, u32* value) {
   *value = v;
   return true;
 }
+
 // An integer type a cast can name: char to unsigned long long, no pointer.
 bool IsIntegerCastType(TypeId type) {
   return IsBasicType(type) && !(type & BasicPointerBits) && (type & 0x0F) <= NibbleULongLong;

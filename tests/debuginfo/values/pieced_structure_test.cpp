@@ -23,7 +23,9 @@
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/type_table.h"
 #include "tests/support/command_output.h"
+#include "debuginfo/values/piece_value.h"
 #include "tests/support/emulator_test_support.h"
+#include "tests/support/type_builder.h"
 
 namespace {
 
@@ -114,6 +116,73 @@ TEST_P(PiecedStructure, WatchAndLocalLinesExpandIntoItsMembers) {
   ASSERT_EQ(count + 2, RefreshLocalLines(&top, &selected));
   EXPECT_EQ("    x = 3 (0x3)", Line(false, n + 1));
   EXPECT_EQ("    y = -4 (0xfffc)", Line(false, n + 2));
+}
+
+// The members of a structure's 8 bytes as the reader's records place them:
+// each member's bytes, signed ones extended, a bit field's bits, a pointer,
+// a structure inside with its own members; an array or a member beyond the
+// 8 bytes has none.
+class PiecedMembers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureDebugInfoStore();
+    ResetDebugInfoStore();
+    TypeRecordStyle = 1;
+  }
+  void TearDown() override {
+    TypeRecordStyle = 0;
+    ResetDebugInfoStore();
+  }
+};
+
+TEST_F(PiecedMembers, EachMemberTakesItsOwnBytes) {
+  using typetest::AddArray;
+  using typetest::AddStruct;
+  const TypeId inner = AddStruct("inner", 2, {{"a", 0x80, 0}, {"b", 0x80, 1}}, true);
+  const TypeId mixed =
+      AddStruct("mixed", 8, {{"lo", 0x84, 0}, {"f", 0x82, 1, 3, 2}, {"s", 0x81, 2}, {"in", inner, 4}}, true);
+  ValueRecord owner{};
+  owner.kind = KindValue | LocNone;
+  owner.type = mixed;
+  owner.value = 0xFFFE1CF1;  // bytes F1 1C FE FF 05 FA 11 22
+  owner.high = 0x2211FA05;
+  ASSERT_TRUE(IsPiecedAggregate(owner));
+  const struct {
+    const char* what;
+    u32 offset;
+    TypeId type;
+    u32 bitField;
+    bool found;
+    u16 kind;
+    u32 value, high;
+  } cases[] = {
+      {"unsigned char", 0, 0x84, 0, true, KindValue, 0xF1, 0},
+      {"bit field", 1, 0x82, 3 << 8 | 2, true, KindValue, 7, 0},
+      {"short", 2, 0x81, 0, true, KindValue, 0xFFFFFFFE, 0},
+      {"pointer", 4, MakePointerType(0x82, QualPointer), 0, true, KindAddress, 0x2211FA05, 0},
+      {"whole 8 bytes", 0, 0x83, 0, true, KindValue, 0xFFFE1CF1, 0x2211FA05},
+      {"structure", 4, inner, 0, true, KindValue, 0xFA05, 0},
+      {"array", 6, AddArray(0x80, 2), 0, false, 0, 0, 0},
+      {"beyond the bytes", 6, 0x82, 0, false, 0, 0, 0},
+      {"at the end", 8, 0x80, 0, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ValueRecord member{};
+    ASSERT_EQ(c.found, PiecedMember(owner, c.offset, c.type, c.bitField, &member)) << c.what;
+    if (!c.found) continue;
+    EXPECT_EQ(LocNone, LocationOf(member)) << c.what;
+    EXPECT_EQ(c.kind, member.kind & (KindValue | KindAddress)) << c.what;
+    EXPECT_EQ(c.value, member.value) << c.what;
+    EXPECT_EQ(c.high, member.high) << c.what;
+    EXPECT_EQ(c.bitField, member.auxiliary) << c.what;
+  }
+  // A structure inside is itself read from its bytes.
+  ValueRecord in{};
+  ASSERT_TRUE(PiecedMember(owner, 4, inner, 0, &in));
+  ASSERT_TRUE(IsPiecedAggregate(in));
+  ValueRecord b{};
+  ASSERT_TRUE(PiecedMember(in, 1, 0x80, 0, &b));
+  EXPECT_EQ(0xFFFFFFFAu, b.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PiecedStructure, ::testing::Values("pieces_v850_O2.elf", "pieces_v850e_O2.elf"));
