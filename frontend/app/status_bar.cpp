@@ -26,6 +26,9 @@ QFont TKSStatusBar::BarFont() {
 TKSText::TKSText(int id, QWidget* parent) : QWidget(parent), id_(id) {
   setFont(TKSStatusBar::BarFont());
   setObjectName(id ? "AddressPane" : "MessageArea");
+  // it paints every pixel of itself: the bar and the frame under it are
+  // left alone when its text changes
+  setAttribute(Qt::WA_OpaquePaintEvent);
   if (id) {
     // eight characters whatever the text: never shrunk or grown to fit it
     QFontMetrics metrics(font());

@@ -170,9 +170,10 @@ TEST_F(ConsoleWindows, ScrollBarFollowsTheOutputAndThePagesBack) {
 }
 
 // F10 repaints the code rows that changed (the PC's line before and after
-// it, the caret's rows and any row whose cells or their attributes changed)
-// and no other, and the screen then
-// shows what a whole repaint draws.
+// it, the caret's rows where the caret moved, and any row whose cells or
+// their attributes changed) and no other: not the code cursor's row, which
+// the step writes over and back, nor the row of a caret that stayed. The
+// screen then shows what a whole repaint draws.
 TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
   AssembleDemo();
   Focus(code);
@@ -197,13 +198,13 @@ TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
     const QRect caret = code->CaretRect();
     return caret.isValid() ? QRect(0, caret.top(), width, h) : QRect();
   };
-  changed += caretRow();
+  const QRect caretBefore = caretRow();
   {
     PaintRecorder painted(code->View());
     Key(code, Qt::Key_F10);
     Settle();
     ASSERT_EQ(first + 1, PcRow(code));
-    changed += caretRow();
+    if (caretRow() != caretBefore) changed += QRegion(caretBefore) + caretRow();
     const std::vector<std::string> after = cells();
     for (size_t row = 0; row < after.size() && row < before.size(); ++row)
       if (after[row] != before[row]) changed += QRect(0, static_cast<int>(row) * h, width, h);
