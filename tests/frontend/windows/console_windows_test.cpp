@@ -180,6 +180,9 @@ TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
   Settle();
   const int first = PcRow(code);
   ASSERT_GE(first, 0);
+  // the code cursor a few rows below the PC's
+  for (int i = 0; i < 4; ++i) Key(code, Qt::Key_Down);
+  Settle();
   // each row's cells with their attributes
   const auto cells = [&] {
     std::vector<std::string> rows;
