@@ -218,6 +218,9 @@ TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
   const QImage shown = OnScreen(code->View());
   code->View()->repaint();
   EXPECT_EQ(OnScreen(code->View()), shown) << "the screen differs from a whole repaint";
+  // the code cursor back where the tests after this one expect it
+  for (int i = 0; i < 4; ++i) Key(code, Qt::Key_Up);
+  Settle();
 }
 
 TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
