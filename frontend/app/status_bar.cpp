@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStatusTipEvent>
 
@@ -26,6 +27,9 @@ QFont TKSStatusBar::BarFont() {
 TKSText::TKSText(int id, QWidget* parent) : QWidget(parent), id_(id) {
   setFont(TKSStatusBar::BarFont());
   setObjectName(id ? "AddressPane" : "MessageArea");
+  // it paints every pixel of itself: the bar and the frame under it are
+  // left alone when its text changes
+  setAttribute(Qt::WA_OpaquePaintEvent);
   if (id) {
     // eight characters whatever the text: never shrunk or grown to fit it
     QFontMetrics metrics(font());
@@ -78,7 +82,36 @@ void TKSText::paintEvent(QPaintEvent*) {
   painter.fillRect(inner, background);
   painter.setPen(foreground);
   painter.setClipRect(inner);
-  painter.drawText(inner.adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+  const QRect textRect = inner.adjusted(kMargin, 0, -kMargin, 0);
+  if (id_ && DrawAsGlyphs(painter, textRect)) return;
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+}
+
+// The address pane's hexadecimal digits in its fixed-pitch font, placed as
+// the text layout places them, without laying out the text again at every
+// step; false where a character has no glyph of its own.
+bool TKSText::DrawAsGlyphs(QPainter& painter, const QRect& textRect) {
+  if (!raw_.isValid() || font() != rawFont_) {
+    rawFont_ = font();
+    raw_ = QRawFont::fromFont(rawFont_);
+  }
+  if (!raw_.isValid()) return false;
+  const QList<quint32> glyphs = raw_.glyphIndexesForString(text_);
+  if (glyphs.size() != text_.size() || glyphs.contains(0)) return false;
+  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  QPointF at(textRect.left(), textRect.top() + QFontMetrics(font()).ascent());
+  for (const QPointF& advance : advances) {
+    positions.append(at);
+    at += advance;
+  }
+  QGlyphRun run;
+  run.setRawFont(raw_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(QPointF(0, 0), run);
+  return true;
 }
 
 // ---- the bar ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // and, instead of both, the hint of a menu item or tool-bar button.
 #pragma once
 #include <QStatusBar>
+#include <QRawFont>
 #include <QWidget>
 
 #include "core/runtime/core_types.h"
@@ -24,8 +25,12 @@ class TKSText : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  bool DrawAsGlyphs(QPainter& painter, const QRect& textRect);
+
   int id_;
   QString text_;
+  QRawFont raw_;  // the glyphs of rawFont_
+  QFont rawFont_;
 };
 
 class TKSStatusBar : public QStatusBar {

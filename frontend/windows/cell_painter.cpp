@@ -70,41 +70,80 @@ QString CellCharacter(const u8* bytes, int available, int* used) {
 }
 
 namespace {
+// The character at bytes as a number that tells characters apart without
+// making their text: a one-byte character is its byte, a double-byte one its
+// two bytes (0x8140 and up); 0 is a blank. *used as CellCharacter gives it.
+u16 CellCode(const u8* bytes, int available, int* used) {
+  const u8 c = bytes[0];
+  *used = 1;
+  if (c < 0x80) return c > 0x20 && c != 0x7F ? c : 0;
+  if (c >= 0xA1 && c <= 0xDF) return c;
+  if (!IsLeadByte(c) || available < 2 || bytes[1] == 0) return 0;
+  *used = 2;
+  return static_cast<u16>(c << 8 | bytes[1]);
+}
+
 // One character as the cells draw it: its glyph in the font (0: none, the
-// character is drawn as text) and its advance.
+// character is drawn as text) and its advance (-1: not looked up yet).
 struct CellGlyph {
   quint32 glyph = 0;
-  int advance = 0;
+  int advance = -1;
 };
 
 // The glyphs of the characters drawn so far, per font: shaping a single
-// character again at every repaint is most of a grid's paint.
+// character again at every repaint is most of a grid's paint. One-byte
+// characters are found by their byte, double-byte ones by their code.
 struct FontGlyphs {
   QRawFont raw;
-  QHash<QString, CellGlyph> glyphs;
+  CellGlyph single[256];
+  QHash<u16, CellGlyph> pairs;
 };
 
 FontGlyphs& GlyphsOf(const QFont& font) {
   static QHash<QString, FontGlyphs> fonts;
+  // the grids paint run after run in one font: the last one is kept at hand
+  // instead of making the font's key for every run
+  static QFont* lastFont = nullptr;  // never destroyed: fonts outlive no application
+  static FontGlyphs* last = nullptr;
+  if (last && font == *lastFont) return *last;
   const QString key = font.key();
   auto it = fonts.find(key);
   if (it == fonts.end()) {
     it = fonts.insert(key, FontGlyphs());
     it->raw = QRawFont::fromFont(font);
   }
+  if (lastFont)
+    *lastFont = font;
+  else
+    lastFont = new QFont(font);
+  last = &*it;
   return *it;
 }
 
-CellGlyph GlyphOf(FontGlyphs& cache, const QFontMetrics& metrics, const QString& ch) {
-  auto it = cache.glyphs.find(ch);
-  if (it != cache.glyphs.end()) return *it;
+CellGlyph LookUpGlyph(const FontGlyphs& cache, const QFontMetrics& metrics, const QString& ch) {
   CellGlyph g;
   g.advance = metrics.horizontalAdvance(ch);
   if (cache.raw.isValid() && ch.size() == 1 && cache.raw.supportsCharacter(ch[0])) {
     const QList<quint32> indexes = cache.raw.glyphIndexesForString(ch);
     if (indexes.size() == 1) g.glyph = indexes[0];
   }
-  cache.glyphs.insert(ch, g);
+  return g;
+}
+
+CellGlyph GlyphOf(FontGlyphs& cache, const QFontMetrics& metrics, u16 code, const u8* bytes, int available) {
+  if (code < 0x100) {
+    CellGlyph& g = cache.single[code];
+    if (g.advance < 0) {
+      int used = 1;
+      g = LookUpGlyph(cache, metrics, CellCharacter(bytes, available, &used));
+    }
+    return g;
+  }
+  auto it = cache.pairs.find(code);
+  if (it != cache.pairs.end()) return *it;
+  int used = 2;
+  const CellGlyph g = LookUpGlyph(cache, metrics, CellCharacter(bytes, available, &used));
+  cache.pairs.insert(code, g);
   return g;
 }
 
@@ -139,20 +178,22 @@ void DrawCellRun(QPainter& painter, int first, int y, int cellWidth, int cellHei
   FontGlyphs& cache = GlyphsOf(painter.font());
   // The characters that fit their cells go out as one run of glyphs at
   // their cells' places; the others are drawn one by one.
-  QList<quint32> indexes;
-  QList<QPointF> positions;
+  static QList<quint32> indexes;
+  static QList<QPointF> positions;
+  indexes.clear();
+  positions.clear();
   for (int i = begin; i < end;) {
     int used = 1;
-    QString ch = CellCharacter(bytes + i, end - i, &used);
-    if (ch != QLatin1String(" ")) {
+    const u16 code = CellCode(bytes + i, end - i, &used);
+    if (code != 0) {
       const int x = (first + i) * cellWidth;
       const int width = used * cellWidth;
-      const CellGlyph g = GlyphOf(cache, metrics, ch);
+      const CellGlyph g = GlyphOf(cache, metrics, code, bytes + i, end - i);
       if (g.glyph != 0 && g.advance <= width) {
         indexes.append(g.glyph);
         positions.append(QPointF(x + (width - g.advance) / 2, baseline));
       } else {
-        DrawCellText(painter, x, width, baseline, ch, g.advance);
+        DrawCellText(painter, x, width, baseline, CellCharacter(bytes + i, end - i, &used), g.advance);
       }
     }
     i += used;

@@ -270,9 +270,12 @@ void TMainWindow::PlaceCaret() {
   if (CaretOwnerWindow != this) return;
   // Qt paints later: the caret is drawn where the cursor is at paint time.
   // The rows it was drawn in and the cursor's row repaint.
+  // A caret already drawn where the cursor is, and nowhere else, stays.
+  const QRect caret = CaretRect();
+  if (caretShown_ && caret.isValid() && caretMarks_ == QRegion(caret)) return;
   QRegion rows;
   for (const QRect& mark : caretMarks_) rows += QRect(0, mark.top(), View()->width(), mark.height());
-  if (const QRect caret = CaretRect(); caret.isValid()) rows += QRect(0, caret.top(), View()->width(), caret.height());
+  if (caret.isValid()) rows += QRect(0, caret.top(), View()->width(), caret.height());
   caretMarks_ = QRegion();
   if (!rows.isEmpty()) View()->update(rows);
 }
@@ -511,9 +514,25 @@ void TMainWindow::PaintCells(int firstColumn, int firstRow, int endColumn, int e
     return;
   }
   // only the rows that differ from what they show, each whole so that it
-  // is kept as drawn
+  // is kept as drawn; they are compared once the core has done writing, as
+  // a row the core writes over and back (the code cursor's, at a step)
+  // shows what it showed
   for (int screenRow = firstRow; screenRow < endRow; ++screenRow)
-    if (const int row = screenRow - offset; RowChanged(row))
+    if (const int row = screenRow - offset; row >= 0 && row < Rows()) pendingRows_.insert(row);
+  if (!pendingRows_.empty() && !rowCheckPosted_) {
+    rowCheckPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { RepaintChangedRows(); }, Qt::QueuedConnection);
+  }
+}
+
+void TMainWindow::RepaintChangedRows() {
+  rowCheckPosted_ = false;
+  std::set<int> rows;
+  rows.swap(pendingRows_);
+  if (!painted_ || isMinimized()) return;
+  const bool whole = !(CurrentLook() == drawnLook_) || (selection_ & 0xFF) != SelectIdle;
+  for (const int row : rows)
+    if (row < Rows() && (whole || RowChanged(row)))
       View()->update(QRect(0, row * CellHeight(), View()->width(), CellHeight()));
 }
 

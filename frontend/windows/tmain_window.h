@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,10 +94,15 @@ class TMainWindow : public TKSWindow {
   // The row buffers' cells as a drawn row keeps them, with the caret's
   // column when it is drawn in the row.
   std::string RowCells(int row, int length) const;
+  // The rows the core wrote since the last comparison repaint where they
+  // differ from what they show.
+  void RepaintChangedRows();
 
   std::vector<std::string> drawnRows_;
   std::vector<bool> drawnValid_;
   ConsoleLook drawnLook_;
+  std::set<int> pendingRows_;
+  bool rowCheckPosted_ = false;
   // The cells the caret was drawn in since the caret last moved.
   QRegion caretMarks_;
 };

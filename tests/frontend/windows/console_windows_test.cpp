@@ -170,15 +170,19 @@ TEST_F(ConsoleWindows, ScrollBarFollowsTheOutputAndThePagesBack) {
 }
 
 // F10 repaints the code rows that changed (the PC's line before and after
-// it, the caret's rows and any row whose cells or their attributes changed)
-// and no other, and the screen then
-// shows what a whole repaint draws.
+// it, the caret's rows where the caret moved, and any row whose cells or
+// their attributes changed) and no other: not the code cursor's row, which
+// the step writes over and back, nor the row of a caret that stayed. The
+// screen then shows what a whole repaint draws.
 TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
   AssembleDemo();
   Focus(code);
   Settle();
   const int first = PcRow(code);
   ASSERT_GE(first, 0);
+  // the code cursor a few rows below the PC's
+  for (int i = 0; i < 4; ++i) Key(code, Qt::Key_Down);
+  Settle();
   // each row's cells with their attributes
   const auto cells = [&] {
     std::vector<std::string> rows;
@@ -197,13 +201,13 @@ TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
     const QRect caret = code->CaretRect();
     return caret.isValid() ? QRect(0, caret.top(), width, h) : QRect();
   };
-  changed += caretRow();
+  const QRect caretBefore = caretRow();
   {
     PaintRecorder painted(code->View());
     Key(code, Qt::Key_F10);
     Settle();
     ASSERT_EQ(first + 1, PcRow(code));
-    changed += caretRow();
+    if (caretRow() != caretBefore) changed += QRegion(caretBefore) + caretRow();
     const std::vector<std::string> after = cells();
     for (size_t row = 0; row < after.size() && row < before.size(); ++row)
       if (after[row] != before[row]) changed += QRect(0, static_cast<int>(row) * h, width, h);
@@ -214,6 +218,9 @@ TEST_F(ConsoleWindows, AStepRepaintsOnlyTheCodeRowsThatChanged) {
   const QImage shown = OnScreen(code->View());
   code->View()->repaint();
   EXPECT_EQ(OnScreen(code->View()), shown) << "the screen differs from a whole repaint";
+  // the code cursor back where the tests after this one expect it
+  for (int i = 0; i < 4; ++i) Key(code, Qt::Key_Up);
+  Settle();
 }
 
 TEST_F(ConsoleWindows, JapaneseMessagesRenderInTheGrid) {
