@@ -20,6 +20,7 @@
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
+#include "core/target/target_memory.h"
 #include "core/runtime/parse.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
@@ -177,6 +178,9 @@ void ListMixed() {
   std::vector<u32> lineStarts;
   size_t lineStart = 0;
   if (hasEnd) CollectLineAddresses(start, end, &lineStarts);
+  // The code of a range is read ahead in blocks: the last instruction's
+  // halfwords reach at most 8 bytes past its start.
+  if (hasEnd) BeginCodeReadAhead(end > 0xFFFFFFFFu - 7 ? 0xFFFFFFFFu : end + 7);
   for (;;) {
     const u32 address = CodeViewAddress;
     RefuseUnmapped(address);
@@ -211,6 +215,7 @@ void ListMixed() {
     if (!hasEnd && rows < 1) break;
     if (CheckUserBreak()) break;
   }
+  EndCodeReadAhead();
 }
 
 void CmdUnassemble() {

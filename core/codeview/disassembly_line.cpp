@@ -37,7 +37,7 @@ int ReadInstructionHalfwords(u32 address, int from, int to, i16* fault) {
   int readable = from;
   for (int i = from; i < to; ++i) {
     MemoryFault = 0;
-    const u16 word = static_cast<u16>(ReadTargetHalf(address + 2u * static_cast<u32>(i)));
+    const u16 word = static_cast<u16>(ReadCodeHalf(address + 2u * static_cast<u32>(i)));
     if (MemoryFault != 0) {
       *fault = MemoryFault;
       break;
