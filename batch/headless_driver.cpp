@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "core/runtime/core_messages.h"
@@ -37,6 +38,15 @@ u64 NowMs() {
   return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count());
+}
+
+// The system tick count under the real-time clock: the host's coarse
+// monotonic clock, fine to a few milliseconds and a third of the exact
+// clock's cost to read (a busy command reads it at every key poll).
+u64 TickNowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u;
 }
 // The status of a core that waits until the front end has shown MessageText.
 constexpr u16 kTextStatusWait = 0x4000;
@@ -83,7 +93,7 @@ int DriverMessageBox(const char* text, const char* title, u32 kind) {
 u32 DriverTickCount() {
   if (!Current) return 0;
   if (Current->realTimeClock) {
-    u64 now = NowMs();
+    u64 now = TickNowMs();
     if (!RealTimeStarted) {
       RealTimeStarted = true;
       RealTimeBase = Current->clock;

@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
       [&](const std::string& text) {
         size_t first = wroteOutput ? 0 : text.find_first_not_of('\n');
         if (first == std::string::npos || first == text.size()) return;
-        if (std::fwrite(text.data() + first, 1, text.size() - first, stdout) != text.size() - first) OutputFailed = true;
+        // only this thread writes the output: its lines skip the stream's lock
+        if (fwrite_unlocked(text.data() + first, 1, text.size() - first, stdout) != text.size() - first)
+          OutputFailed = true;
         wroteOutput = true;
         lastOutput = text.back();
       },

@@ -20,9 +20,11 @@
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/target/memory_map.h"
+#include "core/target/target_memory.h"
 #include "core/runtime/parse.h"
 #include "core/console/user_break.h"
 #include "core/runtime/message_numbers.h"
+#include "core/host/file_name_case.h"
 #include "core/host/host_files.h"
 #include "debuginfo/evaluator/source_location.h"
 #include "debuginfo/source/source_file_search.h"
@@ -177,6 +179,19 @@ void ListMixed() {
   std::vector<u32> lineStarts;
   size_t lineStart = 0;
   if (hasEnd) CollectLineAddresses(start, end, &lineStarts);
+  // The code of a range is read ahead in blocks (the last instruction's
+  // halfwords reach at most 8 bytes past its start), and the directories
+  // searched for the sources are listed once, until the listing ends.
+  struct ListingScope {
+    ListingScope(bool hasEnd, u32 end) {
+      if (hasEnd) BeginCodeReadAhead(end > 0xFFFFFFFFu - 7 ? 0xFFFFFFFFu : end + 7);
+      KeepDirectoryListings(true);
+    }
+    ~ListingScope() {
+      EndCodeReadAhead();
+      KeepDirectoryListings(false);
+    }
+  } scope(hasEnd, end);
   for (;;) {
     const u32 address = CodeViewAddress;
     RefuseUnmapped(address);

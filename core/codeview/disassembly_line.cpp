@@ -37,7 +37,7 @@ int ReadInstructionHalfwords(u32 address, int from, int to, i16* fault) {
   int readable = from;
   for (int i = from; i < to; ++i) {
     MemoryFault = 0;
-    const u16 word = static_cast<u16>(ReadTargetHalf(address + 2u * static_cast<u32>(i)));
+    const u16 word = static_cast<u16>(ReadCodeHalf(address + 2u * static_cast<u32>(i)));
     if (MemoryFault != 0) {
       *fault = MemoryFault;
       break;
@@ -92,10 +92,11 @@ int DisassembleAt(u32 address, char* text, size_t size) {
 
 void FormatDisassemblyLine(bool print, char* line, size_t size) {
   char local[kDisassemblyLineSize];
-  char text[kDisassemblyTextSize];
   const u32 address = CodeViewAddress;
   bool unreadable = false;
-  const int length = Disassemble(address, text, sizeof text, &unreadable);
+  // The instruction's text goes straight to its column.
+  static_assert(kLineTextColumn + kDisassemblyTextSize <= kDisassemblyLineSize);
+  const int length = Disassemble(address, local + kLineTextColumn, kDisassemblyTextSize, &unreadable);
   char* p = local;
   for (int shift = 28; shift >= 0; shift -= 4) *p++ = HexDigitChar(address >> shift);
   *p++ = ' ';
@@ -112,8 +113,6 @@ void FormatDisassemblyLine(bool print, char* line, size_t size) {
   }
   p += 4;
   std::memcpy(p, length > 2 ? "..  " : "    ", 4);
-  p += 4;
-  CopyText(p, sizeof local - static_cast<size_t>(p - local), text);
   if (print) ConPutString(local);
   if (line != nullptr) CopyText(line, size, local);
   CodeViewAddress = address + 2u * static_cast<u32>(length);

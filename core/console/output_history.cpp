@@ -54,6 +54,14 @@ void StoreBytes(const u8* text, u32 n, bool mayHoldFeeds) {
   }
 }
 
+// StoreBytes for one byte.
+void StoreByte(u8 c) {
+  H.ring[H.write] = c;
+  if (c == '\n') ++H.lineCount;
+  H.write = (H.write + 1) % OutputHistorySize;
+  if (H.write == H.oldest) DropOldestLine();
+}
+
 void UnstoreLastByte() {
   if (H.write == H.oldest) return;  // never below the oldest byte
   if (OutputHistoryTap) OutputHistoryTap(-1);
@@ -153,7 +161,7 @@ void AppendOutputHistory(u8 c) {
   }
   LeadStoredAlone = ConsoleScreenState.leadPending;
   if (OutputHistoryTap) OutputHistoryTap(c);
-  StoreBytes(&c, 1, c == '\n');
+  StoreByte(c);
   if (c == '\n') H.notAtBottom = false;
   H.viewEnd = OutputHistoryLength();
 }

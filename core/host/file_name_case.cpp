@@ -7,9 +7,58 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/host/host_file_names.h"
 #include "core/host/host_files.h"
+
+namespace {
+// While a long search keeps them (a listing's sources), the entries of the
+// directories searched last, in the order the host listed them: a
+// directory is searched in its kept names while it is the same directory
+// with the same modification time.
+struct DirectoryNames {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  std::vector<std::string> names;
+};
+constexpr size_t kKeptDirectories = 4;
+bool KeepListings = false;
+DirectoryNames Kept[kKeptDirectories];
+size_t NextKept = 0;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The directory's entries, from the kept listing or read afresh into
+// fresh; null when it cannot be read.
+const std::vector<std::string>* DirectoryEntries(const std::string& dir, std::vector<std::string>* fresh) {
+  struct stat st;
+  const bool known = KeepListings && stat(dir.c_str(), &st) == 0;
+  if (known)
+    for (const DirectoryNames& k : Kept)
+      if (k.path == dir && k.device == st.st_dev && k.inode == st.st_ino && SameTime(k.modified, st.st_mtim))
+        return &k.names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  fresh->clear();
+  while (dirent* e = readdir(d)) fresh->emplace_back(e->d_name);
+  closedir(d);
+  if (!known) return fresh;
+  DirectoryNames& slot = Kept[NextKept];
+  NextKept = (NextKept + 1) % kKeptDirectories;
+  slot = {dir, st.st_dev, st.st_ino, st.st_mtim, std::move(*fresh)};
+  return &slot.names;
+}
+}  // namespace
+
+void KeepDirectoryListings(bool keep) {
+  KeepListings = keep;
+  if (keep) return;
+  for (DirectoryNames& k : Kept) k = DirectoryNames{};
+  NextKept = 0;
+}
 
 bool ResolvePathNoCase(const char* path, char* out, u32 size) {
   if (!path || !*path || !out || size == 0) return false;
@@ -32,18 +81,17 @@ bool ResolvePathNoCase(const char* path, char* out, u32 size) {
     } else if (converted && stat((result + hostPart).c_str(), &st) == 0) {
       candidate = result + hostPart;
     } else {
-      std::string dir = result.empty() ? "." : result;
-      DIR* d = opendir(dir.c_str());
-      if (!d) return false;
+      std::vector<std::string> fresh;
+      const std::vector<std::string>* names = DirectoryEntries(result.empty() ? "." : result, &fresh);
+      if (!names) return false;
       bool found = false;
-      while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0 || (converted && strcasecmp(e->d_name, hostPart.c_str()) == 0)) {
-          candidate = result + e->d_name;
+      for (const std::string& name : *names) {
+        if (strcasecmp(name.c_str(), part.c_str()) == 0 || (converted && strcasecmp(name.c_str(), hostPart.c_str()) == 0)) {
+          candidate = result + name;
           found = true;
           break;
         }
       }
-      closedir(d);
       if (!found) return false;
     }
     result = candidate;

@@ -19,6 +19,7 @@ u32 InsideInterpreter = 0;
 u32 GuiCallFlag = 0;
 u32 CommandLoopReady = 0;
 u32 OutsideCallDepth = 0;
+u32 OutsideCallCount = 0;
 
 void (*CoreEntry)() = nullptr;
 

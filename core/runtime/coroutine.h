@@ -36,11 +36,16 @@ void MarkCommandLoopReady();
 
 // Calls into outside code (emulator library, plug-in, beep) run as plain
 // calls; nothing inside them may yield or abort. The debug check below
-// counts them.
+// counts them. OutsideCallCount counts every call made: what the core keeps
+// of the outside's state holds while it stays the same.
 extern u32 OutsideCallDepth;
+extern u32 OutsideCallCount;
 template <class F> auto RunOutsideCall(F&& f) {
   struct Guard {
-    Guard() { ++OutsideCallDepth; }
+    Guard() {
+      ++OutsideCallDepth;
+      ++OutsideCallCount;
+    }
     ~Guard() { --OutsideCallDepth; }
   } guard;
   return f();

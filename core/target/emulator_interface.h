@@ -46,6 +46,10 @@ u32 EmuWriteBlock(const void* buffer, u32 address, u32 count);
 // reporting (the target's own system calls): the bytes done.
 u32 EmuReadBlockUntilFault(void* buffer, u32 address, u32 count);
 u32 EmuWriteBlockUntilFault(const void* buffer, u32 address, u32 count);
+// Halfwords in one call (count bytes, even, at an even address), without
+// reporting: count when the emulator read them all, else 0 (what it
+// refused is for a read of its own to report).
+u32 EmuReadHalfwordsQuietly(void* buffer, u32 address, u32 count);
 // Size 1, 2 or 4; other sizes do nothing (and read 0).
 u32 ReadTargetValue(u32 address, int size);
 void WriteTargetValue(u32 address, u32 value, int size);

@@ -98,6 +98,13 @@ u32 EmuReadBlockUntilFault(void* buffer, u32 address, u32 count) {
   return done;
 }
 
+u32 EmuReadHalfwordsQuietly(void* buffer, u32 address, u32 count) {
+  ZynMemDesc desc{2, 0, address};
+  u32 length = count;
+  const u32 code = RunOutsideCall([&] { return ZynReadMemory(EmulatorHandle, &desc, &length, buffer); });
+  return code == 0 && length == count ? count : 0;
+}
+
 u32 EmuWriteBlockUntilFault(const void* buffer, u32 address, u32 count) {
   const u8* in = static_cast<const u8*>(buffer);
   if (WriteSpan(in, address, count, 1) == 0) return count;

@@ -3,6 +3,7 @@
 
 #include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
+#include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
 #include "core/console/format_text.h"
 #include "core/target/memory_map.h"
@@ -110,6 +111,7 @@ void InvalidateReadCache() { ReadCacheBase = ReadCacheEmpty; }
 
 void BeginCommandTargetAccess() {
   InvalidateReadCache();
+  EndCodeReadAhead();
   MemoryFault = 0;
 }
 
@@ -181,3 +183,63 @@ void WriteTargetBlock(const void* buffer, u32 address, u32 count) {
 // The executor drops the cache at the start of every command; an earlier
 // command's memory fault does not hold back the next run either.
 void InvalidateTargetCache() { BeginCommandTargetAccess(); }
+
+namespace {
+constexpr u32 kCodeAheadSize = 512;
+struct CodeReadAhead {
+  bool on;                 // a listing has named its last address
+  u32 last;                // the last address it may read
+  u32 base;                // the block's first address
+  u32 count;               // bytes the block holds, 0 when empty
+  u32 calls;               // OutsideCallCount just after the block was read
+  u32 refusedBase;         // a block refused here: its halfwords are read alone
+  u32 refusedEnd;          // up to here
+  u8 bytes[kCodeAheadSize];
+} Ahead;
+
+// Reads a block ahead from address (even, mapped, target stopped): up to
+// the listing's last address, the end of its map range and the block's
+// size. A block the emulator refuses is not reported: its halfwords are
+// read one by one, each with its own error.
+void FillCodeAhead(u32 address, u32 mapIndex) {
+  Ahead.count = 0;
+  u32 last = Ahead.last;
+  if (MemoryMapCount != 0 && MemoryMap[mapIndex].end < last) last = MemoryMap[mapIndex].end;
+  if (last <= address) return;
+  u32 span = last - address;  // one less than the bytes up to last, at least 1
+  span = span >= kCodeAheadSize ? kCodeAheadSize : (span + 1) & ~1u;
+  if (address >= Ahead.refusedBase && address < Ahead.refusedEnd) return;
+  if (EmuReadHalfwordsQuietly(Ahead.bytes, address, span) != span) {
+    Ahead.refusedBase = address;
+    Ahead.refusedEnd = address + span;
+    return;
+  }
+  Ahead.base = address;
+  Ahead.count = span;
+  Ahead.calls = OutsideCallCount;
+}
+}  // namespace
+
+void BeginCodeReadAhead(u32 last) {
+  EndCodeReadAhead();
+  Ahead.on = true;
+  Ahead.last = last;
+}
+
+void EndCodeReadAhead() {
+  Ahead.on = false;
+  Ahead.count = 0;
+  Ahead.refusedBase = Ahead.refusedEnd = 0;
+}
+
+u32 ReadCodeHalf(u32 address) {
+  if (!Ahead.on || (address & 1) != 0 || address > Ahead.last || TargetRunning()) return ReadTargetHalf(address);
+  const u32 mapped = IsMappedAddress(address);
+  if (mapped == 0) return 0xFFFF;
+  if (Ahead.count == 0 || Ahead.calls != OutsideCallCount || address - Ahead.base >= Ahead.count)
+    FillCodeAhead(address, (mapped - 1) / 2);
+  if (Ahead.count == 0 || address - Ahead.base >= Ahead.count) return ReadTargetValue(address, 2);
+  ReportEmulatorMemoryError(0);  // a read that succeeds, as the emulator's would
+  const u32 at = address - Ahead.base;
+  return static_cast<u32>(Ahead.bytes[at]) | static_cast<u32>(Ahead.bytes[at + 1]) << 8;
+}

@@ -57,3 +57,15 @@ void WriteTargetBlock(const void* buffer, u32 address, u32 count);
 
 // Target memory: the read cache is dropped at the start of every command.
 void InvalidateTargetCache();
+
+// A listing's read-ahead of code. While a listing has named the last
+// address it may read, ReadCodeHalf takes the halfwords of a stopped target
+// from a block read ahead in one emulator call (up to that address and
+// within the map range that holds them). The block holds while no other
+// call goes out to the emulator (a write, a run, a map change all do) and
+// is dropped at the start of every command. A halfword the block does not
+// hold is read as ReadTargetHalf reads it, with the same error where that
+// read fails. Without a listing ReadCodeHalf is ReadTargetHalf.
+void BeginCodeReadAhead(u32 last);
+void EndCodeReadAhead();
+u32 ReadCodeHalf(u32 address);

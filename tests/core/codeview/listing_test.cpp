@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/runtime/code_view_state.h"
+#include "core/runtime/coroutine.h"
 #include "core/console/console_output.h"
 #include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
+#include "core/target/emulator_interface.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/codeview/listing_commands.h"
 #include "core/target/memory_map.h"
@@ -29,8 +31,8 @@ class Listing : public EmulatorCore {
  protected:
   // Starts the core and loads the program's segments and symbols as the
   // program loader would.
-  void StartWithProgram(const std::string& elf) {
-    ASSERT_TRUE(StartCore(kConfig));
+  void StartWithProgram(const std::string& elf, const std::string& config = kConfig) {
+    ASSERT_TRUE(StartCore(config));
     ElfImage image;
     std::string error;
     ASSERT_TRUE(image.LoadFile(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/v850/" + elf, &error)) << error;
@@ -325,6 +327,87 @@ TEST_F(Listing, ListingAcrossSymbolsLabelsEveryAddressAsALookUpWould) {
   const std::string all = Run("UX 0,3FE");
   EXPECT_NE(std::string::npos, all.find("\n_late:\n00000100 "));
   EXPECT_EQ(std::string::npos, all.find("_inside"));
+}
+
+// A range's code is read ahead in blocks: far fewer emulator calls than
+// halfwords, and the rows and the emulator's error of reading each
+// instruction alone, also where the emulator's memory ends inside a mapped
+// range (at 0x40000 here) and where an instruction straddles that end.
+TEST_F(Listing, ARangeReadInBlocksShowsTheRowsOfSingleReads) {
+  StartWithProgram("crc32_v850_O2.elf", "MAP 0,4FFFF\r\nMAP FF8000,FFFFFF\r\n");
+  driver.RunInCore([] {
+    const u16 words[] = {0x0000, 0x0621, 0x5678, 0x1234, 0x0000, 0x0621};  // NOP, 48-bit MOV, NOP, cut MOV
+    for (u32 i = 0; i < 6; ++i) WriteTargetHalf(0x3FFF4 + 2 * i, words[i]);
+  });
+  const u8 saved = CpuFeatureFlags;
+  CpuFeatureFlags = 0xC0;
+  struct Case {
+    u32 start, end;
+    u32 mostCalls;  // emulator calls the listing may make; 0: not counted
+  };
+  const Case cases[] = {
+      {0x0, 0x3FE, 4}, {0x3FE00, 0x40010, 0}, {0x3FFF4, 0x3FFFF, 0}, {0x3FFFE, 0x40003, 0}, {0x101, 0x107, 0}};
+  auto hex = [](u32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return std::string(text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.start) + "," + hex(c.end));
+    std::string expected, expectedError;
+    driver.RunInCore([&] {
+      EmulatorErrorText[0] = 0;
+      const u32 mark = OutputMark();
+      CodeViewAddress = c.start;
+      while (CodeViewAddress <= c.end) {
+        if (PrintSymbolLabel(CodeViewAddress, false)) ConPutChar('\n');
+        FormatDisassemblyLine(true, nullptr, 0);
+      }
+      expected = OutputSince(mark);
+      expectedError = EmulatorErrorText;
+      EmulatorErrorText[0] = 0;
+    });
+    std::erase_if(expected, [](char ch) { return ch == '\xFF' || ch == '\xFE'; });
+    const u32 calls = OutsideCallCount;
+    EXPECT_EQ(Cp932ToUtf8(expected), Run("UX " + hex(c.start) + "," + hex(c.end)));
+    EXPECT_EQ(expectedError, std::string(EmulatorErrorText));
+    if (c.mostCalls != 0) {
+      EXPECT_LE(OutsideCallCount - calls, c.mostCalls);
+    }
+  }
+  CpuFeatureFlags = saved;
+}
+
+// The block read ahead is not kept past a change of the memory behind it,
+// whichever way the change reached the emulator.
+TEST_F(Listing, CodeReadAheadSeesMemoryChangedBehindIt) {
+  StartWithProgram("crc32_v850_O2.elf");
+  const struct {
+    const char* how;
+    void (*change)(u32 address, u32 value);
+  } cases[] = {
+      {"interface write", [](u32 address, u32 value) { EmuWriteHalf(address, value); }},
+      {"block write",
+       [](u32 address, u32 value) {
+         const u8 bytes[2] = {static_cast<u8>(value), static_cast<u8>(value >> 8)};
+         WriteTargetBlock(bytes, address, 2);
+       }},
+      {"typed write", [](u32 address, u32 value) { WriteTargetHalf(address, value); }},
+  };
+  for (const auto& c : cases) {
+    u32 first = 0, second = 0, again = 0;
+    driver.RunInCore([&] {
+      BeginCodeReadAhead(0x3FF);
+      first = ReadCodeHalf(0x100);
+      c.change(0x100, first ^ 0xFFFF);
+      second = ReadCodeHalf(0x100);
+      c.change(0x100, first);
+      again = ReadCodeHalf(0x100);
+      EndCodeReadAhead();
+    });
+    EXPECT_EQ(first ^ 0xFFFF, second) << c.how;
+    EXPECT_EQ(first, again) << c.how;
+  }
 }
 
 TEST_F(Listing, ARangeToTheTopOfTheAddressSpaceEndsThere) {

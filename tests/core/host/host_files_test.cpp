@@ -2,6 +2,7 @@
 // Japanese names in code page 932 reaching the host's UTF-8 files, 32-bit
 // counts, and full disks reported instead of silently losing data.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,40 @@ TEST_F(HostFiles, OpenFindsNamesWhateverTheirCase) {
   EXPECT_EQ(-1, OpenExistingFile((dir + "/KSTDRUVO.CFG").c_str(), 3));
   EXPECT_EQ(-1, OpenExistingFile(nullptr, FileRead));
   EXPECT_EQ(-1, OpenExistingFile("", FileRead));
+}
+
+// While listings are kept, a directory is read once and its names serve
+// the searches after it until its modification time changes; the names
+// are dropped when keeping ends. The directory's time is set by hand: a
+// change within one tick of the file system's clock would leave it as it
+// was.
+TEST_F(HostFiles, KeptDirectoryListingsFollowTheDirectorysTime) {
+  const std::string sub = dir + "/Sub";
+  auto setTime = [&](time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, sub.c_str(), times, 0));
+  };
+  auto resolve = [&](const char* name) {
+    char out[4096];
+    return ResolvePathNoCase((sub + "/" + name).c_str(), out, sizeof out) ? std::string(out).substr(dir.size())
+                                                                         : std::string("-");
+  };
+  KeepDirectoryListings(true);
+  setTime(1000000000);
+  EXPECT_EQ("/Sub/init.mcr", resolve("INIT.MCR"));
+  EXPECT_EQ("-", resolve("new.c"));
+  // A file added and the time changed: the directory is read again.
+  Write(sub + "/New.C", "x");
+  setTime(1000000100);
+  EXPECT_EQ("/Sub/New.C", resolve("new.c"));
+  // Renamed with the time put back: the kept names still answer.
+  ASSERT_EQ(0, rename((sub + "/New.C").c_str(), (sub + "/Other.C").c_str()));
+  setTime(1000000100);
+  EXPECT_EQ("/Sub/New.C", resolve("NEW.C"));
+  // Keeping ends: the directory as it is.
+  KeepDirectoryListings(false);
+  EXPECT_EQ("-", resolve("NEW.C"));
+  EXPECT_EQ("/Sub/Other.C", resolve("other.c"));
 }
 
 // Only a regular file is opened for reading, and the open never waits: a
