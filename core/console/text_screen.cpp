@@ -2,7 +2,11 @@
 #include "core/console/text_screen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/output_history.h"
@@ -58,7 +62,38 @@ struct BlankRow {
 };
 constexpr BlankRow kBlankRow;
 
-void ClearRow(int row) { std::memcpy(&Cell(0, row), kBlankRow.cells, sizeof kBlankRow.cells); }
+// A copy of the whole row as one block becomes a string instruction whose
+// start-up costs more than the row: where the host has 16-byte vectors,
+// the blanks go out sixteen bytes at a time.
+void ClearRow(int row) {
+  ScreenCell* const cells = &Cell(0, row);
+#if defined(__SSE2__)
+  static_assert(sizeof kBlankRow.cells % 16 == 0);
+  const __m128i blanks = _mm_set1_epi16(static_cast<short>(' ' | 7 << 8));
+  for (size_t at = 0; at < sizeof kBlankRow.cells; at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<u8*>(cells) + at), blanks);
+#else
+  std::memcpy(cells, kBlankRow.cells, sizeof kBlankRow.cells);
+#endif
+}
+
+// Characters in[0, n) into out with one attribute: where the host has
+// 16-byte vectors, sixteen characters at a time are paired with their
+// attributes (the compiler leaves this loop scalar), the rest one by one.
+void SpreadWithAttribute(ScreenCell* __restrict out, const u8* __restrict in, u32 n, u8 attribute) {
+  u32 i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(ScreenCell) == 2 && offsetof(ScreenCell, character) == 0);
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    __m128i* const to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi8(characters, attributes));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(characters, attributes));
+  }
+#endif
+  for (; i < n; ++i) out[i] = {in[i], attribute};
+}
 
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
@@ -271,12 +306,7 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
     const void* tab = std::memchr(text + taken, '\t', n - taken);
     const u32 end = tab ? static_cast<u32>(static_cast<const u8*>(tab) - text) : n;
     const u32 fit = std::min<u32>(end - taken, static_cast<u32>(limit - 1 - column));
-    ScreenCell* __restrict out = cells + column;
-    const u8* __restrict in = text + taken;
-    for (u32 i = 0; i < fit; ++i) {
-      out[i].character = in[i];
-      out[i].attribute = attribute;
-    }
+    SpreadWithAttribute(cells + column, text + taken, fit, attribute);
     column += static_cast<int>(fit);
     taken += fit;
     if (taken < end) break;

@@ -194,6 +194,46 @@ TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
   }
 }
 
+// A run of plain bytes is written in one piece where it can: whatever the
+// piece took, the cells, their attributes and the cursor end as the
+// byte-by-byte writer leaves them, for runs shorter and longer than the
+// pieces the writer copies at a time, with tabs, and running into the edge.
+TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
+  const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const struct {
+    const char* what;
+    int column;
+    i16 attribute;
+    std::string text;
+  } cases[] = {
+      {"one byte", 0, 7, "x"},
+      {"just short of a piece", 0, 7, letters.substr(0, 15)},
+      {"one piece", 0, 0x30, letters.substr(0, 16)},
+      {"a piece and one", 3, 0x02, letters.substr(0, 17)},
+      {"pieces and a tab", 1, 0x60, letters.substr(0, 33) + "\t" + letters.substr(0, 40)},
+      {"a listing line", 0, 7, "00100008 1A5C        ADD\t-4,r3"},
+      {"into the edge", ScreenColumns - 40, 0x70, letters + letters},
+      {"a tab into the edge", ScreenColumns - 12, 7, "abc\tdefghij"},
+  };
+  for (const auto& c : cases) {
+    auto write = [&](bool asRun) {
+      ClearRows(ScreenRows);
+      ConsoleGotoXY(c.column, row);
+      TextAttribute = c.attribute;
+      size_t from = 0;
+      if (asRun) from = ScreenPutPlainRun(reinterpret_cast<const u8*>(c.text.data()), static_cast<u32>(c.text.size()));
+      Put(c.text.substr(from));
+      TextAttribute = 7;
+      const ScreenCell* cells = ScreenRowCells(row);
+      std::vector<std::pair<int, int>> shown;
+      for (int column = 0; column < ScreenMaxColumns; ++column) shown.emplace_back(cells[column].character, cells[column].attribute);
+      shown.emplace_back(-1, driver.CursorColumn());
+      return shown;
+    };
+    EXPECT_EQ(write(false), write(true)) << c.what;
+  }
+}
+
 TEST_F(TextScreen, CharactersBeyondTheWidthAreNotWritten) {
   std::string wide(ScreenColumns + 20, 'w');
   Put(wide);
