@@ -100,59 +100,62 @@ void TranscriptRenderer::Clear(Line& line) {
 }
 
 void TranscriptRenderer::Put(int c) {
+  Line& current = Current();
   if (c < 0) {
-    if (!current_.bytes.empty()) {
-      current_.bytes.pop_back();
+    if (!current.bytes.empty()) {
+      current.bytes.pop_back();
     } else if (haveEnded_) {  // the line feed is taken back: its line goes on
-      std::vector<std::string> notes = std::move(current_.notes);
-      current_ = std::move(ended_);
-      current_.notes.insert(current_.notes.end(), notes.begin(), notes.end());
-      ended_ = {};
+      Line& ended = Ended();
+      ended.notes.insert(ended.notes.end(), current.notes.begin(), current.notes.end());
+      Clear(current);
+      current_ ^= 1;
       haveEnded_ = false;
     }
     return;
   }
   if (c == '\n') {
-    if (haveEnded_) Emit(ended_, true);
-    std::swap(ended_, current_);
-    Clear(current_);
+    if (haveEnded_) Emit(Ended(), true);
+    current_ ^= 1;
+    Clear(Current());
     haveEnded_ = true;
     return;
   }
   StartLine();
-  current_.bytes += static_cast<char>(c);
+  current.bytes += static_cast<char>(c);
   if (c == '\t')
-    current_.tabs = true;
+    current.tabs = true;
   else if (!((c >= 0x20 && c < 0xFE) || c == 0x1B))
-    current_.plain = false;
-  if (c >= 0x80) current_.ascii = false;
+    current.plain = false;
+  if (c >= 0x80) current.ascii = false;
 }
 
 void TranscriptRenderer::PutPlain(const char* text, size_t n) {
   if (n == 0) return;
   StartLine();
-  current_.bytes.append(text, n);
-  if (std::memchr(text, '\t', n)) current_.tabs = true;
+  Line& current = Current();
+  current.bytes.append(text, n);
+  if (std::memchr(text, '\t', n)) current.tabs = true;
 }
 
 // The first byte of a line hands over the line before it.
 void TranscriptRenderer::StartLine() {
-  if (haveEnded_ && current_.bytes.empty()) {
-    Emit(ended_, true);
-    Clear(ended_);
+  if (haveEnded_ && Current().bytes.empty()) {
+    Emit(Ended(), true);
+    Clear(Ended());
     haveEnded_ = false;
   }
 }
 
 void TranscriptRenderer::AddNote(const std::string& text) {
-  Line& line = (current_.bytes.empty() && haveEnded_) ? ended_ : current_;
+  Line& line = (Current().bytes.empty() && haveEnded_) ? Ended() : Current();
   line.notes.push_back(text);
 }
 
 void TranscriptRenderer::Finish() {
-  if (haveEnded_) Emit(ended_, true);
+  if (haveEnded_) Emit(Ended(), true);
   haveEnded_ = false;
-  ended_ = {};
-  Emit(current_, false);
-  current_ = {};
+  Emit(Current(), false);
+  lines_[0] = {};
+  lines_[1] = {};
+  current_ = 0;
 }

@@ -38,11 +38,16 @@ class TranscriptRenderer {
   void StartLine();
   static void Clear(Line& line);
 
+  // The line being written is lines_[current_]; the other is the line the
+  // last line feed ended, held until the next line has a byte (a note or a
+  // taken-back feed may still come to it). A line feed turns the index
+  // instead of moving the lines, which keep their buffers.
+  Line& Current() { return lines_[current_]; }
+  Line& Ended() { return lines_[current_ ^ 1]; }
+
   Sink sink_;
-  Line current_;
-  // The line the last line feed ended, held until the next line has a byte
-  // (a note or a taken-back feed may still come to it).
-  Line ended_;
+  Line lines_[2];
+  int current_ = 0;
   bool haveEnded_ = false;
   std::string text_;  // the text handed to the sink
 };

@@ -78,6 +78,8 @@ TEST(TranscriptRenderer, LinesAreRenderedAsTheCommandAreaShowsThem) {
        "abc\n[status] x\nd"},
       {"a note just after a feed follows that line", Bytes("ab\n") + std::vector<Step>{N("n1"), N("n2")} + Bytes("c"),
        "ab\nn1\nn2\nc"},
+      {"a note after a feed stays with its line when the feed is taken back",
+       Bytes("ab\n") + std::vector<Step>{N("n"), B(-1)} + Bytes("c\nd\ne"), "abc\nn\nd\ne"},
       {"a note on the last line ends it", Bytes("ab\ncd") + std::vector<Step>{N("n")}, "ab\ncd\nn\n"},
       {"a note before any output follows the first line", std::vector<Step>{N("n")} + Bytes("ab"), "ab\nn\n"},
   };
