@@ -77,22 +77,49 @@ void ClearRow(int row) {
 #endif
 }
 
-// Characters in[0, n) into out with one attribute: where the host has
-// 16-byte vectors, sixteen characters at a time are paired with their
-// attributes (the compiler leaves this loop scalar), the rest one by one.
+// Characters in[0, n) into out with one attribute. Where the host has
+// 16-byte vectors (the compiler leaves this loop scalar), sixteen, eight or
+// four characters at a time are paired with their attributes; a last short
+// piece is taken as a whole one that ends at n, writing some cells twice
+// with the same values.
 void SpreadWithAttribute(ScreenCell* __restrict out, const u8* __restrict in, u32 n, u8 attribute) {
-  u32 i = 0;
 #if defined(__SSE2__)
   static_assert(sizeof(ScreenCell) == 2 && offsetof(ScreenCell, character) == 0);
   const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    __m128i* const to = reinterpret_cast<__m128i*>(out + i);
+  auto sixteen = [&](u32 at) {
+    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    __m128i* const to = reinterpret_cast<__m128i*>(out + at);
     _mm_storeu_si128(to, _mm_unpacklo_epi8(characters, attributes));
     _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(characters, attributes));
+  };
+  auto eight = [&](u32 at) {
+    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(characters, attributes));
+  };
+  auto four = [&](u32 at) {
+    u32 word;
+    std::memcpy(&word, in + at, sizeof word);
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), attributes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), cells);
+  };
+  if (n >= 16) {
+    u32 i = 0;
+    for (; i + 16 <= n; i += 16) sixteen(i);
+    if (i < n) sixteen(n - 16);
+    return;
+  }
+  if (n >= 8) {
+    eight(0);
+    eight(n - 8);
+    return;
+  }
+  if (n >= 4) {
+    four(0);
+    four(n - 4);
+    return;
   }
 #endif
-  for (; i < n; ++i) out[i] = {in[i], attribute};
+  for (u32 i = 0; i < n; ++i) out[i] = {in[i], attribute};
 }
 
 // Writes one cell when it lies inside the region and the output width.
@@ -126,9 +153,8 @@ int TabOrigin() { return (ScreenArea == AreaCode && !CodeViewShowsSource) ? 5 : 
 // The column a tab at column moves to: the next stop, at least one on.
 int TabStopAfter(int column) {
   const int origin = TabOrigin();
-  do ++column;
-  while (column < kColumnLimit && (column <= origin || (column - origin) % 8 != 0));
-  return column;
+  const int stop = origin + (std::max(column, origin) - origin) / 8 * 8 + 8;
+  return std::min(stop, kColumnLimit);
 }
 
 void Tab() {

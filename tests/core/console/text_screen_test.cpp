@@ -207,11 +207,15 @@ TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
     std::string text;
   } cases[] = {
       {"one byte", 0, 7, "x"},
+      {"three bytes", 2, 0x20, letters.substr(0, 3)},
+      {"five bytes", 2, 0x03, letters.substr(0, 5)},
+      {"eleven bytes", 5, 0x06, letters.substr(0, 11)},
       {"just short of a piece", 0, 7, letters.substr(0, 15)},
       {"one piece", 0, 0x30, letters.substr(0, 16)},
       {"a piece and one", 3, 0x02, letters.substr(0, 17)},
       {"pieces and a tab", 1, 0x60, letters.substr(0, 33) + "\t" + letters.substr(0, 40)},
       {"a listing line", 0, 7, "00100008 1A5C        ADD\t-4,r3"},
+      {"tabs from a stop, between stops and one column short of one", 8, 7, "\tab\tcdefgh\t\tx"},
       {"into the edge", ScreenColumns - 40, 0x70, letters + letters},
       {"a tab into the edge", ScreenColumns - 12, 7, "abc\tdefghij"},
   };
