@@ -8,6 +8,11 @@
 #include "core/console/output_history.h"
 #include "core/console/text_screen.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 u8 LastOutputChar = 0;
 u8 ConsoleOutputOn = 0;
 u16 OutputLogHandle = 0;
@@ -96,12 +101,43 @@ void ConPutChar(u8 c) {
 namespace {
 bool IsPlainByte(u8 c) { return (c >= 0x20 && c <= 0x7E) || c == '\t'; }
 
-// ConPutChar for the leading bytes of a run of printable ASCII and tabs, taken by
-// the command area in one piece; returns how many (0: none).
-u32 PutPlainRun(const u8* text) {
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at text that is neither printable
+// ASCII nor a tab.
+u32 OtherBytes(const u8* text) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // as signed bytes, the printable ones lie above 0x1F and below 0x7F
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const __m128i plain = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  return ~static_cast<u32>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+}
+#endif
+
+// How many of the n bytes at text, from the first on, are printable ASCII
+// or tabs: where the host has 16-byte vectors, sixteen are checked at a
+// time, the last ones as a whole piece that ends with them.
+u32 PlainBytesAt(const u8* text, u32 n) {
+  u32 i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16)
+      if (const u32 others = OtherBytes(text + i)) return i + static_cast<u32>(__builtin_ctz(others));
+    if (i == n) return n;
+    const u32 others = OtherBytes(text + n - 16) >> (16 - (n - i));  // from byte i on
+    return others ? i + static_cast<u32>(__builtin_ctz(others)) : n;
+  }
+#endif
+  while (i < n && IsPlainByte(text[i])) ++i;
+  return i;
+}
+
+// ConPutChar for the leading bytes of the n at text that are a run of
+// printable ASCII and tabs, taken by the command area in one piece; returns
+// how many (0: none).
+u32 PutPlainRun(const u8* text, u32 n) {
   if (CaptureHook || CaptureActive() || ScreenArea != AreaCommand || !ConsoleOutputOn || LogLeadPending) return 0;
-  u32 n = 0;
-  while (IsPlainByte(text[n])) ++n;
+  n = PlainBytesAt(text, n);
   if (n < 2) return 0;
   n = AppendOutputHistoryRun(text, n);
   if (n == 0) return 0;
@@ -113,12 +149,15 @@ u32 PutPlainRun(const u8* text) {
 
 void ConPutString(const char* text) {
   if (!text) return;
-  while (*text) {
-    const u32 n = PutPlainRun(reinterpret_cast<const u8*>(text));
-    if (n != 0)
-      text += n;
-    else
-      ConPutChar(static_cast<u8>(*text++));
+  const u8* at = reinterpret_cast<const u8*>(text);
+  for (u32 left = static_cast<u32>(std::strlen(text)); left > 0;) {
+    u32 n = PutPlainRun(at, left);
+    if (n == 0) {
+      ConPutChar(*at);
+      n = 1;
+    }
+    at += n;
+    left -= n;
   }
 }
 

@@ -439,6 +439,38 @@ TEST_F(ConsoleOutput, StringFromSkipsWholeCharacters) {
   EXPECT_EQ("", Printed([&] { ConPutStringFrom(text.c_str(), 50); }));
 }
 
+// A string is written in runs of printable ASCII and tabs where it can: a
+// colour selection, a closing colour byte or a double-byte character at any
+// place, near or across the ends of the pieces the runs are found in, still
+// takes the byte-by-byte rules, and the row and the transcript come out as
+// they do byte by byte.
+TEST_F(ConsoleOutput, AStringWritesWhatItsBytesOneByOneWrite) {
+  const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string others[] = {"\xFF" "3", "\xFE", Utf8ToCp932("日"), "\t"};
+  for (const size_t length : {1u, 2u, 3u, 15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const std::string& other : others) {
+        const std::string text = letters.substr(0, at) + other + letters.substr(0, length - at) + "\xFE";
+        auto write = [&](bool whole) {
+          const size_t transcript = driver.Transcript(false).size();
+          driver.RunInCore([&] {
+            ConPutChar('\n');
+            if (whole)
+              ConPutString(text.c_str());
+            else
+              for (char c : text) ConPutChar(static_cast<u8>(c));
+          });
+          std::string shown = driver.Transcript(false).substr(transcript) + "|";
+          const int row = AreaSlots[AreaCommand].bottom - 1;
+          for (int column = 0; column < 80; ++column) shown += static_cast<char>('0' + driver.Attribute(column, row));
+          return shown;
+        };
+        ASSERT_EQ(write(false), write(true)) << length << " bytes, the other at " << at << ": " << other;
+      }
+    }
+  }
+}
+
 TEST_F(ConsoleOutput, SignedAndHexWords) {
   EXPECT_EQ("     12", Printed([] { ConPutSigned("12"); }));
   EXPECT_EQ("    -12", Printed([] { ConPutSigned("-12"); }));
