@@ -60,16 +60,32 @@ void RenderOutputLineInto(const std::string& bytes, std::string& line) {
 
 namespace {
 // A line of bytes that show as they are and tabs, rendered: each tab the
-// blanks up to the next multiple of 8, trailing blanks dropped.
-void ExpandTabs(const std::string& bytes, std::string& line) {
-  line.clear();
-  size_t from = 0;
-  for (size_t tab; (tab = bytes.find('\t', from)) != std::string::npos; from = tab + 1) {
-    line.append(bytes, from, tab - from);
-    line.append(8 - line.size() % 8, ' ');
+// blanks up to the next multiple of 8, trailing blanks dropped. The tabs
+// are found first (into tabs, kept from line to line), so that the line is
+// sized once and its pieces copied straight into place.
+void ExpandTabs(const std::string& bytes, std::string& line, std::vector<size_t>& tabs) {
+  const char* const in = bytes.data();
+  const size_t n = bytes.size();
+  tabs.clear();
+  for (const char* from = in; const void* tab = std::memchr(from, '\t', static_cast<size_t>(in + n - from));) {
+    tabs.push_back(static_cast<size_t>(static_cast<const char*>(tab) - in));
+    from = static_cast<const char*>(tab) + 1;
   }
-  line.append(bytes, from, std::string::npos);
-  line.resize(line.find_last_not_of(' ') + 1);
+  line.resize(n + 7 * tabs.size());
+  char* const out = line.data();
+  size_t from = 0, column = 0;
+  for (size_t k = 0;; ++k) {
+    const size_t to = k < tabs.size() ? tabs[k] : n;
+    std::memcpy(out + column, in + from, to - from);
+    column += to - from;
+    if (k == tabs.size()) break;
+    const size_t blanks = 8 - column % 8;
+    std::memset(out + column, ' ', blanks);
+    column += blanks;
+    from = to + 1;
+  }
+  while (column > 0 && out[column - 1] == ' ') --column;
+  line.resize(column);
 }
 }  // namespace
 
@@ -80,10 +96,8 @@ void TranscriptRenderer::Emit(const Line& line, bool ended) {
   std::string& text = text_;
   if (!line.plain)
     RenderOutputLineInto(line.bytes, text);
-  else if (line.tabs)
-    ExpandTabs(line.bytes, text);
   else
-    text.assign(line.bytes, 0, line.bytes.find_last_not_of(' ') + 1);
+    ExpandTabs(line.bytes, text, tabs_);
   if (!line.ascii && !IsAsciiText(text)) text = Cp932ToUtf8(text);
   if (ended || !line.notes.empty()) text += '\n';
   for (const std::string& note : line.notes) (text += note) += '\n';
@@ -95,7 +109,6 @@ void TranscriptRenderer::Clear(Line& line) {
   line.bytes.clear();
   line.notes.clear();
   line.plain = true;
-  line.tabs = false;
   line.ascii = true;
 }
 
@@ -122,19 +135,14 @@ void TranscriptRenderer::Put(int c) {
   }
   StartLine();
   current.bytes += static_cast<char>(c);
-  if (c == '\t')
-    current.tabs = true;
-  else if (!((c >= 0x20 && c < 0xFE) || c == 0x1B))
-    current.plain = false;
+  if (!((c >= 0x20 && c < 0xFE) || c == 0x1B || c == '\t')) current.plain = false;
   if (c >= 0x80) current.ascii = false;
 }
 
 void TranscriptRenderer::PutPlain(const char* text, size_t n) {
   if (n == 0) return;
   StartLine();
-  Line& current = Current();
-  current.bytes.append(text, n);
-  if (std::memchr(text, '\t', n)) current.tabs = true;
+  Current().bytes.append(text, n);
 }
 
 // The first byte of a line hands over the line before it.

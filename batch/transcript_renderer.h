@@ -31,7 +31,6 @@ class TranscriptRenderer {
     // The bytes show as they are (no CR, colour or control byte), each tab
     // as the blanks up to its stop.
     bool plain = true;
-    bool tabs = false;   // a tab is among the bytes
     bool ascii = true;   // every byte is below 0x80
   };
   void Emit(const Line& line, bool ended);
@@ -50,6 +49,7 @@ class TranscriptRenderer {
   int current_ = 0;
   bool haveEnded_ = false;
   std::string text_;  // the text handed to the sink
+  std::vector<size_t> tabs_;  // where a line's tabs are, kept for the next
 };
 
 // The bytes of one output line as the command area shows them: CR returns
