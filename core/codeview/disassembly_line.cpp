@@ -67,19 +67,21 @@ int Disassemble(u32 address, char* text, size_t size, bool* unreadable) {
     CopyText(text, size, kUnreadable);
     return 1;
   }
+  // A text that holds any instruction's text is written in place.
   char buffer[kDisassemblyTextSize];
-  int length = DisassembleInstruction(address, buffer, sizeof buffer);
+  char* const into = size >= sizeof buffer ? text : buffer;
+  int length = DisassembleInstruction(address, into, sizeof buffer);
   if (length > 2 && readable == 2) {
     readable = ReadInstructionHalfwords(address, 2, kMaxHalfwords, &fault);
     MemoryFault = saved;
-    length = DisassembleInstruction(address, buffer, sizeof buffer);
+    length = DisassembleInstruction(address, into, sizeof buffer);
   }
   if (length > readable) {
     MemoryFault = fault;
     CopyText(text, size, kUnreadable);
     return 1;
   }
-  CopyText(text, size, buffer);
+  if (into != text) CopyText(text, size, buffer);
   *unreadable = false;
   return length;
 }
