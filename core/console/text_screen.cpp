@@ -216,8 +216,14 @@ void MarkDirtyRows(int top, int bottom) {
   bottom = std::min(bottom, static_cast<int>(ScreenMaxRows));
   if (top >= bottom) return;
   const int split = std::clamp(S.codeAreaLastRow + 1, top, bottom);
-  if (top < split) WidenDirtyRect(DirtyRects[1], 0, ScreenMaxColumns, top, split);
-  if (split < bottom) WidenDirtyRect(DirtyRects[0], 0, ScreenMaxColumns, split, bottom);
+  // rows a rectangle holds whole already are left as marked: every line
+  // fed at the bottom marks the same rows
+  auto mark = [](DirtyRect& r, int from, int to) {
+    if (r.bottom != 0 && r.left == 0 && r.right == ScreenMaxColumns && r.top <= from && r.bottom >= to) return;
+    WidenDirtyRect(r, 0, ScreenMaxColumns, from, to);
+  };
+  if (top < split) mark(DirtyRects[1], top, split);
+  if (split < bottom) mark(DirtyRects[0], split, bottom);
 }
 
 ScreenCell* ScreenRowCells(int row) {

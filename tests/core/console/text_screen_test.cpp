@@ -230,7 +230,8 @@ TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
       TextAttribute = 7;
       const ScreenCell* cells = ScreenRowCells(row);
       std::vector<std::pair<int, int>> shown;
-      for (int column = 0; column < ScreenMaxColumns; ++column) shown.emplace_back(cells[column].character, cells[column].attribute);
+      for (int column = 0; column < ScreenMaxColumns; ++column)
+        shown.emplace_back(cells[column].character, cells[column].attribute);
       shown.emplace_back(-1, driver.CursorColumn());
       return shown;
     };
