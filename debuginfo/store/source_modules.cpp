@@ -467,16 +467,20 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
     CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
     Open.lineCount = m->lineCount;
+    // OpenEntry with the module found once
+    auto entry = [m](u32 index) {
+      return &LinePageAt(m->linePages[index / LineEntriesPerPage])[index % LineEntriesPerPage];
+    };
     u32 low = 0, high = m->lineCount, n = m->lineCount;
     while (n > 1) {
       const u32 h = n / 2;
-      if (OpenEntry(low + h)->address > address)
+      if (entry(low + h)->address > address)
         high -= h;
       else
         low += h;
       n = high - low;
     }
-    const LineEntry* e = OpenEntry(low);
+    const LineEntry* e = entry(low);
     if (e->address > address) {
       // Only the first entry can lie above: it is the nearest following.
       if (e->address - address < bestDistance) {
