@@ -122,6 +122,20 @@ void SpreadWithAttribute(ScreenCell* __restrict out, const u8* __restrict in, u3
   for (u32 i = 0; i < n; ++i) out[i] = {in[i], attribute};
 }
 
+// n blanks of one attribute into out: four at a time, the last four ending
+// at n, writing some cells twice with the same values.
+void FillWithBlanks(ScreenCell* out, u32 n, u8 attribute) {
+  const ScreenCell blank{' ', attribute};
+  if (n < 4) {
+    for (u32 i = 0; i < n; ++i) out[i] = blank;
+    return;
+  }
+  const ScreenCell four[4] = {blank, blank, blank, blank};
+  u32 i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(out + i, four, sizeof four);
+  if (i < n) std::memcpy(out + n - 4, four, sizeof four);
+}
+
 // Writes one cell when it lies inside the region and the output width.
 void PutCell(int column, u8 c, u8 attribute) {
   if (!RowInRegion(S.cursorRow) || column < 0 || column >= S.outputWidth || column >= ScreenMaxColumns) return;
@@ -330,7 +344,8 @@ u32 ScreenPutPlainRun(const u8* text, u32 n) {
     if (text[taken] == '\t') {
       const int stop = TabStopAfter(column);
       if (stop > limit - 1) break;
-      for (; column < stop; ++column) cells[column] = {' ', attribute};
+      FillWithBlanks(cells + column, static_cast<u32>(stop - column), attribute);
+      column = stop;
       ++taken;
       continue;
     }

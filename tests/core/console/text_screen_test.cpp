@@ -216,6 +216,7 @@ TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
       {"pieces and a tab", 1, 0x60, letters.substr(0, 33) + "\t" + letters.substr(0, 40)},
       {"a listing line", 0, 7, "00100008 1A5C        ADD\t-4,r3"},
       {"tabs from a stop, between stops and one column short of one", 8, 7, "\tab\tcdefgh\t\tx"},
+      {"tabs of one, three, five and seven blanks", 0, 0x30, "abcdefg\tabcde\tabc\ta\tz"},
       {"into the edge", ScreenColumns - 40, 0x70, letters + letters},
       {"a tab into the edge", ScreenColumns - 12, 7, "abc\tdefghij"},
   };
