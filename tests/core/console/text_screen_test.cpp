@@ -196,7 +196,7 @@ TEST_F(TextScreen, RowsReadBackAsAListOfRowsSaysAfterManyScrolls) {
 
 // A run of plain bytes is written in one piece where it can: whatever the
 // piece took, the cells, their attributes and the cursor end as the
-// byte-by-byte writer leaves them, for runs shorter and longer than the
+// byte-by-byte writer leaves them over a row written before, for runs shorter and longer than the
 // pieces the writer copies at a time, with tabs, and running into the edge.
 TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
   const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -217,12 +217,14 @@ TEST_F(TextScreen, ARunOfPlainBytesWritesWhatItsBytesOneByOneWrite) {
       {"a listing line", 0, 7, "00100008 1A5C        ADD\t-4,r3"},
       {"tabs from a stop, between stops and one column short of one", 8, 7, "\tab\tcdefgh\t\tx"},
       {"tabs of one, three, five and seven blanks", 0, 0x30, "abcdefg\tabcde\tabc\ta\tz"},
+      {"a tab of five blanks at the end", 0, 7, "abc\t"},
       {"into the edge", ScreenColumns - 40, 0x70, letters + letters},
       {"a tab into the edge", ScreenColumns - 12, 7, "abc\tdefghij"},
   };
   for (const auto& c : cases) {
     auto write = [&](bool asRun) {
       ClearRows(ScreenRows);
+      for (int column = 0; column < ScreenMaxColumns; ++column) ScreenRowCells(row)[column] = {'#', 0x06};
       ConsoleGotoXY(c.column, row);
       TextAttribute = c.attribute;
       size_t from = 0;
