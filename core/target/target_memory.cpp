@@ -234,11 +234,14 @@ void EndCodeReadAhead() {
 
 u32 ReadCodeHalf(u32 address) {
   if (!Ahead.on || (address & 1) != 0 || address > Ahead.last || TargetRunning()) return ReadTargetHalf(address);
-  const u32 mapped = IsMappedAddress(address);
-  if (mapped == 0) return 0xFFFF;
-  if (Ahead.count == 0 || Ahead.calls != OutsideCallCount || address - Ahead.base >= Ahead.count)
+  // A halfword of the block held lies in the one map range the block was
+  // read from: only one outside it looks at the map.
+  if (Ahead.count == 0 || Ahead.calls != OutsideCallCount || address - Ahead.base >= Ahead.count) {
+    const u32 mapped = IsMappedAddress(address);
+    if (mapped == 0) return 0xFFFF;
     FillCodeAhead(address, (mapped - 1) / 2);
-  if (Ahead.count == 0 || address - Ahead.base >= Ahead.count) return ReadTargetValue(address, 2);
+    if (Ahead.count == 0 || address - Ahead.base >= Ahead.count) return ReadTargetValue(address, 2);
+  }
   ReportEmulatorMemoryError(0);  // a read that succeeds, as the emulator's would
   const u32 at = address - Ahead.base;
   return static_cast<u32>(Ahead.bytes[at]) | static_cast<u32>(Ahead.bytes[at + 1]) << 8;
