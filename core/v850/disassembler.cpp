@@ -41,8 +41,13 @@ void PutHex(LineText& line, u32 value) {
 }
 
 void PutDecimal(LineText& line, unsigned value) {
-  if (value >= 10) PutDecimal(line, value / 10);
-  PutChar(line, static_cast<char>('0' + value % 10));
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) PutChar(line, digits[--count]);
 }
 
 // Appends what a symbol lookup found; the lookup's text is ended within
