@@ -60,6 +60,36 @@ u32 LineWidth(i16 letter, int radixIndex, u32 count, int kind) {
   return n;
 }
 
+// The text of one value as its DumpFormatTable entry gives it, with the
+// blank after it, at out; returns the end. Hexadecimal and octal fill with
+// zeros, decimal is signed and filled with blanks; the width is the least.
+char* PutDumpField(char* out, u32 value, u32 format) {
+  static const char digits[] = "0123456789ABCDEF";
+  const u32 radix = format / 3;
+  const u32 base = radix == 0 ? 16 : radix == 1 ? 10 : 8;
+  const bool negative = radix == 1 && static_cast<i32>(value) < 0;
+  u32 magnitude = negative ? 0u - value : value;
+  char scratch[12];
+  char* p = scratch + sizeof scratch;
+  do {
+    *--p = digits[magnitude % base];
+    magnitude /= base;
+  } while (magnitude);
+  if (negative) *--p = '-';
+  const u32 length = static_cast<u32>(scratch + sizeof scratch - p);
+  for (u32 n = length; n < DumpFieldWidths[format]; ++n) *out++ = radix == 1 ? ' ' : '0';
+  for (; p < scratch + sizeof scratch; ++p) *out++ = *p;
+  *out++ = ' ';
+  return out;
+}
+
+// The address that opens a line, as "%08lx".
+char* PutDumpAddress(char* out, u32 address) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = digits[(address >> shift) & 0xF];
+  return out;
+}
+
 u32 LittleEndian(const u8* bytes, u32 size) {
   u32 v = 0;
   for (u32 i = size; i-- > 0;) v = (v << 8) | bytes[i];
@@ -249,18 +279,31 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
     LineMapError = true;
     return address - 1;
   }
+  // The line's text up to its character column is put out in pieces: at
+  // the end, or before the marks of an item that cannot be read.
+  // the widest: one byte an item in a format of eleven places
+  char text[16 + kLineBytesMax * 12 + 2];
+  char* end = text;
   if (kind == DumpKindCommand) {
-    ConsolePrintf("\n%08lx ", address);
+    *end++ = '\n';
+    end = PutDumpAddress(end, address);
+    *end++ = ' ';
   } else if (kind >= DumpKindMarked) {
-    ConsolePrintf("%08lx", address);
+    end = PutDumpAddress(end, address);
     u32 mark = static_cast<u32>(kind - DumpKindMarked);
-    ConPutChar('+');
-    ConPutChar(mark < 16 ? static_cast<u8>("0123456789ABCDEF"[mark]) : '*');
+    *end++ = '+';
+    *end++ = mark < 16 ? "0123456789ABCDEF"[mark] : '*';
   } else {
-    ConsolePrintf("%08lx ", address);
-    if (kind == DumpKindWindow) ConPutChar(' ');
+    end = PutDumpAddress(end, address);
+    *end++ = ' ';
+    if (kind == DumpKindWindow) *end++ = ' ';
   }
-  ConPutChar(' ');
+  *end++ = ' ';
+  auto flush = [&] {
+    *end = 0;
+    ConPutString(text);
+    end = text;
+  };
 
   u32 lineBytes = count * size;
   u8 bytes[kLineBytesMax];
@@ -268,6 +311,7 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
   ReadTargetBlock(bytes, address, lineBytes);
   const u32 next = address + lineBytes;
   if (EmulatorFaulty) {
+    flush();
     ConPutString(FaultyValueMarks(4));
     u32 width = LineWidth(letter, radixIndex, count, kind);
     for (u32 i = 4; i < width; ++i) ConPutChar(' ');
@@ -284,6 +328,7 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
       MemoryFault = 0;
       ReadTargetBlock(item, address + i * size, size);
       if (MemoryFault) {
+        flush();
         ConPutString(FaultyValueMarks(4));
         return next;
       }
@@ -294,18 +339,20 @@ u32 DumpLine(u32 address, int radixIndex, u32 format, u32 count, int kind) {
     }
     if (IsFloatLetter(letter)) {
       if (kind == DumpKindCommand)
-        for (u32 b = 0; b < size; ++b) ConsolePrintf("%02lx ", item[b]);
+        for (u32 b = 0; b < size; ++b) end = PutDumpField(end, item[b], 0);
+      flush();
       PrintFloatItem(item, letter);
       continue;
     }
     u32 value = LittleEndian(item, size);
     if (radixIndex == 3 && size == 1) value = static_cast<u32>(static_cast<i32>(static_cast<int8_t>(value)));
     if (radixIndex == 3 && size == 2) value = static_cast<u32>(static_cast<i32>(static_cast<int16_t>(value)));
-    ConsolePrintf(DumpFormatTable[format], value);
-    if (count % 2 == 0 && i + 1 == count / 2) ConPutChar(' ');
+    end = PutDumpField(end, value, format);
+    if (count % 2 == 0 && i + 1 == count / 2) *end++ = ' ';
     if (kind == DumpKindCommand)
       for (u32 b = 0; b < size; ++b) AddCharColumnByte(&column, item[b]);
   }
+  flush();
   if (blockFailed) MemoryFault = 0;
   if (letter == 'A') {
     ConPutString(column.text);

@@ -8,6 +8,7 @@
 #include "core/memory/memory_dump.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/console_output.h"
+#include "core/console/format_text.h"
 #include "core/runtime/parse.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
@@ -263,6 +264,39 @@ TEST_F(MemoryDump, SymbolLinesNameTheSymbolAtTheirAddress) {
   EXPECT_EQ("00001000  4241 4443  4645 4847  table", Line(0x1000));
   EXPECT_EQ("00001008  4A49 4C4B  4E4D 504F ", Line(0x1008));
   ResetDebugInfoStore();
+}
+
+// Every value of a line reads as the core's formatter writes it with the
+// line's entry of the format table, whatever the size, radix and entry;
+// the line at 0x2000 holds each byte's extremes.
+TEST_F(MemoryDump, LineValuesFollowTheFormatTableInEverySizeAndEntry) {
+  const u8 bytes[8] = {0xFF, 0x80, 0xFF, 0x80, 0x00, 0x7F, 0xFF, 0xFF};
+  const struct {
+    char letter;
+    u32 size;
+  } sizes[] = {{'B', 1}, {'W', 2}, {'D', 4}};
+  char line[512];
+  for (const auto& z : sizes)
+    for (int radix : {0, 3, 6})
+      for (u32 format = 0; format < 9; ++format) {
+        const u32 count = 8 / z.size;
+        std::string expected = "00002000  ";
+        for (u32 i = 0; i < count; ++i) {
+          u32 value = 0;
+          for (u32 b = z.size; b-- > 0;) value = (value << 8) | bytes[i * z.size + b];
+          if (radix == 3 && z.size < 4) value = static_cast<u32>(z.size == 1 ? i32(int8_t(value)) : i32(int16_t(value)));
+          char field[32];
+          FormatText(field, sizeof field, DumpFormatTable[format], value);
+          expected += field;
+          if (i + 1 == count / 2) expected += ' ';
+        }
+        BeginCaptureBuffer(line, sizeof line);
+        DumpSizeLetter = z.letter;
+        DumpLine(0x2000, radix, format, count, DumpKindSymbol);
+        EndCaptureBuffer();
+        DumpSizeLetter = 'B';
+        EXPECT_EQ(expected, std::string(line)) << z.letter << " radix " << radix << " format " << format;
+      }
 }
 
 // Whatever the window's record holds, a line stays inside its buffers.
