@@ -149,6 +149,16 @@ u32 PutPlainRun(const u8* text, u32 n) {
 
 void ConPutString(const char* text) {
   if (!text) return;
+  if (!CaptureHook && CaptureActive() && ScreenArea == AreaCommand && !ConsoleOutputOn) {
+    // only the capture buffer takes the text
+    const u32 limit = CaptureLimit();
+    for (; *text && CaptureCount < limit; ++text) {
+      const u8 c = static_cast<u8>(*text);
+      if (!InsideInterpreter && (c == 0xFE || c == 0xFF)) continue;
+      CaptureText[CaptureCount++] = static_cast<char>(c);
+    }
+    return;
+  }
   const u8* at = reinterpret_cast<const u8*>(text);
   for (u32 left = static_cast<u32>(std::strlen(text)); left > 0;) {
     u32 n = PutPlainRun(at, left);

@@ -517,6 +517,36 @@ TEST_F(ConsoleOutput, CaptureStopsBeforeTheScreenWidth) {
   EXPECT_STREQ("abcdefg", buffer);
 }
 
+// A string captured with the console's output off (the data windows'
+// lines) holds what the same bytes put one by one would: the symbol marks
+// dropped outside the core, the text cut before the screen width.
+TEST_F(ConsoleOutput, CapturedStringsMatchTheirBytesPutOneByOne) {
+  const std::string texts[] = {"plain", "a\xFE" "b\xFF" "c", std::string(300, 'w') + "\xFF" "1", ""};
+  static char byString[512], byChars[512];
+  for (bool inCore : {false, true})
+    for (const std::string& text : texts) {
+      auto capture = [&](char* buffer, bool whole) {
+        const u8 savedOn = ConsoleOutputOn;
+        ConsoleOutputOn = 0;
+        BeginCaptureBuffer(buffer, 512);
+        if (whole)
+          ConPutString(text.c_str());
+        else
+          for (char c : text) ConPutChar(static_cast<u8>(c));
+        const u32 length = EndCaptureBuffer();
+        ConsoleOutputOn = savedOn;
+        return length;
+      };
+      u32 a = 0, b = 0;
+      if (inCore)
+        driver.RunInCore([&] { a = capture(byString, true), b = capture(byChars, false); });
+      else
+        a = capture(byString, true), b = capture(byChars, false);
+      EXPECT_EQ(b, a) << inCore << " " << text.size();
+      EXPECT_STREQ(byChars, byString) << inCore << " " << text.size();
+    }
+}
+
 TEST_F(ConsoleOutput, OutputLogEncoding) {
   static std::string log;
   log.clear();
