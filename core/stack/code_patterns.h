@@ -4,11 +4,9 @@
 #include <cstddef>
 
 #include "core/runtime/core_types.h"
-#include "core/target/target_memory.h"
+#include "core/stack/code_cache.h"
 #include "core/v850/decode_state.h"
 #include "core/v850/disassembler.h"
-
-inline u16 CodeHalf(u32 address) { return static_cast<u16>(ReadTargetHalf(address)); }
 
 // One row of a decoder's table: an instruction whose first halfword, masked,
 // equals value goes to handler, which answers its length in bytes, -1 when

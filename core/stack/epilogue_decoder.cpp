@@ -147,6 +147,7 @@ int PassOver(Walker& w, u16 first) {
 }  // namespace
 
 bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
+  const CodeCacheScope cache;
   std::memset(out, 0, sizeof *out);
   Walker w{out, pc};
   const DecodeStateRecord savedDecode = DecodeState;

@@ -232,6 +232,7 @@ i32 Displacement9(u16 first) {
 }
 
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
+  const CodeCacheScope cache;
   std::memset(out, 0, sizeof *out);
   Decoder d{out, start, stop};
   const DecodeStateRecord savedDecode = DecodeState;

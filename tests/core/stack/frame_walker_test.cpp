@@ -16,6 +16,7 @@
 #include "core/v850/disassembler.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
+#include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
 #include "core/console/text_screen.h"
 #include "debuginfo/store/debug_info_store.h"
@@ -425,6 +426,36 @@ TEST_F(PrologueOnTarget, EpiloguesFromTheStop) {
       EXPECT_TRUE(layout.saved[reg]) << c.what << " r" << reg;
       EXPECT_EQ(offset, layout.savedOffset[reg]) << c.what << " r" << reg;
     }
+  }
+}
+
+// Code that ends at the top of a mapped range reads as it does elsewhere,
+// and the code read by one decode is read again by the next after a write.
+TEST_F(PrologueOnTarget, EpiloguesAtTheEndOfTheMapAndAfterAWrite) {
+  const u32 top = 0x3FFFC;  // the last word of MAP 0,3FFFF
+  struct Case {
+    const char* what;
+    u32 address;
+    std::vector<u16> code;
+    bool recognised;
+    i16 fault;  // 3: an unmapped halfword was read
+  } cases[] = {
+      // dispose 2, {r29, lp}, [lp] in the range's last word
+      {"dispose at the top", top, {0x0644, 0x007F}, true, 0},
+      // add r10, r11; add 4, sp; then the unmapped halfwords beyond
+      {"running off the map", top, {0x59CA, 0x1A44}, false, 3},
+      // the same address again: the dispose written over the adds
+      {"written again", top, {0x0644, 0x007F}, true, 0},
+      // add 4, sp in the last halfword, jmp [lp] unmapped beyond
+      {"last halfword", top + 2, {0x1A44}, false, 3},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.code.size(); ++i) EmuWriteHalf(c.address + 2 * static_cast<u32>(i), c.code[i]);
+    PrologueLayout layout;
+    MemoryFault = 0;
+    EXPECT_EQ(c.recognised, DecodeEpilogue(c.address, &layout)) << c.what;
+    EXPECT_EQ(c.fault, MemoryFault) << c.what;
+    MemoryFault = 0;
   }
 }
 }  // namespace
