@@ -66,6 +66,14 @@ u32 LineWidth(i16 letter, int radixIndex, u32 count, int kind) {
 char* PutDumpField(char* out, u32 value, u32 format) {
   static const char digits[] = "0123456789ABCDEF";
   const u32 radix = format / 3;
+  if (radix == 0) {
+    u32 places = 1;
+    while (places < 8 && (value >> (4 * places)) != 0) ++places;
+    for (u32 n = places; n < DumpFieldWidths[format]; ++n) *out++ = '0';
+    for (u32 n = places; n-- > 0;) *out++ = digits[(value >> (4 * n)) & 0xF];
+    *out++ = ' ';
+    return out;
+  }
   const u32 base = radix == 0 ? 16 : radix == 1 ? 10 : 8;
   const bool negative = radix == 1 && static_cast<i32>(value) < 0;
   u32 magnitude = negative ? 0u - value : value;

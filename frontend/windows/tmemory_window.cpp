@@ -12,6 +12,7 @@
 #include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/message_numbers.h"
+#include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_run_state.h"
 #include "frontend/app/ks_frame.h"
@@ -160,11 +161,11 @@ int TMemoryWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
     return LineNormal;
   }
   if (row == SearchRow) {
-    std::snprintf(text, size, "%s", full);
+    StrCopyBounded(text, size, full);
     return 0;
   }
   if (FirstVisibleItem == 0) {
-    std::snprintf(text, size, "%s", full);
+    StrCopyBounded(text, size, full);
   } else {
     const u32 length = static_cast<u32>(std::strlen(full));
     u32 from = kAddressColumnWidth + FirstVisibleItem * (itemGap_ + view_.itemWidth);
