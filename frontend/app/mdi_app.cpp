@@ -148,6 +148,8 @@ void TMDIApp::BuildMenus() {
     action->setCheckable(FindCommand(id)->check != CheckMark::None);
     connect(action, &QAction::triggered, this, [this, id] { Command(id); });
   }
+  enablerSlots_.clear();
+  for (auto it = actions_.begin(); it != actions_.end(); ++it) enablerSlots_.push_back({FindCommand(it.key()), it.value()});
   QMenuBar* bar = frame_->menuBar();
   for (int p = 0; p < MenuPopupCount; ++p) {
     QMenu* menu = bar->addMenu(QString::fromUtf8(MenuPopups[p].title));
@@ -251,12 +253,13 @@ void TMDIApp::ToggleHintMode() {
 void TMDIApp::UpdateEnablers() {
   KMDIChild* current = WindowOfKind(CurrentWindowKind);
   // the code windows' switch names the view it goes to
-  if (CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1) {
+  if ((CurrentWindowKind == KindCode || CurrentWindowKind == KindCode1) && switchNamesMode_ != (CodeViewMode == 2)) {
+    switchNamesMode_ = CodeViewMode == 2;
     if (QAction* a = actions_.value(CmSourceSwitch)) a->setText(ResText(CodeViewMode == 2 ? 1001 : 1002));
     if (QAction* a = actions_.value(CmLineNumber)) a->setText(ResText(CodeViewMode == 2 ? 1003 : 1004));
   }
-  for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-    const CommandEntry* c = FindCommand(it.key());
+  for (EnablerSlot& slot : enablerSlots_) {
+    const CommandEntry* c = slot.command;
     bool enabled;
     if (c->enabler == Enabler::ChildCommand) {
       enabled = current && current->CommandState(c->id) > 0;
@@ -267,29 +270,35 @@ void TMDIApp::UpdateEnablers() {
     if ((c->id == CmColour || c->id == CmToolBarSetup || c->id == CmOptions || c->id == CmCpuEnvironment) &&
         !ExternalCommand(c->id))
       enabled = false;  // the dialog is not part of this program yet
-    it.value()->setEnabled(enabled);
+    if (slot.enabled != enabled) {
+      slot.enabled = enabled;
+      slot.action->setEnabled(enabled);
+    }
+    int checked = -1;
     switch (c->check) {
       case CheckMark::HintOnEnter:
-        it.value()->setChecked(hintMode_ == 2);
+        checked = hintMode_ == 2;
         break;
       case CheckMark::ResizeWindows:
-        it.value()->setChecked(Project.settings.resizeWindows != 0);
+        checked = Project.settings.resizeWindows != 0;
         break;
       case CheckMark::StatusBarShown:
-        it.value()->setChecked(frame_->statusBar()->isVisibleTo(frame_));
+        checked = frame_->statusBar()->isVisibleTo(frame_);
         break;
       case CheckMark::ToolBar1Shown:
-        it.value()->setChecked(toolBars_[0]->isVisibleTo(frame_));
+        checked = toolBars_[0]->isVisibleTo(frame_);
         break;
       case CheckMark::ToolBar2Shown:
-        it.value()->setChecked(toolBars_[1]->isVisibleTo(frame_));
+        checked = toolBars_[1]->isVisibleTo(frame_);
         break;
       case CheckMark::ChildCheck:
-        it.value()->setChecked(current && current->CommandChecked(c->id));
+        checked = current && current->CommandChecked(c->id);
         break;
       case CheckMark::None:
         break;
     }
+    // a checkable action's own trigger turns its mark: the action is asked
+    if (checked >= 0 && slot.action->isChecked() != (checked != 0)) slot.action->setChecked(checked != 0);
   }
 }
 

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QAction;
+struct CommandEntry;
 class QFontDialog;
 class QMenu;
 class QToolBar;
@@ -83,6 +85,16 @@ class TMDIApp : public QObject {
   KS_Frame* frame_ = nullptr;
   TMDICltNEW* client_ = nullptr;
   QHash<int, QAction*> actions_;
+  // Each action with its command entry and the enabled state the enablers
+  // last gave it (-1: none yet), so that only a change reaches the action.
+  struct EnablerSlot {
+    const CommandEntry* command;
+    QAction* action;
+    signed char enabled = -1;
+  };
+  std::vector<EnablerSlot> enablerSlots_;
+  // The code view mode whose names the switch commands last took (-1: none).
+  int switchNamesMode_ = -1;
   QToolBar* toolBars_[2] = {nullptr, nullptr};
   int positions_[2] = {0, 0};
   int hintMode_ = 2;

@@ -223,6 +223,14 @@ TEST_F(CodeWindowModes, CodeWindowMenuHoldsItsItems) {
   Frame()->App()->UpdateEnablers();
   EXPECT_EQ(ResText(1003), Action(CmLineNumber)->text()) << "行番号 in the source view";
   EXPECT_EQ(ResText(1001), Action(CmSourceSwitch)->text());
+  // the names follow the view the switch goes to, there and back
+  for (const auto& [lineNumber, sourceSwitch] : {std::pair{1004, 1002}, std::pair{1003, 1001}}) {
+    Action(CmSourceSwitch)->trigger();
+    Settle();
+    Frame()->App()->UpdateEnablers();
+    EXPECT_EQ(ResText(lineNumber), Action(CmLineNumber)->text()) << CodeViewMode;
+    EXPECT_EQ(ResText(sourceSwitch), Action(CmSourceSwitch)->text()) << CodeViewMode;
+  }
   menu->popup(code->View()->mapToGlobal(QPoint(20, 20)));
   Settle();
   SaveGrab(menu, "code_window_menu");
