@@ -137,6 +137,7 @@ void TIOInfo::ResetContent() {
 void TIOInfo::InvalidateAll() {
   std::fill(oldChars_.begin(), oldChars_.end(), 0);
   std::fill(oldAttrs_.begin(), oldAttrs_.end(), 0);
+  oldUsedRows_ = PlaneRows;
   update();
 }
 
@@ -231,6 +232,7 @@ void TIOInfo::WriteChar(char c, u8 attribute) {
   if (column_ >= 0 && column_ < PlaneColumns && row_ >= 0 && row_ < PlaneRows) {
     chars_[row_ * PlaneColumns + column_] = c;
     attrs_[row_ * PlaneColumns + column_] = attribute;
+    usedRows_ = std::max(usedRows_, row_ + 1);
     if (c != '-' || row_ != 3) {
       contentWidth_ = std::max(contentWidth_, std::min(column_ + 1, static_cast<int>(PlaneColumns)));
       contentHeight_ = std::max(contentHeight_, row_ + 1);
@@ -271,8 +273,9 @@ void TIOInfo::PageCopy() {
 }
 
 void TIOInfo::Clear() {
-  std::fill(chars_.begin(), chars_.end(), ' ');
-  std::fill(attrs_.begin(), attrs_.end(), AttrNormal);
+  std::fill(chars_.begin(), chars_.begin() + usedRows_ * PlaneColumns, ' ');
+  std::fill(attrs_.begin(), attrs_.begin() + usedRows_ * PlaneColumns, AttrNormal);
+  usedRows_ = 0;
 }
 
 std::string TIOInfo::RowText(int row) const {
@@ -347,8 +350,10 @@ void TIOInfo::RepaintChanges() {
       region += QRect((first - left_) * charWidth_, (r - top_) * rowHeight_, (last - first) * charWidth_, rowHeight_);
     }
   }
-  oldChars_ = chars_;
-  oldAttrs_ = attrs_;
+  const int copied = std::max(usedRows_, oldUsedRows_) * PlaneColumns;
+  std::copy(chars_.begin(), chars_.begin() + copied, oldChars_.begin());
+  std::copy(attrs_.begin(), attrs_.begin() + copied, oldAttrs_.begin());
+  oldUsedRows_ = usedRows_;
   lastRepaint_ = region;
   if (!region.isEmpty()) update(region);
 }

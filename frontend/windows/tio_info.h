@@ -186,6 +186,10 @@ class TIOInfo : public QWidget {
   // What is on the screen (0 everywhere forces a full repaint).
   std::vector<char> oldChars_;
   std::vector<u8> oldAttrs_;
+  // The rows at and below these are blank in the planes and in what is on
+  // the screen, so that a clear and a copy take only the rows above.
+  int usedRows_ = PlaneRows;
+  int oldUsedRows_ = PlaneRows;
   QRegion lastRepaint_;
   // The error message the pane shows (empty: none).
   std::string shownError_;

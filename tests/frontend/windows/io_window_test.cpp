@@ -737,6 +737,29 @@ TEST_F(IoWindow, EnterAndEscBringALineOutOfViewToTheListsTop) {
   EXPECT_NE(std::string::npos, PaneRow(0).find("(R2)")) << PaneRow(0);
 }
 
+// From a register's rows up to its shorter group: every row only the
+// register used is blank, of the plain attribute, and repainted.
+TEST_F(IoWindow, AShorterContentBlanksAndRepaintsTheRowsTheLongerOneUsed) {
+  Expand("PORT");
+  CursorTo(LineOf("PM0"));
+  ClickPixel(pane->CellCentre(2, 4));  // the keyboard to the pane
+  ASSERT_EQ(IoDetailEntry, IoDetailMode);
+  std::vector<int> used;
+  for (int row = 0; row < TIOInfo::PlaneRows; ++row)
+    if (!pane->RowText(row).empty()) used.push_back(row);
+  PaneKey(Qt::Key_Escape);
+  ASSERT_EQ(IoDetailGroup, IoDetailMode);
+  int blanked = 0;
+  for (int row : used) {
+    if (!pane->RowText(row).empty()) continue;
+    ++blanked;
+    for (int column : {0, 2, TIOInfo::DataColumn})
+      EXPECT_EQ(pane->CellAttribute(0, 0), pane->CellAttribute(column, row)) << row << " " << column;
+    EXPECT_TRUE(pane->LastRepaint().contains(pane->CellCentre(1, row))) << row;
+  }
+  EXPECT_GT(blanked, 0) << "the group takes fewer rows than the register";
+}
+
 TEST_F(IoWindow, ArrowKeysWalkAStringItemsEditableTexts) {
   // items in order: 0 "A ", 1 str at column 3, 2 " B ", 3 str at 10 (row 0);
   // 4 "C ", 5 str at 3, 6 "     D ", 7 str at 15 (row 1)
