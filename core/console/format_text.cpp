@@ -13,12 +13,25 @@ bool NoTargetBytes(u32, u8*) { return false; }
 constexpr int kWidthLimit = 1024;
 constexpr int kPrecisionDefault = 32767;
 
+// The engine's two outputs: a sink called for each character, and a
+// buffer written in place (the text cut to its size less the terminator).
 struct Output {
   FormatSink sink;
   void* context;
   u32 count;
   void Put(u8 c) {
     sink(context, c);
+    ++count;
+  }
+};
+
+struct BufferOutput {
+  char* buffer;
+  u32 size;
+  u32 length;
+  u32 count;
+  void Put(u8 c) {
+    if (length + 1 < size) buffer[length++] = static_cast<char>(c);
     ++count;
   }
 };
@@ -52,7 +65,8 @@ char* ConvertNumber(char* end, u32 v, u32 base, bool negative) {
   return p;
 }
 
-void Emit(Output& out, const u8* text, int length, int width, bool left, bool zero) {
+template <class Out>
+void Emit(Out& out, const u8* text, int length, int width, bool left, bool zero) {
   int pad = std::max(width - length, 0);
   int i = 0;
   if (!left && zero && length > 0 && text[0] == '-') {
@@ -65,12 +79,9 @@ void Emit(Output& out, const u8* text, int length, int width, bool left, bool ze
   if (left)
     for (int k = 0; k < pad; ++k) out.Put(' ');
 }
-}  // namespace
 
-bool (*FormatTargetByteReader)(u32, u8*) = NoTargetBytes;
-
-u32 FormatWithArgs(FormatSink sink, void* context, const char* format, const FormatArg* args, u32 count) {
-  Output out{sink, context, 0};
+template <class Out>
+u32 FormatInto(Out& out, const char* format, const FormatArg* args, u32 count) {
   if (!format) return 0;
   const char escape = FormatEscapeAmpersand ? '&' : '%';
   u32 next = 0;
@@ -148,19 +159,17 @@ u32 FormatWithArgs(FormatSink sink, void* context, const char* format, const For
   }
   return out.count;
 }
+}  // namespace
+
+bool (*FormatTargetByteReader)(u32, u8*) = NoTargetBytes;
+
+u32 FormatWithArgs(FormatSink sink, void* context, const char* format, const FormatArg* args, u32 count) {
+  Output out{sink, context, 0};
+  return FormatInto(out, format, args, count);
+}
 
 namespace {
 void ConsoleSink(void*, u8 c) { ConPutChar(c); }
-
-struct BufferSink {
-  char* buffer;
-  u32 size;
-  u32 length;
-};
-void PutBuffer(void* context, u8 c) {
-  auto* b = static_cast<BufferSink*>(context);
-  if (b->length + 1 < b->size) b->buffer[b->length++] = static_cast<char>(c);
-}
 }  // namespace
 
 void ConsoleFormat(const char* format, const FormatArg* args, u32 count) {
@@ -169,8 +178,8 @@ void ConsoleFormat(const char* format, const FormatArg* args, u32 count) {
 
 u32 FormatTextArgs(char* buffer, u32 size, const char* format, const FormatArg* args, u32 count) {
   if (!buffer || size == 0) return 0;
-  BufferSink b{buffer, size, 0};
-  FormatWithArgs(PutBuffer, &b, format, args, count);
+  BufferOutput b{buffer, size, 0, 0};
+  FormatInto(b, format, args, count);
   buffer[b.length] = 0;
   return b.length;
 }
