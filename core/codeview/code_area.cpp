@@ -38,8 +38,7 @@ SavedFill JumpFill;
 void RestoreFill(SavedFill& fill) {
   if (fill.row < 0) return;
   RemoveBlockCursor();
-  for (int column = 0; column < ScreenMaxColumns; ++column)
-    SetCellAttribute(column, fill.row, fill.attributes[column]);
+  SetRowAttributes(fill.row, fill.attributes);
   fill.row = -1;
 }
 
@@ -115,7 +114,7 @@ void MarkCodeRow(int row, u8 attribute) {
   RemoveBlockCursor();
   if (attribute == kPcRowAttribute) SaveFill(PcFill, row);
   if (attribute == kJumpRowAttribute) SaveFill(JumpFill, row);
-  for (int column = 0; column < ScreenMaxColumns; ++column) SetCellAttribute(column, row, attribute);
+  FillRowAttribute(row, attribute);
 }
 
 void ClearHighlight() { RestoreFill(PcFill); }

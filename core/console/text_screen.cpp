@@ -393,6 +393,20 @@ void SetCellAttribute(int column, int row, u8 attribute) {
   MarkDirtyCell(column, row);
 }
 
+void SetRowAttributes(int row, const u8* attributes) {
+  if (row < 0 || row >= ScreenMaxRows) return;
+  ScreenCell* cells = &Cell(0, row);
+  for (int column = 0; column < ScreenMaxColumns; ++column) cells[column].attribute = attributes[column];
+  MarkDirtySpan(0, ScreenMaxColumns, row);
+}
+
+void FillRowAttribute(int row, u8 attribute) {
+  if (row < 0 || row >= ScreenMaxRows) return;
+  ScreenCell* cells = &Cell(0, row);
+  for (int column = 0; column < ScreenMaxColumns; ++column) cells[column].attribute = attribute;
+  MarkDirtySpan(0, ScreenMaxColumns, row);
+}
+
 void SwapAreaCursor(int saveSlot, int loadSlot) {
   if (saveSlot < 0 || saveSlot > 3 || loadSlot < 0 || loadSlot > 3) return;
   AreaSlots[saveSlot] = {S.cursorColumn, S.cursorRow, S.regionTop, S.regionBottom};

@@ -82,6 +82,10 @@ void ClearRows(int n);
 void ConsoleGotoXY(int column, int row);
 u8 GetCellAttribute(int column, int row);
 void SetCellAttribute(int column, int row, u8 attribute);
+// Every cell of a row takes attributes[column] (or the one attribute), the
+// row marked dirty as the cells one by one would mark it.
+void SetRowAttributes(int row, const u8* attributes);
+void FillRowAttribute(int row, u8 attribute);
 void SwapAreaCursor(int saveSlot, int loadSlot);
 void RestoreCommandArea();
 // Scrolls the current region up one row (the bottom row is cleared).

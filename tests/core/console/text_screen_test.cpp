@@ -33,6 +33,45 @@ class TextScreen : public ::testing::Test {
   int row = 0;
 };
 
+// A row's attributes set at once: the cells and the dirty rectangles as
+// setting each cell would leave them, from a clean or partly dirty screen;
+// a row off the screen changes nothing.
+TEST_F(TextScreen, RowAttributesMatchTheirCellsSetOneByOne) {
+  u8 pattern[ScreenMaxColumns];
+  for (int c = 0; c < ScreenMaxColumns; ++c) pattern[c] = static_cast<u8>(c * 7);
+  for (int r : {0, 3, row, -1, static_cast<int>(ScreenMaxRows)})
+    for (bool dirtyBefore : {false, true})
+      for (bool fill : {false, true}) {
+        auto start = [&] {
+          for (int c = 0; c < ScreenMaxColumns; ++c)
+            for (int y : {0, 3, row}) SetCellAttribute(c, y, 1);
+          DirtyRects[0] = DirtyRects[1] = {};
+          if (dirtyBefore) MarkDirtyCell(5, 1), MarkDirtyCell(9, row - 1);
+        };
+        start();
+        for (int c = 0; c < ScreenMaxColumns; ++c) SetCellAttribute(c, r, fill ? 0x70 : pattern[c]);
+        std::vector<u8> cells;
+        for (int y : {0, 3, row})
+          for (int c = 0; c < ScreenMaxColumns; ++c) cells.push_back(GetCellAttribute(c, y));
+        const DirtyRect one[2] = {DirtyRects[0], DirtyRects[1]};
+        start();
+        if (fill)
+          FillRowAttribute(r, 0x70);
+        else
+          SetRowAttributes(r, pattern);
+        std::vector<u8> together;
+        for (int y : {0, 3, row})
+          for (int c = 0; c < ScreenMaxColumns; ++c) together.push_back(GetCellAttribute(c, y));
+        EXPECT_EQ(cells, together) << r << " " << dirtyBefore << " " << fill;
+        for (int area : {0, 1}) {
+          EXPECT_EQ(one[area].left, DirtyRects[area].left) << r << " " << area;
+          EXPECT_EQ(one[area].right, DirtyRects[area].right) << r << " " << area;
+          EXPECT_EQ(one[area].top, DirtyRects[area].top) << r << " " << area;
+          EXPECT_EQ(one[area].bottom, DirtyRects[area].bottom) << r << " " << area;
+        }
+      }
+}
+
 TEST_F(TextScreen, AttributeSelection) {
   const u8 expected[8] = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
   for (int n = 1; n <= 7; ++n) {
