@@ -150,8 +150,15 @@ u32 PutPlainRun(const u8* text, u32 n) {
 void ConPutString(const char* text) {
   if (!text) return;
   if (!CaptureHook && CaptureActive() && ScreenArea == AreaCommand && !ConsoleOutputOn) {
-    // only the capture buffer takes the text
+    // only the capture buffer takes the text: what fits in one copy when
+    // no symbol mark is to be dropped from it
     const u32 limit = CaptureLimit();
+    const u32 n = CaptureCount < limit ? static_cast<u32>(strnlen(text, limit - CaptureCount)) : 0;
+    if (InsideInterpreter || (!std::memchr(text, 0xFE, n) && !std::memchr(text, 0xFF, n))) {
+      std::memcpy(CaptureText + CaptureCount, text, n);
+      CaptureCount += n;
+      return;
+    }
     for (; *text && CaptureCount < limit; ++text) {
       const u8 c = static_cast<u8>(*text);
       if (!InsideInterpreter && (c == 0xFE || c == 0xFF)) continue;
