@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/stack/code_patterns.h"
+#include "core/stack/decoding_cache.h"
+#include "core/target/memory_map.h"
 #include "core/v850/instruction_fields.h"
 
 namespace {
@@ -146,7 +148,8 @@ int PassOver(Walker& w, u16 first) {
 }
 }  // namespace
 
-bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
+namespace {
+bool DecodeEpilogueFromTarget(u32 pc, PrologueLayout* out) {
   const CodeCacheScope cache;
   std::memset(out, 0, sizeof *out);
   Walker w{out, pc};
@@ -172,4 +175,14 @@ bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
   for (int r = 0; r < 32; ++r)
     if (out->saved[r]) out->savedOffset[r] -= w.offset;
   return true;
+}
+}  // namespace
+
+bool DecodeEpilogue(u32 pc, PrologueLayout* out) {
+  bool answer = false;
+  if (FindDecoding(DecodingEpilogue, pc, 0, out, &answer)) return answer;
+  const i16 faultBefore = MemoryFault;
+  answer = DecodeEpilogueFromTarget(pc, out);
+  KeepDecoding(DecodingEpilogue, pc, 0, *out, answer, faultBefore);
+  return answer;
 }

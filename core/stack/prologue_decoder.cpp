@@ -11,8 +11,10 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/callt_table.h"
 #include "core/target/cpu_features.h"
+#include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/stack/code_patterns.h"
+#include "core/stack/decoding_cache.h"
 #include "core/v850/instruction_fields.h"
 
 namespace {
@@ -231,7 +233,8 @@ i32 Displacement9(u16 first) {
   return SignExtendBits((static_cast<u32>(first >> 11) << 4) | ((first >> 3) & 0xE), 9);
 }
 
-void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
+namespace {
+void DecodePrologueFromTarget(u32 start, u32 stop, PrologueLayout* out) {
   const CodeCacheScope cache;
   std::memset(out, 0, sizeof *out);
   Decoder d{out, start, stop};
@@ -247,4 +250,13 @@ void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
     d.pc += static_cast<u32>(length);
   }
   DecodeState = savedDecode;
+}
+}  // namespace
+
+void DecodePrologue(u32 start, u32 stop, PrologueLayout* out) {
+  bool unused = false;
+  if (FindDecoding(DecodingPrologue, start, stop, out, &unused)) return;
+  const i16 faultBefore = MemoryFault;
+  DecodePrologueFromTarget(start, stop, out);
+  KeepDecoding(DecodingPrologue, start, stop, *out, false, faultBefore);
 }

@@ -17,6 +17,7 @@ u32 EmulatorHandle = 0;
 char EmulatorIdentText[EmulatorIdentTextSize];
 char EmulatorCommandBuffer[EmulatorCommandBufferSize];
 u32 TargetExecuting = 0;
+u32 TargetChangeCount = 0;
 u32 ClockCount = 0;
 
 namespace {
@@ -63,6 +64,7 @@ int OpenEmulator() {
     return 1;
   }
   EmulatorHandle = handle;
+  ++TargetChangeCount;
   u32 code = RunOutsideCall([] { return ZynInit(EmulatorHandle); });
   ErrorWord = static_cast<i16>(code);
   if (code != 0) {
@@ -81,6 +83,7 @@ int OpenEmulator() {
 void InitEmulatorState(int first) {
   (void)first;  // the trace cache is allocated by the trace display
   TargetExecuting = 0;
+  ++TargetChangeCount;
   u32 code = RunOutsideCall([] { return ZynInit(EmulatorHandle); });
   if (ReportEmulatorError(code)) return;
   ReadAllRegisters();
@@ -89,6 +92,7 @@ void InitEmulatorState(int first) {
 }
 
 void ResetEmulator() {
+  ++TargetChangeCount;
   ReportEmulatorError(RunOutsideCall([] { return ZynReset(EmulatorHandle); }));
 }
 
@@ -106,6 +110,7 @@ void PrintEmulatorIdent() {
 }
 
 u32 SendEmulatorCommand() {
+  ++TargetChangeCount;  // a monitor command may change anything
   EmulatorCommandBuffer[EmulatorCommandBufferSize - 1] = 0;
   u32 code = RunOutsideCall([] { return ZynCommand(EmulatorHandle, EmulatorCommandBuffer, 1); });
   // The reply is used as text: it ends inside the buffer whatever came back.

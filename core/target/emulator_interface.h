@@ -15,6 +15,11 @@ constexpr u32 EmulatorCommandBufferSize = 4096;
 extern char EmulatorCommandBuffer[EmulatorCommandBufferSize];
 // 1 from the start of a run or step until its stop was seen.
 extern u32 TargetExecuting;
+// Counts the changes to the target that the emulator layer makes: every
+// write or fill of target memory, every start of a run or step, every
+// initialisation and reset. What is kept from reading the target holds
+// while the count stays.
+extern u32 TargetChangeCount;
 // The clock count of the last run (ZynGetTimer).
 extern u32 ClockCount;
 

@@ -24,6 +24,7 @@ void WriteUnit(u32 address, u32 value, u16 unit) {
   u32 length = unit;
   u8 bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<u8>(value >> (8 * i));
+  ++TargetChangeCount;
   u32 code = RunOutsideCall([&] { return ZynWriteMemory(EmulatorHandle, &desc, &length, bytes); });
   ReportEmulatorMemoryError(code);
 }
@@ -32,6 +33,7 @@ void WriteUnit(u32 address, u32 value, u16 unit) {
 // call, advancing by the length each call reports done. A call that reports
 // nothing done ends the loop instead of repeating for ever.
 u32 WriteSpan(const u8* data, u32 address, u32 count, u16 unit) {
+  ++TargetChangeCount;
   while (count > 0) {
     ZynMemDesc desc{unit, 0, address};
     u32 length = count;
@@ -108,6 +110,7 @@ u32 EmuReadHalfwordsQuietly(void* buffer, u32 address, u32 count) {
 u32 EmuWriteBlockUntilFault(const void* buffer, u32 address, u32 count) {
   const u8* in = static_cast<const u8*>(buffer);
   if (WriteSpan(in, address, count, 1) == 0) return count;
+  ++TargetChangeCount;
   u32 done = 0;
   for (; done < count; ++done) {
     ZynMemDesc one{1, 0, address + done};
@@ -149,6 +152,7 @@ int TransferWriteBlock(const void* buffer, u32 address, u32 count) {
 
 int FillTargetMemory(u32 address, u32 length, const u32* items, u32 count, int sizeCode) {
   if (sizeCode < 0 || sizeCode > 2 || count == 0 || length == 0) return 0;
+  ++TargetChangeCount;
   if (count > 16) count = 16;
   u16 unit = static_cast<u16>(1u << sizeCode);
   u8 pattern[64];

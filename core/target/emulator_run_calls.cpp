@@ -17,11 +17,13 @@ u32 EmuGetRegister(u32 number, u32* value) {
 }
 
 u32 EmuSetRegister(u32 number, u32 value) {
+  ++TargetChangeCount;
   return RunOutsideCall([&] { return ZynSetReg(EmulatorHandle, number, value); });
 }
 
 u32 WriteRegistersAndRun(int step) {
   TargetExecuting = 1;
+  ++TargetChangeCount;
   WriteBackRegisters();
   // A run again after a serviced system call is no new run for the plug-in.
   if (ExecutionMode != 3) NotifyPluginState(PluginNoticeRunStart);

@@ -29,6 +29,7 @@
 #include "core/runtime/coroutine.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/startup_options.h"
+#include "core/stack/decoding_cache.h"
 #include "core/target/emulator_interface.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
@@ -388,6 +389,8 @@ void KS_Frame::RefreshDataWindows() { RefreshOtherDataWindows(nullptr); }
 
 void KS_Frame::RefreshOtherDataWindows(const KMDIChild* changed) {
   if (!ChildWindowsCreated) return;
+  // the windows that walk the stack share the frames' decodings
+  const DecodingCacheScope decodings;
   // the History window re-reads the trace that the run sampled
   static const int Kinds[] = {KindWatch,     KindMemory, KindRegister, KindStack, KindLocal,
                               KindBackTrace, KindBreak,  KindHistory,  KindIo};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stack/decoding_cache.h"
 #include "core/stack/epilogue_decoder.h"
 #include "core/stack/frame_walker.h"
 #include "core/stack/prologue_decoder.h"
@@ -426,6 +427,37 @@ TEST_F(PrologueOnTarget, EpiloguesFromTheStop) {
       EXPECT_TRUE(layout.saved[reg]) << c.what << " r" << reg;
       EXPECT_EQ(offset, layout.savedOffset[reg]) << c.what << " r" << reg;
     }
+  }
+}
+
+// Inside a refresh's scope a decoding is kept: the same again answers the
+// same, a write to the target drops it, and one that read unmapped code
+// sets the memory fault every time as it did the first.
+TEST_F(PrologueOnTarget, DecodingsKeptInsideARefreshFollowTheTarget) {
+  using runtest::B;
+  const u32 top = 0x3FFFC;  // the last word of MAP 0,3FFFF
+  struct Step {
+    const char* what;
+    u32 address;
+    std::vector<u16> write;  // written before the decoding (none: empty)
+    bool recognised;
+    i16 fault;
+  } steps[] = {
+      {"dispose", B, {0x0644, 0x007F}, true, 0},
+      {"dispose again", B, {}, true, 0},
+      {"written over with a loop", B, {0x0585}, false, 0},
+      {"the loop again", B, {}, false, 0},
+      {"running off the map", top, {0x59CA, 0x1A44}, false, 3},
+      {"off the map again", top, {}, false, 3},
+  };
+  const DecodingCacheScope scope;
+  for (const Step& step : steps) {
+    for (size_t i = 0; i < step.write.size(); ++i) EmuWriteHalf(step.address + 2 * static_cast<u32>(i), step.write[i]);
+    PrologueLayout layout;
+    MemoryFault = 0;
+    EXPECT_EQ(step.recognised, DecodeEpilogue(step.address, &layout)) << step.what;
+    EXPECT_EQ(step.fault, MemoryFault) << step.what;
+    MemoryFault = 0;
   }
 }
 
