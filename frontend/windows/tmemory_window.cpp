@@ -12,7 +12,6 @@
 #include "core/session/exec_gui_request.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/message_numbers.h"
-#include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_run_state.h"
 #include "frontend/app/ks_frame.h"
@@ -154,19 +153,16 @@ int TMemoryWindow::CursorItemOffset() const {
 
 int TMemoryWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   if (TSubWindow::GetLine(row, line, text, size) != 0) return LineNormal;
+  // a line shown from its first item is formatted where it goes
+  const bool whole = row == SearchRow || FirstVisibleItem == 0;
   char full[kLineSize];
-  FormatLine(line, full, sizeof full);
+  FormatLine(line, whole ? text : full, whole ? size : sizeof full);
   if (PendingMessageId) {
     TSubWindow::GetLine(row, line, text, size);
     return LineNormal;
   }
-  if (row == SearchRow) {
-    StrCopyBounded(text, size, full);
-    return 0;
-  }
-  if (FirstVisibleItem == 0) {
-    StrCopyBounded(text, size, full);
-  } else {
+  if (row == SearchRow) return 0;
+  if (!whole) {
     const u32 length = static_cast<u32>(std::strlen(full));
     u32 from = kAddressColumnWidth + FirstVisibleItem * (itemGap_ + view_.itemWidth);
     if (FirstVisibleItem >= middleGapItem_) ++from;
