@@ -232,6 +232,8 @@ void EndCodeReadAhead() {
   Ahead.refusedBase = Ahead.refusedEnd = 0;
 }
 
+bool CodeReadAheadOn() { return Ahead.on; }
+
 u32 ReadCodeHalf(u32 address) {
   if (!Ahead.on || (address & 1) != 0 || address > Ahead.last || TargetRunning()) return ReadTargetHalf(address);
   // A halfword of the block held lies in the one map range the block was

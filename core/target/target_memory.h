@@ -69,3 +69,5 @@ void InvalidateTargetCache();
 void BeginCodeReadAhead(u32 last);
 void EndCodeReadAhead();
 u32 ReadCodeHalf(u32 address);
+// True while a read-ahead is on (an inner reader keeps the outer one's).
+bool CodeReadAheadOn();
