@@ -79,41 +79,32 @@ void PrintFloating(u32 low, u32 high, bool isDouble) {
   ValuePutString(text);
 }
 
+// A signed or unsigned value in decimal, or its hexadecimal bits; the full
+// form gives both as "%d (0x%x)".
+void PrintNumber(u64 value, u64 hex, bool isSigned, i16 mode) {
+  if (mode != PrintFull && DisplayRadix != 10) {
+    ValuePutUnsigned(hex, 16);
+    return;
+  }
+  if (isSigned)
+    ValuePutSigned(static_cast<int64_t>(value));
+  else
+    ValuePutUnsigned(value, 10);
+  if (mode != PrintFull) return;
+  ValuePutString(" (0x");
+  ValuePutUnsigned(hex, 16);
+  ValuePutChar(')');
+}
+
 void PrintWide(u32 low, u32 high, bool isSigned, i16 mode) {
   const u64 value = static_cast<u64>(high) << 32 | low;
-  const unsigned long long u = value;
-  const long long s = static_cast<long long>(value);
-  if (mode == PrintFull) {
-    if (isSigned) {
-      ValuePrintf("%lld (0x%llx)", s, u);
-    } else {
-      ValuePrintf("%llu (0x%llx)", u, u);
-    }
-  } else if (DisplayRadix != 10) {
-    ValuePrintf("%llx", u);
-  } else if (isSigned) {
-    ValuePrintf("%lld", s);
-  } else {
-    ValuePrintf("%llu", u);
-  }
+  PrintNumber(value, value, isSigned, mode);
 }
 
 // Integers of up to 4 bytes; the hexadecimal part masked.
 void PrintInteger(u32 raw, u32 hexMask, bool isSigned, i16 mode) {
-  const unsigned masked = static_cast<unsigned>(raw & hexMask);
-  if (mode == PrintFull) {
-    if (isSigned) {
-      ValuePrintf("%d (0x%x)", static_cast<int>(raw), masked);
-    } else {
-      ValuePrintf("%u (0x%x)", static_cast<unsigned>(raw), masked);
-    }
-  } else if (DisplayRadix != 10) {
-    ValuePrintf("%x", masked);
-  } else if (isSigned) {
-    ValuePrintf("%d", static_cast<int>(raw));
-  } else {
-    ValuePrintf("%u", static_cast<unsigned>(raw));
-  }
+  const u64 value = isSigned ? static_cast<u64>(static_cast<int64_t>(static_cast<i32>(raw))) : raw;
+  PrintNumber(value, raw & hexMask, isSigned, mode);
 }
 }  // namespace
 

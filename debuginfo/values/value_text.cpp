@@ -58,6 +58,23 @@ void ValuePrintf(const char* format, ...) {
   ValuePutString(text);
 }
 
+void ValuePutUnsigned(u64 value, u32 base) {
+  if (base != 16) base = 10;
+  char text[24];
+  char* p = text + sizeof text;
+  *--p = 0;
+  do {
+    *--p = "0123456789abcdef"[value % base];
+    value /= base;
+  } while (value);
+  ValuePutString(p);
+}
+
+void ValuePutSigned(int64_t value) {
+  if (value < 0) ValuePutChar('-');
+  ValuePutUnsigned(value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value), 10);
+}
+
 bool ValueLineFull() {
   if (TextCount >= ValueTextLimit) return true;
   if (CaptureActive()) return CaptureFull();

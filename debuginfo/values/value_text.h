@@ -21,6 +21,10 @@ void ValuePutCounted(const char* text, u32 length);
 // snprintf into a small buffer, then printed: the value displays write C's
 // own notation (lower-case hexadecimal).
 void ValuePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A number's digits as printf's %llu (base 10) and %llx (base 16) and
+// %lld write them, without the formatter.
+void ValuePutUnsigned(u64 value, u32 base);
+void ValuePutSigned(int64_t value);
 
 // The line is full: the console cursor reached the screen width, the
 // capture buffer holds ScreenColumns - 1 characters, or the value's text

@@ -2,6 +2,7 @@
 // printed value records for the expandable displays, the member printer's
 // two forms, the member walk through base classes, functions, and the
 // back trace's compact locals.
+#include <cstdio>
 #include <cstring>
 
 #include "core/console/text_screen.h"
@@ -10,6 +11,7 @@
 #include "debuginfo/types/struct_tags.h"
 #include "debuginfo/values/member_print.h"
 #include "debuginfo/values/value_access.h"
+#include "debuginfo/values/value_text.h"
 #include "core/watch/variable_listing.h"
 #include "tests/debuginfo/values/values_program.h"
 #include "tests/support/type_builder.h"
@@ -38,6 +40,36 @@ class ValueLimits : public ValuesProgram {
     return text;
   }
 };
+
+// Numbers put by the printers read as C's printf writes them, at the
+// extremes of 32 and 64 bits.
+TEST_P(ValueLimits, NumbersReadAsPrintfWritesThem) {
+  const long long signedValues[] = {0, 1, -1, 2147483647, -2147483647 - 1, 9223372036854775807LL,
+                                    -9223372036854775807LL - 1};
+  const unsigned long long unsignedValues[] = {0, 9, 10, 0xFFFFFFFFull, 0x100000000ull, 0xFFFFFFFFFFFFFFFFull};
+  auto put = [&](auto write) {
+    std::string text;
+    driver.RunInCore([&] {
+      char buffer[64];
+      BeginCaptureBuffer(buffer, sizeof buffer);
+      write();
+      EndCaptureBuffer();
+      text = buffer;
+    });
+    return text;
+  };
+  char expected[64];
+  for (long long v : signedValues) {
+    std::snprintf(expected, sizeof expected, "%lld", v);
+    EXPECT_EQ(expected, put([&] { ValuePutSigned(v); })) << v;
+  }
+  for (unsigned long long v : unsignedValues) {
+    std::snprintf(expected, sizeof expected, "%llu", v);
+    EXPECT_EQ(expected, put([&] { ValuePutUnsigned(v, 10); })) << v;
+    std::snprintf(expected, sizeof expected, "%llx", v);
+    EXPECT_EQ(expected, put([&] { ValuePutUnsigned(v, 16); })) << v;
+  }
+}
 
 TEST_P(ValueLimits, BodiesAndStringsStopAtTheLineEnd) {
   ScreenColumns = 60;
