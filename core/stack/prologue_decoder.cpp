@@ -18,7 +18,7 @@
 #include "core/v850/instruction_fields.h"
 
 namespace {
-constexpr u16 kSp = 3, kEp = 30, kLp = 31;
+constexpr u16 kSp = 3, kLp = 31;
 constexpr u16 kBranchLimit = 8;
 constexpr u16 kPassOverLimit = 24;
 

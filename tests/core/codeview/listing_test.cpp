@@ -23,6 +23,13 @@
 #include "tests/platform/emulator/elf_image.h"
 
 namespace {
+
+// An address as the listing commands take it.
+std::string Hex(u32 value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", value);
+  return std::string(text);
+}
 using emutest::EmulatorCore;
 
 constexpr char kConfig[] = "MAP 0,3FFFF\r\nMAP FF8000,FFFFFF\r\n";
@@ -302,13 +309,8 @@ TEST_F(Listing, ListingAcrossSymbolsLabelsEveryAddressAsALookUpWould) {
     AddSymbolSorted("_late", 0x100, 0);
     SortSymbols();
   });
-  auto hex = [](u32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", value);
-    return std::string(text);
-  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(hex(c.start) + "," + hex(c.end));
+    SCOPED_TRACE(Hex(c.start) + "," + Hex(c.end));
     std::string expected;
     driver.RunInCore([&] {
       const u32 mark = OutputMark();
@@ -320,7 +322,7 @@ TEST_F(Listing, ListingAcrossSymbolsLabelsEveryAddressAsALookUpWould) {
       expected = OutputSince(mark);
     });
     std::erase_if(expected, [](char ch) { return ch == '\xFF' || ch == '\xFE'; });
-    const std::string out = Run("UX " + hex(c.start) + "," + hex(c.end));
+    const std::string out = Run("UX " + Hex(c.start) + "," + Hex(c.end));
     EXPECT_EQ(Cp932ToUtf8(expected), out);
   }
   // The labels the look-up finds are there, the one inside an instruction not.
@@ -347,13 +349,8 @@ TEST_F(Listing, ARangeReadInBlocksShowsTheRowsOfSingleReads) {
   };
   const Case cases[] = {
       {0x0, 0x3FE, 4}, {0x3FE00, 0x40010, 0}, {0x3FFF4, 0x3FFFF, 0}, {0x3FFFE, 0x40003, 0}, {0x101, 0x107, 0}};
-  auto hex = [](u32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", value);
-    return std::string(text);
-  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(hex(c.start) + "," + hex(c.end));
+    SCOPED_TRACE(Hex(c.start) + "," + Hex(c.end));
     std::string expected, expectedError;
     driver.RunInCore([&] {
       EmulatorErrorText[0] = 0;
@@ -369,7 +366,7 @@ TEST_F(Listing, ARangeReadInBlocksShowsTheRowsOfSingleReads) {
     });
     std::erase_if(expected, [](char ch) { return ch == '\xFF' || ch == '\xFE'; });
     const u32 calls = OutsideCallCount;
-    EXPECT_EQ(Cp932ToUtf8(expected), Run("UX " + hex(c.start) + "," + hex(c.end)));
+    EXPECT_EQ(Cp932ToUtf8(expected), Run("UX " + Hex(c.start) + "," + Hex(c.end)));
     EXPECT_EQ(expectedError, std::string(EmulatorErrorText));
     if (c.mostCalls != 0) {
       EXPECT_LE(OutsideCallCount - calls, c.mostCalls);

@@ -430,28 +430,18 @@ TEST_F(PrologueOnTarget, EpiloguesFromTheStop) {
   }
 }
 
-// Inside a refresh's scope a decoding is kept: the same again answers the
-// same, a write to the target drops it, and one that read unmapped code
-// sets the memory fault every time as it did the first.
-TEST_F(PrologueOnTarget, DecodingsKeptInsideARefreshFollowTheTarget) {
-  using runtest::B;
-  const u32 top = 0x3FFFC;  // the last word of MAP 0,3FFFF
-  struct Step {
-    const char* what;
-    u32 address;
-    std::vector<u16> write;  // written before the decoding (none: empty)
-    bool recognised;
-    i16 fault;
-  } steps[] = {
-      {"dispose", B, {0x0644, 0x007F}, true, 0},
-      {"dispose again", B, {}, true, 0},
-      {"written over with a loop", B, {0x0585}, false, 0},
-      {"the loop again", B, {}, false, 0},
-      {"running off the map", top, {0x59CA, 0x1A44}, false, 3},
-      {"off the map again", top, {}, false, 3},
-  };
-  const DecodingCacheScope scope;
-  for (const Step& step : steps) {
+// Epilogues decoded one after the other, each after its halfwords are
+// written (none: the target as the one before left it).
+struct EpilogueStep {
+  const char* what;
+  u32 address;
+  std::vector<u16> write;
+  bool recognised;
+  i16 fault;  // 3: an unmapped halfword was read
+};
+
+void DecodeEpilogues(const std::vector<EpilogueStep>& steps) {
+  for (const EpilogueStep& step : steps) {
     for (size_t i = 0; i < step.write.size(); ++i) EmuWriteHalf(step.address + 2 * static_cast<u32>(i), step.write[i]);
     PrologueLayout layout;
     MemoryFault = 0;
@@ -461,17 +451,28 @@ TEST_F(PrologueOnTarget, DecodingsKeptInsideARefreshFollowTheTarget) {
   }
 }
 
+// Inside a refresh's scope a decoding is kept: the same again answers the
+// same, a write to the target drops it, and one that read unmapped code
+// sets the memory fault every time as it did the first.
+TEST_F(PrologueOnTarget, DecodingsKeptInsideARefreshFollowTheTarget) {
+  using runtest::B;
+  const u32 top = 0x3FFFC;  // the last word of MAP 0,3FFFF
+  const DecodingCacheScope scope;
+  DecodeEpilogues({
+      {"dispose", B, {0x0644, 0x007F}, true, 0},
+      {"dispose again", B, {}, true, 0},
+      {"written over with a loop", B, {0x0585}, false, 0},
+      {"the loop again", B, {}, false, 0},
+      {"running off the map", top, {0x59CA, 0x1A44}, false, 3},
+      {"off the map again", top, {}, false, 3},
+  });
+}
+
 // Code that ends at the top of a mapped range reads as it does elsewhere,
 // and the code read by one decode is read again by the next after a write.
 TEST_F(PrologueOnTarget, EpiloguesAtTheEndOfTheMapAndAfterAWrite) {
   const u32 top = 0x3FFFC;  // the last word of MAP 0,3FFFF
-  struct Case {
-    const char* what;
-    u32 address;
-    std::vector<u16> code;
-    bool recognised;
-    i16 fault;  // 3: an unmapped halfword was read
-  } cases[] = {
+  DecodeEpilogues({
       // dispose 2, {r29, lp}, [lp] in the range's last word
       {"dispose at the top", top, {0x0644, 0x007F}, true, 0},
       // add r10, r11; add 4, sp; then the unmapped halfwords beyond
@@ -480,14 +481,6 @@ TEST_F(PrologueOnTarget, EpiloguesAtTheEndOfTheMapAndAfterAWrite) {
       {"written again", top, {0x0644, 0x007F}, true, 0},
       // add 4, sp in the last halfword, jmp [lp] unmapped beyond
       {"last halfword", top + 2, {0x1A44}, false, 3},
-  };
-  for (const Case& c : cases) {
-    for (size_t i = 0; i < c.code.size(); ++i) EmuWriteHalf(c.address + 2 * static_cast<u32>(i), c.code[i]);
-    PrologueLayout layout;
-    MemoryFault = 0;
-    EXPECT_EQ(c.recognised, DecodeEpilogue(c.address, &layout)) << c.what;
-    EXPECT_EQ(c.fault, MemoryFault) << c.what;
-    MemoryFault = 0;
-  }
+  });
 }
 }  // namespace
