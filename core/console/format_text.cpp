@@ -52,18 +52,6 @@ int ReadNumber(const char*& p, const FormatArg* args, u32 count, u32& next, int 
   return n;
 }
 
-// Converts into scratch from the right; returns the first character.
-char* ConvertNumber(char* end, u32 v, u32 base, bool negative) {
-  static const char digits[] = "0123456789ABCDEF";
-  char* p = end;
-  *p = 0;
-  do {
-    *--p = digits[v % base];
-    v /= base;
-  } while (v);
-  if (negative) *--p = '-';
-  return p;
-}
 
 template <class Out>
 void Emit(Out& out, const u8* text, int length, int width, bool left, bool zero) {
@@ -162,6 +150,18 @@ u32 FormatInto(Out& out, const char* format, const FormatArg* args, u32 count) {
 }  // namespace
 
 bool (*FormatTargetByteReader)(u32, u8*) = NoTargetBytes;
+
+char* ConvertNumber(char* end, u64 value, u32 base, bool negative, bool lowercase) {
+  const char* const digits = lowercase ? "0123456789abcdef" : "0123456789ABCDEF";
+  char* p = end;
+  *p = 0;
+  do {
+    *--p = digits[value % base];
+    value /= base;
+  } while (value);
+  if (negative) *--p = '-';
+  return p;
+}
 
 u32 FormatWithArgs(FormatSink sink, void* context, const char* format, const FormatArg* args, u32 count) {
   Output out{sink, context, 0};

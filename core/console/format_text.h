@@ -31,6 +31,12 @@ using FormatSink = void (*)(void* context, u8 c);
 // The engine: returns the number of characters passed to the sink.
 u32 FormatWithArgs(FormatSink sink, void* context, const char* format, const FormatArg* args, u32 count);
 
+// Writes value's digits in base (2 to 16) from the right, ending just before
+// end where it puts the terminator, with a '-' first when negative (value is
+// the magnitude); returns the first character. Capital hexadecimal digits
+// unless lowercase.
+char* ConvertNumber(char* end, u64 value, u32 base, bool negative, bool lowercase = false);
+
 void ConsoleFormat(const char* format, const FormatArg* args, u32 count);
 // Formats into buffer (size bytes with the terminator); returns the length.
 u32 FormatTextArgs(char* buffer, u32 size, const char* format, const FormatArg* args, u32 count);

@@ -64,29 +64,14 @@ u32 LineWidth(i16 letter, int radixIndex, u32 count, int kind) {
 // blank after it, at out; returns the end. Hexadecimal and octal fill with
 // zeros, decimal is signed and filled with blanks; the width is the least.
 char* PutDumpField(char* out, u32 value, u32 format) {
-  static const char digits[] = "0123456789ABCDEF";
-  const u32 radix = format / 3;
-  if (radix == 0) {
-    u32 places = 1;
-    while (places < 8 && (value >> (4 * places)) != 0) ++places;
-    for (u32 n = places; n < DumpFieldWidths[format]; ++n) *out++ = '0';
-    for (u32 n = places; n-- > 0;) *out++ = digits[(value >> (4 * n)) & 0xF];
-    *out++ = ' ';
-    return out;
-  }
-  const u32 base = radix == 0 ? 16 : radix == 1 ? 10 : 8;
+  const u32 radix = format / 3;  // hexadecimal, decimal, octal
   const bool negative = radix == 1 && static_cast<i32>(value) < 0;
-  u32 magnitude = negative ? 0u - value : value;
-  char scratch[12];
-  char* p = scratch + sizeof scratch;
-  do {
-    *--p = digits[magnitude % base];
-    magnitude /= base;
-  } while (magnitude);
-  if (negative) *--p = '-';
-  const u32 length = static_cast<u32>(scratch + sizeof scratch - p);
+  char scratch[13];
+  const char* digits =
+      ConvertNumber(scratch + 12, negative ? 0u - value : value, radix == 0 ? 16 : radix == 1 ? 10 : 8, negative);
+  const u32 length = static_cast<u32>(scratch + 12 - digits);
   for (u32 n = length; n < DumpFieldWidths[format]; ++n) *out++ = radix == 1 ? ' ' : '0';
-  for (; p < scratch + sizeof scratch; ++p) *out++ = *p;
+  while (*digits) *out++ = *digits++;
   *out++ = ' ';
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/console/console_output.h"
+#include "core/console/format_text.h"
 #include "core/console/text_screen.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
@@ -59,20 +60,14 @@ void ValuePrintf(const char* format, ...) {
 }
 
 void ValuePutUnsigned(u64 value, u32 base) {
-  if (base != 16) base = 10;
   char text[24];
-  char* p = text + sizeof text;
-  *--p = 0;
-  do {
-    *--p = "0123456789abcdef"[value % base];
-    value /= base;
-  } while (value);
-  ValuePutString(p);
+  ValuePutString(ConvertNumber(text + 23, value, base == 16 ? 16 : 10, false, true));
 }
 
 void ValuePutSigned(int64_t value) {
-  if (value < 0) ValuePutChar('-');
-  ValuePutUnsigned(value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value), 10);
+  char text[24];
+  const u64 magnitude = value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value);
+  ValuePutString(ConvertNumber(text + 23, magnitude, 10, value < 0, true));
 }
 
 bool ValueLineFull() {
