@@ -159,11 +159,7 @@ void ConPutString(const char* text) {
       CaptureCount += n;
       return;
     }
-    for (; *text && CaptureCount < limit; ++text) {
-      const u8 c = static_cast<u8>(*text);
-      if (!InsideInterpreter && (c == 0xFE || c == 0xFF)) continue;
-      CaptureText[CaptureCount++] = static_cast<char>(c);
-    }
+    for (; *text && CaptureCount < limit; ++text) AppendCapture(static_cast<u8>(*text));
     return;
   }
   const u8* at = reinterpret_cast<const u8*>(text);
