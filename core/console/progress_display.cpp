@@ -5,7 +5,9 @@
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
 #include "core/console/user_break.h"
+#include "core/host/host_interface.h"
 #include "core/runtime/coroutine.h"
+#include "core/runtime/input_calls.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/progress_state.h"
@@ -16,6 +18,9 @@ ProgressDialogCalls ProgressDialog = {nullptr, nullptr, nullptr};
 namespace {
 bool DialogOpen = false;
 u32 UpdateCount = 0;
+// Milliseconds between the looks for Esc of PollProgressCancel.
+constexpr u32 kCancelPollInterval = 50;
+u32 LastCancelPoll = 0;
 u32 TransferPercent = 0;
 
 void PrintPercent(int percent) {
@@ -50,6 +55,20 @@ int ShowProgress(int percent) {
     }
     ++UpdateCount;
     ProgressPercent = static_cast<u16>(percent);
+  }
+  return ProgressCancelled ? 1 : 0;
+}
+
+int PollProgressCancel() {
+  if (ProgressState != 2) return 0;
+  if (ProgressCancelled) return 1;
+  const u32 now = TickCount();
+  if (now - LastCancelPoll < kCancelPollInterval) return 0;
+  LastCancelPoll = now;
+  if (DialogOpen) {
+    if (ProgressDialog.show) ProgressDialog.show(ProgressPercent);
+  } else if (CommandInput.takePolledKey() == 0x1B) {  // the key is taken, as a busy command takes it
+    ProgressCancelled = 1;
   }
   return ProgressCancelled ? 1 : 0;
 }

@@ -20,6 +20,10 @@ extern ProgressDialogCalls ProgressDialog;
 int OpenProgressDialog(const char* fileName);
 // Shows the percentage when it grew; 1 when the user cancelled, else 0.
 int ShowProgress(int percent);
+// Between the percentages of a long piece of work: lets the display hear
+// Esc (the dialog's events, or a waiting key on the console) without
+// showing anything new; 1 when the user cancelled, else 0.
+int PollProgressCancel();
 // Closes the display at the end of a load: the dialog, or the end word on
 // the console line ("\rComplete", "\rError   " or "\rCancel  ").
 void CloseProgressDisplay(int error);

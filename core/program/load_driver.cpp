@@ -145,11 +145,18 @@ void ReportLoadMessage() {
 }
 
 // Units of a DWARF version the reader does not read were stepped over (the
-// load is complete without them): their count and how to build the program
-// so that they are read, once in the command area.
+// load is complete without them), once in the command area: when they are
+// all libgcc's, what they were; when the program's own are among them, how
+// many of those have no source-level information until the program is
+// built with a DWARF version that is read.
 void ReportUnreadUnits() {
   char text[MessageTextSize];
-  FormatText(text, sizeof text, MessageString(kMsgUnreadUnits), static_cast<unsigned long>(DwarfSkippedUnits));
+  const u32 own = DwarfSkippedUnits - DwarfSkippedLibraryUnits;
+  if (own == 0)
+    FormatText(text, sizeof text, MessageString(kMsgUnreadLibraryUnits), static_cast<unsigned long>(DwarfSkippedUnits));
+  else
+    FormatText(text, sizeof text, MessageString(kMsgUnreadUnits), static_cast<unsigned long>(DwarfSkippedUnits),
+               static_cast<unsigned long>(own));
   if (InsideInterpreter)
     ConPutString(text);
   else
@@ -180,6 +187,7 @@ void LoadProgram(const char* path, int) {
   LoadResult = 0;
   LoadMessage = 0;
   DwarfSkippedUnits = 0;
+  DwarfSkippedLibraryUnits = 0;
   LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
   if (LoadFlags & LoadProgramOnly) {

@@ -15,7 +15,7 @@ constexpr int kMsgCompareEnd = 30;
 constexpr int kMsgCompareOk = 31;
 constexpr int kMsgCommandError = 34;   // "コマンド エラー"
 constexpr int kMsgStoreFull = 45;      // the debug-information area is full
-constexpr int kMsgUnreadUnits = 46;    // units of a DWARF version the reader does not read were stepped over
+constexpr int kMsgUnreadUnits = 46;    // units of a DWARF version the reader does not read were stepped over, the program's among them
 constexpr int kMsgRealtimeCount = 68;
 constexpr int kMsgMapError = 108;      // bus / address / map error
 constexpr int kMsgBreakNumber = 110;
@@ -25,3 +25,5 @@ constexpr int kMsgPassZeroDeleted = 130;
 constexpr int kMsgPassZeroNone = 131;
 // the History window's frame jump to a number outside the trace
 constexpr int kMsgFrameOutside = 132;
+// units of a DWARF version the reader does not read were stepped over, all of them libgcc's
+constexpr int kMsgUnreadLibraryUnits = 133;

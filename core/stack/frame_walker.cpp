@@ -282,6 +282,69 @@ bool UnwindToFunction(u32 address) {
   return false;
 }
 
+namespace {
+// Everything a walk keeps, so that a walk inside another (a callee's entry
+// value asks for its caller while the back trace lists arguments) leaves
+// the outer one as it was.
+struct WalkState {
+  u32 regs[32], regAddrs[32];
+  u16 depth;
+  u32 pc, sp, foundType;
+  i32 frameBase;
+  i16 stop;
+  FrameContextRecord context;
+  WalkState() {
+    std::memcpy(regs, WalkRegs, sizeof regs);
+    std::memcpy(regAddrs, WalkRegAddrs, sizeof regAddrs);
+    depth = WalkDepth;
+    pc = WalkPC;
+    sp = WalkSP;
+    foundType = FoundFunctionType;
+    frameBase = WalkFrameBase;
+    stop = WalkStop;
+    context = FrameContext;
+  }
+  ~WalkState() {
+    std::memcpy(WalkRegs, regs, sizeof regs);
+    std::memcpy(WalkRegAddrs, regAddrs, sizeof regAddrs);
+    WalkDepth = depth;
+    WalkPC = pc;
+    WalkSP = sp;
+    FoundFunctionType = foundType;
+    WalkFrameBase = frameBase;
+    WalkStop = stop;
+    FrameContext = context;
+  }
+  WalkState(const WalkState&) = delete;
+  WalkState& operator=(const WalkState&) = delete;
+};
+}  // namespace
+
+bool SelectCallerFrame(u32* returnAddress) {
+  if (TargetRunning() || ObjectKind == 16) return false;
+  const WalkState kept;
+  const u16 depth = SelectedFrame.depth;
+  const u32 function = SelectedFrame.functionStart;
+  BeginWalk();
+  for (u32 frame = 0; frame <= depth; ++frame) {
+    const u32 pc = WalkPC, sp = WalkSP;
+    if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
+  }
+  // The walk must have come through the selected frame's function.
+  if (FrameContext.functionStart != function) return false;
+  const u32 caller = WalkPC;
+  u32 start = 0, entrySp = 0;
+  char name[128];
+  PrologueLayout layout;
+  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return false;
+  FrameFlags = FrameContext.flags;
+  FrameSize = FrameContext.size;
+  FrameBase = FrameContext.frameBase;
+  SelectedFrame = FrameContext;
+  *returnAddress = caller;
+  return true;
+}
+
 u32 UnwindToAddress(u32 address) {
   if (!UnwindToFunction(address)) return 0;
   // A caller stands at its call: its return address may already lie in the

@@ -11,6 +11,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
+#include "debuginfo/values/computed_value.h"
 #include "debuginfo/values/piece_value.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
@@ -27,7 +28,7 @@
 namespace {
 constexpr u32 kNameSize = 256;
 
-bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopePieces; }
+bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeComputed; }
 
 // The scope record as a located value.
 ValueRecord ValueOfRecord(const ScopeRecord& r) {
@@ -42,6 +43,7 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
     v.value = r.location;
   }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, &v)) v.kind = LocNone;
+  if (r.kind == ScopeComputed) ReadComputedValue(r, &v);
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);
   return v;
 }

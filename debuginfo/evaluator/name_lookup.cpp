@@ -11,6 +11,7 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/computed_value.h"
 #include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_access.h"
 
@@ -37,6 +38,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
       v->high = 0xFFFFFFFFu;
   }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
+  if (r.kind == ScopeComputed) ReadComputedValue(r, v);
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {

@@ -9,6 +9,8 @@ extern i16 DwarfError;
 // carries): stepped over whole, their line programs too. Counted by every
 // read; the load driver clears it and tells the user.
 extern u32 DwarfSkippedUnits;
+// Those of them that hold libgcc's code, not the program's own.
+extern u32 DwarfSkippedLibraryUnits;
 int ReadDwarf2Info();
 void ReadDwarf2Lines();
 void ReadSourceInfo();

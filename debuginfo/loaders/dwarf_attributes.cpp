@@ -20,7 +20,8 @@ enum : u32 {
   AtConstValue = 0x1C, AtInline = 0x20, AtLowerBound = 0x22, AtUpperBound = 0x2F,
   AtAbstractOrigin = 0x31, AtCount = 0x37, AtDataMemberLocation = 0x38, AtDeclaration = 0x3C,
   AtEncoding = 0x3E, AtExternal = 0x3F, AtFrameBase = 0x40, AtSpecification = 0x47, AtType = 0x49,
-  AtRanges = 0x55, AtCallLine = 0x59,
+  AtRanges = 0x55, AtCallLine = 0x59, AtCallValue = 0x7E, AtCallTailCall = 0x82, AtCallTarget = 0x83,
+  AtGnuCallSiteValue = 0x2111, AtGnuCallSiteTarget = 0x2113, AtGnuTailCall = 0x2115,
 };
 constexpr int kMaxIndirection = 4;
 
@@ -91,14 +92,20 @@ bool KnownAttribute(u32 attribute) {
 
 u32 Number32(const FormValue& v) { return static_cast<u32>(v.number); }
 
-void SetLocation(const FormValue& v, DwarfLocation* location, bool* unusable) {
+// A location: false when its expression runs past its block (a format
+// error). One this reader does not evaluate leaves the entry without a
+// value; a form that gives no location at all marks it unusable.
+bool SetLocation(const FormValue& v, DwarfLocation* location, bool* unusable) {
   if (v.isBlock) {
-    if (DecodeDwarf2Location(v.block, v.blockLength, location) != 0) *unusable = true;
+    const int r = DecodeDwarf2Location(v.block, v.blockLength, location);
+    if (r == 2) return false;
+    if (r != 0) *location = DwarfLocation{DwarfLocationNoValue, 0, 0};
   } else if (v.isSectionOffset) {
     *location = DwarfLocation{DwarfLocationList, Number32(v), 0};
   } else {
     *unusable = true;
   }
+  return true;
 }
 
 // False when the value is a format error (a location expression with an
@@ -134,16 +141,29 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtType: if (v.isReference) die->typeRef = Number32(v); break;
     case AtAbstractOrigin:
     case AtSpecification: if (v.isReference) die->originRef = Number32(v); break;
-    case AtLocation:
-      SetLocation(v, &die->location, &die->locationUnusable);
-      if (die->locationUnusable && v.isBlock) return false;
-      break;
+    case AtLocation: return SetLocation(v, &die->location, &die->locationUnusable);
     case AtFrameBase: {
       bool unusable = false;
-      SetLocation(v, &die->frameBase, &unusable);
-      if (unusable) die->frameBase = DwarfLocation{};
+      if (!SetLocation(v, &die->frameBase, &unusable)) return false;
+      if (unusable || die->frameBase.kind == DwarfLocationNoValue) die->frameBase = DwarfLocation{};
       break;
     }
+    case AtGnuCallSiteValue:
+    case AtCallValue:
+      if (v.isBlock) {
+        die->callValue = v.block;
+        die->callValueLength = v.blockLength;
+      }
+      break;
+    case AtGnuCallSiteTarget:
+    case AtCallTarget:
+      if (v.isBlock) {
+        die->callTarget = v.block;
+        die->callTargetLength = v.blockLength;
+      }
+      break;
+    case AtGnuTailCall:
+    case AtCallTailCall: die->tailCall = v.number != 0; break;
     case AtDataMemberLocation:
       if (v.isBlock) {
         DwarfLocation l{};

@@ -56,6 +56,20 @@ i32 ReadLongSleb128(DwarfCursor& c) {
   return static_cast<i32>(static_cast<u32>(value));
 }
 
+u64 ReadUleb128Wide(DwarfCursor& c) {
+  int shift;
+  u8 last = 0;
+  return ReadLeb128Bits(c, &shift, &last);
+}
+
+int64_t ReadSleb128Wide(DwarfCursor& c) {
+  int shift;
+  u8 last = 0;
+  u64 value = ReadLeb128Bits(c, &shift, &last);
+  if (shift < 64 && (last & 0x40)) value |= ~u64{0} << shift;
+  return static_cast<int64_t>(value);
+}
+
 const char* ReadDwarfString(DwarfCursor& c) {
   const u32 left = DwarfBytesLeft(c);
   if (left == 0) {

@@ -44,6 +44,9 @@ u64 ReadDwarfU64(DwarfCursor& c);
 // is read here, the others by the readers behind.
 u32 ReadLongUleb128(DwarfCursor& c);
 i32 ReadLongSleb128(DwarfCursor& c);
+// The same with all 64 bits kept (constants of location expressions).
+u64 ReadUleb128Wide(DwarfCursor& c);
+int64_t ReadSleb128Wide(DwarfCursor& c);
 inline u32 ReadUleb128(DwarfCursor& c) {
   if (!c.bad && c.pos < c.size && !(c.base[c.pos] & 0x80)) return c.base[c.pos++];
   return ReadLongUleb128(c);

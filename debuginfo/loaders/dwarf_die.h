@@ -15,6 +15,8 @@ enum DwarfLocationKind : i16 {
   DwarfLocationRegister = 5,  // a register
   DwarfLocationList = 6,      // a ".debug_loc" list, chosen by the PC
   DwarfLocationPieces = 7,    // pieces in several places, memory among them
+  DwarfLocationComputed = 8,  // an expression computed when the variable is read
+  DwarfLocationNoValue = 9,   // an expression this reader does not evaluate: no value
 };
 
 // One piece of a value in pieces: a static, frame or register place.
@@ -33,6 +35,8 @@ struct DwarfLocation {
                      // locations: the second word's register + 1, 0 the next one
   u32 pieceCount = 0;  // DwarfLocationPieces: the pieces, first bytes first
   DwarfPiece pieces[kMaxDwarfPieces] = {};
+  const u8* expression = nullptr;  // DwarfLocationComputed: the expression (in its section)
+  u32 expressionLength = 0;
 };
 
 struct DwarfDie {
@@ -55,10 +59,17 @@ struct DwarfDie {
   u32 ranges;  // DW_AT_ranges: offset in ".debug_ranges", kDwarfAbsent none
   u32 callLine;  // DW_AT_call_line of an inlined body, 0 none
   DwarfLocation location;     // DW_AT_location
-  bool locationUnusable;      // an operation or form this reader cannot use
+  bool locationUnusable;      // a form this reader cannot use
   bool hasMemberLocation;
   u32 memberLocation;
   DwarfLocation frameBase;
+  // Calls (GNU's call sites and their parameters): the value a parameter
+  // had at the call, the called function's computed address, a tail call.
+  const u8* callValue;
+  u32 callValueLength;
+  const u8* callTarget;
+  u32 callTargetLength;
+  bool tailCall;
 };
 
 // Reads the entry's attributes at the cursor as the abbreviation lists

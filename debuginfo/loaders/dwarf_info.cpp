@@ -7,17 +7,22 @@
 
 #include "core/runtime/startup_options.h"
 #include "debuginfo/loaders/dwarf_abbrevs.h"
+#include "debuginfo/loaders/dwarf_call_sites.h"
 #include "debuginfo/loaders/dwarf_die.h"
+#include "debuginfo/loaders/dwarf_expression.h"
 #include "debuginfo/loaders/dwarf_info_section.h"
 #include "debuginfo/loaders/dwarf_location.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
 #include "debuginfo/loaders/dwarf_scopes.h"
 #include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/loaders/dwarf_unread_unit.h"
+#include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/store/type_table.h"
 
 i16 DwarfError = 0;
 u32 DwarfSkippedUnits = 0;
+u32 DwarfSkippedLibraryUnits = 0;
 
 namespace {
 enum : u32 {
@@ -25,8 +30,19 @@ enum : u32 {
   TagMember = 0x0D, TagPointer = 0x0F, TagReference = 0x10, TagCompileUnit = 0x11, TagStructure = 0x13,
   TagSubroutineType = 0x15, TagTypedef = 0x16, TagUnion = 0x17, TagInheritance = 0x1C,
   TagInlinedSubroutine = 0x1D, TagSubrange = 0x21, TagBaseType = 0x24, TagConst = 0x26, TagEnumerator = 0x28,
-  TagSubprogram = 0x2E, TagVariable = 0x34, TagVolatile = 0x35,
+  TagSubprogram = 0x2E, TagVariable = 0x34, TagVolatile = 0x35, TagCallSite = 0x48, TagCallSiteParameter = 0x49,
+  TagGnuCallSite = 0x4109, TagGnuCallSiteParameter = 0x410A,
 };
+constexpr u32 kEncodingFloat = 4;
+constexpr u32 kEncodingSigned = 5;
+constexpr u32 kEncodingSignedChar = 6;
+// Every this many entries the load looks whether the user cancelled it.
+constexpr u32 kEntriesBetweenPolls = 1024;
+
+// The unit being read: where its entries lie, for the typed operations of
+// its location expressions.
+u32 CurrentUnitOffset = 0;
+u32 CurrentUnitEnd = 0;
 
 DwarfDie DefaultDie(u32 offset) {
   DwarfDie d{};
@@ -143,6 +159,13 @@ int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
     case TagLexicalBlock:
       if (parent) return AddDwarfBlock(die);
       return 0;
+    case TagCallSite:
+    case TagGnuCallSite:
+      return NoteDwarfCallSite(die);
+    case TagCallSiteParameter:
+    case TagGnuCallSiteParameter:
+      if (parent && (parentTag == TagCallSite || parentTag == TagGnuCallSite)) return NoteDwarfCallSiteParameter(die);
+      return 0;
     default:
       return StoreDwarfSimpleType(die);
   }
@@ -177,7 +200,8 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
 // (an unknown form or attribute, a refused location, a reference outside
 // the unit) is a format error.
 int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
-  while (c.pos < w.unitEnd) {
+  for (u32 entries = 1; c.pos < w.unitEnd; ++entries) {
+    if (entries % kEntriesBetweenPolls == 0 && LoaderPollCancelled()) return 2;
     const u32 offset = c.pos;
     const u32 code = ReadUleb128(c);
     if (c.bad) return 2;
@@ -213,6 +237,23 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
 }
 }  // namespace
 
+bool Dwarf2BaseTypeWidth(u32 unitRelativeOffset, u8* width, u8* flags) {
+  const std::vector<u8>& info = Dwarf2Sections.info;
+  const u64 at = static_cast<u64>(CurrentUnitOffset) + unitRelativeOffset;
+  if (at >= CurrentUnitEnd || CurrentUnitEnd > info.size()) return false;
+  DwarfCursor c = MakeDwarfCursor(info.data(), CurrentUnitEnd, static_cast<u32>(at));
+  const DwarfAbbrev* abbrev = FindDwarf2Abbrev(ReadUleb128(c));
+  if (c.bad || abbrev == nullptr || abbrev->tag != TagBaseType) return false;
+  DwarfDie die = DefaultDie(static_cast<u32>(at));
+  die.tag = abbrev->tag;
+  if (!ReadDieAttributes(c, *abbrev, CurrentUnitOffset, &die)) return false;
+  const u32 size = die.byteSize;
+  if (die.encoding == kEncodingFloat || (size != 1 && size != 2 && size != 4 && size != 8)) return false;
+  *width = static_cast<u8>(size);
+  *flags = die.encoding == kEncodingSigned || die.encoding == kEncodingSignedChar ? kStepSigned : 0;
+  return true;
+}
+
 int ReadDwarf2Info() {
   DwarfError = 0;
   ResetDwarf2Sections();
@@ -236,6 +277,7 @@ int ReadDwarf2InfoSections() {
   ClearDwarfTypeMaps();
   ClearDwarf2FrameBases();
   BeginDwarfScopes();
+  BeginDwarfCallSites();
   UnitWalk w;
   while (DwarfBytesLeft(c) > 0) {
     const u32 unitOffset = c.pos;
@@ -254,6 +296,7 @@ int ReadDwarf2InfoSections() {
         break;
       }
       ++DwarfSkippedUnits;
+      if (UnreadUnitIsLibrary(unitOffset + 6, unitEnd)) ++DwarfSkippedLibraryUnits;
       c.pos = unitEnd;
       continue;
     }
@@ -269,6 +312,8 @@ int ReadDwarf2InfoSections() {
       break;
     }
     BeginDwarfTypeUnit(unitOffset, unitEnd);
+    CurrentUnitOffset = unitOffset;
+    CurrentUnitEnd = unitEnd;
     w.unitOffset = unitOffset;
     w.unitEnd = unitEnd;
     w.stack.clear();
@@ -283,6 +328,7 @@ int ReadDwarf2InfoSections() {
     }
     c.pos = unitEnd;
   }
+  if (EndDwarfCallSites() != 0) SetError(3);
   EndDwarfScopes();
   SortDwarf2FrameBases();
   ReleaseDwarf2Abbrevs();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "debuginfo/loaders/dwarf_cursor.h"
+#include "debuginfo/loaders/dwarf_expression.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 
 namespace {
@@ -26,7 +27,10 @@ struct FrameBaseEntry {
 std::vector<FrameBaseEntry> FrameBases;
 }  // namespace
 
-int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
+namespace {
+// The plain places: an address, a register or two, a register or the frame
+// base plus an offset, pieces of these. 1 for anything else.
+int DecodePlainLocation(const u8* expression, u32 length, DwarfLocation* out) {
   DwarfCursor c = MakeDwarfCursor(expression, length);
   DwarfLocation l{DwarfLocationNone, 0, 0};
   // The pieces before the current one: a value split over two registers
@@ -108,6 +112,18 @@ int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
   }
   if (l.kind == DwarfLocationNone) return 1;
   *out = l;
+  return 0;
+}
+}  // namespace
+
+int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
+  if (DecodePlainLocation(expression, length, out) == 0) return 0;
+  u32 count = 0;
+  const int r = TranslateDwarfExpression(expression, length, false, nullptr, &count);
+  if (r != DwarfExpressionOk) return r;
+  *out = DwarfLocation{DwarfLocationComputed, 0, 0};
+  out->expression = expression;
+  out->expressionLength = length;
   return 0;
 }
 

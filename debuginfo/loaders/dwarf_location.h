@@ -5,8 +5,10 @@
 #include "core/runtime/core_types.h"
 #include "debuginfo/loaders/dwarf_die.h"
 
-// Decodes an expression: 0 and the place, or 1 when it holds an operation
-// this reader cannot use (the entry then has no location).
+// Decodes an expression: 0 and the place (a plain one, or an expression to
+// compute when the variable is read, DwarfLocationComputed), 1 when it holds
+// an operation this reader does not evaluate or is empty (the variable has
+// no value there), 2 when an operand runs past the block's end.
 int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out);
 // The place a ".debug_loc" list gives at pc (entries relative to the
 // unit's base address): 0, or 1 when no entry covers the PC or the list is

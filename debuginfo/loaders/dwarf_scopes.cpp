@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "core/runtime/startup_options.h"
+#include "debuginfo/loaders/dwarf_call_sites.h"
 #include "debuginfo/loaders/dwarf_cursor.h"
+#include "debuginfo/loaders/dwarf_expression.h"
 #include "debuginfo/loaders/dwarf_location.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
 #include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
+#include "debuginfo/store/computed_places.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/scope_records.h"
@@ -118,8 +122,27 @@ int AddRangesBlock(u32 offset, u32 type, u32 callLine = 0) {
   return AddLoaderScope(ScopeBlock, low, type, size, nullptr, callLine);
 }
 
+// The program of a computed place in the pool: its handle, 0 for an
+// expression that gives no value after all (a base type it cannot compute
+// with); false when the pool is full.
+bool StoreComputedPlace(const DwarfLocation& l, u32* handle) {
+  *handle = 0;
+  if (l.kind != DwarfLocationComputed) return true;
+  ComputedStep steps[kMaxComputedSteps];
+  u32 count = 0;
+  if (TranslateDwarfExpression(l.expression, l.expressionLength, false, steps, &count) != DwarfExpressionOk)
+    return true;
+  *handle = StoreComputedProgram(steps, count);
+  return *handle != 0;
+}
+
 // The variable's record at the place: 0, or 3 when the store is full.
 int AddPlacedVariable(const char* name, u32 type, const DwarfLocation& l) {
+  if (l.kind == DwarfLocationComputed || l.kind == DwarfLocationNoValue) {
+    u32 handle = 0;
+    if (!StoreComputedPlace(l, &handle)) return 3;
+    return AddLoaderScope(ScopeComputed, handle, type, 0, name) != 0 ? 3 : 0;
+  }
   if (l.kind != DwarfLocationPieces) return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister) != 0 ? 3 : 0;
   ScopePieceTable table{};
   table.count = l.pieceCount;
@@ -136,13 +159,69 @@ int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLoc
   return AddPlacedVariable(name, type, l);
 }
 
+// The stretches of an owner's ".debug_ranges" list in address order, read
+// once for all the entries of its variables' lists (the last owner's are
+// kept: the variables of one owner come together).
+struct OwnerPieces {
+  u32 offset = kDwarfAbsent;
+  u32 unitBase = 0;
+  std::vector<std::pair<u32, u32>> pieces;
+};
+OwnerPieces LastOwnerPieces;
+
+const std::vector<std::pair<u32, u32>>& PiecesOfOwner(u32 offset) {
+  OwnerPieces& o = LastOwnerPieces;
+  if (o.offset == offset && o.unitBase == UnitBase) return o.pieces;
+  o.offset = offset;
+  o.unitBase = UnitBase;
+  o.pieces.clear();
+  ForEachRange(offset, [&](u32 low, u32 high) {
+    o.pieces.emplace_back(low, high);
+    return 0;
+  });
+  std::sort(o.pieces.begin(), o.pieces.end());
+  // Overlapping pieces become one, so that their ends grow with their starts.
+  u32 kept = 0;
+  for (const auto& p : o.pieces) {
+    if (kept != 0 && p.first <= o.pieces[kept - 1].second) {
+      if (p.second > o.pieces[kept - 1].second) o.pieces[kept - 1].second = p.second;
+    } else {
+      o.pieces[kept++] = p;
+    }
+  }
+  o.pieces.resize(kept);
+  return o.pieces;
+}
+
+// Calls add(low, high) for each part of [low, high) inside a piece of the
+// owner (pieces in address order); its first nonzero result, or 0.
+template <typename Add>
+int ForEachOwnedPart(const std::vector<std::pair<u32, u32>>& pieces, u32 low, u32 high, Add add) {
+  // The first piece that ends after low.
+  auto it = std::lower_bound(pieces.begin(), pieces.end(), low,
+                             [](const std::pair<u32, u32>& p, u32 a) { return p.second <= a; });
+  for (; it != pieces.end() && it->first < high; ++it) {
+    const u32 a = low > it->first ? low : it->first, b = high < it->second ? high : it->second;
+    if (a < b)
+      if (const int r = add(a, b)) return r;
+  }
+  return 0;
+}
+
+// Every this many list entries the load looks whether the user cancelled it.
+constexpr u32 kEntriesBetweenPolls = 512;
+
 // Every entry of the variable's list: a block for its range, the variable
-// in it with the place the entry gives.
+// in it with the place the entry gives. 0, 2 (an entry's expression runs
+// past its end, or the load was cancelled) or 3.
 int AddListRanges(const ListVariable& v) {
   const std::vector<u8>& loc = Dwarf2Sections.loc;
   DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), v.listOffset);
   u32 base = v.unitBase;
-  while (!c.bad) {
+  const std::vector<std::pair<u32, u32>>* pieces =
+      v.owner.ranges != kDwarfAbsent ? &PiecesOfOwner(v.owner.ranges) : nullptr;
+  for (u32 entries = 1; !c.bad; ++entries) {
+    if (entries % kEntriesBetweenPolls == 0 && LoaderPollCancelled()) return 2;
     const u32 begin = ReadDwarfU32(c);
     const u32 end = ReadDwarfU32(c);
     if (c.bad || (begin == 0 && end == 0)) break;
@@ -154,24 +233,24 @@ int AddListRanges(const ListVariable& v) {
     const u8* expression = TakeDwarfBytes(c, length);
     if (expression == nullptr) break;
     DwarfLocation l{};
-    if (end <= begin || DecodeDwarf2Location(expression, length, &l) != 0) continue;
+    if (end <= begin) continue;
+    const int decoded = DecodeDwarf2Location(expression, length, &l);
+    if (decoded == 2) return 2;
+    if (decoded != 0) continue;  // no value over this entry's range
     // The list may go on past its owner's code (GCC's lists of an inlined
     // body's variables do; strict DWARF 2 gives a body or block only its
     // first stretch): there the name belongs to the code around it.
     const u32 low = base + begin, high = base + end;
     int r = 0;
-    if (v.owner.ranges != kDwarfAbsent) {
-      r = ForEachRange(v.owner.ranges, [&](u32 pieceLow, u32 pieceHigh) {
-        const u32 a = low > pieceLow ? low : pieceLow, b = high < pieceHigh ? high : pieceHigh;
-        return a < b ? AddPlacedBlock(v.name, v.type, a, b, l) : 0;
-      });
+    if (pieces != nullptr) {
+      r = ForEachOwnedPart(*pieces, low, high, [&](u32 a, u32 b) { return AddPlacedBlock(v.name, v.type, a, b, l); });
     } else if (v.owner.high > v.owner.low) {
       const u32 a = low > v.owner.low ? low : v.owner.low, b = high < v.owner.high ? high : v.owner.high;
       if (a < b) r = AddPlacedBlock(v.name, v.type, a, b, l);
     } else {
       r = AddPlacedBlock(v.name, v.type, low, high, l);
     }
-    if (r != 0) return 3;
+    if (r != 0) return r;
   }
   return 0;
 }
@@ -186,18 +265,25 @@ const char* DwarfEntryName(const DwarfDie& die) {
   return nullptr;
 }
 
+const char* DwarfNameAtOffset(u32 offset) {
+  const EntryName* entry = FindEntryName(offset);
+  return entry ? entry->name : nullptr;
+}
+
 void BeginDwarfScopes() {
   UnitRecord = 0;
   EntryNames.clear();
   EntryNamesInOrder = true;
   ExternalEntries.clear();
   ListVariables.clear();
+  LastOwnerPieces = OwnerPieces{};
 }
 
 void EndDwarfScopes() {
   std::vector<EntryName>().swap(EntryNames);
   std::unordered_set<u32>().swap(ExternalEntries);
   std::vector<ListVariable>().swap(ListVariables);
+  LastOwnerPieces = OwnerPieces{};
 }
 
 int BeginDwarfUnitScopes(const DwarfDie& die) {
@@ -243,6 +329,10 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   if (ObjectKind == 4 && low == 0) {
     *skipChildren = die.children;
     return 0;
+  }
+  if (!inlined) {
+    NoteDwarfFunctionStart(die.offset, low);
+    if (die.originRef != kDwarfAbsent) NoteDwarfFunctionStart(die.originRef, low);
   }
   // An inlined body has the name of its origin; it makes no symbol.
   if (!inlined && name != nullptr && *name != 0 && name != kSpecialName) {
@@ -313,7 +403,11 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
       *name != 0 && name != kSpecialName)
     return AddLoaderScope(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name);
-  if (l.kind == DwarfLocationNone || die.locationUnusable) {
+  // A place this reader does not evaluate, or one computed from the
+  // registers, at unit level has no record there (the unit's statics are
+  // plain addresses).
+  const bool computed = l.kind == DwarfLocationComputed || l.kind == DwarfLocationNoValue;
+  if (l.kind == DwarfLocationNone || die.locationUnusable || (computed && depth <= 1)) {
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.
     std::vector<u8> r{0x83};
@@ -341,13 +435,9 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
       // gives it no place.
       u32 low = owner.low, high = owner.high;
       if (owner.ranges != kDwarfAbsent) {
-        low = 0xFFFFFFFFu;
-        high = 0;
-        ForEachRange(owner.ranges, [&](u32 a, u32 b) {
-          if (a < low) low = a;
-          if (b > high) high = b;
-          return 0;
-        });
+        const std::vector<std::pair<u32, u32>>& pieces = PiecesOfOwner(owner.ranges);
+        low = pieces.empty() ? 0 : pieces.front().first;
+        high = pieces.empty() ? 0 : pieces.back().second;
       }
       if (AddUnplacedName(low, high, name, type) != 0) return 3;
     }

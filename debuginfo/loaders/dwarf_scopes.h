@@ -31,3 +31,5 @@ struct DwarfRange {
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner);
 // The name an entry carries or takes from the declaration it refers to.
 const char* DwarfEntryName(const DwarfDie& die);
+// The name of the named entry read at the offset, null none.
+const char* DwarfNameAtOffset(u32 offset);

@@ -80,6 +80,8 @@ void CloseLoaderFiles() {
 
 bool LoaderCancelled() { return ProgressCancelled != 0; }
 
+bool LoaderPollCancelled() { return PollProgressCancel() != 0 || LoaderCancelled(); }
+
 u32 LoaderRead(int handle, void* buffer, u32 count) {
   if (handle < 0 || handle > 3 || Handles[handle] < 0 || LoaderCancelled()) return 0;
   const i32 n = ReadFileBytes(Handles[handle], buffer, count);

@@ -25,6 +25,9 @@ void LoaderSeek(int handle, u32 offset, u32 extra);
 bool LoaderReadAt(int handle, u32 offset, void* buffer, u32 count);
 // 1 once the user cancelled the load.
 bool LoaderCancelled();
+// Lets the user cancel during a long stretch of work that reads nothing
+// from the file (the progress display hears Esc); true once cancelled.
+bool LoaderPollCancelled();
 // true when [offset, offset + size) lies inside the file.
 bool InLoaderFile(u32 offset, u32 size);
 

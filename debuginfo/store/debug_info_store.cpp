@@ -9,6 +9,7 @@
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/startup_options.h"
 #include "debuginfo/store/break_texts.h"
+#include "debuginfo/store/computed_places.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/scope_records.h"
@@ -53,6 +54,7 @@ void ResetDebugInfoStore() {
   ResetSourceModules();
   ResetTypeTable();
   ResetScopeRecords();
+  ResetCallSites();
   ResetStringPool();
   DebugInfoOverflow = 0;
   // The 4096-byte block makes handle 0 "none"; the history reservation

@@ -8,6 +8,11 @@
 // frame is not built yet), FrameSize (then the parameter count) and
 // FrameBase.
 u32 UnwindToAddress(u32 address);
+// The frame that called the selected one becomes the selected frame
+// (SelectedFrame, FrameBase, FrameFlags and FrameSize describe it; a walk
+// under way is left as it was): false when it has no caller. Its return
+// address into the caller is *returnAddress.
+bool SelectCallerFrame(u32* returnAddress);
 extern u32 FrameFlags;
 extern u32 FrameSize;
 extern u32 FrameBase;

@@ -56,7 +56,7 @@ u32 NewRange(u32 start, u32 end) {
   return handle;
 }
 
-bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopePieces; }
+bool IsVariable(i16 kind) { return kind >= ScopeStatic && kind <= ScopeComputed; }
 
 void RecordName(const ScopeRecord* r, char* buffer, u32 size) {
   NameText(r->name, buffer, size);
@@ -228,7 +228,8 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
-      if (r->kind == ScopeConstant || r->kind == ScopePieces) continue;  // no one place of its own
+      if (r->kind == ScopeConstant || r->kind == ScopePieces || r->kind == ScopeComputed)
+        continue;  // no one place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
         if (r->kind == ScopeRegister && r->location == static_cast<u32>(mode)) return i + 1;
@@ -438,6 +439,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
     case ScopeRegister:
     case ScopeConstant:  // a value without a place
     case ScopePieces:
+    case ScopeComputed:
       return 0;
     case ScopeFrame:
       *value = FrameBase + r->location;

@@ -64,12 +64,16 @@ class StockLibgccProgram : public runtest::FixtureProgramCore {
 // Built with -gdwarf-2 (at -O0 and -O2) the program's own units are read
 // whole beside libgcc's DWARF 5 units; built with plain -g (DWARF 5
 // throughout) it still loads with its ELF symbols. Each load is complete and
-// says once how many units it stepped over and how to build the program.
+// says once how many units it stepped over: when they are all libgcc's,
+// that they were, without asking for another build; when the program's own
+// two units (printf.c, printf_main.c) are among them, that those have no
+// source-level information until it is rebuilt with -gdwarf-2 to -gdwarf-4.
 TEST_F(StockLibgccProgram, LoadsCompleteWithItsOwnSourceAndSymbols) {
   const struct {
     const char* elf;
     bool source;
   } kCases[] = {{"printf_v850e_O0.elf", true}, {"printf_v850e_O2.elf", true}, {"printf_v850e_g.elf", false}};
+  const std::string kRebuild = "プログラムのユニット2個は -gdwarf-2 ～ -gdwarf-4 で再ビルドするまでソースレベルの情報がありません";
   for (const auto& c : kCases) {
     const u32 skipped = LaterVersionUnits(c.elf);
     ASSERT_GT(skipped, 0u) << c.elf;
@@ -79,7 +83,9 @@ TEST_F(StockLibgccProgram, LoadsCompleteWithItsOwnSourceAndSymbols) {
     EXPECT_EQ(std::string::npos, out.find("フォーマットが不正")) << c.elf << ": " << out;
     const std::string told = "読めない版のDWARFユニットを" + std::to_string(skipped) + "個読み飛ばしました";
     EXPECT_EQ(1u, Occurrences(out, told)) << c.elf << ": " << out;
-    EXPECT_NE(std::string::npos, out.find("-gdwarf-2")) << c.elf << ": " << out;
+    EXPECT_EQ(c.source, out.find(" libgccの" + told) != std::string::npos) << c.elf << ": " << out;
+    EXPECT_EQ(!c.source, out.find(kRebuild) != std::string::npos) << c.elf << ": " << out;
+    EXPECT_EQ(!c.source, out.find("-gdwarf-2") != std::string::npos) << c.elf << ": " << out;
     for (const char* name : {"main", "_putchar", "snprintf_", "__udivdi3"})
       EXPECT_NE(0u, Address(name)) << c.elf << " " << name;
     EXPECT_EQ(c.source, FindModuleByName("printf_main.c", 0) != nullptr) << c.elf;

@@ -358,9 +358,11 @@ TEST_F(DwarfInfo, DamagedSectionsEndInAFormatErrorOrLoseEntriesNeverReadOutOfBou
 
 // Entries this reader cannot read are format errors (the load reports
 // "Error" and message 44), never a unit dropped quietly: an unknown form,
-// an attribute code outside the tables, a location operation it refuses, a
-// base-type encoding it does not know, a reference outside its unit, a unit
-// version or address size it does not read.
+// an attribute code outside the tables, a location expression whose operand
+// runs past its block, a base-type encoding it does not know, a reference
+// outside its unit, a unit version or address size it does not read. A
+// location with an operation it does not evaluate is no error: the
+// variable has no value and the load goes on.
 TEST_F(DwarfInfo, EntriesTheReaderCannotReadAreFormatErrors) {
   struct Unit {
     std::vector<u8> abbrev;
@@ -402,18 +404,21 @@ TEST_F(DwarfInfo, EntriesTheReaderCannotReadAreFormatErrors) {
     const char* name;
     Unit unit;
     int result;
+    bool placed = true;  // a loaded v has its address
   };
   const Case cases[] = {
       {"the intact unit", build(0, address, 5, 0x0C, 0x3F, 2, 4), 0},
       {"an unknown form", build(0, address, 5, 0x30, 0x3F, 2, 4), 2},
       {"an attribute code outside the tables", build(0, address, 5, 0x0C, 0x90, 2, 4), 2},
-      {"a refused location operation (DW_OP_deref)", build(0, {0x03, 0x00, 0x80, 0xFF, 0x00, 0x06}, 5, 0x0C, 0x3F, 2, 4), 2},
+      {"a location operand past its block", build(0, {0x03, 0x00, 0x80, 0xFF}, 5, 0x0C, 0x3F, 2, 4), 2},
+      {"a location whose operand runs on (DW_OP_implicit_value)", build(0, {0x9E, 0x08, 0x01}, 5, 0x0C, 0x3F, 2, 4), 2},
       {"a base-type encoding the table does not know", build(0, address, 0x20, 0x0C, 0x3F, 2, 4), 2},
       {"a reference past its unit", build(0x4000, address, 5, 0x0C, 0x3F, 2, 4), 2},
       {"a reference into its unit header", build(3, address, 5, 0x0C, 0x3F, 2, 4), 2},
       {"unit version 1", build(0, address, 5, 0x0C, 0x3F, 1, 4), 2},
       {"unit version 9", build(0, address, 5, 0x0C, 0x3F, 9, 4), 2},
       {"an address size of 8", build(0, address, 5, 0x0C, 0x3F, 2, 8), 2},
+      {"an operation not evaluated (DW_OP_call2)", build(0, {0x98, 0x10, 0x00}, 5, 0x0C, 0x3F, 2, 4), 0, false},
   };
   for (const Case& c : cases) {
     ResetDebugInfoStore();
@@ -423,8 +428,10 @@ TEST_F(DwarfInfo, EntriesTheReaderCannotReadAreFormatErrors) {
     EXPECT_EQ(c.result, Read(s)) << c.name;
     if (c.result == 0) {
       u32 at = 0;
-      EXPECT_TRUE(LookupSymbolAddress("v", &at)) << c.name;
-      EXPECT_EQ(0xFF8000u, at);
+      EXPECT_EQ(c.placed, LookupSymbolAddress("v", &at) != 0) << c.name;
+      if (c.placed) {
+        EXPECT_EQ(0xFF8000u, at);
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 // Location expressions split by DW_OP_piece: two registers, registers and
-// memory, and the splits that leave a value without a place.
+// memory; the splits that are no plain places are computed when read, and
+// only a piece whose operand runs past the block is a format error.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,7 +11,7 @@ namespace {
 struct PieceCase {
   const char* what;
   std::vector<u8> expression;
-  int result;  // 0 placed, 1 no place
+  int result;  // 0 placed, 2 a format error
   i16 kind;
   std::vector<DwarfPiece> pieces;  // DwarfLocationPieces
 };
@@ -28,10 +29,10 @@ TEST(DwarfLocation, PiecesInRegistersAndMemory) {
        DwarfLocationPieces, {{DwarfLocationStatic, 2, 0xFF8000, 0}, {DwarfLocationRegister, 2, 5, 0}}},
       {"two registers keep the register form", {Reg(6), kPiece, 4, Reg(7), kPiece, 4}, 0, DwarfLocationRegister, {}},
       {"one piece is the whole place", {kFbreg, 0x78, kPiece, 8}, 0, DwarfLocationFrame, {}},
-      {"a piece optimised out", {kFbreg, 0x78, kPiece, 4, kPiece, 4}, 1, 0, {}},
-      {"more than 8 bytes", {Reg(1), kPiece, 4, Reg(2), kPiece, 4, kFbreg, 0x78, kPiece, 4}, 1, 0, {}},
-      {"a piece wider than a word", {kFbreg, 0x78, kPiece, 8, Reg(3), kPiece, 4}, 1, 0, {}},
-      {"a piece size cut short", {kFbreg, 0x78, kPiece, 4, Reg(3), kPiece}, 1, 0, {}},
+      {"a piece optimised out", {kFbreg, 0x78, kPiece, 4, kPiece, 4}, 0, DwarfLocationComputed, {}},
+      {"more than 8 bytes", {Reg(1), kPiece, 4, Reg(2), kPiece, 4, kFbreg, 0x78, kPiece, 4}, 0, DwarfLocationComputed, {}},
+      {"a piece wider than a word", {kFbreg, 0x78, kPiece, 8, Reg(3), kPiece, 4}, 0, DwarfLocationComputed, {}},
+      {"a piece size cut short", {kFbreg, 0x78, kPiece, 4, Reg(3), kPiece}, 2, 0, {}},
   };
   for (const PieceCase& c : cases) {
     DwarfLocation l{};

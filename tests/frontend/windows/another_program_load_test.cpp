@@ -60,8 +60,9 @@ TEST_F(AnotherProgramLoad, TheNewProgramLoadsWithItsSourceAndSaysWhatItSkipped) 
   LoadPrintf();
   u32 main = 0;
   ASSERT_TRUE(LookupSymbolAddress("main", &main));
-  EXPECT_EQ(1u, CommandCount("読めない版のDWARFユニットを22個読み飛ばしました"));
-  EXPECT_EQ(1u, CommandCount(" -gdwarf-2 ～ -gdwarf-4 でビルドしてください"));
+  // Only libgcc's units were stepped over: no other build is asked for.
+  EXPECT_EQ(1u, CommandCount("libgccの読めない版のDWARFユニットを22個読み飛ばしました"));
+  EXPECT_EQ(0u, CommandCount("-gdwarf-2"));
   // The program's own source: at main the code window shows its line.
   TypeLine("G main");
   ASSERT_EQ(main, ProgramCounter);

@@ -1,0 +1,88 @@
+// Reading GNU's call sites into the store's call-site table.
+#include "debuginfo/loaders/dwarf_call_sites.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "debuginfo/loaders/dwarf_expression.h"
+#include "debuginfo/loaders/dwarf_scopes.h"
+#include "debuginfo/store/computed_places.h"
+#include "debuginfo/store/global_symbols.h"
+
+namespace {
+struct PendingCallSite {
+  u32 returnAddress;
+  u32 calleeOffset;   // the called function's entry, kDwarfAbsent none
+  u32 targetProgram;  // or its computed address
+  std::vector<CallSiteArgument> arguments;
+};
+std::vector<PendingCallSite> Pending;
+std::unordered_map<u32, u32> FunctionStarts;
+bool Open = false;  // the last call site takes the parameters that follow
+
+// A value expression's program in the pool: 0 none (one this reader does
+// not evaluate); false when the pool is full.
+bool StoreValueProgram(const u8* expression, u32 length, u32* handle) {
+  *handle = 0;
+  if (expression == nullptr) return true;
+  ComputedStep steps[kMaxComputedSteps];
+  u32 count = 0;
+  if (TranslateDwarfExpression(expression, length, true, steps, &count) != DwarfExpressionOk) return true;
+  *handle = StoreComputedProgram(steps, count);
+  return *handle != 0;
+}
+}  // namespace
+
+void BeginDwarfCallSites() {
+  Pending.clear();
+  FunctionStarts.clear();
+  Open = false;
+}
+
+void NoteDwarfFunctionStart(u32 offset, u32 low) { FunctionStarts.emplace(offset, low); }
+
+int NoteDwarfCallSite(const DwarfDie& die) {
+  // A tail call does not return to the address it names: no caller's frame
+  // stands there.
+  Open = die.lowPc != kDwarfAbsent && !die.tailCall;
+  if (!Open) return 0;
+  PendingCallSite site{die.lowPc, die.originRef, 0, {}};
+  if (!StoreValueProgram(die.callTarget, die.callTargetLength, &site.targetProgram)) return 3;
+  Pending.push_back(std::move(site));
+  return 0;
+}
+
+int NoteDwarfCallSiteParameter(const DwarfDie& die) {
+  if (!Open || Pending.empty()) return 0;
+  const DwarfLocation& l = die.location;
+  if (l.kind != DwarfLocationRegister || l.baseRegister != 0) return 0;  // an argument on the stack
+  u32 program = 0;
+  if (!StoreValueProgram(die.callValue, die.callValueLength, &program)) return 3;
+  if (program != 0) Pending.back().arguments.push_back(CallSiteArgument{l.value, program});
+  return 0;
+}
+
+int EndDwarfCallSites() {
+  for (const PendingCallSite& site : Pending) {
+    if (site.arguments.empty()) continue;
+    u32 target = 0;
+    if (site.calleeOffset != kDwarfAbsent) {
+      const auto it = FunctionStarts.find(site.calleeOffset);
+      if (it != FunctionStarts.end()) {
+        target = it->second;
+      } else if (const char* name = DwarfNameAtOffset(site.calleeOffset)) {
+        // A function of another unit: its declaration here names it.
+        u32 address = 0;
+        if (*name != 0 && LookupCSymbolAddress(name, &address)) target = address;
+      }
+    }
+    if (target == 0 && site.targetProgram == 0) continue;  // the callee is unknown
+    AddCallSite(site.returnAddress, target, site.targetProgram, site.arguments.data(),
+                static_cast<u32>(site.arguments.size()));
+  }
+  SortCallSites();
+  std::vector<PendingCallSite>().swap(Pending);
+  std::unordered_map<u32, u32>().swap(FunctionStarts);
+  Open = false;
+  return 0;
+}

@@ -1,0 +1,24 @@
+// DWARF location expressions beyond a plain place (DWARF 3 and later, and
+// GNU's extensions): checked while the entry is read, and turned into the
+// store's computed-place steps.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/computed_places.h"
+
+enum DwarfExpressionResult : int {
+  DwarfExpressionOk = 0,
+  DwarfExpressionUnusable = 1,  // an operation this reader does not evaluate: no value
+  DwarfExpressionOverrun = 2,   // an operand runs past the block's end: a format error
+};
+
+// Turns the expression into steps (steps null: only checks it). A value
+// expression (a call's argument value) ends with the value itself.
+// Typed operations take their base type through Dwarf2BaseTypeWidth,
+// asked only when steps is given.
+int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpression, ComputedStep* steps,
+                             u32* count);
+
+// The width (bytes) and sign (kStepSigned) of the base type entry at the
+// offset of the unit being read; false when it is none this reader can
+// compute with (a floating-point type).
+bool Dwarf2BaseTypeWidth(u32 unitRelativeOffset, u8* width, u8* flags);

@@ -1,0 +1,397 @@
+// The stack machine of computed places, the pieces it puts together and the
+// entry values it takes from the caller's call.
+#include "debuginfo/values/computed_value.h"
+
+#include <utility>
+
+#include "core/target/memory_map.h"
+#include "core/target/target_memory.h"
+#include "debuginfo/store/computed_places.h"
+#include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/types/type_size.h"
+#include "debuginfo/types/value_class.h"
+#include "debuginfo/values/selected_frame.h"
+#include "debuginfo/values/value_access.h"
+
+namespace {
+constexpr u32 kStackDepth = 64;
+// Entry values nest (a caller's argument is the caller's own entry value):
+// this many callers are asked at most.
+constexpr int kMaxEntryDepth = 4;
+constexpr u32 kValueBits = 64;
+
+// One entry of the stack: its bits, its width in bytes (0 the plain word)
+// and whether it is signed.
+struct Entry {
+  u64 bits;
+  u8 width;
+  u8 flags;
+};
+
+u64 WidthMask(u8 width) {
+  if (width == 0) return 0xFFFFFFFFull;
+  return width >= 8 ? ~u64{0} : (u64{1} << (8 * width)) - 1;
+}
+Entry MakeEntry(u64 bits, u8 width, u8 flags) { return Entry{bits & WidthMask(width), width, flags}; }
+u32 EntryBits(const Entry& e) { return e.width == 0 ? 32 : 8u * e.width; }
+// The entry as a signed number: the plain word counts as signed where
+// DWARF says so (division, arithmetic shift, comparisons).
+int64_t AsSigned(const Entry& e) {
+  const u32 n = EntryBits(e);
+  if (n >= 64) return static_cast<int64_t>(e.bits);
+  const u64 sign = u64{1} << (n - 1);
+  return static_cast<int64_t>((e.bits ^ sign) - sign);
+}
+bool IsSignedEntry(const Entry& e) { return e.width != 0 && (e.flags & kStepSigned); }
+
+// Reads size bytes of target memory (little-endian); false when they lie
+// outside the memory map.
+bool ReadBytes(u32 address, u32 size, u64* out) {
+  if (size == 0 || size > 8 || !IsMappedRange(address, size)) return false;
+  const i16 savedFault = MemoryFault;
+  MemoryFault = 0;
+  u64 value = 0;
+  for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(ReadTargetByte(address + i) & 0xFF) << (8 * i);
+  const bool ok = MemoryFault == 0;
+  MemoryFault = savedFault;
+  *out = value;
+  return ok;
+}
+
+// A register's word, or two registers' words for 8 bytes.
+u64 RegisterBits(u32 reg, u32 bytes) {
+  u64 value = ReadFrameRegister(reg);
+  if (bytes > 4 && reg + 1 < 32) value |= static_cast<u64>(ReadFrameRegister(reg + 1)) << 32;
+  return value;
+}
+
+// Where the steps since the last piece left the place.
+enum PlaceKind { PlaceNone, PlaceValue, PlaceImplicit, PlaceRegister };
+
+struct Outcome {
+  enum Kind { Failed, Value, Memory, Register } kind = Failed;
+  u64 bits = 0;    // a value
+  u32 address = 0; // a place in memory
+  u32 reg = 0;     // a place in a register
+};
+
+Outcome Run(const ComputedStep* steps, u32 count, int entryDepth);
+
+// What the register held when the selected frame's function was entered:
+// the value its caller's call gave it (GNU's call sites), computed in the
+// caller's frame; false when the call or the value is not known there.
+bool EntryValue(u32 reg, int entryDepth, u64* out) {
+  if (entryDepth >= kMaxEntryDepth) return false;
+  const u32 callee = SelectedFrame.functionStart;
+  const FrameContextRecord savedFrame = SelectedFrame;
+  const u32 savedBase = FrameBase, savedFlags = FrameFlags, savedSize = FrameSize;
+  bool ok = false;
+  u32 returnAddress = 0;
+  if (SelectCallerFrame(&returnAddress)) {
+    u32 target = 0, targetProgram = 0, program = 0;
+    ComputedStep steps[kMaxComputedSteps];
+    u32 count = 0;
+    if (FindCallSiteArgument(returnAddress, reg, &target, &targetProgram, &program)) {
+      if (target == 0 && LoadComputedProgram(targetProgram, steps, &count)) {
+        const Outcome t = Run(steps, count, entryDepth + 1);
+        if (t.kind == Outcome::Value) target = static_cast<u32>(t.bits);
+      }
+      if (target != 0 && target == callee && LoadComputedProgram(program, steps, &count)) {
+        const Outcome v = Run(steps, count, entryDepth + 1);
+        if (v.kind == Outcome::Value) {
+          *out = v.bits;
+          ok = true;
+        }
+      }
+    }
+  }
+  SelectedFrame = savedFrame;
+  FrameBase = savedBase;
+  FrameFlags = savedFlags;
+  FrameSize = savedSize;
+  return ok;
+}
+
+class Machine {
+ public:
+  explicit Machine(int entryDepth) : entryDepth_(entryDepth) {}
+  Outcome Execute(const ComputedStep* steps, u32 count) {
+    for (u32 i = 0; i < count && !failed_; ++i) Step(steps[i]);
+    if (failed_) return Outcome{};
+    Outcome o;
+    if (pieces_ != 0) {
+      o.kind = Outcome::Value;
+      o.bits = result_;
+      return o;
+    }
+    switch (place_) {
+      case PlaceValue:
+        if (depth_ == 0) return Outcome{};
+        o.kind = Outcome::Value;
+        o.bits = IsSignedEntry(Top()) ? static_cast<u64>(AsSigned(Top())) : Top().bits;
+        return o;
+      case PlaceImplicit:
+        o.kind = Outcome::Value;
+        o.bits = implicit_;
+        return o;
+      case PlaceRegister:
+        o.kind = Outcome::Register;
+        o.reg = reg_;
+        return o;
+      case PlaceNone:
+        if (depth_ == 0) return Outcome{};
+        o.kind = Outcome::Memory;
+        o.address = static_cast<u32>(Top().bits);
+        return o;
+    }
+    return Outcome{};
+  }
+
+ private:
+  Entry stack_[kStackDepth];
+  u32 depth_ = 0;
+  PlaceKind place_ = PlaceNone;
+  u32 reg_ = 0;
+  u64 implicit_ = 0;
+  u64 result_ = 0;
+  u32 resultBits_ = 0;
+  u32 pieces_ = 0;
+  bool failed_ = false;
+  int entryDepth_;
+
+  const Entry& Top() const { return stack_[depth_ - 1]; }
+  void Push(const Entry& e) {
+    if (depth_ >= kStackDepth) {
+      failed_ = true;
+      return;
+    }
+    stack_[depth_++] = e;
+  }
+  Entry Pop() {
+    if (depth_ == 0) {
+      failed_ = true;
+      return Entry{0, 0, 0};
+    }
+    return stack_[--depth_];
+  }
+
+  void Binary(ComputedStepOp op) {
+    const Entry b = Pop();
+    const Entry a = Pop();
+    if (failed_) return;
+    const u64 x = a.bits, y = b.bits;
+    const u32 shift = y >= 64 ? 64 : static_cast<u32>(y);
+    u64 r = 0;
+    bool comparison = false;
+    switch (op) {
+      case StepAnd: r = x & y; break;
+      case StepOr: r = x | y; break;
+      case StepXor: r = x ^ y; break;
+      case StepPlus: r = x + y; break;
+      case StepMinus: r = x - y; break;
+      case StepMul: r = x * y; break;
+      case StepDiv:
+        if (AsSigned(b) == 0) {
+          failed_ = true;
+          return;
+        }
+        r = IsSignedEntry(a) || a.width == 0 ? static_cast<u64>(AsSigned(a) / AsSigned(b)) : x / y;
+        break;
+      case StepMod:
+        if (y == 0) {
+          failed_ = true;
+          return;
+        }
+        r = IsSignedEntry(a) ? static_cast<u64>(AsSigned(a) % AsSigned(b)) : x % y;
+        break;
+      case StepShl: r = shift >= 64 ? 0 : x << shift; break;
+      case StepShr: r = shift >= 64 ? 0 : x >> shift; break;
+      case StepShra: {
+        const int64_t s = AsSigned(a);
+        r = static_cast<u64>(shift >= 64 ? (s < 0 ? -1 : 0) : s >> shift);
+        break;
+      }
+      default: {
+        comparison = true;
+        const bool asSigned = a.width == 0 || IsSignedEntry(a);
+        const int order = asSigned ? (AsSigned(a) < AsSigned(b) ? -1 : AsSigned(a) > AsSigned(b) ? 1 : 0)
+                                   : (x < y ? -1 : x > y ? 1 : 0);
+        switch (op) {
+          case StepEq: r = order == 0; break;
+          case StepNe: r = order != 0; break;
+          case StepLt: r = order < 0; break;
+          case StepLe: r = order <= 0; break;
+          case StepGt: r = order > 0; break;
+          default: r = order >= 0; break;
+        }
+      }
+    }
+    Push(comparison ? MakeEntry(r, 0, 0) : MakeEntry(r, a.width, a.flags));
+  }
+
+  // The piece's bits of the place the steps before it left.
+  void Piece(u32 bits, u32 offset) {
+    if (bits == 0 || offset >= kValueBits || bits > kValueBits - offset || resultBits_ + bits > kValueBits) {
+      failed_ = true;
+      return;
+    }
+    const u32 bytes = (offset + bits + 7) / 8;
+    u64 whole = 0;
+    switch (place_) {
+      case PlaceValue:
+        if (depth_ == 0) {
+          failed_ = true;
+          return;
+        }
+        whole = Top().bits;
+        break;
+      case PlaceImplicit: whole = implicit_; break;
+      case PlaceRegister: whole = RegisterBits(reg_, bytes); break;
+      case PlaceNone:
+        // an empty place: that part of the value was optimized out
+        if (depth_ == 0 || !ReadBytes(static_cast<u32>(Top().bits), bytes, &whole)) {
+          failed_ = true;
+          return;
+        }
+        break;
+    }
+    const u64 mask = bits >= 64 ? ~u64{0} : (u64{1} << bits) - 1;
+    result_ |= ((whole >> offset) & mask) << resultBits_;
+    resultBits_ += bits;
+    ++pieces_;
+    if (depth_ != 0 && place_ != PlaceImplicit && place_ != PlaceRegister) --depth_;
+    place_ = PlaceNone;
+  }
+
+  void Step(const ComputedStep& s) {
+    const u64 wide = static_cast<u64>(s.high) << 32 | s.low;
+    switch (s.op) {
+      case StepConstant: Push(MakeEntry(wide, s.width, s.flags)); break;
+      case StepRegister:
+        Push(MakeEntry(ReadFrameRegister(s.reg) + s.low, 0, 0));
+        break;
+      case StepRegisterTyped: Push(MakeEntry(RegisterBits(s.reg, s.width), s.width, s.flags)); break;
+      case StepFrameBase: Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0)); break;
+      case StepEntryRegister: {
+        u64 value = 0;
+        if (!EntryValue(s.reg, entryDepth_, &value)) {
+          failed_ = true;
+          return;
+        }
+        Push(MakeEntry(value, s.width, s.flags));
+        break;
+      }
+      case StepDeref: {
+        const Entry address = Pop();
+        u64 value = 0;
+        if (failed_ || !ReadBytes(static_cast<u32>(address.bits), s.width == 0 ? 4 : s.width, &value)) {
+          failed_ = true;
+          return;
+        }
+        Push(MakeEntry(value, s.reg, s.flags));
+        break;
+      }
+      case StepDup:
+        if (depth_ == 0) failed_ = true;
+        else Push(Top());
+        break;
+      case StepDrop: Pop(); break;
+      case StepOver:
+      case StepPick: {
+        const u32 index = s.op == StepOver ? 1 : s.low;
+        if (index >= depth_) failed_ = true;
+        else Push(stack_[depth_ - 1 - index]);
+        break;
+      }
+      case StepSwap:
+        if (depth_ < 2) failed_ = true;
+        else std::swap(stack_[depth_ - 1], stack_[depth_ - 2]);
+        break;
+      case StepRot:
+        if (depth_ < 3) {
+          failed_ = true;
+        } else {
+          const Entry top = stack_[depth_ - 1];
+          stack_[depth_ - 1] = stack_[depth_ - 2];
+          stack_[depth_ - 2] = stack_[depth_ - 3];
+          stack_[depth_ - 3] = top;
+        }
+        break;
+      case StepAbs:
+      case StepNeg:
+      case StepNot: {
+        const Entry a = Pop();
+        if (failed_) return;
+        const int64_t v = AsSigned(a);
+        const u64 r = s.op == StepNot ? ~a.bits : s.op == StepNeg ? static_cast<u64>(-v)
+                                                                  : static_cast<u64>(v < 0 ? -v : v);
+        Push(MakeEntry(r, a.width, a.flags));
+        break;
+      }
+      case StepConvert: {
+        const Entry a = Pop();
+        if (failed_) return;
+        Push(MakeEntry(IsSignedEntry(a) ? static_cast<u64>(AsSigned(a)) : a.bits, s.width, s.flags));
+        break;
+      }
+      case StepStackValue: place_ = PlaceValue; break;
+      case StepImplicit:
+        place_ = PlaceImplicit;
+        implicit_ = wide & WidthMask(s.width);
+        break;
+      case StepInRegister:
+        place_ = PlaceRegister;
+        reg_ = s.reg;
+        break;
+      case StepPiece: Piece(s.low, s.high); break;
+      default: Binary(static_cast<ComputedStepOp>(s.op)); break;
+    }
+  }
+};
+
+Outcome Run(const ComputedStep* steps, u32 count, int entryDepth) {
+  Machine m(entryDepth);
+  return m.Execute(steps, count);
+}
+
+// The value's bytes as a variable of the type holds them: cut to its size
+// (a char's or short's sign kept as a narrow load keeps it).
+void SetValueBits(ValueRecord* v, u64 bits) {
+  const u32 size = TypeSize(v->type);
+  if (size != 0 && size < 8) bits &= (u64{1} << (8 * size)) - 1;
+  v->kind = KindValue | LocNone;
+  v->location = 0;
+  v->value = static_cast<u32>(bits);
+  v->high = static_cast<u32>(bits >> 32);
+  // A pointer's value is the address it holds.
+  ValueRecord probe = *v;
+  const i32 typeClass = ValueClassCode(&probe);
+  if (typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark)) v->kind = KindAddress | LocNone;
+}
+}  // namespace
+
+void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
+  ComputedStep steps[kMaxComputedSteps];
+  u32 count = 0;
+  Outcome o;
+  if (LoadComputedProgram(record.location, steps, &count)) o = Run(steps, count, 0);
+  v->baseRegister = 0;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  switch (o.kind) {
+    case Outcome::Value: SetValueBits(v, o.bits); break;
+    case Outcome::Memory:
+      v->kind = LocAbsolute;
+      v->location = o.address;
+      break;
+    case Outcome::Register:
+      v->kind = LocRegister;
+      v->location = o.reg;
+      break;
+    case Outcome::Failed:
+      v->kind = LocNoValue;
+      v->location = 0;
+      break;
+  }
+}

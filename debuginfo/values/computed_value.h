@@ -1,0 +1,14 @@
+// Running a computed place's program in the selected frame: the variable's
+// place (an address, a register) or its value (read-only), or no value.
+#pragma once
+#include "core/runtime/core_types.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/types/value_record.h"
+
+// Makes v the value of a ScopeComputed record in the selected frame: an
+// address computed from registers and memory is a place (LocAbsolute); a
+// register alone the register; a value the program computes (or pieces of
+// places and values, at most 8 bytes) a value without a place; anything it
+// cannot compute there (an entry value whose call is unknown, memory
+// outside the map, a program it does not keep) LocNoValue.
+void ReadComputedValue(const ScopeRecord& record, ValueRecord* v);

@@ -1,0 +1,151 @@
+// The optimised programs beside GDB 13.1: GCC's -Os and -O2 location
+// expressions with DWARF 3 and GNU operations load, and the values they
+// compute (constants, a register or the frame base plus an offset, 64-bit
+// values put together from bytes in memory, a parameter's value at the
+// function's entry taken from the caller's call) show as GDB shows them.
+//
+// GDB's answers were taken with the shared GDB on the same files:
+//   v850-elf-gdb -batch -ex 'target sim --memory-region 0x00ff8000,0x6000'
+//     -ex load -ex 'break *ADDRESS' -ex 'ignore 1 PASS-1' -ex run
+//     -ex 'info args' -ex 'info locals' FILE.elf
+// GDB prints <optimized out> where "?" shows "???".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/optimised_program.h"
+
+namespace {
+
+using optimised::OptimisedProgram;
+
+// Built without -gstrict-dwarf (and with -gdwarf-4) the programs' location
+// expressions hold DW_OP_stack_value, DW_OP_implicit_value, typed GNU
+// operations, DW_OP_GNU_entry_value and DW_OP_call_frame_cfa: each load is
+// complete, and says only that it stepped over libgcc's DWARF 5 units.
+TEST_F(OptimisedProgram, ProgramsWithLaterLocationOperationsLoadComplete) {
+  for (const char* elf :
+       {"bump_v850e_O2.elf", "pack_v850e_Os.elf", "pack_v850e_O2_dwarf4.elf", "pack_v850_Os.elf"}) {
+    const std::string out = Load(elf);
+    EXPECT_NE(std::string::npos, out.find("Complete")) << elf << ": " << out;
+    EXPECT_EQ(0u, LoadResult) << elf;
+    EXPECT_EQ(std::string::npos, out.find("フォーマットが不正")) << elf << ": " << out;
+    EXPECT_EQ(std::string::npos, out.find("再ビルド")) << elf << ": " << out;
+  }
+}
+
+// bump inlined into main (-O2): p is DW_OP_addr counter; DW_OP_stack_value
+// and k the constant 3. GDB at main+6: p = 0xff8000 <counter>, *p = 0,
+// k = 3. The computed pointer has no place: it cannot be assigned.
+TEST_F(OptimisedProgram, AComputedPointerAndAConstantShowTheirValues) {
+  Load("bump_v850e_O2.elf");
+  ASSERT_EQ(0u, LoadResult);
+  RunToPass(Symbol("_main") + 6, 1);
+  EXPECT_EQ("(int *) *00FF8000", Show("p"));
+  EXPECT_EQ("(int ) 0 (0x0)", Show("*p"));
+  EXPECT_EQ("(int ) 3 (0x3)", Show("k"));
+  EXPECT_EQ("(int ) 3 (0x3)", Show("*p + k"));
+  Command("VAL p=0");
+  EXPECT_EQ("(int *) *00FF8000", Show("p"));
+}
+
+struct Stop {
+  const char* elf;
+  const char* function;
+  u32 offset;
+  u32 pass;
+  const char* expression;
+  const char* shown;  // what "?" shows first (a pointer's text may follow)
+};
+
+// GDB's values at stops of the programs, where a location expression
+// computes them. v850-elf-gdb's "info locals" / "info args" there:
+//   pack_v850_Os siphash+0x2fc: i = 2, m = 14957145334409766020,
+//     k = k@entry = 0x6c14 <key>, kk = 0x6c14 <key>, in = 0xff801c <packed>,
+//     inlen = <optimized out>, left = 6, end = 0xff8064 <packed+72>
+//   pack_v850_Os siphash+0x51c: b = 14121667881716304292, v1 = <optimized out>,
+//     m = <optimized out>, kk = 0x6c14 <key>, in = 0xff801c <packed>
+//   pack_v850_Os buffer_write+0x24 (5th): ctx = <optimized out>,
+//     data = 0xffef7f, count = 1, b = 0xff801c <packed>
+//   pack_v850e_O2_dwarf4 siphash+0x2f0: m = 14957145334409766020,
+//     v0 = 1027361808878273469, v1 = <optimized out>, left = 6,
+//     end = 0xff8064 <packed+72>, kk = 0x7424 <key>, k = 0x7424 <key>,
+//     in = 0xff801c <packed>
+//   pack_v850e_O2_dwarf4 siphash+0x47e: b = 14121667881716304292, left = 6,
+//     ni = <optimized out>, kk = 0x7424 <key>, in = 0xff801c <packed>
+//   pack_v850e_O2_dwarf4 main+0x33c, pack_v850e_Os main+0x17e:
+//     last = 0.10000000000000001, the double in a register pair
+const Stop kStops[] = {
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "i", "(int ) 2 (0x2)"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "m", "(ulonglong ) 14957145334409766020 (0xcf92746f6f62a484)"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "k", "(void *) *00006C14"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "kk", "(uchar *) *00006C14"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "in", "(void *) *00FF801C"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "inlen", "(uint ) ???"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "left", "(int ) 6 (0x6)"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "end", "(uchar *) *00FF8064"},
+    {"pack_v850_Os.elf", "siphash", 0x2FC, 1, "m >> 32", "(ulonglong ) 3482481775 (0xcf92746f)"},
+    {"pack_v850_Os.elf", "siphash", 0x51C, 1, "b", "(ulonglong ) 14121667881716304292 (0xc3fa3e1e5dbe49a4)"},
+    {"pack_v850_Os.elf", "siphash", 0x51C, 1, "v1", "(ulonglong ) ???"},
+    {"pack_v850_Os.elf", "siphash", 0x51C, 1, "m", "(ulonglong ) ???"},
+    {"pack_v850_Os.elf", "siphash", 0x51C, 1, "kk", "(uchar *) *00006C14"},
+    {"pack_v850_Os.elf", "siphash", 0x51C, 1, "in", "(void *) *00FF801C"},
+    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "ctx", "(struct cmp_ctx_s *) ???"},
+    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "data", "(void *) *00FFEF7F"},
+    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "count", "(uint ) 1 (0x1)"},
+    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "b", "(struct  *) *00FF801C"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "m", "(ulonglong ) 14957145334409766020 (0xcf92746f6f62a484)"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "v0", "(ulonglong ) 1027361808878273469 (0xe41ec1f39fe03bd)"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "v1", "(ulonglong ) ???"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "left", "(int ) 6 (0x6)"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "end", "(uchar *) *00FF8064"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "kk", "(uchar *) *00007424"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "k", "(void *) *00007424"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "in", "(void *) *00FF801C"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x47E, 1, "b", "(ulonglong ) 14121667881716304292 (0xc3fa3e1e5dbe49a4)"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x47E, 1, "left", "(int ) 6 (0x6)"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x47E, 1, "ni", "(uchar *) ???"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x47E, 1, "kk", "(uchar *) *00007424"},
+    {"pack_v850e_O2_dwarf4.elf", "siphash", 0x47E, 1, "in", "(void *) *00FF801C"},
+    {"pack_v850e_O2_dwarf4.elf", "main", 0x33C, 1, "last", "(double ) 1.000000000000000e-001"},
+    {"pack_v850e_Os.elf", "main", 0x17E, 1, "last", "(double ) 1.000000000000000e-001"},
+};
+
+TEST_F(OptimisedProgram, ComputedValuesAtTheStopsAgreeWithGdb) {
+  std::string loaded, stoppedAt;
+  for (const Stop& s : kStops) {
+    const std::string at = std::string(s.function) + "+" + std::to_string(s.offset) + "#" + std::to_string(s.pass);
+    if (loaded != s.elf) {
+      Load(s.elf);
+      ASSERT_EQ(0u, LoadResult) << s.elf;
+      loaded = s.elf;
+      stoppedAt.clear();
+    }
+    if (stoppedAt != at) {
+      if (!stoppedAt.empty()) {  // the next stop starts from a fresh load
+        Load(s.elf);
+        ASSERT_EQ(0u, LoadResult) << s.elf;
+      }
+      RunToPass(Symbol(std::string("_") + s.function) + s.offset, s.pass);
+      stoppedAt = at;
+    }
+    const std::string shown = Show(s.expression);
+    EXPECT_EQ(0u, shown.find(s.shown)) << s.elf << " " << at << " " << s.expression << ": " << shown;
+  }
+}
+
+// main's cmp_object_t obj, inlined into main at -Os for the V850E, is
+// passed to sum_object as DW_OP_fbreg -68; DW_OP_stack_value: its address
+// counted from the stack pointer at main's entry (0xFFF000), as main's own
+// code passes it ("addi 32, sp, r7" below its 100-byte frame). GDB shows
+// 0xffef98 there: it takes the frame base from GCC's call-frame
+// information, which leaves out the registers "prepare" saves.
+TEST_F(OptimisedProgram, AnAddressComputedFromTheFrameBaseIsTheFramesOwn) {
+  Load("pack_v850e_Os.elf");
+  ASSERT_EQ(0u, LoadResult);
+  RunToPass(Symbol("_main") + 0x27E, 2);
+  EXPECT_EQ("(struct cmp_object_s *) *00FFEFBC", Show("obj"));
+  EXPECT_EQ(0u, Show("obj->type").find("(uchar ) ")) << Show("obj->type");
+}
+
+}  // namespace
