@@ -107,6 +107,24 @@ bool PlausibleCallerStack(u32 calleeSp, u32 callerSp) {
   return (callerSp & 3) == 0 && callerSp >= calleeSp && IsMappedRange(callerSp, 4);
 }
 
+// Whether the return address lies in the function starting at start, past
+// its first instruction and not beyond the PC: the call it returns from has
+// returned already.
+bool CallAlreadyReturned(u32 start, u32 pc, u32 returnAddress) {
+  if (returnAddress <= start || returnAddress > pc) return false;
+  u32 function = 0;
+  char name[8];
+  return FindFrameFunction(returnAddress, &function, name, sizeof name) && function == start;
+}
+
+// Whether the function's code up to the PC saves the link register (a
+// function that calls others, whose epilogue may have reloaded it).
+bool PrologueSavesLink(u32 start, u32 pc) {
+  PrologueLayout layout;
+  DecodePrologue(start, pc, &layout);
+  return layout.saved[31];
+}
+
 // A word of the stack; false when it cannot be read.
 bool ReadStackWord(u32 address, u32* value) {
   const i16 saved = MemoryFault;
@@ -222,6 +240,12 @@ int WalkFrame(int mode) {
     WalkRegs[r] = value;
   }
   if (IsMainFunction(name) || IsProgramEntry(start)) WalkStop = 1;
+  // In a function that never saves its link register, a link register that
+  // names a return into this same function at or before the PC is that of
+  // a call already over (the start-up code after main returned into it):
+  // no caller.
+  if (!layout.saved[31] && CallAlreadyReturned(start, pc, WalkRegs[31]) && !PrologueSavesLink(start, pc))
+    WalkStop = 1;
   // A frame whose caller cannot be one of the program's (before the
   // program ran the registers hold anything) ends the walk.
   if (!PlausibleCallerStack(WalkSP, entrySp)) WalkStop = 1;
