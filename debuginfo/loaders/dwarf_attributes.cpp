@@ -145,7 +145,10 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtFrameBase: {
       bool unusable = false;
       if (!SetLocation(v, &die->frameBase, &unusable)) return false;
-      if (unusable || die->frameBase.kind == DwarfLocationNoValue) die->frameBase = DwarfLocation{};
+      // Frame-relative places count from the stack pointer at the
+      // function's entry; only a plain frame base is kept beside it.
+      if (unusable || die->frameBase.kind == DwarfLocationNoValue || die->frameBase.kind == DwarfLocationComputed)
+        die->frameBase = DwarfLocation{};
       break;
     }
     case AtGnuCallSiteValue:
