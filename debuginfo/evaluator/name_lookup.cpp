@@ -140,6 +140,7 @@ bool FindUnplacedLocal(ValueRecord* v) {
   v->value = 0;
   v->high = 0;
   v->baseRegister = 0;
+  NarrowByLastScope();
   return true;
 }
 

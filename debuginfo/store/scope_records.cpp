@@ -488,6 +488,7 @@ u32 FindLocalByName(const char* name, u32 address) {
     u32 type = 0;
     if (DeclaresUnplacedName(block, wanted, &type)) {
       UnplacedLocalType = type;
+      SetLastScopeRange(block);
       return 0;
     }
   }

@@ -146,7 +146,8 @@ u32 UnplacedNamesOf(u32 owner, u32* first);
 // it was declared) of one of them.
 void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position);
 // Set by FindLocalByName when the innermost scope that declares the name
-// gives it no place at the address: its type (0 otherwise).
+// gives it no place at the address: its type (0 otherwise); that scope's
+// range is in LastScopeRange.
 extern u32 UnplacedLocalType;
 // Where the code [low, high) itself (a function, not a block or inlined
 // body inside it) declares the name that a location list places: the

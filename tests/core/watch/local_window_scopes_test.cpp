@@ -9,6 +9,7 @@
 
 #include "core/watch/display_lines.h"
 #include "core/watch/local_window_lines.h"
+#include "core/watch/watch_list.h"
 #include "tests/support/command_output.h"
 #include "tests/support/folder_program.h"
 
@@ -17,6 +18,7 @@ namespace {
 class LocalWindowScopes : public runtest::FolderProgram {
  protected:
   void TearDown() override {
+    DeleteAllWatches();
     ClearDisplayLines();
     ResetLocalLineCache();
     runtest::FolderProgram::TearDown();
@@ -70,6 +72,9 @@ TEST_P(InlinedLocalLines, EveryScopeFromTheBodyOutwards) {
       Line{"  total = 2 (0x2)"},
   };
   ExpectLines(expected, LocalLines());
+  // A watch takes sum_to's i, with or without a value there.
+  EXPECT_EQ("", Command("W ?i"));
+  EXPECT_EQ(1, WatchCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, InlinedLocalLines, ::testing::Values("nested_v850e_O2.elf", "nested_v850e_Os.elf"));
