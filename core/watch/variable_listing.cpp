@@ -131,7 +131,10 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
       char name[kNameSize];
       u32 type = 0, position = 0;
       UnplacedNameAt(d.index, name, sizeof name, &type, &position);
-      if (d.record == 0 && frameLine) continue;  // a frame's line shows what has a value
+      if (d.record == 0 && frameLine) {  // a frame's line shows what has a value
+        ++shown;
+        continue;
+      }
       ValueRecord v{};
       v.kind = LocNoValue;
       v.type = type;
