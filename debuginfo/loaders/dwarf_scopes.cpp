@@ -222,20 +222,32 @@ int AddListRanges(const ListVariable& v) {
   }
   return 0;
 }
+// Declarations a load takes from abstract entries at most: a damaged file
+// whose many copies each take many variables costs no more.
+constexpr u32 kInheritedLimit = 1u << 18;
+u32 InheritedCount = 0;
+
+bool ByOwner(const AbstractVariable& a, const AbstractVariable& b) { return a.owner < b.owner; }
+
 // The abstract entry's variables that the concrete scope does not name
 // become its own: a static at its place over the scope's code, any other
-// without a value.
-int InheritAbstractVariables(const ConcreteScope& c) {
+// without a value. AbstractVariables is sorted by owner.
+int InheritAbstractVariables(ConcreteScope& c) {
   u32 low = 0, high = 0;
   CodeSpan(c.code, &low, &high);
-  for (const AbstractVariable& a : AbstractVariables) {
-    if (a.owner != c.origin || a.name == nullptr || *a.name == 0) continue;
-    if (std::find(c.referenced.begin(), c.referenced.end(), a.offset) != c.referenced.end()) continue;
-    if (AddUnplacedName(low, high, a.name, a.type, c.block) != 0) return 3;
-    if (!a.isStatic) continue;
+  std::sort(c.referenced.begin(), c.referenced.end());
+  AbstractVariable key{};
+  key.owner = c.origin;
+  const auto range = std::equal_range(AbstractVariables.begin(), AbstractVariables.end(), key, ByOwner);
+  for (auto a = range.first; a != range.second && InheritedCount < kInheritedLimit; ++a) {
+    if (a->name == nullptr || *a->name == 0) continue;
+    if (std::binary_search(c.referenced.begin(), c.referenced.end(), a->offset)) continue;
+    ++InheritedCount;
+    if (AddUnplacedName(low, high, a->name, a->type, c.block) != 0) return 3;
+    if (!a->isStatic) continue;
     const ScopeRecord code = *ScopeAt(c.block - 1);
     if (AddPlaceBlock(code.location, code.size, c.block) != 0) return 3;
-    if (AddLoaderScope(ScopeStatic, a.address, a.type, 0, a.name) != 0) return 3;
+    if (AddLoaderScope(ScopeStatic, a->address, a->type, 0, a->name) != 0) return 3;
   }
   return 0;
 }
@@ -253,6 +265,7 @@ const char* DwarfEntryName(const DwarfDie& die) {
 
 void BeginDwarfScopes() {
   UnitRecord = 0;
+  InheritedCount = 0;
   EntryNames.clear();
   EntryNamesInOrder = true;
   ExternalEntries.clear();
@@ -291,7 +304,8 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
 
 int EndDwarfUnitScopes() {
   int r = CloseDwarfScopeOwner(0);
-  for (const ConcreteScope& c : ConcreteScopes)
+  std::stable_sort(AbstractVariables.begin(), AbstractVariables.end(), ByOwner);
+  for (ConcreteScope& c : ConcreteScopes)
     if (r == 0) r = InheritAbstractVariables(c);
   ConcreteScopes.clear();
   AbstractVariables.clear();
