@@ -43,7 +43,7 @@ void ExpectShown(const char* scope, const Expected& e, const std::string& got) {
 
 class SumTo : public InlinedBodies {};
 
-// The program: sum_to inlined into main, stopped in consume the
+// sum_to inlined into main (the first program that showed it), stopped in consume the
 // sixth time (consume(5)); in the caller, at its call, sum_to's i has no
 // place (GDB: <optimized out>): it is not main's i (5).
 TEST_P(SumTo, TheCallersNamesAreTheInlinedBodysOwn) {
