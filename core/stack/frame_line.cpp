@@ -127,6 +127,7 @@ u32 InlinedCallLine(u32 functionStart, u32 address) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     const ScopeRecord* r = ScopeAt(block - 1);
     if (r->kind != ScopeBlock) break;
+    if (IsPlaceBlock(*r)) continue;  // its baseRegister names its variable's block
     if (r->baseRegister != 0) line = r->baseRegister;  // inner bodies first, the outermost last
   }
   if (FirstBlockFound == 0 || ScopeAt(FirstBlockFound - 1u)->location != functionStart) return 0;

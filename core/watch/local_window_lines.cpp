@@ -103,6 +103,9 @@ void PrintLocation(const ValueRecord& v) {
     case LocRegister:
       std::snprintf(text, sizeof text, "[%7s] ", RegisterName(v.location));
       break;
+    case LocNoValue:  // no place here
+      std::snprintf(text, sizeof text, "[       ] ");
+      break;
     default:
       std::snprintf(text, sizeof text, "[%04x   ] ", static_cast<unsigned>(v.location));
       break;

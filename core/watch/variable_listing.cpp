@@ -15,6 +15,7 @@
 #include "debuginfo/values/piece_value.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/scope_levels.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/string_pool.h"
 #include "debuginfo/types/type_name.h"
@@ -72,36 +73,99 @@ struct ArgumentPlacement {
 
 int Combine(int result, int line) { return line == 2 ? 2 : result; }
 
-// A parameter that a location list places, listed on its function's first
-// instruction: its record in the block of the list's entry that starts
-// there, and its place among the function's own records.
-struct ListedParameter {
+// A variable whose place depends on the PC (a location list's) or that has
+// none, declared by the scope being listed: where its scope declares it
+// and, at the listing's address, its record (0: no place there).
+struct DeclaredVariable {
   u32 position;
-  ScopeRecord record;
+  u32 index;   // among the unplaced names
+  u32 record;  // 0-based, 0 none
 };
-constexpr u32 kMaxListedParameters = 16;
 
-// The function's own parameters whose location lists have an entry from its
-// first instruction, in the order it declares them: the blocks of its code
-// follow its own in the chain, each list entry's block with the variable
-// behind it. Those of a block or an inlined body inside it are not its own.
-u32 ListEntryParameters(const ScopeRecord* block, u32 scopeIndex, ListedParameter* out) {
-  u32 count = 0;
-  const u32 low = block->location, high = block->location + block->size;
-  for (u32 j = block->link; j >= scopeIndex && j + 1 < ScopeCount && count < kMaxListedParameters;) {
-    const ScopeRecord b = *ScopeAt(j);
-    if (b.kind != ScopeBlock || b.location < low || b.location >= high) break;
-    const ScopeRecord r = *ScopeAt(j + 1);
-    if (b.location == low && b.size != 0 && IsVariableKind(r.kind)) {
-      char name[kNameSize];
-      NameText(r.name, name, sizeof name);
-      const u32 position = UnplacedNamePosition(name, low, high);
-      if (position != 0xFFFFFFFFu) out[count++] = ListedParameter{position, r};
-    }
-    if (b.link <= j) break;
-    j = b.link;
+// The scope's (1-based block) declared variables in the order declared,
+// each with its place at the levels' address; their count (at most max).
+u32 DeclaredVariables(const ScopeLevels& levels, u32 block, DeclaredVariable* out, u32 max) {
+  u32 first = 0, count = 0;
+  const u32 end = UnplacedNamesOf(block, &first);
+  for (u32 i = first; i < end && count < max; ++i) {
+    char name[kNameSize];
+    u32 type = 0, position = 0;
+    UnplacedNameAt(i, name, sizeof name, &type, &position);
+    const u32 keptStart = LastScopeRangeStart, keptSize = LastScopeRangeSize;
+    out[count++] = DeclaredVariable{position, i, FindPlacedVariable(levels, block, name)};
+    LastScopeRangeStart = keptStart;
+    LastScopeRangeSize = keptSize;
   }
   return count;
+}
+constexpr u32 kMaxDeclaredVariables = 256;
+
+// The scope's (1-based block) variables in the order declared: its own
+// records and those of location lists, at the levels' address. The back
+// trace's argument listing (locals-listing mode 2) shows, at a function's
+// first instruction, its parameters (those of location lists with a place
+// there), elsewhere its own records.
+int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pattern) {
+  const bool atFirstInstruction = (FrameFlags & 1) != 0;
+  const bool frameLine = LocalsListingMode == 2;
+  const ScopeRecord* block = ScopeAt(scopeIndex - 1);
+  u32 end = block->link > scopeIndex ? block->link : ScopeCount;
+  if (end > ScopeCount) end = ScopeCount;
+  u32 parameterEnd = scopeIndex;
+  if (atFirstInstruction) parameterEnd = scopeIndex + FrameSize < end ? scopeIndex + FrameSize : end;
+  const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, parameterEnd);
+  if (frameLine && atFirstInstruction) end = parameterEnd;
+  const u32 limit = frameLine && atFirstInstruction ? FrameSize : 0xFFFFFFFFu;
+  ArgumentPlacement arguments;
+  arguments.places.stack = FrameBase;
+  static DeclaredVariable declared[kMaxDeclaredVariables];  // the listing is never re-entered
+  u32 declaredCount = 0;
+  if (levels != nullptr && (!frameLine || atFirstInstruction))
+    declaredCount = DeclaredVariables(*levels, scopeIndex, declared, kMaxDeclaredVariables);
+  u32 next = 0;
+  int result = 0;
+  int items = 0;
+  u32 shown = 0;
+  for (u32 i = scopeIndex;; ++i) {
+    const bool direct = i < end && IsVariableKind(ScopeAt(i)->kind) && shown < limit;
+    while (next < declaredCount && shown < limit && (!direct || declared[next].position <= i)) {
+      const DeclaredVariable& d = declared[next++];
+      char name[kNameSize];
+      u32 type = 0, position = 0;
+      UnplacedNameAt(d.index, name, sizeof name, &type, &position);
+      if (d.record == 0 && frameLine) {  // a frame's line shows what has a value
+        ++shown;
+        continue;
+      }
+      ValueRecord v{};
+      v.kind = LocNoValue;
+      v.type = type;
+      if (d.record != 0) v = ValueOfRecord(*ScopeAt(d.record));
+      // Its own place holds it; the call's place is passed over.
+      if (argumentMode && shown < FrameSize) NextArgumentPlace(&arguments.places, TypeSize(v.type));
+      ++shown;
+      if (TypeSize(v.type) == 0) continue;
+      if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
+      const int line = PrintVariableLine(&v, pattern, name);
+      if (line == 1) return 1;
+      result = Combine(result, line);
+    }
+    if (!direct) break;
+    const ScopeRecord r = *ScopeAt(i);
+    const u32 size = TypeSize(r.type);
+    ValueRecord v = ValueOfRecord(r);
+    if (argumentMode && shown < FrameSize) arguments.Place(&v, r, size);
+    ++shown;
+    if (size == 0) continue;
+    char name[kNameSize];
+    NameText(r.name, name, sizeof name);
+    ResolveSpecialName(name, sizeof name, r.type);
+    if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
+    const int line = PrintVariableLine(&v, pattern, name);
+    if (line == 1) return 1;
+    result = Combine(result, line);
+  }
+  return result;
 }
 }  // namespace
 
@@ -131,54 +195,10 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
 
 int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   if (scopeIndex == 0 || scopeIndex > ScopeCount) return 0;
-  const bool atFirstInstruction = (FrameFlags & 1) != 0;
-  const ScopeRecord* block = ScopeAt(scopeIndex - 1);
-  u32 end = atFirstInstruction ? scopeIndex + FrameSize : (block->link > scopeIndex ? block->link : ScopeCount);
-  if (end > ScopeCount) end = ScopeCount;
-  const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, end);
-  ArgumentPlacement arguments;
-  arguments.places.stack = FrameBase;
-  // At the first instruction the parameters that location lists place come
-  // in where the function declares them.
-  ListedParameter listed[kMaxListedParameters];
-  const u32 listedCount = atFirstInstruction ? ListEntryParameters(block, scopeIndex, listed) : 0;
-  u32 next = 0;
-  int result = 0;
-  int items = 0;
-  u32 shown = 0;
-  for (u32 i = scopeIndex;; ++i) {
-    const bool direct = i < end && IsVariableKind(ScopeAt(i)->kind) && !(atFirstInstruction && shown >= FrameSize);
-    while (next < listedCount && shown < FrameSize && (!direct || listed[next].position <= i)) {
-      const ScopeRecord& r = listed[next++].record;
-      ++shown;
-      const u32 size = TypeSize(r.type);
-      ValueRecord v = ValueOfRecord(r);
-      ValueRecord passed = v;  // the list's own entry holds it; the call's place is skipped
-      if (argumentMode) arguments.Place(&passed, r, size);
-      if (size == 0) continue;
-      char name[kNameSize];
-      NameText(r.name, name, sizeof name);
-      if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
-      const int line = PrintVariableLine(&v, pattern, name);
-      if (line == 1) return 1;
-      result = Combine(result, line);
-    }
-    if (!direct) break;
-    const ScopeRecord r = *ScopeAt(i);
-    ++shown;
-    const u32 size = TypeSize(r.type);
-    ValueRecord v = ValueOfRecord(r);
-    if (argumentMode) arguments.Place(&v, r, size);
-    if (size == 0) continue;
-    char name[kNameSize];
-    NameText(r.name, name, sizeof name);
-    ResolveSpecialName(name, sizeof name, r.type);
-    if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
-    const int line = PrintVariableLine(&v, pattern, name);
-    if (line == 1) return 1;
-    result = Combine(result, line);
-  }
-  return result;
+  // A frame's line: at its function's first instruction the places there.
+  ScopeLevels levels;
+  const bool placed = (FrameFlags & 1) && CollectScopeLevels(ScopeAt(scopeIndex - 1)->location, &levels);
+  return ListLevelVariables(placed ? &levels : nullptr, scopeIndex, pattern);
 }
 
 int ListScopeVariables(u32 address, const char* pattern) {
@@ -186,15 +206,22 @@ int ListScopeVariables(u32 address, const char* pattern) {
   const u32 start = UnwindToAddress(address);
   MemoryFault = savedFault;
   if (start == 0 || start > ScopeCount) return 0;
-  FrameFlags &= 1;
+  static ScopeLevels levels;  // the listing is never re-entered
+  if (!CollectScopeLevels(LastInnermostAddress, &levels)) return 0;
+  const u32 firstInstruction = FrameFlags & 1;
   int result = 0;
-  for (u32 block = start; block != 0; block = EnclosingScope(block)) {
-    const int listed = ListBlockVariables(block, pattern);
-    if (listed == 1) return 1;
+  for (u32 level = 0; level < levels.count; ++level) {
+    // Only the function's own block (the outermost) holds the arguments
+    // where the call left them.
+    FrameFlags = level + 1 == levels.count ? firstInstruction : 0;
+    const int listed = ListLevelVariables(&levels, levels.blocks[level], pattern);
+    if (listed == 1) {
+      result = 1;
+      break;
+    }
     result = Combine(result, listed);
-    // Only the innermost block holds the arguments where the call left them.
-    FrameFlags &= ~1u;
   }
+  FrameFlags = firstInstruction;
   return result;
 }
 

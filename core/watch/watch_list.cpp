@@ -108,8 +108,12 @@ int AddWatch(int source, const char* text) {
   if (WatchCount >= WatchTableSize) return Refuse(source, kMsgWatchFull);
   WatchEntry entry{};
   char expression[kWatchTextSize] = "";
+  // A dump size letter stands right after "W" ("WD 100"); after a blank
+  // the operand begins (a name such as "table" is no "T" size).
+  const char* command = ParsePointer;
   const char* operand = source == WatchFromCommand ? SkipBlanks() : nullptr;
   if (operand && *operand != '?') {
+    ParsePointer = command;
     if (!ParseMemoryWatch(&entry)) return 1;  // the dump parser reported it
   } else {
     bool fits = true;

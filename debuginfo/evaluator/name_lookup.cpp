@@ -115,11 +115,25 @@ bool FindGlobal(ValueRecord* v, const char* name) {
   return true;
 }
 
-// A local that a location list places, in scope at the address the local
-// search looked at but with no entry there: it has no value (and hides a
-// static or global of its name).
-bool FindUnplacedLocal(ValueRecord* v, const char* name) {
-  const u32 type = FindUnplacedName(name, LastInnermostAddress);
+// A file-scope static of another unit (after the globals, as C's lookup
+// would reach it): it is seen from everywhere.
+bool FindOtherUnitStatic(ValueRecord* v, const char* name, u32 scope) {
+  const u32 index = FindStaticInAnyUnit(name, scope);
+  if (index == 0) return false;
+  const ScopeRecord* r = ScopeAt(index);
+  if (r == nullptr) return false;
+  CopyScopeRecord(v, *r);
+  if (ObjectKind == 3 && r->baseRegister != 0) v->location += ReadFrameRegister(r->baseRegister);
+  NarrowScopeRange(0, 0xFFFFFFFFu);
+  return true;
+}
+
+// A local in scope at the address the local search looked at whose scope
+// gives it no place there (a location list without an entry, or none at
+// all): it has no value, and it hides an outer variable, a static or a
+// global of its name.
+bool FindUnplacedLocal(ValueRecord* v) {
+  const u32 type = UnplacedLocalType;
   if (type == 0) return false;
   v->kind = LocNoValue;
   v->location = 0;
@@ -128,14 +142,15 @@ bool FindUnplacedLocal(ValueRecord* v, const char* name) {
   v->value = 0;
   v->high = 0;
   v->baseRegister = 0;
+  NarrowByLastScope();
   return true;
 }
 
 bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
-  LastInnermostAddress = 0xFFFFFFFFu;  // set again when the local search gets to its scopes
   if (FindLocal(v, name, scope)) return true;
-  if (ErrorWord == 0 && FindUnplacedLocal(v, name)) return true;
-  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindGlobal(v, name);
+  if (ErrorWord == 0 && FindUnplacedLocal(v)) return true;
+  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindGlobal(v, name) ||
+         FindOtherUnitStatic(v, name, scope);
 }
 }  // namespace
 
@@ -168,5 +183,12 @@ bool LookupTypedName(ValueRecord* v, const char* name) {
 }
 
 bool LookupCommandName(const char* name, u32* address) {
-  return LookupLocalValue(name, address, EvalScopeAddress) || LookupSymbolAddress(name, address);
+  if (LookupLocalValue(name, address, EvalScopeAddress) || LookupSymbolAddress(name, address)) return true;
+  // A file-scope static of another unit, as the typed lookup finds it.
+  const u32 index = FindStaticInAnyUnit(name, EvalScopeAddress);
+  if (index == 0) return false;
+  const ScopeRecord* r = ScopeAt(index);
+  *address = r->location;
+  if (ObjectKind == 3 && r->baseRegister != 0) *address += ReadFrameRegister(r->baseRegister);
+  return true;
 }

@@ -18,6 +18,7 @@
 #include "debuginfo/loaders/dwarf_type_records.h"
 #include "debuginfo/loaders/dwarf_unread_unit.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
 
 i16 DwarfError = 0;
@@ -70,6 +71,10 @@ struct OpenEntry {
   bool openRecord;
   u32 low, high;  // functions, inlined bodies and blocks: their address range, else [0, 0)
   u32 ranges;     // or their ".debug_ranges" list, kDwarfAbsent none
+  u32 block;      // their block record (1-based), 0 none
+  u32 origin;     // their abstract origin, kDwarfAbsent none
+  u32 inlineValue;  // DW_AT_inline + 1 of a function, 0 none
+  std::vector<u32> referenced;  // the abstract entries their variables name
 };
 
 struct UnitWalk {
@@ -105,18 +110,50 @@ int CloseEntry(UnitWalk& w) {
   }
   const u32 tag = e.tag;
   const bool skipped = e.skipping;
+  if (r == 0 && !skipped && e.block != 0 && e.origin != kDwarfAbsent)
+    r = NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, e.referenced);
   w.stack.pop_back();
   if (r == 0 && !skipped && (tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock))
     r = CloseDwarfScopeOwner(static_cast<u32>(w.stack.size()));
   return r;
 }
 
+bool HasCode(const OpenEntry& e) { return e.high > e.low || e.ranges != kDwarfAbsent; }
+bool IsScopeTag(u32 tag) { return tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock; }
+
 // The range of the innermost open function, inlined body or block that has
 // one: the code over which its variables exist.
 DwarfRange OwnerRange(const UnitWalk& w) {
   for (auto it = w.stack.rbegin(); it != w.stack.rend(); ++it)
-    if (it->high > it->low || it->ranges != kDwarfAbsent) return DwarfRange{it->low, it->high, it->ranges};
-  return DwarfRange{0, 0, kDwarfAbsent};
+    if (HasCode(*it)) return DwarfRange{it->low, it->high, it->ranges, it->block};
+  return DwarfRange{0, 0, kDwarfAbsent, 0};
+}
+
+// Inside the abstract entry of an inlined function (one without code of its
+// own): the innermost function or block there, whose concrete copies name
+// it as their origin; kDwarfAbsent elsewhere.
+u32 AbstractOwner(const UnitWalk& w) {
+  u32 innermost = kDwarfAbsent;
+  for (auto it = w.stack.rbegin(); it != w.stack.rend(); ++it) {
+    if (!IsScopeTag(it->tag)) continue;
+    if (innermost == kDwarfAbsent) innermost = it->offset;
+    if (it->tag == TagSubprogram) return !HasCode(*it) && it->inlineValue != 0 ? innermost : kDwarfAbsent;
+  }
+  return kDwarfAbsent;
+}
+
+// The block record of a function, inlined body or block with code, 0 for
+// any other parent.
+u32 ParentBlock(const OpenEntry* parent) {
+  return parent != nullptr && IsScopeTag(parent->tag) && HasCode(*parent) ? parent->block : 0;
+}
+
+// A variable that names its abstract entry: the open concrete scopes with
+// an origin take it as theirs.
+void NoteReference(UnitWalk& w, u32 origin) {
+  if (origin == kDwarfAbsent) return;
+  for (OpenEntry& e : w.stack)
+    if (e.origin != kDwarfAbsent) e.referenced.push_back(origin);
 }
 
 // The entry's effect on the open parent and the store.
@@ -145,9 +182,11 @@ int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
       if (parent && (parentTag == TagSubprogram || parentTag == TagInlinedSubroutine ||
                      parentTag == TagSubroutineType))
         ++parent->parameterCount;
-      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w));
+      NoteReference(w, die.originRef);
+      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w), AbstractOwner(w), ParentBlock(parent));
     case TagVariable:
-      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w));
+      NoteReference(w, die.originRef);
+      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w), AbstractOwner(w), ParentBlock(parent));
     case TagCompileUnit:
       return BeginDwarfUnitScopes(die);
     case TagSubprogram:
@@ -171,7 +210,7 @@ int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
   }
 }
 
-void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
+void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip, u32 block) {
   w.stack.emplace_back();
   OpenEntry& e = w.stack.back();
   e.tag = die.tag;
@@ -184,7 +223,12 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip) {
   e.openRecord = false;
   e.low = e.high = 0;
   e.ranges = kDwarfAbsent;
-  if (die.tag == TagSubprogram || die.tag == TagInlinedSubroutine || die.tag == TagLexicalBlock) {
+  e.block = block;
+  e.origin = kDwarfAbsent;
+  e.inlineValue = 0;
+  if (IsScopeTag(die.tag)) {
+    e.origin = die.originRef;
+    e.inlineValue = die.inlineValue;
     if (die.lowPc != kDwarfAbsent && die.highPc != kDwarfAbsent) {
       e.low = die.lowPc;
       e.high = die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
@@ -219,13 +263,18 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
     if (!ReadDieAttributes(c, *abbrev, w.unitOffset, &die)) return 2;
     const bool inSkip = w.skipDepth != 0;
     bool skipChildren = false;
+    const u32 recordsBefore = ScopeCount;
     if (!inSkip) {
       const int r = ApplyEntry(w, die, &skipChildren);
       if (r != 0) return r;
     }
+    // The block record a function, inlined body or block made: its last.
+    const u32 block = IsScopeTag(die.tag) && ScopeCount > recordsBefore && ScopeAt(ScopeCount - 1)->kind == ScopeBlock
+                          ? ScopeCount
+                          : 0;
     if (die.children) {
       if (w.stack.size() >= kMaxDieDepth) return 2;
-      OpenChildren(w, die, inSkip || skipChildren);
+      OpenChildren(w, die, inSkip || skipChildren, block);
       if (!inSkip && skipChildren) w.skipDepth = static_cast<u32>(w.stack.size());
     }
   }

@@ -75,6 +75,27 @@ struct ListVariable {
 };
 std::vector<ListVariable> ListVariables;
 
+// A variable of an abstract entry (an inlined function's, or a block in
+// it): its concrete copies take it when they do not name it themselves.
+struct AbstractVariable {
+  u32 owner;   // the abstract function's or block's entry
+  u32 offset;  // its own entry
+  const char* name;
+  u32 type;
+  bool isStatic;
+  u32 address;  // a static's
+};
+std::vector<AbstractVariable> AbstractVariables;
+
+// A function, inlined body or block that copies an abstract entry.
+struct ConcreteScope {
+  u32 block;
+  u32 origin;
+  DwarfRange code;
+  std::vector<u32> referenced;
+};
+std::vector<ConcreteScope> ConcreteScopes;
+
 u32 HighPc(const DwarfDie& die) {
   if (die.highPc == kDwarfAbsent) return die.lowPc;
   return die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
@@ -109,6 +130,20 @@ int ForEachRange(u32 offset, Piece piece) {
     if (const int r = piece(base + begin, base + end)) return r;
   }
   return 0;
+}
+
+// The lowest and highest address of the code (its pieces' bounds).
+void CodeSpan(const DwarfRange& code, u32* low, u32* high) {
+  *low = code.low;
+  *high = code.high;
+  if (code.ranges == kDwarfAbsent) return;
+  *low = 0xFFFFFFFFu;
+  *high = 0;
+  ForEachRange(code.ranges, [&](u32 a, u32 b) {
+    if (a < *low) *low = a;
+    if (b > *high) *high = b;
+    return 0;
+  });
 }
 
 // A block record for the code that a ".debug_ranges" list gives (an
@@ -153,9 +188,21 @@ int AddPlacedVariable(const char* name, u32 type, const DwarfLocation& l) {
   return AddLoaderScope(ScopePieces, handle, type, 0, name) != 0 ? 3 : 0;
 }
 
+// A place block for the code (location, size as a block record holds it)
+// of the variable that the block owner (1-based, 0 unknown) declares.
+int AddPlaceBlock(u32 location, u32 size, u32 owner) {
+  if (AddLoaderScope(ScopeBlock, location, 0, size, nullptr) != 0) return 3;
+  if (owner != 0) {
+    ScopeRecord* r = ScopeAt(ScopeCount - 1);
+    r->role = ScopeRolePlace;
+    r->baseRegister = owner;
+  }
+  return 0;
+}
+
 // A block for [low, high) with the variable in it at the place.
-int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLocation& l) {
-  if (AddLoaderScope(ScopeBlock, low, 0, high - low, nullptr) != 0) return 3;
+int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLocation& l, u32 owner) {
+  if (AddPlaceBlock(low, high - low, owner) != 0) return 3;
   return AddPlacedVariable(name, type, l);
 }
 
@@ -243,17 +290,48 @@ int AddListRanges(const ListVariable& v) {
     const u32 low = base + begin, high = base + end;
     int r = 0;
     if (pieces != nullptr) {
-      r = ForEachOwnedPart(*pieces, low, high, [&](u32 a, u32 b) { return AddPlacedBlock(v.name, v.type, a, b, l); });
+      r = ForEachOwnedPart(*pieces, low, high,
+                           [&](u32 a, u32 b) { return AddPlacedBlock(v.name, v.type, a, b, l, v.owner.block); });
     } else if (v.owner.high > v.owner.low) {
       const u32 a = low > v.owner.low ? low : v.owner.low, b = high < v.owner.high ? high : v.owner.high;
-      if (a < b) r = AddPlacedBlock(v.name, v.type, a, b, l);
+      if (a < b) r = AddPlacedBlock(v.name, v.type, a, b, l, v.owner.block);
     } else {
-      r = AddPlacedBlock(v.name, v.type, low, high, l);
+      r = AddPlacedBlock(v.name, v.type, low, high, l, v.owner.block);
     }
     if (r != 0) return r;
   }
   return 0;
 }
+// Declarations a load takes from abstract entries at most: a damaged file
+// whose many copies each take many variables costs no more.
+constexpr u32 kInheritedLimit = 1u << 18;
+u32 InheritedCount = 0;
+
+bool ByOwner(const AbstractVariable& a, const AbstractVariable& b) { return a.owner < b.owner; }
+
+// The abstract entry's variables that the concrete scope does not name
+// become its own: a static at its place over the scope's code, any other
+// without a value. AbstractVariables is sorted by owner.
+int InheritAbstractVariables(ConcreteScope& c) {
+  u32 low = 0, high = 0;
+  CodeSpan(c.code, &low, &high);
+  std::sort(c.referenced.begin(), c.referenced.end());
+  AbstractVariable key{};
+  key.owner = c.origin;
+  const auto range = std::equal_range(AbstractVariables.begin(), AbstractVariables.end(), key, ByOwner);
+  for (auto a = range.first; a != range.second && InheritedCount < kInheritedLimit; ++a) {
+    if (a->name == nullptr || *a->name == 0) continue;
+    if (std::binary_search(c.referenced.begin(), c.referenced.end(), a->offset)) continue;
+    ++InheritedCount;
+    if (AddUnplacedName(low, high, a->name, a->type, c.block) != 0) return 3;
+    if (!a->isStatic) continue;
+    const ScopeRecord code = *ScopeAt(c.block - 1);
+    if (AddPlaceBlock(code.location, code.size, c.block) != 0) return 3;
+    if (AddLoaderScope(ScopeStatic, a->address, a->type, 0, a->name) != 0) return 3;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const char* DwarfEntryName(const DwarfDie& die) {
@@ -272,11 +350,14 @@ const char* DwarfNameAtOffset(u32 offset) {
 
 void BeginDwarfScopes() {
   UnitRecord = 0;
+  InheritedCount = 0;
   EntryNames.clear();
   EntryNamesInOrder = true;
   ExternalEntries.clear();
   ListVariables.clear();
   LastOwnerPieces = OwnerPieces{};
+  AbstractVariables.clear();
+  ConcreteScopes.clear();
 }
 
 void EndDwarfScopes() {
@@ -284,6 +365,8 @@ void EndDwarfScopes() {
   std::unordered_set<u32>().swap(ExternalEntries);
   std::vector<ListVariable>().swap(ListVariables);
   LastOwnerPieces = OwnerPieces{};
+  std::vector<AbstractVariable>().swap(AbstractVariables);
+  std::vector<ConcreteScope>().swap(ConcreteScopes);
 }
 
 int BeginDwarfUnitScopes(const DwarfDie& die) {
@@ -291,6 +374,8 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
   FunctionLow = FunctionHigh = 0;
   SplitUnit = false;
   ListVariables.clear();
+  AbstractVariables.clear();
+  ConcreteScopes.clear();
   const bool hasLow = die.lowPc != kDwarfAbsent;
   const u32 low = hasLow ? die.lowPc : 0;
   const u32 high = hasLow ? HighPc(die) : 0;
@@ -305,7 +390,12 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
 }
 
 int EndDwarfUnitScopes() {
-  const int r = CloseDwarfScopeOwner(0);
+  int r = CloseDwarfScopeOwner(0);
+  std::stable_sort(AbstractVariables.begin(), AbstractVariables.end(), ByOwner);
+  for (ConcreteScope& c : ConcreteScopes)
+    if (r == 0) r = InheritAbstractVariables(c);
+  ConcreteScopes.clear();
+  AbstractVariables.clear();
   UnitRecord = 0;
   FunctionSeen = false;
   return r;
@@ -383,7 +473,12 @@ int CloseDwarfScopeOwner(u32 depth) {
   return r;
 }
 
-int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
+int NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, const std::vector<u32>& referenced) {
+  ConcreteScopes.push_back(ConcreteScope{block, origin, code, referenced});
+  return 0;
+}
+
+int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner, u32 parentBlock) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) RememberEntryName(die.offset, die.name);
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
@@ -398,6 +493,13 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   }
   if (type == 0) return 3;
   const DwarfLocation& l = die.location;
+  if (abstractOwner != kDwarfAbsent) {
+    // A variable of an inlined function's abstract entry: its concrete
+    // copies take it; a static has its place there alone.
+    const bool isStatic = l.kind == DwarfLocationStatic && !die.locationUnusable && !external;
+    AbstractVariables.push_back(AbstractVariable{abstractOwner, die.offset, name, type, isStatic, l.value});
+    if (isStatic) return 0;
+  }
   // A local the compiler replaced by its value (GCC -O2): the value is all
   // there is to show.
   if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
@@ -408,6 +510,13 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   // plain addresses).
   const bool computed = l.kind == DwarfLocationComputed || l.kind == DwarfLocationNoValue;
   if (l.kind == DwarfLocationNone || die.locationUnusable || (computed && depth <= 1)) {
+    // A local without a place (the compiler dropped it) is in scope over
+    // its block's code without a value.
+    if (parentBlock != 0 && !die.declaration && name != nullptr && *name != 0) {
+      u32 low = 0, high = 0;
+      CodeSpan(owner, &low, &high);
+      if (AddUnplacedName(low, high, name, type, parentBlock) != 0) return 3;
+    }
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.
     std::vector<u8> r{0x83};
@@ -430,7 +539,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
   if (l.kind == DwarfLocationList) {
     const u32 base = depth > 1 ? Dwarf2ListBase(l.value, UnitBase, FunctionLow, FunctionHigh, SplitUnit) : UnitBase;
     ListVariables.push_back(ListVariable{depth, name, type, l.value, base, owner});
-    if (depth > 1 && name != kSpecialName) {
+    if (depth > 1) {
       // Over its owner's code the name is in scope even where the list
       // gives it no place.
       u32 low = owner.low, high = owner.high;
@@ -439,7 +548,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner) {
         low = pieces.empty() ? 0 : pieces.front().first;
         high = pieces.empty() ? 0 : pieces.back().second;
       }
-      if (AddUnplacedName(low, high, name, type) != 0) return 3;
+      if (AddUnplacedName(low, high, name, type, owner.block) != 0) return 3;
     }
     return 0;
   }

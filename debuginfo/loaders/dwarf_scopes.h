@@ -2,6 +2,8 @@
 // lexical blocks, variables and parameters, and the symbols' types.
 #pragma once
 #include "core/runtime/core_types.h"
+#include <vector>
+
 #include "debuginfo/loaders/dwarf_die.h"
 
 void BeginDwarfScopes();
@@ -21,14 +23,28 @@ int AddDwarfBlock(const DwarfDie& die);
 int CloseDwarfScopeOwner(u32 depth);
 // The code of a function, inlined body or block: [low, high), or, when
 // ranges is not kDwarfAbsent, the pieces of that ".debug_ranges" list.
+// block is its block record (1-based), 0 none.
 struct DwarfRange {
   u32 low, high;
   u32 ranges;
+  u32 block;
 };
 // A variable or parameter at nesting depth (1 = unit level), owned by the
 // function, inlined body or block of that code (none at unit level): a
-// location list gives it a place only inside that code. 0 or 3.
-int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner);
+// location list gives it a place only inside that code, and one without a
+// place is there without a value when its parent is that block
+// (parentBlock, 0 otherwise). abstractOwner: the entry of the abstract
+// function or block it belongs to (an inlined function's, which has no code
+// of its own), kDwarfAbsent none: it is kept for the concrete copies of
+// that entry. 0 or 3.
+int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner = kDwarfAbsent,
+                     u32 parentBlock = 0);
+// A function, inlined body or block (its block record) that copies the
+// abstract entry origin ended; referenced: the abstract variables that its
+// own variables name. At the unit's end it takes the abstract entry's other
+// variables: its statics with their places, the rest without a value. 0 or
+// 3.
+int NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, const std::vector<u32>& referenced);
 // The name an entry carries or takes from the declaration it refers to.
 const char* DwarfEntryName(const DwarfDie& die);
 // The name of the named entry read at the offset, null none.

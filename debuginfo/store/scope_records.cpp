@@ -2,6 +2,7 @@
 // follow, address range lists and the local and static variable lookups.
 #include "debuginfo/store/scope_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/page_memory.h"
+#include "debuginfo/store/scope_levels.h"
 #include "debuginfo/store/string_pool.h"
 #include "debuginfo/store/type_table.h"
 
@@ -78,36 +80,57 @@ struct UnplacedName {
   NameHandle name;
   u32 type;
   u32 position;  // ScopeCount when it was declared
+  u32 owner;     // the declaring block, 1-based
 };
 std::vector<UnplacedName> UnplacedNames;
+// Sorted by owner (stably: each owner's names in the order declared) before
+// the first search by owner after an addition.
+bool UnplacedNamesByOwner = true;
+
+void UnplacedNameText(const UnplacedName& u, char* text, u32 size) {
+  NameText(u.name, text, size);
+  ResolveSpecialName(text, size, u.type);
+}
+
+void SortUnplacedNames() {
+  if (UnplacedNamesByOwner) return;
+  std::stable_sort(UnplacedNames.begin(), UnplacedNames.end(),
+                   [](const UnplacedName& a, const UnplacedName& b) { return a.owner < b.owner; });
+  UnplacedNamesByOwner = true;
+}
 }  // namespace
 
-int AddUnplacedName(u32 low, u32 high, const char* name, u32 type) {
+u32 UnplacedLocalType = 0;
+
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type, u32 owner) {
   if (low >= high || name == nullptr || *name == 0) return 0;
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 3;
-  UnplacedNames.push_back(UnplacedName{low, high, handle, type, ScopeCount});
+  if (!UnplacedNames.empty() && owner < UnplacedNames.back().owner) UnplacedNamesByOwner = false;
+  UnplacedNames.push_back(UnplacedName{low, high, handle, type, ScopeCount, owner});
   return 0;
 }
 
-u32 FindUnplacedName(const char* name, u32 address) {
-  u32 type = 0, best = 0xFFFFFFFFu;
-  char text[256];
-  for (const UnplacedName& u : UnplacedNames) {
-    if (address < u.low || address >= u.high || u.high - u.low >= best) continue;
-    NameText(u.name, text, sizeof text);
-    if (std::strcmp(text, name) != 0) continue;
-    best = u.high - u.low;
-    type = u.type;
-  }
-  return type;
+u32 UnplacedNamesOf(u32 owner, u32* first) {
+  SortUnplacedNames();
+  const auto range = std::equal_range(UnplacedNames.begin(), UnplacedNames.end(), UnplacedName{0, 0, 0, 0, 0, owner},
+                                      [](const UnplacedName& a, const UnplacedName& b) { return a.owner < b.owner; });
+  *first = static_cast<u32>(range.first - UnplacedNames.begin());
+  return static_cast<u32>(range.second - UnplacedNames.begin());
+}
+
+void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position) {
+  const UnplacedName& u = UnplacedNames[index];
+  UnplacedNameText(u, name, size);
+  *type = u.type;
+  *position = u.position;
 }
 
 u32 UnplacedNamePosition(const char* name, u32 low, u32 high) {
   char text[256];
   for (const UnplacedName& u : UnplacedNames) {
     if (u.low != low || u.high != high) continue;
-    NameText(u.name, text, sizeof text);
+    UnplacedNameText(u, text, sizeof text);
     if (std::strcmp(text, name) == 0) return u.position;
   }
   return 0xFFFFFFFFu;
@@ -115,6 +138,7 @@ u32 UnplacedNamePosition(const char* name, u32 low, u32 high) {
 
 void ResetScopeRecords() {
   std::vector<UnplacedName>().swap(UnplacedNames);
+  UnplacedNamesByOwner = true;
   ScopeCount = 0;
   ScopePageCount = 0;
   LastUnitRecord = 0;
@@ -278,12 +302,10 @@ void ResolveSpecialName(char* name, u32 size, u32 type) {
 }
 
 namespace {
-// The unit-level statics after the unit that holds the address; visit
-// returns true to end the walk. Returns the index it ended on, or 0.
+// The unit-level statics after the unit (1-based); visit returns true to
+// end the walk. Returns the index it ended on, or 0.
 template <class Visit>
-u32 WalkUnitStatics(u32 address, Visit visit) {
-  const u32 unit = FindScopeContaining(0, ScopeUnit, address);
-  if (unit == 0) return 0;
+u32 WalkStaticsOfUnit(u32 unit, Visit visit) {
   u32 i = unit;
   while (i < ScopeCount) {
     const ScopeRecord* r = ScopeAt(i);
@@ -302,6 +324,19 @@ u32 WalkUnitStatics(u32 address, Visit visit) {
   }
   return 0;
 }
+
+// The same after the unit that holds the address.
+template <class Visit>
+u32 WalkUnitStatics(u32 address, Visit visit) {
+  const u32 unit = FindScopeContaining(0, ScopeUnit, address);
+  return unit == 0 ? 0 : WalkStaticsOfUnit(unit, visit);
+}
+
+bool IsStaticNamed(const ScopeRecord* r, const char* name) {
+  char text[256];
+  RecordName(r, text, sizeof text);
+  return std::strcmp(text, name) == 0;
+}
 }  // namespace
 
 u32 FindNearestStatic(u32 address, u32 value) {
@@ -318,11 +353,25 @@ u32 FindNearestStatic(u32 address, u32 value) {
 }
 
 u32 FindStaticByName(const char* name, u32 address) {
-  return WalkUnitStatics(address, [&](u32, const ScopeRecord* r) {
-    char text[256];
-    RecordName(r, text, sizeof text);
-    return std::strcmp(text, name) == 0;
-  });
+  return WalkUnitStatics(address, [&](u32, const ScopeRecord* r) { return IsStaticNamed(r, name); });
+}
+
+u32 FindStaticInAnyUnit(const char* name, u32 address) {
+  if (const u32 own = FindStaticByName(name, address)) return own;
+  if (DebugInfoOverflow) return 0;
+  const u32 own = FindScopeContaining(0, ScopeUnit, address);
+  // Units are chained by their records' links (1-based), from record 0 on.
+  u32 unit = ScopeCount != 0 && ScopeAt(0)->kind == ScopeUnit ? 1 : 0;
+  for (u32 guard = 0; unit != 0 && unit <= ScopeCount && guard < ScopeCount; ++guard) {
+    if (unit != own) {
+      const u32 found = WalkStaticsOfUnit(unit, [&](u32, const ScopeRecord* r) { return IsStaticNamed(r, name); });
+      if (found) return found;
+    }
+    const u32 next = ScopeAt(unit - 1)->link;
+    if (next <= unit) break;  // links only lead forward
+    unit = next;
+  }
+  return 0;
 }
 
 namespace {
@@ -386,6 +435,7 @@ u32 FindLocalByName(const char* name, u32 address) {
   u32 n = 0;
   for (; name[n] && n + 1 < sizeof wanted; ++n) wanted[n] = name[n];
   wanted[n] = 0;
+  UnplacedLocalType = 0;
   const i16 savedFault = MemoryFault;
   const u32 start = UnwindToAddress(address);
   MemoryFault = savedFault;
@@ -393,7 +443,12 @@ u32 FindLocalByName(const char* name, u32 address) {
   ParameterPlaced = false;
   const bool atFirstInstruction = (FrameFlags & 1) != 0;
   FrameFlags &= 1;
-  for (u32 block = start; block != 0; block = EnclosingScope(block)) {
+  // Each scope from the innermost out: the first that declares the name
+  // answers, also when it gives the name no place here.
+  ScopeLevels levels;
+  if (!CollectScopeLevels(LastInnermostAddress, &levels)) return 0;
+  for (u32 level = 0; level < levels.count; ++level) {
+    const u32 block = levels.blocks[level];
     const ScopeRecord* blockRecord = ScopeAt(block - 1);
     // The block's own records run up to the next block of the chain (its
     // link, which may follow at once: then it has none).
@@ -419,19 +474,31 @@ u32 FindLocalByName(const char* name, u32 address) {
         if (std::strcmp(text, wanted) == 0) {
           ParameterLocation = location;
           ParameterPlaced = true;
+          SetLastScopeRange(block);
           return i;
         }
       } else if (std::strcmp(text, wanted) == 0) {
         found = i;
       }
     }
-    if (found) return found;
+    if (found) {
+      SetLastScopeRange(block);
+      return found;
+    }
+    if (const u32 placed = FindPlacedVariable(levels, block, wanted)) return placed;
+    u32 type = 0;
+    if (DeclaresUnplacedName(block, wanted, &type)) {
+      UnplacedLocalType = type;
+      SetLastScopeRange(block);
+      return 0;
+    }
   }
   return 0;
 }
 
 int LookupLocalValue(const char* name, u32* value, u32 address) {
   u32 index = FindLocalByName(name, address);
+  if (index == 0 && UnplacedLocalType != 0) return 0;  // in scope, without a place here
   if (index == 0) index = FindStaticByName(name, address);
   if (index == 0) return 0;
   const ScopeRecord* r = ScopeAt(index);

@@ -20,14 +20,21 @@ enum ScopeKind : i16 {
 
 struct ScopeRecord {
   i16 kind;
-  i16 pad;
+  i16 role;      // a block's role (ScopeRolePlace), else 0
   u32 location;  // address; frame offset; register number
   u32 type;
   u32 size;      // code length (or range-list handle when location is ~0)
   u32 link;
   NameHandle name;
-  u32 baseRegister;  // an inlined body's block: the line of its call, 0 none
+  // An inlined body's block: the line of its call, 0 none. A place block:
+  // the 1-based record of the block that declares its variable.
+  u32 baseRegister;
 };
+// A block that is no scope of its own: the code over which one entry of a
+// location list gives the one variable behind it its place. The variable
+// belongs to the function, inlined body or block in baseRegister.
+constexpr i16 ScopeRolePlace = 1;
+inline bool IsPlaceBlock(const ScopeRecord& r) { return r.kind == ScopeBlock && r.role == ScopeRolePlace; }
 constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
 
 // The places of a variable in pieces, first piece first (the lowest bytes
@@ -87,6 +94,12 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode);
 const char* LocalSymbolText(u32 address, u32 value, int mode);
 u32 FindNearestStatic(u32 address, u32 value);
 u32 FindStaticByName(const char* name, u32 address);
+// A file-scope static of that name in any unit, the one that holds the
+// address first (0-based record, 0 none).
+u32 FindStaticInAnyUnit(const char* name, u32 address);
+// The local of that name in the innermost scope around the address that
+// declares it (0-based record); 0 when none does, or when that scope gives
+// it no place there (then UnplacedLocalType is its type).
 u32 FindLocalByName(const char* name, u32 address);
 // At a function's first instruction, whether the block's variables (records
 // block to end) are parameters whose frame homes the prologue has yet to
@@ -120,13 +133,23 @@ int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
 
 void ResetScopeRecords();
 
-// Variables that a location list places: over their function's, block's or
-// inlined body's code [low, high) they are in scope, and where no entry of
-// the list covers the PC they have no value. FindUnplacedName gives the
-// type of the innermost such variable of that name around the address, 0
-// none.
-int AddUnplacedName(u32 low, u32 high, const char* name, u32 type);
-u32 FindUnplacedName(const char* name, u32 address);
+// Variables whose place depends on the PC (a location list places them) or
+// that have none (the compiler dropped them): over the code [low, high) of
+// the function, inlined body or block that declares them (owner, its
+// 1-based block record, 0 unknown) they are in scope, and where no place
+// block of theirs holds the PC they have no value. A "%%S" name is resolved
+// through its type when it is used. 0, or 3 when the pool is full.
+int AddUnplacedName(u32 low, u32 high, const char* name, u32 type, u32 owner = 0);
+// The names the block (1-based) declares so, in the order declared: their
+// indexes run from *first to the result (exclusive).
+u32 UnplacedNamesOf(u32 owner, u32* first);
+// Name (resolved), type and place among the records (the record count when
+// it was declared) of one of them.
+void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position);
+// Set by FindLocalByName when the innermost scope that declares the name
+// gives it no place at the address: its type (0 otherwise); that scope's
+// range is in LastScopeRange.
+extern u32 UnplacedLocalType;
 // Where the code [low, high) itself (a function, not a block or inlined
 // body inside it) declares the name that a location list places: the
 // number of scope records made before it (its place among the function's

@@ -148,6 +148,21 @@ TEST_F(WatchLocalWindows, LocalWindowShowsTheCurrentFrameAfterEachStepAndAfterAB
 
 }  // namespace
 
+// Stopped on Fill's first instruction (a break point on it) the window
+// lists its local i beside its parameter, as GDB's "info locals" does
+// there; K's line keeps to the parameter.
+TEST_F(WatchLocalWindows, LocalWindowListsTheLocalsAtAFunctionsFirstInstruction) {
+  StartDemo({KindLocal});
+  ASSERT_TRUE(Local());
+  TypeLine("G Fill");
+  Tick(2);
+  ASSERT_EQ(2u, Local()->LineCount);
+  EXPECT_TRUE(Shows(Local(), "count = " + Value("count"))) << Row(Local(), 0);
+  EXPECT_TRUE(Shows(Local(), "i = " + Value("i"))) << Row(Local(), 1);
+  EXPECT_NE(CommandOutput("K").find("Fill(count=8)"), std::string::npos) << CommandOutput("K");
+  SaveGrab(Frame(), "local_at_fill_entry");
+}
+
 // What the Memory window's data dialog and the Register window change shows
 // at once in the Watch and Local windows, without a command to refresh them.
 TEST_F(WatchLocalWindows, WatchAndLocalFollowChangesMadeInTheMemoryAndRegisterWindows) {

@@ -1,0 +1,81 @@
+// File-scope statics by name in the command language (H, DB, BP, W) and
+// in C expressions, from their own unit and from another: two units of
+// tests/fixtures/statics (-O0) have statics "table" and "count" each, the
+// PC's unit's come first; "lonely" is the other unit's alone, "after"
+// follows a function.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/run/break_table.h"
+#include "core/watch/watch_list.h"
+#include "tests/support/folder_program.h"
+
+namespace {
+
+class FileStatics : public runtest::FolderProgram {
+ protected:
+  void SetUp() override {
+    runtest::FolderProgram::SetUp();
+    if (HasFatalFailure()) return;
+    LoadFolderProgram("statics", {"statics_main.c", "statics_other.c"}, "statics_v850e_O0.elf");
+  }
+  void TearDown() override {
+    DeleteAllWatches();
+    ClearBreakTable();
+    runtest::FolderProgram::TearDown();
+  }
+  // The hexadecimal column of "H name" (octal, decimal, hexadecimal, ...),
+  // or what it printed instead.
+  std::string Address(const std::string& name) {
+    const std::string out = Command("H " + name);
+    std::istringstream values(out.substr(out.rfind('\n') + 1));
+    std::string octal, decimal, hex;
+    values >> octal >> decimal >> hex;
+    return hex.size() == 8 ? hex : out;
+  }
+};
+
+// GDB 13.1 ("print &name") stopped in main and in other: the PC's unit's
+// statics, then the other unit's.
+TEST_F(FileStatics, TheCommandLanguageNamesEveryUnitsStatics) {
+  const struct {
+    const char* function;
+    const char* name;
+    const char* address;  // GDB's
+  } kCases[] = {
+      {"main", "table", "00FF8000"},   // main's unit
+      {"main", "count", "00FF800C"},
+      {"main", "lonely", "00FF8018"},  // only the other unit's
+      {"other", "table", "00FF8010"},  // the other unit's own first
+      {"other", "count", "00FF8014"},
+      {"other", "lonely", "00FF8018"},
+      {"other", "after", "00000262"},  // main's unit, after a function
+  };
+  std::string stopped;
+  for (const auto& c : kCases) {
+    if (stopped != c.function) RunToFunction(stopped = c.function);
+    EXPECT_EQ(c.address, Address(c.name)) << c.function << " " << c.name;
+    EXPECT_EQ(std::string(c.address) + "  ", Command("DB " + std::string(c.name) + ",,1").substr(0, 10))
+        << c.function << " " << c.name;
+  }
+}
+
+// BP, W (a memory watch, also of a name that begins with a size letter),
+// and C expressions take them the same way; GDB: lonely = {10, 20, 30,
+// 40}, other's table = {4660, 22136}, count = 3 there.
+TEST_F(FileStatics, BreakPointsWatchesAndExpressionsTakeThem) {
+  RunToFunction("main");
+  EXPECT_EQ("", Command("BP lonely"));
+  EXPECT_NE(std::string::npos, Command("BP").find("00FF8018")) << Command("BP");
+  for (const char* watch : {"W lonely", "W table", "W after", "W ?lonely[1]"}) EXPECT_EQ("", Command(watch)) << watch;
+  EXPECT_EQ(4, WatchCount);
+  EXPECT_EQ("(int [4]) @00FF8018 {10,20,30,40}", Show("lonely"));
+  RunToFunction("other");
+  EXPECT_EQ("(ushort [2]) @00FF8010 {4660,22136}", Show("table"));
+  EXPECT_EQ("(int ) 3 (0x3)", Show("count"));
+  EXPECT_EQ("(int ) 30 (0x1e)", Show("lonely[2]"));
+}
+
+}  // namespace
