@@ -1,7 +1,7 @@
 // Variables of a block in pieces that share one location list: each list
 // entry places them only where it meets the block's pieces, for every
-// variable alike; in the gaps between the pieces they are in scope without
-// a place, and past the block out of scope.
+// variable alike; in the gaps between the pieces and past the block they
+// are out of scope, as the block is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/name_handle.h"
+#include "debuginfo/store/scope_levels.h"
 #include "debuginfo/store/scope_records.h"
 #include "tests/support/pieced_block_dwarf.h"
 
@@ -39,6 +40,16 @@ class PiecedBlockVariables : public ::testing::Test {
     }
     return nullptr;
   }
+  // Whether a scope around the address declares the name without giving it
+  // a place there.
+  static bool DeclaredWithoutPlace(const char* name, u32 address) {
+    ScopeLevels levels;
+    if (!CollectScopeLevels(address, &levels)) return false;
+    u32 type = 0;
+    for (u32 level = 0; level < levels.count; ++level)
+      if (DeclaresUnplacedName(levels.blocks[level], name, &type)) return true;
+    return false;
+  }
 };
 
 TEST_F(PiecedBlockVariables, EachEntryPlacesTheVariablesWhereItMeetsThePieces) {
@@ -52,7 +63,7 @@ TEST_F(PiecedBlockVariables, EachEntryPlacesTheVariablesWhereItMeetsThePieces) {
   } kCases[] = {
       {kBase + 16 * 5, 6 + 20 % 4},      // piece 5 starts with entry 20
       {kBase + 16 * 5 + 6, 6 + 21 % 4},  // and ends in entry 21
-      {kBase + 16 * 5 + 8, -1},          // the gap after it
+      {kBase + 16 * 5 + 8, -1, false},   // the gap after it
       {kBase + 16 * 63 + 4, 6 + 253 % 4},  // the last piece
       {kBase + 16 * 64 + 2, -1, false},    // entries past the pieces
   };
@@ -61,7 +72,7 @@ TEST_F(PiecedBlockVariables, EachEntryPlacesTheVariablesWhereItMeetsThePieces) {
       const ScopeRecord* r = PlaceAt(name, c.address);
       if (c.reg < 0) {
         EXPECT_EQ(nullptr, r) << name << " " << std::hex << c.address;
-        EXPECT_EQ(c.inScope, FindUnplacedName(name, c.address) != 0) << name << " " << std::hex << c.address;
+        EXPECT_EQ(c.inScope, DeclaredWithoutPlace(name, c.address)) << name << " " << std::hex << c.address;
         continue;
       }
       ASSERT_NE(nullptr, r) << name << " " << std::hex << c.address;
