@@ -37,19 +37,14 @@ class LocalWindowScopes : public runtest::FolderProgram {
   }
 };
 
-// One line: the text GDB's value gives, or (alternative) "???" where this
-// reader does not yet compute a location list's constant entry.
+// One line: the text GDB's value gives.
 struct Line {
   const char* shown;
-  const char* alternative = nullptr;
 };
 
 void ExpectLines(const std::vector<Line>& expected, const std::vector<std::string>& lines) {
   ASSERT_EQ(expected.size(), lines.size()) << ::testing::PrintToString(lines);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (expected[i].alternative != nullptr && lines[i] == expected[i].alternative) continue;
-    EXPECT_EQ(expected[i].shown, lines[i]) << i;
-  }
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(expected[i].shown, lines[i]) << i;
 }
 
 class InlinedLocalLines : public LocalWindowScopes, public ::testing::WithParamInterface<const char*> {};
@@ -65,7 +60,7 @@ TEST_P(InlinedLocalLines, EveryScopeFromTheBodyOutwards) {
   const bool o2 = std::string(GetParam()).find("_O2") != std::string::npos;
   // GDB: O2 i = 0, sum = 11; Os i = 1, sum = 4; both len = 2, main's i = 2, total = 2.
   const std::vector<Line> expected = {
-      o2 ? Line{"  i = 0 (0x0)", "  i = ???"} : Line{"  i = 1 (0x1)", "  i = ???"},
+      o2 ? Line{"  i = 0 (0x0)"} : Line{"  i = 1 (0x1)"},
       o2 ? Line{"  sum = 11 (0xb)"} : Line{"  sum = 4 (0x4)"},
       Line{"  len = 2 (0x2)"},
       Line{"  i = 2 (0x2)"},

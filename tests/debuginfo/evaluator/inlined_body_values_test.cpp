@@ -26,18 +26,15 @@ class InlinedBodies : public runtest::FolderProgram, public ::testing::WithParam
   }
 };
 
-// A value GDB shows, or "???" where this reader does not yet compute a
-// location list's constant entry (DW_OP_lit0; DW_OP_stack_value): never
-// another variable's number.
+// The value GDB shows, "???" where GDB has none: never another variable's
+// number.
 struct Expected {
   const char* expression;
   const char* gdb;    // GDB 13.1 in the caller's frame ("up")
   const char* shown;  // ours
-  const char* or_shown = nullptr;
 };
 
 void ExpectShown(const char* scope, const Expected& e, const std::string& got) {
-  if (e.or_shown != nullptr && got == e.or_shown) return;
   EXPECT_EQ(e.shown, got) << e.expression << scope << " (GDB: " << e.gdb << ")";
 }
 
@@ -51,7 +48,7 @@ TEST_P(SumTo, TheCallersNamesAreTheInlinedBodysOwn) {
   const char* scope = ",_lp-1";
   const Expected kCases[] = {
       {"i", "<optimized out>", "(uint ) ???"},
-      {"sum", "0", "(uint ) 0 (0x0)", "(uint ) ???"},
+      {"sum", "0", "(uint ) 0 (0x0)"},
       {"len", "5", "(uint ) 5 (0x5)"},
       {"total", "20", "(uint ) 20 (0x14)"},  // main's, around the body
   };
@@ -87,7 +84,7 @@ TEST_P(Nested, EachBodysParametersLocalsAndStaticsAreInScope) {
       {"calls", "3", "(uint ) 3 (0x3)"},
       {"unused", "<optimized out>", "(uint ) ???"},
       {"len", "2", "(uint ) 2 (0x2)"},
-      {"i", "0", "(uint ) 0 (0x0)", "(uint ) ???"},
+      {"i", "0", "(uint ) 0 (0x0)"},
       {"sum", "<optimized out>", "(uint ) ???"},
       {"total", "2", "(uint ) 2 (0x2)"},
   };
@@ -97,7 +94,7 @@ TEST_P(Nested, EachBodysParametersLocalsAndStaticsAreInScope) {
       {"calls", "3", "(uint ) 3 (0x3)"},
       {"unused", "<optimized out>", "(uint ) ???"},
       {"len", "2", "(uint ) 2 (0x2)"},
-      {"i", "1", "(uint ) 1 (0x1)", "(uint ) ???"},
+      {"i", "1", "(uint ) 1 (0x1)"},
       {"sum", "4", "(uint ) 4 (0x4)"},
       {"total", "2", "(uint ) 2 (0x2)"},
   };
