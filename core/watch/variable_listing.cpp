@@ -85,12 +85,15 @@ constexpr u32 kMaxListedParameters = 16;
 // behind it. Those of a block or an inlined body inside it are not its own.
 u32 ListEntryParameters(const ScopeRecord* block, u32 scopeIndex, ListedParameter* out) {
   u32 count = 0;
-  const u32 low = block->location, high = block->location + block->size;
+  u32 entry = 0, low = 0, high = 0;
+  if (!AddressRangeBounds(block->location, block->size, &entry, &low, &high)) return 0;
   for (u32 j = block->link; j >= scopeIndex && j + 1 < ScopeCount && count < kMaxListedParameters;) {
     const ScopeRecord b = *ScopeAt(j);
-    if (b.kind != ScopeBlock || b.location < low || b.location >= high) break;
+    // A block or inlined body in pieces inside the function is passed.
+    const bool inPieces = b.kind == ScopeBlock && b.location == 0xFFFFFFFFu;
+    if (b.kind != ScopeBlock || (!inPieces && (b.location < low || b.location >= high))) break;
     const ScopeRecord r = *ScopeAt(j + 1);
-    if (b.location == low && b.size != 0 && IsVariableKind(r.kind)) {
+    if (b.location == entry && b.size != 0 && IsVariableKind(r.kind)) {
       char name[kNameSize];
       NameText(r.name, name, sizeof name);
       const u32 position = UnplacedNamePosition(name, low, high);
