@@ -39,9 +39,10 @@ constexpr u32 kCallClobbered = ~(kCalleeSaved | Bit(0) | Bit(kSp) | Bit(4) | Bit
 // The straight-line reading: instructions passed over, branches followed.
 constexpr u16 kPassOverLimit = 24;
 constexpr u16 kBranchLimit = 8;
-// Instructions of one prologue routine, entries of one jump table, and
-// branches waiting to be followed.
+// Instructions of one prologue routine, the routines called on all paths,
+// entries of one jump table, and branches waiting to be followed.
 constexpr u16 kRoutineStepLimit = 64;
+constexpr u16 kRoutineCallLimit = 64;
 constexpr u32 kTableEntryLimit = 256;
 constexpr size_t kPendingLimit = 1024;
 
@@ -95,8 +96,9 @@ bool EntryRelative(const PathState& s, u32 reg, i32* offset) {
     *offset = s.spDelta;
     return s.spKnown;
   }
+  if (reg >= 32 || !(s.copies & Bit(reg))) return false;
   *offset = s.copyOffset[reg];
-  return reg < 32 && (s.copies & Bit(reg));
+  return true;
 }
 
 // reg := (sp or a copy) + offset, or unknown.
@@ -114,7 +116,8 @@ void SetRelative(PathState& s, u32 reg, bool known, i32 offset) {
   s.copyOffset[reg] = offset;
 }
 
-// The branch target taken: followed on this path (true), or not.
+// Whether a branch target lies in the function's code (a branch out of it
+// leaves the function).
 bool InFunction(const Walker& w, u32 target) { return InFunctionExtent(w.extent, target); }
 
 void Push(Walker& w, const PathState& s, u32 target) {
@@ -256,7 +259,7 @@ int Dispose(Walker&, PathState& s, u16 first) {
 int CallSaveRoutine(Walker& w, PathState& s, u16 first) {
   const u16 second = CodeHalf(s.pc + 2);
   if (second & 1) return kNotThisRow;  // LD.BU into r10
-  if (s.routineReturn || ++w.branches > kBranchLimit * 8) return kPathEnds;
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit) return kPathEnds;
   s.routineReturn = s.pc + 4;
   s.routineSteps = 0;
   s.pc += static_cast<u32>(Displacement22(first, second));
@@ -268,7 +271,7 @@ int CallSaveRoutine(Walker& w, PathState& s, u16 first) {
 int CallCalltRoutine(Walker& w, PathState& s, u16 first) {
   if (!HasV850EFeatures()) return kNotThisRow;
   u32 routine = 0;
-  if (s.routineReturn || ++w.branches > kBranchLimit * 8 || !ReadCalltEntry(first & 0x3F, &routine)) return kPathEnds;
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit || !ReadCalltEntry(first & 0x3F, &routine)) return kPathEnds;
   s.routineReturn = s.pc + 2;
   s.routineSteps = 0;
   s.pc = routine;
