@@ -432,10 +432,12 @@ void Describe(const PathState& s, PrologueLayout* out) {
     out->saved[reg] = (s.saved & Bit(reg)) != 0;
     out->savedOffset[reg] = out->saved[reg] ? s.savedOffset[reg] : 0;
   }
-  if (s.spKnown) return;
-  // sp moved by an amount not known here: a frame pointer tells where the
-  // entry's sp was (r29 first, GCC's).
-  u32 reg = (s.copies & Bit(29)) ? 29 : 0;
+  // A frame pointer (GCC's r29, the original toolchain's r28) that still
+  // holds its copy of sp tells where the entry's sp was, as the variables'
+  // frame base follows it; else sp, or where the body moved sp by an amount
+  // not known here, any copy of it.
+  u32 reg = (s.copies & Bit(29)) ? 29 : (s.copies & Bit(28)) ? 28 : 0;
+  if (reg == 0 && s.spKnown) return;
   for (u32 r = 1; r < 32 && reg == 0; ++r)
     if (s.copies & Bit(r)) reg = r;
   if (reg == 0) return;

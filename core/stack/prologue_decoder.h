@@ -8,7 +8,7 @@ struct PrologueLayout {
   i32 spDelta;           // sp at the stop = sp at entry + spDelta
   bool saved[32];        // register saved before the stop
   i32 savedOffset[32];   // its slot: sp at entry + offset
-  bool framePointerSet;  // sp is not known here, a copy of it is
+  bool framePointerSet;  // a register's copy of sp gives the entry's sp
   u16 framePointer;      // the register that holds the copy
   i32 framePointerOffset;  // its value: sp at entry + offset
   u16 steps;             // instructions decoded (bounded)
@@ -23,10 +23,10 @@ constexpr u16 PrologueStepLimit = 64;
 
 // What the function starting at start did to its frame up to (not
 // including) stop, which may lie anywhere in the function's code (in
-// another of its pieces too); stop at start decodes nothing. Where sp is
-// known at the stop, spDelta gives it; where the body moved it by an amount
-// the code does not tell (a frame pointer was set up for that),
-// framePointer does.
+// another of its pieces too); stop at start decodes nothing. A frame
+// pointer (r29 or r28 holding its copy of sp) gives the entry's sp where
+// there is one, else spDelta, or, where the body moved sp by an amount the
+// code does not tell, another register's copy of sp.
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out);
 // The 22-bit signed displacement of JARL and JR from both halfwords.
 i32 Displacement22(u16 first, u16 second);
