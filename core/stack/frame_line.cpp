@@ -41,14 +41,18 @@ class RememberedScopeState {
   u32 address_, rangeStart_, rangeSize_;
 };
 
-// The function's own block record (1-based), 0 when it has none. The
-// scope search's remembered state is left as it was.
+// The function's own block record (1-based), 0 when it has none (a
+// function in pieces starts at its first). The scope search's remembered
+// state is left as it was.
 u32 FunctionBlock(u32 functionStart) {
   const RememberedScopeState kept;
   u32 block = 0;
   if (FindInnermostScope(functionStart) != 0 && FirstBlockFound != 0) {
     const ScopeRecord* r = ScopeAt(FirstBlockFound - 1u);
-    if (r->kind == ScopeBlock && r->location == functionStart) block = FirstBlockFound;
+    u32 entry = 0, low = 0, high = 0;
+    if (r->kind == ScopeBlock && AddressRangeBounds(r->location, r->size, &entry, &low, &high) &&
+        entry == functionStart)
+      block = FirstBlockFound;
   }
   return block;
 }

@@ -10,6 +10,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/stack/epilogue_decoder.h"
 #include "core/stack/frame_line.h"
+#include "core/stack/function_extent.h"
 #include "core/stack/prologue_decoder.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
@@ -170,10 +171,14 @@ u32 FunctionArgumentWords(u32 type) {
 }
 
 bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
-  const u32 position = FindSymbolByAddress(address);
+  // A function in pieces: its frame is the one its entry set up, whatever
+  // symbol the piece apart carries (GCC's "name.cold").
+  const u32 entry = FunctionEntryInPieces(address);
+  const u32 wanted = entry != 0 ? entry : address;
+  const u32 position = FindSymbolByAddress(wanted);
   if (position == 0 || nameSize == 0) return false;
   const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
-  if (symbol->address == 0xFFFFFFFFu || symbol->address > address) return false;
+  if (symbol->address == 0xFFFFFFFFu || symbol->address > wanted) return false;
   *start = symbol->address;
   FoundFunctionType = symbol->aux >= FirstTableTypeId ? symbol->aux : 0;
   StrCopyBounded(name, nameSize, SymbolName(symbol));

@@ -1,12 +1,21 @@
-// Prologue decoding over a table of instruction patterns: stack
-// allocations, register saves (st.w on sp, sst.w on ep, PREPARE, the
-// run-time library's save routines reached by "jarl routine, r10" or, on
-// the V850E, by "callt"), frame pointer set-up, and branches followed
-// within a step limit. Instructions GCC schedules between these (no
-// branch, no write of sp) are passed over.
+// Prologue decoding as a walk over the function's code: from its first
+// instruction along every branch to the stop, each instruction taken once
+// (the first path to reach it counts). The walk follows the stack
+// pointer's distance from its value at the entry (allocations in the
+// prologue and anywhere in the body, PREPARE and DISPOSE, a frame released
+// and allocated again), the registers saved while they still hold the
+// caller's values (st.w on sp, sst.w on ep, PREPARE, the run-time library's
+// save routines reached by "jarl routine, r10" or, on the V850E, by
+// "callt"), and the registers that hold a copy of sp (a frame pointer, ep,
+// a local's address passed to a callee) until they are written again.
+// Where the walk cannot reach the stop (a jump through a table it does not
+// recognise) the prologue is read as the straight line of instructions
+// from the entry, as far as it goes.
 #include "core/stack/prologue_decoder.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "core/runtime/startup_options.h"
 #include "core/target/callt_table.h"
@@ -15,213 +24,481 @@
 #include "core/target/register_file.h"
 #include "core/stack/code_patterns.h"
 #include "core/stack/decoding_cache.h"
+#include "core/stack/function_extent.h"
 #include "core/v850/instruction_fields.h"
+#include "core/v850/register_writes.h"
 
 namespace {
-constexpr u16 kSp = 3, kLp = 31;
-constexpr u16 kBranchLimit = 8;
+constexpr u16 kSp = 3, kEp = 30, kLp = 31, kSaveRoutineLink = 10;
+constexpr u32 Bit(u32 reg) { return 1u << reg; }
+// The registers a function keeps for its caller (r20 to r29, ep and lp):
+// a store of one that still holds the caller's value saves it.
+constexpr u32 kCalleeSaved = 0xFFF00000u;
+// The registers a call may change (all but the callee-saved, sp, gp, tp).
+constexpr u32 kCallClobbered = ~(kCalleeSaved | Bit(0) | Bit(kSp) | Bit(4) | Bit(5)) | Bit(kLp);
+// The straight-line reading: instructions passed over, branches followed.
 constexpr u16 kPassOverLimit = 24;
+constexpr u16 kBranchLimit = 8;
+// Instructions of one prologue routine, the routines called on all paths,
+// entries of one jump table, and branches waiting to be followed.
+constexpr u16 kRoutineStepLimit = 64;
+constexpr u16 kRoutineCallLimit = 64;
+constexpr u32 kTableEntryLimit = 256;
+constexpr size_t kPendingLimit = 1024;
 
-struct Decoder {
-  PrologueLayout* out;
+// What the code did to the frame from the entry up to an instruction.
+struct PathState {
   u32 pc;
-  u32 stop;                // decoding in the function stops here
-  u32 routineReturn = 0;   // inside a save routine: where "jmp [r10]" goes
-  bool epIsSp = false;     // ep = sp at entry + epOffset
-  i32 epOffset = 0;
-  bool r1Known = false;    // r1 holds a constant (mov/movea before sub)
-  i32 r1Value = 0;
-  u16 branches = 0;
-  u16 passedOver = 0;
+  bool spKnown;
+  i32 spDelta;          // sp = entry sp + spDelta
+  u32 copies;           // registers holding entry sp + copyOffset[r]
+  i32 copyOffset[32];
+  bool r1Known;         // r1 holds a constant (mov/movea before sub)
+  i32 r1Value;
+  u32 written;          // registers changed since the entry
+  u32 saved;            // registers saved, each at entry sp + savedOffset[r]
+  i32 savedOffset[32];
+  u32 routineReturn;    // inside a prologue routine: where its return goes
+  u16 routineSteps;
+  u32 callReturn;       // a call through a register under way: behind its jmp
 };
 
-void Save(Decoder& d, u16 reg, i32 offset) {
-  if (reg == 0 || reg >= 32 || d.out->saved[reg]) return;  // the first save is the prologue's
-  d.out->saved[reg] = true;
-  d.out->savedOffset[reg] = offset;
+struct Walker {
+  FunctionExtent extent;
+  u32 stop;
+  bool straight;  // the straight-line reading
+  u16 steps = 0;
+  u16 passedOver = 0;
+  u16 branches = 0;
+  std::vector<PathState> pending;
+  std::unordered_set<u32> visited;
+};
+
+// Handler answers: the instruction's length in bytes, or these.
+enum : int { kNotThisRow = 0, kGoOn = -1, kPathEnds = -2 };
+
+void Write(PathState& s, u32 registers) {
+  s.written |= registers;
+  s.copies &= ~registers;
+  if (registers & Bit(1)) s.r1Known = false;
+  if (registers & Bit(kSp)) s.spKnown = false;
 }
 
-// The handlers of kPatterns (below) answer the instruction's length in
-// bytes, 0 when the instruction is no part of a prologue, or -1 when
-// decoding goes on at d.pc (a branch or call it followed).
-int AddToSp(Decoder& d, u16 first) {
-  d.out->spDelta += SignExtendBits(first & 0x1F, 5);
+void Save(PathState& s, u32 reg, i32 offset) {
+  if (reg >= 32 || !(kCalleeSaved & Bit(reg)) || (s.written & Bit(reg)) || (s.saved & Bit(reg))) return;
+  s.saved |= Bit(reg);
+  s.savedOffset[reg] = offset;
+}
+
+// The entry-relative value of reg (sp or a copy of it); false when unknown.
+bool EntryRelative(const PathState& s, u32 reg, i32* offset) {
+  if (reg == kSp) {
+    *offset = s.spDelta;
+    return s.spKnown;
+  }
+  if (reg >= 32 || !(s.copies & Bit(reg))) return false;
+  *offset = s.copyOffset[reg];
+  return true;
+}
+
+// reg := (sp or a copy) + offset, or unknown.
+void SetRelative(PathState& s, u32 reg, bool known, i32 offset) {
+  if (reg == 0) return;
+  if (reg == kSp) {
+    s.written |= Bit(kSp);
+    s.spKnown = known;
+    s.spDelta = offset;
+    return;
+  }
+  Write(s, Bit(reg));
+  if (!known) return;
+  s.copies |= Bit(reg);
+  s.copyOffset[reg] = offset;
+}
+
+// Whether a branch target lies in the function's code (a branch out of it
+// leaves the function).
+bool InFunction(const Walker& w, u32 target) { return InFunctionExtent(w.extent, target); }
+
+void Push(Walker& w, const PathState& s, u32 target) {
+  if (w.pending.size() >= kPendingLimit || w.visited.count(target)) return;
+  w.pending.push_back(s);
+  w.pending.back().pc = target;
+}
+
+// The handlers of kPatterns (below).
+// add imm5, reg2: sp or a copy of it moves.
+int AddImm5(Walker&, PathState& s, u16 first) {
+  const u32 reg = Reg2Field(first);
+  i32 offset = 0;
+  if (!EntryRelative(s, reg, &offset)) return kNotThisRow;
+  SetRelative(s, reg, true, offset + SignExtendBits(first & 0x1F, 5));
   return 2;
 }
 
-int AddiToSp(Decoder& d, u16) {
-  d.out->spDelta += SignExtendBits(CodeHalf(d.pc + 2), 16);
+// addi / movea imm16, reg1, reg2: from sp or a copy, a copy (or sp); movea
+// into r1 a constant.
+int AddImm16(Walker&, PathState& s, u16 first) {
+  const u32 reg1 = Reg1Field(first), reg2 = Reg2Field(first);
+  const bool movea = (first & 0x07E0) == 0x0620;
+  if (reg2 == 0) return kNotThisRow;  // MOV imm32 (V850E), or nothing
+  const i32 imm = SignExtendBits(CodeHalf(s.pc + 2), 16);
+  if (movea && reg1 == 0 && reg2 == 1) {
+    Write(s, Bit(1));
+    s.r1Known = true;
+    s.r1Value = imm;
+    return 4;
+  }
+  i32 offset = 0;
+  const bool known = EntryRelative(s, reg1, &offset);
+  SetRelative(s, reg2, known, offset + imm);
   return 4;
 }
 
-int MoveaToR1(Decoder& d, u16) {
-  d.r1Known = true;
-  d.r1Value = SignExtendBits(CodeHalf(d.pc + 2), 16);
+// mov imm5, r1: a constant for a "sub r1, sp".
+int MovImm5(Walker&, PathState& s, u16 first) {
+  if (Reg2Field(first) != 1) return kNotThisRow;
+  Write(s, Bit(1));
+  s.r1Known = true;
+  s.r1Value = SignExtendBits(first & 0x1F, 5);
+  return 2;
+}
+
+// mov reg1, reg2: a copy of sp or of a copy; into sp, sp comes back from
+// a frame pointer.
+int MovRegister(Walker&, PathState& s, u16 first) {
+  const u32 reg1 = Reg1Field(first), reg2 = Reg2Field(first);
+  if (reg2 == 0) return kNotThisRow;
+  i32 offset = 0;
+  const bool known = EntryRelative(s, reg1, &offset);
+  SetRelative(s, reg2, known, offset);
+  return 2;
+}
+
+// sub reg1, sp / add reg1, sp with r0 or a known r1.
+int AddSubToSp(Walker&, PathState& s, u16 first) {
+  if (Reg2Field(first) != kSp) return kNotThisRow;
+  const u32 reg1 = Reg1Field(first);
+  const bool sub = (first & 0x07E0) == 0x01A0;
+  if (reg1 == 0) return 2;
+  const bool known = s.spKnown && reg1 == 1 && s.r1Known;
+  SetRelative(s, kSp, known, s.spDelta + (sub ? -s.r1Value : s.r1Value));
+  return 2;
+}
+
+// st.w reg2, disp16[reg1] on sp or a copy of it: a save.
+int StoreWord(Walker&, PathState& s, u16 first) {
+  const u16 second = CodeHalf(s.pc + 2);
+  if (!(second & 1)) return kNotThisRow;  // st.h
+  i32 base = 0;
+  if (EntryRelative(s, Reg1Field(first), &base)) Save(s, Reg2Field(first), base + SignExtendBits(second & 0xFFFE, 16));
   return 4;
 }
 
-int MovImmToR1(Decoder& d, u16 first) {
-  if ((first >> 11) != 1) return 0;
-  d.r1Known = true;
-  d.r1Value = SignExtendBits(first & 0x1F, 5);
+// sst.w reg2, disp[ep] with ep a copy of sp: a save.
+int ShortStoreOnEp(Walker&, PathState& s, u16 first) {
+  i32 base = 0;
+  if (EntryRelative(s, kEp, &base)) Save(s, Reg2Field(first), base + static_cast<i32>(((first >> 1) & 0x3F) * 4));
   return 2;
 }
 
-int SubR1FromSp(Decoder& d, u16) {
-  if (!d.r1Known) return 0;
-  d.out->spDelta -= d.r1Value;
-  return 2;
-}
-
-int SubR0FromSp(Decoder&, u16) { return 2; }
-
-int StoreWordOnSp(Decoder& d, u16 first) {
-  const u16 second = CodeHalf(d.pc + 2);
-  if (!(second & 1)) return 0;  // st.h
-  Save(d, first >> 11, d.out->spDelta + SignExtendBits(second & 0xFFFE, 16));
-  return 4;
-}
-
-int ShortStoreOnEp(Decoder& d, u16 first) {
-  if (!d.epIsSp) return 0;
-  Save(d, first >> 11, d.epOffset + static_cast<i32>(((first >> 1) & 0x3F) * 4));
-  return 2;
-}
-
-int MoveSpToEp(Decoder& d, u16) {
-  d.epIsSp = true;
-  d.epOffset = d.out->spDelta;
-  return 2;
-}
-
-int MoveR1OrEp(Decoder&, u16) { return 2; }  // mov r1, ep / mov ep, r1: kept aside
-
-// mov sp, reg / addi imm, sp, reg: a frame pointer.
-int FramePointerFromSp(Decoder& d, u16 first) {
-  const u16 reg = first >> 11;
-  if (reg == 0 || reg == kSp || d.out->framePointerSet) return 0;
-  const bool addi = ((first >> 5) & 0x3F) == 0x30;
-  d.out->framePointerSet = true;
-  d.out->framePointer = reg;
-  d.out->framePointerOffset = d.out->spDelta + (addi ? SignExtendBits(CodeHalf(d.pc + 2), 16) : 0);
-  return addi ? 4 : 2;
+// List bits 0 to 11 of PREPARE and DISPOSE name r31, r29, r28, r23, r22,
+// r21, r20, r27, r26, r25, r24 and r30.
+u32 ListedRegisters(u16 first, u16 second) {
+  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
+  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
+  u32 registers = 0;
+  for (int bit = 0; bit < 12; ++bit)
+    if (list & (1u << bit)) registers |= Bit(kListRegisters[bit]);
+  return registers;
 }
 
 // PREPARE list12, imm5 [, sp/imm]: the listed registers pushed, the
 // highest number at the highest address, then imm5 x 4 bytes more.
-int Prepare(Decoder& d, u16 first) {
-  const u16 second = CodeHalf(d.pc + 2);
+int Prepare(Walker&, PathState& s, u16 first) {
+  if (!HasV850EFeatures()) return kNotThisRow;
+  const u16 second = CodeHalf(s.pc + 2);
   int length = 0;
+  u16 epForm = 0xFFFF;  // none
   if ((second & 0x1F) == 0x01) {
     length = 4;
   } else if ((second & 0x07) == 0x03) {
-    const u16 ff = (second >> 3) & 3;
-    length = ff == 0 ? 4 : ff == 3 ? 8 : 6;
+    epForm = (second >> 3) & 3;
+    length = epForm == 0 ? 4 : epForm == 3 ? 8 : 6;
   } else {
-    return 0;  // no PREPARE: a JR, followed by its own row
+    return kNotThisRow;  // no PREPARE: a JR or JARL, taken by its own row
   }
-  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
-  // List bits 0 to 11 name r31, r29, r28, r23, r22, r21, r20, r27, r26,
-  // r25, r24 and r30.
-  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
-  bool listed[32] = {};
-  for (int bit = 0; bit < 12; ++bit)
-    if (list & (1u << bit)) listed[kListRegisters[bit]] = true;
-  for (u16 reg = 31; reg >= 20; --reg) {
-    if (!listed[reg]) continue;
-    d.out->spDelta -= 4;
-    Save(d, reg, d.out->spDelta);
+  const u32 listed = ListedRegisters(first, second);
+  for (u32 reg = 31; reg >= 20; --reg) {
+    if (!(listed & Bit(reg))) continue;
+    s.spDelta -= 4;
+    if (s.spKnown) Save(s, reg, s.spDelta);
   }
-  d.out->spDelta -= static_cast<i32>(((first >> 1) & 0x1F) * 4);
-  if ((second & 0x07) == 0x03 && ((second >> 3) & 3) == 0) {
-    d.epIsSp = true;
-    d.epOffset = d.out->spDelta;
-  }
+  s.spDelta -= static_cast<i32>(((first >> 1) & 0x1F) * 4);
+  s.written |= Bit(kSp);
+  if (epForm != 0xFFFF) SetRelative(s, kEp, epForm == 0 && s.spKnown, s.spDelta);
   return length;
 }
 
-i32 JumpDisplacement(u32 pc, u16 first) { return Displacement22(first, CodeHalf(pc + 2)); }
-
-// jarl routine, r10: the save routine's body is decoded as prologue; its
-// "jmp [r10]" comes back behind the call.
-int CallSaveRoutine(Decoder& d, u16 first) {
-  if (d.routineReturn || ++d.branches > kBranchLimit) return 0;
-  d.routineReturn = d.pc + 4;
-  d.pc += static_cast<u32>(JumpDisplacement(d.pc, first));
-  return -1;
+// DISPOSE imm5, list12 [, [reg1]]: imm5 x 4 bytes and the listed registers
+// popped; with a jump the path leaves the function.
+int Dispose(Walker&, PathState& s, u16 first) {
+  if (!HasV850EFeatures()) return kNotThisRow;
+  const u16 second = CodeHalf(s.pc + 2);
+  const u32 listed = ListedRegisters(first, second);
+  u32 count = 0;
+  for (u32 reg = 20; reg < 32; ++reg) count += (listed & Bit(reg)) ? 1 : 0;
+  s.spDelta += static_cast<i32>(((first >> 1) & 0x1F) * 4 + 4 * count);
+  s.written |= Bit(kSp);
+  Write(s, listed);
+  return (second & 0x1F) != 0 ? kPathEnds : 4;
 }
 
-int ReturnFromSaveRoutine(Decoder& d, u16) {
-  if (!d.routineReturn) return 0;
-  d.pc = d.routineReturn;
-  d.routineReturn = 0;
-  return -1;
+// jarl routine, r10: the save routine's body is read as part of the path;
+// its "jmp [r10]" comes back behind the call.
+int CallSaveRoutine(Walker& w, PathState& s, u16 first) {
+  const u16 second = CodeHalf(s.pc + 2);
+  if (second & 1) return kNotThisRow;  // LD.BU into r10
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit) return kPathEnds;
+  s.routineReturn = s.pc + 4;
+  s.routineSteps = 0;
+  s.pc += static_cast<u32>(Displacement22(first, second));
+  return kGoOn;
 }
 
-// callt imm6 (V850E): the prologue routine at CTBP + the halfword at
-// CTBP + 2 x imm6 is decoded as prologue; its "ctret" comes back behind the
-// call.
-int CallCalltRoutine(Decoder& d, u16 first) {
-  if (!HasV850EFeatures() || d.routineReturn || ++d.branches > kBranchLimit) return 0;
+// callt imm6 (V850E): the routine at CTBP + the halfword at CTBP + 2 x imm6
+// is read as part of the path; its "ctret" comes back behind the call.
+int CallCalltRoutine(Walker& w, PathState& s, u16 first) {
+  if (!HasV850EFeatures()) return kNotThisRow;
   u32 routine = 0;
-  if (!ReadCalltEntry(first & 0x3F, &routine)) return 0;
-  d.routineReturn = d.pc + 2;
-  d.pc = routine;
-  return -1;
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit || !ReadCalltEntry(first & 0x3F, &routine)) return kPathEnds;
+  s.routineReturn = s.pc + 2;
+  s.routineSteps = 0;
+  s.pc = routine;
+  return kGoOn;
 }
 
-int ReturnFromCalltRoutine(Decoder& d, u16) {
-  if (!d.routineReturn || CodeHalf(d.pc + 2) != 0x0144) return 0;  // ctret
-  d.pc = d.routineReturn;
-  d.routineReturn = 0;
-  return -1;
+int ReturnFromCalltRoutine(Walker&, PathState& s, u16) {
+  if (CodeHalf(s.pc + 2) != 0x0144) return kNotThisRow;  // ctret
+  if (!s.routineReturn) return kPathEnds;
+  s.pc = s.routineReturn;
+  s.routineReturn = 0;
+  return kGoOn;
 }
 
-// Object kind 3 starts its functions with branches to the prologue.
-int FollowJr(Decoder& d, u16 first) {
-  if (ObjectKind != 3 || (CodeHalf(d.pc + 2) & 1)) return 0;
-  if (++d.branches > kBranchLimit) return 0;
-  d.pc += static_cast<u32>(JumpDisplacement(d.pc, first));
-  return -1;
+// The targets of a jump table behind "jmp [reg]" (GCC's switch: words
+// relative to the table, which starts at the next word) or behind the
+// V850E's "switch reg" (halfwords counting halfwords from the table). A
+// table ends where the first code it names begins.
+void PushTableTargets(Walker& w, const PathState& s, u32 table, bool halfwords) {
+  u32 lowest = 0xFFFFFFFFu;
+  for (u32 i = 0; i < kTableEntryLimit; ++i) {
+    const u32 entry = table + i * (halfwords ? 2 : 4);
+    if (entry >= lowest) break;
+    const u32 target = halfwords ? table + static_cast<u32>(SignExtendBits(CodeHalf(entry), 16) * 2)
+                                 : table + (CodeHalf(entry) | (static_cast<u32>(CodeHalf(entry + 2)) << 16));
+    if ((target & 1) || target < table || !InFunction(w, target)) break;
+    if (target < lowest) lowest = target;
+    Push(w, s, target);
+  }
 }
 
-int FollowBr(Decoder& d, u16 first) {
-  if (ObjectKind != 3 || ++d.branches > kBranchLimit) return 0;
-  d.pc += static_cast<u32>(Displacement9(first));
-  return -1;
+// jmp [reg1]: the call of "jarl .+4, lp; add 4, lp; jmp [reg]", the return
+// through lp, a save routine's return through r10, or a jump through a
+// table.
+int JumpRegister(Walker& w, PathState& s, u16 first) {
+  const u32 reg1 = Reg1Field(first);
+  if (s.callReturn == s.pc + 2) {  // the jmp of a call through a register
+    s.callReturn = 0;
+    return 2;
+  }
+  if (reg1 == kSaveRoutineLink && s.routineReturn) {
+    s.pc = s.routineReturn;
+    s.routineReturn = 0;
+    return kGoOn;
+  }
+  if (reg1 != kLp && !w.straight && !s.routineReturn) PushTableTargets(w, s, (s.pc + 2 + 3) & ~3u, false);
+  return kPathEnds;
 }
 
-// Checked in order.
-constexpr CodePattern<Decoder> kPatterns[] = {
-    {0xFFE0, 0x1A40, AddToSp},                // add imm5, sp
-    {0xFFFF, 0x1E03, AddiToSp},               // addi imm16, sp, sp
-    {0xFFFF, 0x0E20, MoveaToR1},              // movea imm16, r0, r1
-    {0x07E0, 0x0200, MovImmToR1},             // mov imm5, r1
-    {0xFFFF, 0x19A1, SubR1FromSp},            // sub r1, sp
-    {0xFFFF, 0x19A0, SubR0FromSp},            // sub r0, sp
-    {0x07FF, 0x0763, StoreWordOnSp},          // st.w reg, disp16[sp]
-    {0x0781, 0x0501, ShortStoreOnEp},         // sst.w reg, disp[ep]
-    {0xFFFF, 0xF003, MoveSpToEp},             // mov sp, ep
-    {0xFFFF, 0xF001, MoveR1OrEp},             // mov r1, ep
-    {0xFFFF, 0x081E, MoveR1OrEp},             // mov ep, r1
-    {0x07FF, 0x0003, FramePointerFromSp},     // mov sp, reg (GCC: r29; others r28)
-    {0x07FF, 0x0603, FramePointerFromSp},     // addi imm16, sp, reg
-    {0xFFC0, 0x0780, Prepare},                // PREPARE (V850E)
-    {0xFFC0, 0x5780, CallSaveRoutine},        // jarl routine, r10
-    {0xFFFF, 0x006A, ReturnFromSaveRoutine},  // jmp [r10]
-    {0xFFC0, 0x0200, CallCalltRoutine},       // callt imm6 (V850E)
-    {0xFFFF, 0x07E0, ReturnFromCalltRoutine}, // ctret
-    {0xFFC0, 0x0780, FollowJr},               // jr disp22
-    {0x078F, 0x0585, FollowBr},               // br disp9
+int Switch(Walker& w, PathState& s, u16) {
+  if (!HasV850EFeatures()) return kNotThisRow;
+  if (!w.straight && !s.routineReturn) PushTableTargets(w, s, s.pc + 2, true);
+  return kPathEnds;
+}
+
+// Branches inside the function are followed; one that leaves it (a tail
+// call, a jump to the run-time library's restore routine) ends the path.
+// The straight-line reading follows unconditional branches only for
+// object kind 3, which starts its functions with branches to the prologue.
+int GoTo(Walker& w, PathState& s, u32 target) {
+  if (s.routineReturn) return kPathEnds;
+  if (w.straight) {
+    if (ObjectKind != 3 || ++w.branches > kBranchLimit) return kPathEnds;
+  } else if (!InFunction(w, target)) {
+    return kPathEnds;
+  }
+  s.pc = target;
+  return kGoOn;
+}
+
+// jr disp22 / jarl disp22, reg2: a jump, or a call that comes back behind
+// itself having changed the registers a callee may change. GCC calls
+// through a register with "jarl .+4, lp; add 4, lp; jmp [reg]", which comes
+// back behind the jmp.
+int Jump22(Walker& w, PathState& s, u16 first) {
+  const u16 second = CodeHalf(s.pc + 2);
+  if (second & 1) return kNotThisRow;  // LD.BU (V850E)
+  const i32 displacement = Displacement22(first, second);
+  const u32 link = Reg2Field(first);
+  if (link == 0) return GoTo(w, s, s.pc + static_cast<u32>(displacement));
+  if (w.straight || s.routineReturn) return kPathEnds;
+  Write(s, kCallClobbered | Bit(link));
+  constexpr u16 kAdd4ToLp = 0xFA44, kJumpMask = 0xFFE0, kJump = 0x0060;
+  if (link == kLp && displacement == 4 && CodeHalf(s.pc + 4) == kAdd4ToLp && (CodeHalf(s.pc + 6) & kJumpMask) == kJump)
+    s.callReturn = s.pc + 8;
+  return 4;
+}
+
+int Branch(Walker& w, PathState& s, u16 first) { return GoTo(w, s, s.pc + static_cast<u32>(Displacement9(first))); }
+
+int ConditionalBranch(Walker& w, PathState& s, u16 first) {
+  if (w.straight || s.routineReturn) return kPathEnds;
+  const u32 target = s.pc + static_cast<u32>(Displacement9(first));
+  if (InFunction(w, target)) Push(w, s, target);
+  return 2;
+}
+
+// One row of the table: an instruction whose first halfword, masked,
+// equals value goes to handler.
+struct FramePattern {
+  u16 mask, value;
+  int (*handler)(Walker& w, PathState& s, u16 first);
 };
 
-// An instruction GCC may place between prologue instructions: no branch,
-// no write of sp. Its length in bytes, 0 when it is none.
-int PassOver(Decoder& d, u16 first) {
-  if (d.routineReturn || ++d.passedOver > kPassOverLimit) return 0;
-  const int length = PlainInstructionLength(d.pc, first);
-  if ((first >> 11) == kSp || (first >> 11) == kLp) return 0;  // may write sp or lp
-  return length;
+// Checked in order; an instruction no row takes is passed over with the
+// registers it writes.
+constexpr FramePattern kPatterns[] = {
+    {0x07E0, 0x0240, AddImm5},                 // add imm5, reg2
+    {0x07E0, 0x0600, AddImm16},                // addi imm16, reg1, reg2
+    {0x07E0, 0x0620, AddImm16},                // movea imm16, reg1, reg2
+    {0xFFC0, 0x0200, CallCalltRoutine},        // callt imm6 (V850E)
+    {0x07E0, 0x0200, MovImm5},                 // mov imm5, r1
+    {0x07E0, 0x0000, MovRegister},             // mov reg1, reg2
+    {0x07E0, 0x01A0, AddSubToSp},              // sub reg1, sp
+    {0x07E0, 0x01C0, AddSubToSp},              // add reg1, sp
+    {0x07E0, 0x0760, StoreWord},               // st.w reg2, disp16[reg1]
+    {0x0781, 0x0501, ShortStoreOnEp},          // sst.w reg2, disp[ep]
+    {0xFFC0, 0x0780, Prepare},                 // PREPARE (V850E)
+    {0xFFC0, 0x0640, Dispose},                 // DISPOSE (V850E)
+    {0xFFC0, 0x5780, CallSaveRoutine},         // jarl routine, r10
+    {0xFFFF, 0x07E0, ReturnFromCalltRoutine},  // ctret
+    {0xFFE0, 0x0060, JumpRegister},            // jmp [reg1]
+    {0xFFE0, 0x0040, Switch},                  // switch reg1 (V850E)
+    {0x07C0, 0x0780, Jump22},                  // jr / jarl disp22
+    {0x078F, 0x0585, Branch},                  // br disp9
+    {0x0780, 0x0580, ConditionalBranch},       // bcond disp9
+};
+
+int MatchPattern(Walker& w, PathState& s, u16 first) {
+  for (const FramePattern& row : kPatterns) {
+    if ((first & row.mask) != row.value) continue;
+    if (const int answer = row.handler(w, s, first); answer != kNotThisRow) return answer;
+  }
+  return kNotThisRow;
+}
+
+// An instruction no row takes: its length, with the registers it writes
+// noted; 0 when it cannot be decoded. The straight-line reading passes over
+// a few that write neither sp nor lp.
+int PassOver(Walker& w, PathState& s, u16 first) {
+  DecodeState.address = s.pc;
+  DecodeState.first = first;
+  DecodeState.second = CodeHalf(s.pc + 2);
+  DecodeState.extra[0] = CodeHalf(s.pc + 4);
+  DecodeState.extra[1] = CodeHalf(s.pc + 6);
+  if (DecodeInstruction() != kDecodeOk) return 0;
+  const u32 writes = DecodedRegisterWrites();
+  if (DecodeState.flowClass != kFlowPlain) return 0;  // a trap, a return from an interrupt
+  if (w.straight && (s.routineReturn || ++w.passedOver > kPassOverLimit || (writes & (Bit(kSp) | Bit(kLp)))))
+    return 0;
+  Write(s, writes & ~Bit(0));
+  return 2 * DecodedLengthInHalfwords();
+}
+
+void Describe(const PathState& s, PrologueLayout* out) {
+  out->spDelta = s.spDelta;
+  for (u32 reg = 0; reg < 32; ++reg) {
+    out->saved[reg] = (s.saved & Bit(reg)) != 0;
+    out->savedOffset[reg] = out->saved[reg] ? s.savedOffset[reg] : 0;
+  }
+  // A frame pointer (GCC's r29, the original toolchain's r28) that still
+  // holds its copy of sp tells where the entry's sp was, as the variables'
+  // frame base follows it; else sp, or where the body moved sp by an amount
+  // not known here, any copy of it.
+  u32 reg = (s.copies & Bit(29)) ? 29 : (s.copies & Bit(28)) ? 28 : 0;
+  if (reg == 0 && s.spKnown) return;
+  for (u32 r = 1; r < 32 && reg == 0; ++r)
+    if (s.copies & Bit(r)) reg = r;
+  if (reg == 0) return;
+  out->framePointerSet = true;
+  out->framePointer = static_cast<u16>(reg);
+  out->framePointerOffset = s.copyOffset[reg];
+}
+
+// Follows the paths from the entry; true when one reached the stop (out
+// then describes the frame there), false when none did, or when neither sp
+// nor a copy of it is known there.
+bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
+  PathState first{};
+  first.pc = start;
+  first.spKnown = true;
+  w.pending.push_back(first);
+  while (!w.pending.empty()) {
+    PathState s = w.pending.back();
+    w.pending.pop_back();
+    while (w.steps < PrologueWalkLimit) {
+      if (s.routineReturn) {
+        if (++s.routineSteps > kRoutineStepLimit) break;
+      } else {
+        if (s.pc == w.stop) {
+          Describe(s, out);
+          return s.spKnown || out->framePointerSet;
+        }
+        if (!w.visited.insert(s.pc).second) break;  // another path came here first
+      }
+      ++w.steps;
+      const u16 first = CodeHalf(s.pc);
+      int length = MatchPattern(w, s, first);
+      if (length == kGoOn) continue;
+      if (length == kPathEnds) break;
+      if (length == kNotThisRow) length = PassOver(w, s, first);
+      if (length == 0) break;
+      s.pc += static_cast<u32>(length);
+    }
+  }
+  return false;
+}
+
+// The straight line from the entry, as far as it is prologue: the state
+// where it ends (or at the stop).
+void ReadStraightLine(Walker& w, u32 start, PrologueLayout* out) {
+  PathState s{};
+  s.pc = start;
+  s.spKnown = true;
+  while (w.steps < PrologueStepLimit) {
+    if (!s.routineReturn && s.pc >= w.stop) break;
+    ++w.steps;
+    const u16 first = CodeHalf(s.pc);
+    int length = MatchPattern(w, s, first);
+    if (length == kGoOn) continue;
+    if (length == kPathEnds) break;
+    if (length == kNotThisRow) length = PassOver(w, s, first);
+    if (length == 0) break;
+    s.pc += static_cast<u32>(length);
+  }
+  Describe(s, out);
+  if (!s.spKnown && !out->framePointerSet) out->spDelta = 0;
 }
 }  // namespace
 
@@ -237,17 +514,24 @@ namespace {
 void DecodePrologueFromTarget(u32 start, u32 stop, PrologueLayout* out) {
   const CodeCacheScope cache;
   std::memset(out, 0, sizeof *out);
-  Decoder d{out, start, stop};
+  if (stop == start) return;
   const DecodeStateRecord savedDecode = DecodeState;
-  while (out->steps < PrologueStepLimit) {
-    if (!d.routineReturn && d.pc >= d.stop) break;
-    ++out->steps;
-    const u16 first = CodeHalf(d.pc);
-    int length = MatchCodePattern(kPatterns, d, first);
-    if (length < 0) continue;
-    if (length == 0) length = PassOver(d, first);
-    if (length == 0) break;
-    d.pc += static_cast<u32>(length);
+  Walker w;
+  w.stop = stop;
+  w.straight = false;
+  FindFunctionExtent(start, &w.extent);
+  bool found = InFunctionExtent(w.extent, stop) && WalkPaths(w, start, out);
+  const u16 flowSteps = w.steps;
+  if (!found) {
+    std::memset(out, 0, sizeof *out);
+    Walker line;
+    line.stop = stop;
+    line.straight = true;
+    line.extent = w.extent;
+    ReadStraightLine(line, start, out);
+    out->steps = static_cast<u16>(flowSteps + line.steps);
+  } else {
+    out->steps = flowSteps;
   }
   DecodeState = savedDecode;
 }

@@ -8,18 +8,25 @@ struct PrologueLayout {
   i32 spDelta;           // sp at the stop = sp at entry + spDelta
   bool saved[32];        // register saved before the stop
   i32 savedOffset[32];   // its slot: sp at entry + offset
-  bool framePointerSet;  // a register was loaded with an sp value
-  u16 framePointer;      // that register
+  bool framePointerSet;  // a register's copy of sp gives the entry's sp
+  u16 framePointer;      // the register that holds the copy
   i32 framePointerOffset;  // its value: sp at entry + offset
   u16 steps;             // instructions decoded (bounded)
 };
 
-// At most this many instructions are decoded, following branches and
-// prologue routines: a loop of branches ends the decoding.
+// The walk over a function's code (from its entry along every branch to
+// the stop) takes at most this many instructions; where it cannot reach the
+// stop, the straight line of prologue from the entry is read, at most
+// PrologueStepLimit instructions of it.
+constexpr u16 PrologueWalkLimit = 16384;
 constexpr u16 PrologueStepLimit = 64;
 
-// Decodes from the function's first instruction up to (not including) stop;
-// stop at or before start decodes nothing.
+// What the function starting at start did to its frame up to (not
+// including) stop, which may lie anywhere in the function's code (in
+// another of its pieces too); stop at start decodes nothing. A frame
+// pointer (r29 or r28 holding its copy of sp) gives the entry's sp where
+// there is one, else spDelta, or, where the body moved sp by an amount the
+// code does not tell, another register's copy of sp.
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out);
 // The 22-bit signed displacement of JARL and JR from both halfwords.
 i32 Displacement22(u16 first, u16 second);

@@ -195,9 +195,13 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
 
 int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   if (scopeIndex == 0 || scopeIndex > ScopeCount) return 0;
-  // A frame's line: at its function's first instruction the places there.
+  // A frame's line: at its function's first instruction (the first piece
+  // of a function in pieces) the places there.
+  const ScopeRecord* block = ScopeAt(scopeIndex - 1);
+  u32 entry = 0, low = 0, high = 0;
   ScopeLevels levels;
-  const bool placed = (FrameFlags & 1) && CollectScopeLevels(ScopeAt(scopeIndex - 1)->location, &levels);
+  const bool placed = (FrameFlags & 1) && AddressRangeBounds(block->location, block->size, &entry, &low, &high) &&
+                      CollectScopeLevels(entry, &levels);
   return ListLevelVariables(placed ? &levels : nullptr, scopeIndex, pattern);
 }
 

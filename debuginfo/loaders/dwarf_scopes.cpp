@@ -332,6 +332,45 @@ int InheritAbstractVariables(ConcreteScope& c) {
   return 0;
 }
 
+
+// The symbol of a function at its entry: 0, or 3 when the store is full.
+int AddFunctionSymbol(const char* name, u32 entry, u32 type) {
+  if (name == nullptr || *name == 0 || name == kSpecialName) return 0;
+  if (ObjectKind == 1) return AddGlobalSymbol(name, entry, type) != 0 ? 3 : 0;
+  SetSymbolTypeAt(type, entry, name);
+  if (!SymbolStandsAt(entry) && AddChainEndingScope(ScopeStatic, entry, type, name) != 0) return 3;
+  return 0;
+}
+
+// A function whose code a ".debug_ranges" list gives: its symbol at the
+// first piece, one block for all the pieces, and the unit's and the
+// program's code ranges widened by each. 0, or 3 when the store is full.
+int AddFunctionInPieces(const DwarfDie& die, const char* name, u32 type) {
+  u32 entry = 0, low = 0xFFFFFFFFu, high = 0, count = 0;
+  ForEachRange(die.ranges, [&](u32 a, u32 b) {
+    if (count++ == 0) entry = a;
+    if (a < low) low = a;
+    if (b > high) high = b;
+    return 0;
+  });
+  if (count == 0) return 0;
+  NoteDwarfFunctionStart(die.offset, entry);
+  if (die.originRef != kDwarfAbsent) NoteDwarfFunctionStart(die.originRef, entry);
+  if (AddFunctionSymbol(name, entry, type) != 0) return 3;
+  if (AddRangesBlock(die.ranges, type) != 0) return 3;
+  const int r = ForEachRange(die.ranges, [&](u32 a, u32 b) {
+    if (UnitHigh > UnitLow && (a < UnitLow || b > UnitHigh)) SplitUnit = true;
+    if (MergeIntoUnit(UnitRecord, a, b - a) != 0) return 3;
+    WidenCodeRange(a, b);
+    AddDwarf2FrameBase(a, b, UnitBase, die.frameBase, SplitUnit);
+    return 0;
+  });
+  if (r != 0) return r;
+  FunctionSeen = true;
+  FunctionLow = low;
+  FunctionHigh = high;
+  return 0;
+}
 }  // namespace
 
 const char* DwarfEntryName(const DwarfDie& die) {
@@ -413,6 +452,11 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   // An inlined body in several pieces: its variables live in them alone.
   if (inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent)
     return AddRangesBlock(die.ranges, type, die.callLine);
+  // A function in pieces (GCC's -freorder-blocks-and-partition puts its
+  // cold code apart): it starts at its first piece, its block holds them
+  // all.
+  if (!inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent)
+    return AddFunctionInPieces(die, name, type);
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 low = die.lowPc;
   const u32 high = HighPc(die);
@@ -425,16 +469,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
     if (die.originRef != kDwarfAbsent) NoteDwarfFunctionStart(die.originRef, low);
   }
   // An inlined body has the name of its origin; it makes no symbol.
-  if (!inlined && name != nullptr && *name != 0 && name != kSpecialName) {
-    if (ObjectKind == 1) {
-      if (AddGlobalSymbol(name, low, type) != 0) return 3;
-    } else {
-      SetSymbolTypeAt(type, low, name);
-      if (!SymbolStandsAt(low)) {
-        if (AddChainEndingScope(ScopeStatic, low, type, name) != 0) return 3;
-      }
-    }
-  }
+  if (!inlined && AddFunctionSymbol(name, low, type) != 0) return 3;
   if (AddLoaderScope(ScopeBlock, low, type, high > low ? high - low : 0, nullptr, inlined ? die.callLine : 0) != 0)
     return 3;
   if (UnitHigh > UnitLow && (low < UnitLow || high > UnitHigh)) SplitUnit = true;

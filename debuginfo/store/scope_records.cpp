@@ -532,6 +532,56 @@ int InAddressRange(u32 address, u32 base, u32 size) {
   return 0;
 }
 
+u32 AddressRangePieces(u32 base, u32 size, CodePiece* pieces, u32 capacity) {
+  if (base != 0xFFFFFFFFu) {
+    if (size == 0 || capacity == 0) return 0;
+    pieces[0] = {base, base + size};
+    return 1;
+  }
+  u32 count = 0;
+  for (u32 handle = size, guard = 0; handle != 0 && count < capacity && guard < kRangeWalkLimit; ++guard) {
+    RangeEntry e;
+    if (!LoadRange(handle, &e)) break;
+    if (e.end > e.start) pieces[count++] = {e.start, e.end};
+    handle = e.next;
+  }
+  return count;
+}
+
+bool AddressRangeBounds(u32 base, u32 size, u32* first, u32* low, u32* high) {
+  if (base != 0xFFFFFFFFu) {
+    *first = *low = base;
+    *high = base + size;
+    return size != 0;
+  }
+  bool any = false;
+  for (u32 handle = size, guard = 0; handle != 0 && guard < kRangeWalkLimit; ++guard) {
+    RangeEntry e;
+    if (!LoadRange(handle, &e)) break;
+    if (e.end > e.start) {
+      if (!any) *first = *low = e.start, *high = e.end;
+      if (e.start < *low) *low = e.start;
+      if (e.end > *high) *high = e.end;
+      any = true;
+    }
+    handle = e.next;
+  }
+  return any;
+}
+
+u32 FindFunctionBlock(u32 address) {
+  const u16 first = FirstBlockFound;
+  const u32 remembered = RememberedScopeAddress, start = LastScopeRangeStart, size = LastScopeRangeSize;
+  const u32 innermost = LastInnermostAddress;
+  const u32 found = FindInnermostScope(address) != 0 ? FirstBlockFound : 0;
+  FirstBlockFound = first;
+  RememberedScopeAddress = remembered;
+  LastScopeRangeStart = start;
+  LastScopeRangeSize = size;
+  LastInnermostAddress = innermost;
+  return found;
+}
+
 int MergeAddressRange(u32* base, u32* size, u32 start, u32 end) {
   if (start >= end) return 0;
   if (*base != 0xFFFFFFFFu) {

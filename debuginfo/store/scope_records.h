@@ -128,6 +128,20 @@ void ResolveSpecialName(char* name, u32 size, u32 type);
 
 // base 0xFFFFFFFF: size is the handle of a range list.
 int InAddressRange(u32 address, u32 base, u32 size);
+// The pieces [low, high) of the code a range gives (base 0xFFFFFFFF: the
+// range list's, in the list's order), at most capacity of them; their
+// count.
+struct CodePiece {
+  u32 low, high;
+};
+u32 AddressRangePieces(u32 base, u32 size, CodePiece* pieces, u32 capacity);
+// Where a range's code starts (its first piece: a function's entry) and the
+// lowest and highest addresses of its pieces; false when it has none.
+bool AddressRangeBounds(u32 base, u32 size, u32* first, u32* low, u32* high);
+// The record (1-based) of the function's block that holds the address, 0
+// none. The searches' remembered scope (FirstBlockFound and the rest) stays
+// as it was.
+u32 FindFunctionBlock(u32 address);
 // 0, or 3 when the pool is full.
 int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
 

@@ -316,7 +316,7 @@ TEST_F(PrologueOnTarget, PatternsAndBranchLoops) {
     PrologueLayout layout;
     DecodePrologue(B, B + 0x100, &layout);
     EXPECT_EQ(c.spDelta, layout.spDelta) << std::hex << c.code[0];
-    EXPECT_LE(layout.steps, PrologueStepLimit);
+    EXPECT_LE(layout.steps, PrologueWalkLimit + PrologueStepLimit);
     for (const auto& [reg, offset] : c.saves) {
       EXPECT_TRUE(layout.saved[reg]) << "r" << reg;
       EXPECT_EQ(offset, layout.savedOffset[reg]) << "r" << reg;

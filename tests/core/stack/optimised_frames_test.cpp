@@ -1,0 +1,206 @@
+// Frames of programs built as users build them (-O2 and -Os, V850 and
+// V850E; tests/fixtures/optframes: Brad Conte's published AES and SHA-256,
+// and a small program with a local array passed to a callee, a function in
+// two pieces, a frame that grows by a variable amount and a jump table), at
+// every instruction of each function the program calls: the walker's frame
+// beside what the run itself says it is (the stack pointer and return
+// address the function was entered with) and beside GDB's answers, all in
+// the fixture's table (gdb_frames.sh wrote it from GDB's run).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/program/load_driver.h"
+#include "core/runtime/startup_options.h"
+#include "core/stack/frame_walker.h"
+#include "core/target/cpu_features.h"
+#include "core/target/register_file.h"
+#include "tests/support/fixture_program.h"
+
+namespace {
+
+const std::string kFolder = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/optframes/";
+
+// One row of a table: the function, the instruction, the frame the run
+// entered the function with, and GDB's frame there.
+struct FrameRow {
+  std::string function;
+  u32 pc, entrySp, returnAddress, gdbFrameAt, gdbSavedPc;
+};
+
+// A number of the table; GDB's "-" (no answer) and "crash" (it failed an
+// internal check there) match no frame.
+u32 HexField(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789abcdef") != std::string::npos) return 0xFFFFFFFFu;
+  return static_cast<u32>(std::stoul(text, nullptr, 16));
+}
+
+std::vector<FrameRow> ReadFrameTable(const std::string& program) {
+  std::vector<FrameRow> rows;
+  std::ifstream in(kFolder + program.substr(0, program.find('.')) + ".frames.tsv");
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string name, function, pc, sp, ra, at, saved;
+    std::getline(fields, name, '\t');
+    std::getline(fields, function, '\t');
+    std::getline(fields, pc, '\t');
+    std::getline(fields, sp, '\t');
+    std::getline(fields, ra, '\t');
+    std::getline(fields, at, '\t');
+    std::getline(fields, saved, '\t');
+    rows.push_back({function, HexField(pc), HexField(sp), HexField(ra), HexField(at), HexField(saved)});
+  }
+  return rows;
+}
+
+class OptimisedFrames : public runtest::FixtureProgramCore, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    runtest::FixtureProgramCore::SetUp();
+    if (HasFatalFailure()) return;
+    ObjectKind = 1;  // "-XC"
+    if (std::string(GetParam()).find("v850e") != std::string::npos) CpuFeatureFlags = 0xC0;
+    CopyFixtures(kFolder, {GetParam()});
+    Command(std::string("L ") + GetParam());
+    ASSERT_EQ(0u, LoadResult);
+    std::string error;
+    ASSERT_TRUE(image.LoadFile(kFolder + GetParam(), &error)) << error;
+    entryPc = ProgramCounter;
+    entryRegisters = RegisterFile;
+  }
+  void TearDown() override {
+    CpuFeatureFlags = kCpuFeaturesOfBuild;
+    runtest::FixtureProgramCore::TearDown();
+  }
+  // From the program's entry to the address's first run.
+  void RestartTo(u32 address) {
+    ProgramCounter = entryPc;
+    RegisterFile = entryRegisters;
+    Command("G " + Hex(address));
+  }
+  // The functions of K's lines, outermost first.
+  std::vector<std::string> BacktraceFunctions() {
+    std::vector<std::string> names;
+    std::stringstream lines(Command("K"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const size_t colon = line.rfind(" : ");
+      if (line.empty() || colon == std::string::npos) continue;
+      const size_t begin = colon + 12;  // " : " and "%08X "
+      names.push_back(line.substr(begin, line.find_first_of("+(", begin) - begin));
+    }
+    return names;
+  }
+
+  u32 entryPc = 0;
+  RegisterFileRecord entryRegisters{};
+};
+
+// Each function's first call, instruction by instruction in the order they
+// first ran: the caller's stack pointer (the frame base of the function's
+// variables) and the return address are what the run entered the function
+// with, and K names the function with main outermost. GDB's answers are
+// counted where they differ (its own unwinding goes wrong in epilogues and,
+// on the V850E, in every function PREPARE builds).
+TEST_P(OptimisedFrames, EveryInstructionOfEveryCalledFunction) {
+  const std::vector<FrameRow> rows = ReadFrameTable(GetParam());
+  ASSERT_GT(rows.size(), 50u);
+  std::map<std::string, int> gdbWrong;
+  std::string function;
+  int checked = 0;
+  for (const FrameRow& row : rows) {
+    if (row.function != function) {
+      function = row.function;
+      RestartTo(row.pc);
+    } else if (ProgramCounter != row.pc) {
+      Command("G " + Hex(row.pc));
+    }
+    ASSERT_EQ(row.pc, ProgramCounter) << function;
+    BeginWalk();
+    ASSERT_NE(0, WalkFrame(2)) << function << " at " << Hex(row.pc);
+    EXPECT_EQ(row.entrySp, FrameContext.frameBase) << function << " at " << Hex(row.pc);
+    EXPECT_EQ(row.returnAddress, WalkPC) << function << " at " << Hex(row.pc);
+    const std::vector<std::string> names = BacktraceFunctions();
+    ASSERT_FALSE(names.empty()) << function;
+    EXPECT_EQ(function, names.back()) << Hex(row.pc);
+    if (function != "main") {
+      EXPECT_EQ("main", names.front()) << function << " at " << Hex(row.pc) << "\n" << Command("K");
+    }
+    if (row.gdbFrameAt != row.entrySp || row.gdbSavedPc != row.returnAddress) ++gdbWrong[function];
+    ++checked;
+  }
+  std::string wrong;
+  for (const auto& [name, count] : gdbWrong) wrong += " " + name + ":" + std::to_string(count);
+  std::printf("  %s: %d instructions, GDB's frame differs at%s\n", GetParam(), checked,
+              wrong.empty() ? " none" : wrong.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
+                         ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
+                                           "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
+                                           "crypto_v850e_Os.elf", "crypto_v850_Os.elf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+
+namespace {
+
+using SmallProgramFrames = OptimisedFrames;
+
+// The marked line of setup, the third time: the local array whose address
+// went to memcpy lies at sp and reads as GDB reads it ({16777216, 33554432,
+// ...}); K names setup's caller.
+TEST_P(SmallProgramFrames, ALocalArrayPassedToACalleeReadsAtSp) {
+  CopyFixtures(kFolder, {"optframes.c"});
+  DisplayRadix = 10;
+  const u32 line = runtest::LineHolding(kFolder + "optframes.c", "/* stop here */");
+  ASSERT_NE(0u, line);
+  Command("BP .optframes.c:" + std::to_string(line) + ",3");
+  Command("G ,/W");
+  Command("BC*");
+  EXPECT_EQ("(uint [8]) " + std::string("@00") + Hex(RegisterFile.r[3]).substr(2) +
+                " {16777216,33554432,67108864,134217728,268435456,536870912,1073741824,2147483648}",
+            Command("? rcon"));
+  EXPECT_NE(std::string::npos, Command("? &rcon").find("*00" + Hex(RegisterFile.r[3]).substr(2))) << Command("? &rcon");
+  EXPECT_EQ((std::vector<std::string>{"main", "setup"}), BacktraceFunctions()) << Command("K");
+}
+
+// A function in two pieces (its cold part apart, GCC's "Work.cold"): at its
+// first instruction its parameters read the call's values and K lists them
+// as GDB does ("Work (n=10, m=3)"); in the cold part its frame is still
+// Work's, with main its caller.
+TEST_P(SmallProgramFrames, AFunctionInPiecesHasItsParameters) {
+  DisplayRadix = 10;
+  const u32 work = Symbol("_Work");
+  RestartTo(work);
+  ASSERT_EQ(work, ProgramCounter);
+  EXPECT_EQ("(int ) 10 (0xa)", Command("? n"));
+  EXPECT_EQ("(int ) 3 (0x3)", Command("? m"));
+  const std::string k = Command("K");
+  EXPECT_NE(std::string::npos, k.find(" Work(n=10,m=3)")) << k;
+  u32 cold = 0;
+  if (!image.FindSymbol("_Work.cold", &cold)) GTEST_SKIP() << "-Os keeps Work in one piece";
+  Command("G " + Hex(cold));
+  ASSERT_EQ(cold, ProgramCounter);
+  EXPECT_EQ((std::vector<std::string>{"main", "Work"}), BacktraceFunctions()) << Command("K");
+  EXPECT_EQ("(int ) 10 (0xa)", Command("? n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SmallProgramFrames,
+                         ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
+                                           "optframes_v850e_Os.elf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
