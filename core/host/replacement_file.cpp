@@ -47,16 +47,10 @@ bool CopyContents(const char* path, int to) {
   return ok;
 }
 
-// A device or FIFO written as it is; O_NONBLOCK keeps the open of a FIFO
-// that nothing reads from waiting for ever.
+// A device or FIFO written as it is, never waited on.
 bool OpenInPlace(ReplacementFile* file) {
-  const int fd = open(file->path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenDeviceForWriting(file->path);
   if (fd < 0) return false;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return false;
-  }
   file->handle = fd;
   file->inPlace = true;
   return true;
