@@ -198,12 +198,14 @@ int main(int argc, char** argv) {
     status = ExitCode & 0xFF;
   else if (driver.Exited())
     status = kExitCommand;
+  // As the frame closes: the state file is written, before the printed
+  // output ends, so that a box the exit shows is printed as every other
+  // box is. A core that did not answer within the time limit is not
+  // resumed again.
+  if (!driver.TimedOut()) driver.Shutdown();
   driver.FinishTranscript();
   if (wroteOutput && lastOutput != '\n') std::fputc('\n', stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed = true;
-  // As the frame closes: the state file is written. A core that did not
-  // answer within the time limit is not resumed again.
-  if (!driver.TimedOut()) driver.Shutdown();
   driver.Stop();
   CloseEmulator();
   const bool stateLost = StateFileLostAtExit();

@@ -94,6 +94,16 @@ TEST(HeadlessBatch, WritesThatFailEndWithStatusFour) {
     EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the state file KSTDRUVO.DAT could not be written"))
         << r.err;
   }
+  // with --inline the box is printed in the output, as every other box
+  for (const char* input : {"PF 'a'\n", "PF 'a'\nEXIT\n"}) {
+    r = RunHeadless(dir, input, "--inline");
+    EXPECT_EQ(4, r.status) << input << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\n[box] KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません\n"))
+        << input << r.out;
+    EXPECT_EQ(std::string::npos, r.err.find("[box]")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the state file KSTDRUVO.DAT could not be written"))
+        << r.err;
+  }
   rmdir(dir.File("KSTDRUVO.DAT").c_str());
 }
 
