@@ -111,6 +111,8 @@ void SetRegister() {
   static char command[CommandLineSize];
   FormatText(command, sizeof command, "_%s=%s", name, request.value);
   ParsePointer = command;
+  // a value wider than the register is refused, as the Memory window's entry refuses one
+  const WideNumbersRefused fitting;
   AssignRegisterAtParsePointer();
   if (ErrorWord) AbortToCommandLoop();
 }
