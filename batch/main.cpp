@@ -198,13 +198,14 @@ int main(int argc, char** argv) {
     status = ExitCode & 0xFF;
   else if (driver.Exited())
     status = kExitCommand;
-  // As the frame closes: the state file is written, before the printed
-  // output ends, so that a box the exit shows is printed as every other
-  // box is. A core that did not answer within the time limit is not
-  // resumed again.
-  if (!driver.TimedOut()) driver.Shutdown();
   driver.FinishTranscript();
   if (wroteOutput && lastOutput != '\n') std::fputc('\n', stdout);
+  // As the frame closes: the state file is written. A box the exit shows
+  // is printed behind the session's output as every other box is (with
+  // --inline on standard output). A core that did not answer within the
+  // time limit is not resumed again.
+  driver.onNotice = PrintNotice;
+  if (!driver.TimedOut()) driver.Shutdown();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed = true;
   driver.Stop();
   CloseEmulator();
