@@ -281,10 +281,11 @@ void LoadCommandCore() {
   }
   LoadFlags = LoadSuffixFlags();
   const char* name = SkipBlanks();
-  // the name the reload takes, kept when the file named is refused
+  // the loaded program's name, which the reload takes, kept when the file
+  // named is refused (a name that the start-up options gave was never
+  // loaded: it goes as after any failed load)
   char keptName[sizeof LoadFileName];
-  StrCopyBounded(keptName, sizeof keptName, LoadFileName);
-  i16 keptGiven = LoadFileGiven;
+  StrCopyBounded(keptName, sizeof keptName, LoadFileGiven ? "" : LoadFileName);
   if (*name == 0) {
     if (LoadFileName[0] == 0) {
       ReportError(35);
@@ -293,8 +294,6 @@ void LoadCommandCore() {
     if (!LoadFileGiven && !ConfirmReload()) return;
     LoadFileGiven = 0;
   } else {
-    StrCopyBounded(keptName, sizeof keptName, LoadFileName);
-    keptGiven = LoadFileGiven;
     u32 n = StrCopyBounded(LoadFileName, sizeof LoadFileName, name);
     while (n > 0 && (LoadFileName[n - 1] == ' ' || LoadFileName[n - 1] == '\t')) LoadFileName[--n] = 0;
     LoadFileGiven = 0;
@@ -319,7 +318,6 @@ void LoadCommandCore() {
   if (LoadKeptProgram) {
     // nothing was read: the loaded program, its reload and the view stay
     StrCopyBounded(LoadFileName, sizeof LoadFileName, keptName);
-    LoadFileGiven = keptGiven;
   } else if (LoadResult) {
     AssembleAddress = CodeViewAddress = ProgramCounter;
     const i16 overflow = DebugInfoOverflow;
