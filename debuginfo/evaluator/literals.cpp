@@ -58,8 +58,9 @@ u32 ParseNumber(const char** cursor, int radix) {
     ++digits;
     ++p;
   }
-  if (wide && WideNumberRefusals > 0) WideNumberMet = true;
-  if (digits == 0 || (wide && WideNumberRefusals > 0)) SyntaxError();
+  const bool refused = wide && WideNumberRefusals > 0;
+  if (refused) WideNumberMet = true;
+  if (digits == 0 || refused) SyntaxError();
   *cursor = p;
   return value;
 }
