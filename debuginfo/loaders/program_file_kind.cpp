@@ -72,7 +72,7 @@ ProgramFileKind ExamineElf(const ExaminedFile& file) {
 // A file is taken for COFF when its header is one a COFF reader takes
 // (fewer than 256 sections, an optional header of 28 to 4095 bytes); it is
 // cut short when its section headers, the sections' contents and line
-// numbers or its symbol table run past its end.
+// numbers, its symbol table or its string table run past its end.
 ProgramFileKind ExamineCoff(const ExaminedFile& file) {
   u8 h[CoffFileHeaderSize];
   if (!file.Read(0, h, sizeof h)) return ProgramFileForeign;
@@ -89,7 +89,13 @@ ProgramFileKind ExamineCoff(const ExaminedFile& file) {
     if (lines != 0 && lineCount != 0 && !file.Holds(lines, static_cast<u64>(lineCount) * CoffLineEntrySize))
       return ProgramFileCutShort;
   }
-  if (symbolCount != 0 && !file.Holds(symbols, static_cast<u64>(symbolCount) * CoffSymbolSize))
+  if (symbolCount == 0) return ProgramFileCoff;
+  const u64 strings = symbols + static_cast<u64>(symbolCount) * CoffSymbolSize;
+  if (strings > file.size) return ProgramFileCutShort;
+  // a string table whose size is there holds all its bytes
+  u8 stringSize[4];
+  if (file.Read(static_cast<u32>(strings), stringSize, sizeof stringSize) &&
+      !file.Holds(static_cast<u32>(strings), Le32(stringSize)))
     return ProgramFileCutShort;
   return ProgramFileCoff;
 }
