@@ -200,10 +200,13 @@ int main(int argc, char** argv) {
     status = kExitCommand;
   driver.FinishTranscript();
   if (wroteOutput && lastOutput != '\n') std::fputc('\n', stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed = true;
-  // As the frame closes: the state file is written. A core that did not
-  // answer within the time limit is not resumed again.
+  // As the frame closes: the state file is written. A box the exit shows
+  // is printed behind the session's output as every other box is (with
+  // --inline on standard output). A core that did not answer within the
+  // time limit is not resumed again.
+  driver.onNotice = PrintNotice;
   if (!driver.TimedOut()) driver.Shutdown();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed = true;
   driver.Stop();
   CloseEmulator();
   const bool stateLost = StateFileLostAtExit();

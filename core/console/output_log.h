@@ -1,6 +1,7 @@
 // The output log that ">" and ">>" open: every character that reaches the
-// command area is written to it (console_output.cpp encodes them). A log is
-// ended with Ctrl+Z when it is closed.
+// command area is written to its file at once (console_output.cpp encodes
+// them). A log is ended with Ctrl+Z when it is closed, also by the end of
+// the session.
 #pragma once
 #include "core/runtime/core_types.h"
 
@@ -10,8 +11,8 @@
 void OpenOutputLog(const char* name, bool append);
 // Ends the log with Ctrl+Z and closes it (nothing when none is open).
 void CloseOutputLog();
-// The same at a restart of the core, when OutputLogHandle may already
-// have been cleared.
+// The same without a word (the session's end, a restart of the core, when
+// OutputLogHandle may already have been cleared).
 void CloseOutputLogSilently();
 
 // ">" / ">>" (output_log.cpp) and "<" (command_file.cpp).

@@ -105,6 +105,29 @@ i32 CreateNewFile(const char* name) {
   return fd < 0 ? -1 : fd;
 }
 
+i32 OpenFileForWriting(const char* name, bool keepContents) {
+  char path[kPathSize];
+  if (!name || !*name || !ResolveNameForCreate(name, path, sizeof path)) return -1;
+  struct stat st;
+  if (stat(path, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return -1;
+    if (!S_ISREG(st.st_mode)) return OpenDeviceForWriting(path);
+  }
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | (keepContents ? 0 : O_TRUNC), 0644);
+  return fd < 0 ? -1 : fd;
+}
+
+i32 OpenDeviceForWriting(const char* hostPath) {
+  const int fd = open(hostPath, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 int CloseFile(i32 handle) { return handle >= 0 && close(handle) == 0 ? 0 : -1; }
 
 int RemoveFile(const char* name) {

@@ -36,6 +36,18 @@ bool ResolveNameForCreate(const char* name, char* out, u32 size);
 // A file created (or truncated, an existing one of any letter case) for
 // reading and writing; -1 when it cannot be.
 i32 CreateNewFile(const char* name);
+// A file written as it goes, every byte in the file as soon as it is
+// written: created empty (an existing one of any letter case emptied) or,
+// with keepContents, opened as it is (created when missing), for reading
+// and writing at its start. A device or FIFO is written as it is
+// (OpenDeviceForWriting). -1 when no file can be had: a missing or
+// read-only directory, a directory of that name, a write-protected file;
+// what stood under the name then stays as it was.
+i32 OpenFileForWriting(const char* name, bool keepContents);
+// A device or FIFO at a host path, opened for writing without waiting: a
+// FIFO that nothing reads is refused at once instead of waited on. -1 when
+// it cannot be opened.
+i32 OpenDeviceForWriting(const char* hostPath);
 int CloseFile(i32 handle);
 int RemoveFile(const char* name);
 // Bytes read (fewer only at the file's end) or -1.

@@ -47,23 +47,18 @@ bool CopyContents(const char* path, int to) {
   return ok;
 }
 
-// A device or FIFO written as it is; O_NONBLOCK keeps the open of a FIFO
-// that nothing reads from waiting for ever.
+// A device or FIFO written as it is, never waited on.
 bool OpenInPlace(ReplacementFile* file) {
-  const int fd = open(file->path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenDeviceForWriting(file->path);
   if (fd < 0) return false;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return false;
-  }
   file->handle = fd;
   file->inPlace = true;
   return true;
 }
 
-// The process id in a temporary name, or 0 when the name is none.
-long TemporaryNameProcess(const char* name) {
+// The process id in a temporary name, or 0 when the name is none; *stem
+// is the length of the name it stands beside (cut to fit, see below).
+long TemporaryNameProcess(const char* name, size_t* stem = nullptr) {
   const size_t length = std::strlen(name), suffix = sizeof kTemporarySuffix - 1;
   if (length <= suffix || std::strcmp(name + length - suffix, kTemporarySuffix) != 0) return 0;
   // backwards: the serial's digits, '-', the process id's digits, '.', a name
@@ -74,7 +69,46 @@ long TemporaryNameProcess(const char* name) {
   const size_t processEnd = --at;
   while (at > 0 && name[at - 1] >= '0' && name[at - 1] <= '9') --at;
   if (at == processEnd || processEnd - at > 9 || at < 2 || name[at - 1] != '.') return 0;
+  if (stem) *stem = at - 1;
   return std::strtol(name + at, nullptr, 10);
+}
+
+// Removes the temporary files in the directory that sessions which no
+// longer run left behind: all of them, or (with a stem) those beside the
+// one file whose temporary names begin with it.
+void RemoveLeftovers(const char* directory, const char* stem, size_t stemLength) {
+  DIR* dir = opendir(directory && *directory ? directory : ".");
+  if (!dir) return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    size_t length = 0;
+    const long process = TemporaryNameProcess(entry->d_name, &length);
+    if (process <= 0 || process > INT_MAX || process == getpid()) continue;
+    if (stem && (length != stemLength || std::memcmp(entry->d_name, stem, stemLength) != 0)) continue;
+    // a session that still runs is writing it
+    if (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    unlinkat(dirFd, entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+// The temporary names beside a file begin with its name, cut where a
+// temporary name with the longest tail (any writer's process id and
+// serial) would pass the directory's name limit, at the start of a
+// character (the host's names are UTF-8): every session cuts one name
+// alike, so that its leftovers are found beside it. The stem's length, 0
+// when not even one character fits.
+size_t TemporaryStemLength(const char* directory, const char* name) {
+  constexpr size_t kLongestTail = sizeof ".999999999-4294967295" - 1 + sizeof kTemporarySuffix - 1;
+  const long limit = pathconf(directory, _PC_NAME_MAX);
+  const size_t room = static_cast<size_t>(limit > 0 ? limit : NAME_MAX);
+  size_t length = std::strlen(name);
+  if (length + kLongestTail <= room) return length;
+  length = room > kLongestTail ? room - kLongestTail : 0;
+  while (length > 0 && (static_cast<u8>(name[length]) & 0xC0) == 0x80) --length;
+  return length;
 }
 }  // namespace
 
@@ -95,10 +129,25 @@ bool CreateReplacementAtPath(ReplacementFile* file, const char* hostPath, bool k
     if (realpath(hostPath, target) && StrLength(target) + 1 <= sizeof file->path)
       StrCopyBounded(file->path, sizeof file->path, target);
   }
+  // the directory and the name of the file replaced
+  char directory[ReplacementPathSize] = ".";
+  const char* name = file->path;
+  if (const char* slash = std::strrchr(file->path, '/')) {
+    const size_t length = static_cast<size_t>(slash - file->path);
+    std::memcpy(directory, file->path, length ? length : 1);  // "/name": the root
+    directory[length ? length : 1] = 0;
+    name = slash + 1;
+  }
+  // "<name>.<process id>-<serial>.kestram-tmp", the name cut to fit
+  const size_t stem = TemporaryStemLength(directory, name);
+  if (stem == 0) return false;
+  const size_t stemEnd = static_cast<size_t>(name - file->path) + stem;
+  // what ended sessions left beside this file goes first
+  RemoveLeftovers(directory, name, stem);
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
-    const int n = std::snprintf(file->temporary, sizeof file->temporary, "%s.%ld-%u%s", file->path,
-                                static_cast<long>(getpid()), NextSerial++, kTemporarySuffix);
+    const int n = std::snprintf(file->temporary, sizeof file->temporary, "%.*s.%ld-%u%s", static_cast<int>(stemEnd),
+                                file->path, static_cast<long>(getpid()), NextSerial++, kTemporarySuffix);
     if (n < 0 || static_cast<u32>(n) >= sizeof file->temporary) break;
     fd = open(file->temporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
@@ -147,18 +196,4 @@ void DiscardReplacementFile(ReplacementFile* file) {
   Forget(file);
 }
 
-void RemoveStaleTemporaryFiles(const char* directory) {
-  DIR* dir = opendir(directory && *directory ? directory : ".");
-  if (!dir) return;
-  const int dirFd = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    const long process = TemporaryNameProcess(entry->d_name);
-    if (process <= 0 || process > INT_MAX || process == getpid()) continue;
-    // a session that still runs is writing it
-    if (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
-    struct stat st;
-    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    unlinkat(dirFd, entry->d_name, 0);
-  }
-  closedir(dir);
-}
+void RemoveStaleTemporaryFiles(const char* directory) { RemoveLeftovers(directory, nullptr, 0); }

@@ -2,6 +2,7 @@
 #include "core/keys/core_exit.h"
 
 #include "core/runtime/coroutine.h"
+#include "core/console/output_log.h"
 #include "core/keys/key_record.h"
 #include "core/keys/state_file.h"
 #include "core/runtime/core_messages.h"
@@ -14,6 +15,8 @@ bool StateLost = false;
 bool StateFileLostAtExit() { return StateLost; }
 
 void ExitCore() {
+  // an open output log keeps its text and gets its end
+  CloseOutputLogSilently();
   const StateSaveResult saved = SaveStateFile();
   StateLost = saved != StateSaved;
   if (StateLost) {

@@ -1,6 +1,7 @@
-// The core's exit (the front end's 0xFFFF command): the state file is
-// written, the key-record file closed, and the core idles for ever. A state
-// file that cannot be written is told in a box first.
+// The core's exit (the front end's 0xFFFF command): an open output log is
+// closed, the state file is written, the key-record file closed, and the
+// core idles for ever. A state file that cannot be written is told in a
+// box first.
 #pragma once
 
 [[noreturn]] void ExitCore();

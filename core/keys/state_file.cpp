@@ -33,6 +33,7 @@ bool MemoUnavailable = false;
 // never costs the user's strings and defines.
 bool DamagedFileFound = false;
 bool UnreadableFileFound = false;
+bool DirectoryFound = false;
 char DamagedKeepName[32] = "";
 
 // The first of "KSTDRUVO.BAD", "KSTDRUVO.B01" ... "KSTDRUVO.B99" that no
@@ -169,14 +170,21 @@ bool IsMemoFileUnavailable() { return MemoUnavailable; }
 
 bool StateFileWasDamaged() { return DamagedFileFound; }
 bool StateFileWasUnreadable() { return UnreadableFileFound; }
+bool StateFileIsDirectory() { return DirectoryFound; }
 const char* DamagedStateFileKeepName() { return DamagedKeepName; }
 
 void LoadStateFile() {
-  DamagedFileFound = UnreadableFileFound = false;
+  DamagedFileFound = UnreadableFileFound = DirectoryFound = false;
   DamagedKeepName[0] = 0;
   EnsureMemoFile();
   char path[1024];
   if (!ResolvePathNoCase(StateFileName, path, sizeof path)) return;
+  // a directory holds no texts to keep and is not moved out of the way
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    DirectoryFound = true;
+    return;
+  }
   const int fd = OpenExistingFile(path, FileRead);
   if (fd < 0 && LastFileOpenFailure == FileMissing) return;  // gone meanwhile
   if (fd < 0) {

@@ -24,7 +24,7 @@ extern const char* const MemoFileName;   // "Memo.KS"
 // kept: at exit it is renamed to "KSTDRUVO.BAD" (or the first free of
 // "KSTDRUVO.B01" to "KSTDRUVO.B99") before the new file takes its name.
 // A state file that is there but cannot be read (its permissions, or no
-// regular file) is kept the same way.
+// regular file) is kept the same way; a directory stays where it is.
 void LoadStateFile();
 // Whether the last load found a damaged file, and the name it is to be kept
 // under at exit (empty when every name is taken: the file then stays and no
@@ -32,6 +32,9 @@ void LoadStateFile();
 bool StateFileWasDamaged();
 // Whether that file could not be read at all (then it counts as damaged).
 bool StateFileWasUnreadable();
+// Whether the last load found a directory of the state file's name: it is
+// not read, never moved aside, and no state file can be written at exit.
+bool StateFileIsDirectory();
 const char* DamagedStateFileKeepName();
 // At exit: writes the state file anew, through a temporary file that is
 // flushed to the disk and renamed over it. Every text that a user string or

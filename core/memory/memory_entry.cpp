@@ -284,5 +284,6 @@ u32 EnterMemoryValues(u32 address) {
     Fitting() { ValuesMustFit = true; }
     ~Fitting() { ValuesMustFit = false; }  // also when an abort leaves the list
   } fitting;
+  const WideNumbersRefused wordsFit;  // a 32-bit item's value has no more bits
   return WriteValueList(address);
 }

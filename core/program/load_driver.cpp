@@ -34,6 +34,8 @@
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_budget.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/program_file_kind.h"
+#include "resources/string_table.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
@@ -43,11 +45,18 @@
 
 char LoadNoticeText[LoadNoticeSize] = {};
 bool LoadReplacedProgram = false;
+bool LoadKeptProgram = false;
 
 namespace {
+// Texts beside message 44 that say what the file is (string resources).
+constexpr int kTextNotAProgram = 2010;  // "(ELFでもCOFFでもないファイルです)"
+constexpr int kTextCutShort = 2011;     // "(ファイルが途中で切れています)"
+
 // The message of the last load's result, shown once the progress line has
 // its end word (so that the word does not overwrite the message); 0 none.
 int LoadMessage = 0;
+// A text beside it (a string resource), 0 none.
+int LoadMessageDetail = 0;
 // With message 45: the "-B" number that would have held the program (0
 // unknown).
 u32 NeededAreaOption = 0;
@@ -121,10 +130,20 @@ bool ConfirmReload() {
 }
 
 // The load's message; message 45 names the "-B" that would have been
-// enough, a section that target memory refused is named with its address.
+// enough, a section that target memory refused is named with its address,
+// a file that is no program says what it is.
 void ReportLoadMessage() {
   char text[MessageTextSize];
-  if (LoadMessage == LoadTargetRefused + 42) {
+  if (LoadMessageDetail != 0) {
+    FormatText(text, sizeof text, "%s%s", MessageString(LoadMessage), ResString(LoadMessageDetail));
+    if (!InsideInterpreter) {
+      // the front end's load box shows the status text
+      StrCopyBounded(MessageText, MessageTextSize, text);
+      SetCoreStatus(0x4000, StatusRaw);
+      ErrorWord = 1;
+      return;
+    }
+  } else if (LoadMessage == LoadTargetRefused + 42) {
     FormatText(text, sizeof text, "\n %s %s %08lX", MessageString(kMsgMapError),
                ElfRefusedSection[0] ? ElfRefusedSection : "PT_LOAD", static_cast<unsigned long>(ElfRefusedAddress));
   } else if (LoadMessage == LoadStoreFull + 42 && NeededAreaOption != 0) {
@@ -183,11 +202,32 @@ u8 LoadSuffixFlags() {
   }
 }
 
+namespace {
+// A file that cannot be opened, is no program or is cut short is refused
+// before anything of the loaded program is touched: its message (and the
+// text beside it), or 0 when the file goes to the reader.
+int RefusedProgramFile(const char* path) {
+  switch (ExamineProgramFile(path)) {
+    case ProgramFileMissing: return LoadCannotOpen + 42;
+    case ProgramFileForeign: LoadMessageDetail = kTextNotAProgram; return LoadBadFormat + 42;
+    case ProgramFileCutShort: LoadMessageDetail = kTextCutShort; return LoadBadFormat + 42;
+    default: return 0;
+  }
+}
+}  // namespace
+
 void LoadProgram(const char* path, int) {
   LoadResult = 0;
   LoadMessage = 0;
+  LoadMessageDetail = 0;
   DwarfSkippedUnits = 0;
   DwarfSkippedLibraryUnits = 0;
+  LoadKeptProgram = false;
+  if ((LoadMessage = RefusedProgramFile(path)) != 0) {
+    LoadResult = 1;
+    LoadKeptProgram = true;
+    return;
+  }
   LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
   if (LoadFlags & LoadProgramOnly) {
@@ -249,6 +289,11 @@ void LoadCommandCore() {
   }
   LoadFlags = LoadSuffixFlags();
   const char* name = SkipBlanks();
+  // the loaded program's name, which the reload takes, kept when the file
+  // named is refused (a name that the start-up options gave was never
+  // loaded: it goes as after any failed load)
+  char keptName[sizeof LoadFileName];
+  StrCopyBounded(keptName, sizeof keptName, LoadFileGiven ? "" : LoadFileName);
   if (*name == 0) {
     if (LoadFileName[0] == 0) {
       ReportError(35);
@@ -278,7 +323,10 @@ void LoadCommandCore() {
   LoadProgram(path, 0);
   if (!LoadResult) ShowProgress(100);
   ErrorWord = static_cast<i16>(LoadResult);
-  if (LoadResult) {
+  if (LoadKeptProgram) {
+    // nothing was read: the loaded program, its reload and the view stay
+    StrCopyBounded(LoadFileName, sizeof LoadFileName, keptName);
+  } else if (LoadResult) {
     AssembleAddress = CodeViewAddress = ProgramCounter;
     const i16 overflow = DebugInfoOverflow;
     ReloadDebugInfoStore();

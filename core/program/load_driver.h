@@ -21,6 +21,10 @@ void RunLoadCommandBody();
 // Whether the last load took the place of a program that was loaded (the
 // store held symbols or source modules before it).
 extern bool LoadReplacedProgram;
+// Whether the last load refused its file before reading anything (it could
+// not be opened, is no ELF or COFF program or is cut short): the program
+// loaded before, its symbols, reload and view stay as they were.
+extern bool LoadKeptProgram;
 
 // What a load outside the core (the front end's menu) has to say in the
 // command area, which only the core's own stack writes to (code page 932;

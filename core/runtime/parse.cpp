@@ -14,6 +14,8 @@ i16 DumpSizeLetter = 'B';
 i16 OperandScanPrevious = 0;
 u16 OperandScanNesting = 0;
 u32 (*EvaluateOperandText)(const char** cursor) = nullptr;
+int WideNumberRefusals = 0;
+bool WideNumberMet = false;
 
 namespace {
 bool IsBlankByte(char c) { return c >= 1 && c <= 32; }

@@ -31,6 +31,22 @@ int ParseSizeLetter();
 // The expression evaluator behind the operand readers: evaluates the text at
 // *cursor and leaves the cursor behind the expression. The evaluator sets it.
 extern u32 (*EvaluateOperandText)(const char** cursor);
+// While a WideNumbersRefused lives, a number written with more than 32
+// bits is an error of the expression instead of being cut to its low 32
+// bits (the windows' entries of a value that must fit: a register, a
+// Memory window item). The command language's own lines keep the cut.
+// WideNumberMet tells that such a number was refused since the outermost
+// one began (no other reading, a floating-point literal's, takes it then).
+extern int WideNumberRefusals;
+extern bool WideNumberMet;
+struct WideNumbersRefused {
+  WideNumbersRefused() {
+    if (WideNumberRefusals++ == 0) WideNumberMet = false;
+  }
+  ~WideNumbersRefused() { --WideNumberRefusals; }  // also when an abort leaves the entry
+  WideNumbersRefused(const WideNumbersRefused&) = delete;
+  WideNumbersRefused& operator=(const WideNumbersRefused&) = delete;
+};
 
 u32 ParseExpression();
 u32 ParseNextExpression();

@@ -55,6 +55,8 @@ void LoadProgram(const char* text) {
   ParsePointer = CommandLine + (length < 2 ? length : 2);
   RequestProgressDisplay();
   RunLoadCommandBody();
+  // a file refused before anything was read leaves the view as it was
+  if (LoadKeptProgram) return;
   // The loader draws the code area only on the core's own stack: here the
   // program is shown as the L command shows it, the PC's source line (or
   // the program's first source file, or the code at the PC in place of
@@ -111,6 +113,8 @@ void SetRegister() {
   static char command[CommandLineSize];
   FormatText(command, sizeof command, "_%s=%s", name, request.value);
   ParsePointer = command;
+  // a value wider than the register is refused, as the Memory window's entry refuses one
+  const WideNumbersRefused fitting;
   AssignRegisterAtParsePointer();
   if (ErrorWord) AbortToCommandLoop();
 }

@@ -137,6 +137,11 @@ void RunStartup() {
     ConsolePrintf(ResString(StateFileWasUnreadable() ? 2001 : 2000),
                   DamagedStateFileKeepName()[0] ? DamagedStateFileKeepName() : "-");
     ConsoleOutputOn = 0;
+  } else if (StateFileIsDirectory()) {
+    // said once: nothing is read, the directory stays, the exit cannot save
+    ConsoleOutputOn = 1;
+    ConPutString(ResString(2002));
+    ConsoleOutputOn = 0;
   }
 }
 

@@ -55,7 +55,8 @@ bool ParseRegisterValue(const char* text, bool isPc, u32* value) {
     *value = v;
     return true;
   }
-  if (isPc || (CpuFeatureFlags & kCpuFeatureNoFloat)) {
+  // a number refused for its width is no floating-point literal either
+  if (isPc || (CpuFeatureFlags & kCpuFeatureNoFloat) || (WideNumberRefusals > 0 && WideNumberMet)) {
     ErrorWord = 1;
     return false;
   }

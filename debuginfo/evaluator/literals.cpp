@@ -42,6 +42,7 @@ const char* TemplateGroupEnd(const char* p) {
 u32 ParseNumber(const char** cursor, int radix) {
   const char* p = *cursor;
   u32 value = 0;
+  bool wide = false;  // more than 32 bits: cut to the low ones
   int digits = 0;
   const u32 base = static_cast<u32>(radix);
   for (;;) {
@@ -51,11 +52,15 @@ u32 ParseNumber(const char** cursor, int radix) {
     }
     const u32 d = DigitOf(*p);
     if (d >= base) break;
-    value = value * base + d;
+    const u64 next = static_cast<u64>(value) * base + d;
+    if (next > 0xFFFFFFFFu) wide = true;
+    value = static_cast<u32>(next);
     ++digits;
     ++p;
   }
-  if (digits == 0) SyntaxError();
+  const bool refused = wide && WideNumberRefusals > 0;
+  if (refused) WideNumberMet = true;
+  if (digits == 0 || refused) SyntaxError();
   *cursor = p;
   return value;
 }

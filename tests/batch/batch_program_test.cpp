@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/support/key_test_support.h"
 
@@ -90,6 +91,16 @@ TEST(HeadlessBatch, WritesThatFailEndWithStatusFour) {
     r = RunHeadless(dir, input);
     EXPECT_EQ(4, r.status) << input << r.err;
     EXPECT_NE(std::string::npos, r.err.find("[box] KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the state file KSTDRUVO.DAT could not be written"))
+        << r.err;
+  }
+  // with --inline the box is printed in the output, as every other box
+  for (const char* input : {"PF 'a'\n", "PF 'a'\nEXIT\n"}) {
+    r = RunHeadless(dir, input, "--inline");
+    EXPECT_EQ(4, r.status) << input << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\n[box] KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません\n"))
+        << input << r.out;
+    EXPECT_EQ(std::string::npos, r.err.find("[box]")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("kestram-headless: the state file KSTDRUVO.DAT could not be written"))
         << r.err;
   }
@@ -204,6 +215,68 @@ TEST(HeadlessBatch, WhatEarlierLinesPrintedShowsWhileALineRuns) {
   waitpid(pid, nullptr, 0);
   close(pipeEnds[0]);
   EXPECT_NE(std::string::npos, out.find("'before the run'before the run\n")) << out;
+}
+
+// An output log holds its text however the session ends: Q or the end of
+// the input close it with its Ctrl+Z; a kill after a line was logged
+// leaves the line in the file, which the next start leaves alone.
+TEST(HeadlessBatch, AnOutputLogKeepsItsTextHoweverTheSessionEnds) {
+  for (const char* end : {"Q\n", ""}) {
+    TemporaryDirectory dir;
+    WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+    WriteFileBytes(dir.File("old.log"), "old log\x1a");
+    Result r = RunHeadless(dir, std::string(">x.log\nVER\n>>old.log\nPF 'appended'\n") + end);
+    EXPECT_EQ(*end ? 2 : 0, r.status) << r.err;
+    const std::string log = ReadFileBytes(dir.File("x.log"));
+    EXPECT_NE(std::string::npos, log.find(">VER\r\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("KESTRAM ")) << log;
+    EXPECT_EQ('\x1a', log.empty() ? 0 : log.back()) << log;
+    const std::string old = ReadFileBytes(dir.File("old.log"));
+    EXPECT_EQ("old log", old.substr(0, 7)) << old;
+    EXPECT_NE(std::string::npos, old.find("'appended'appended")) << old;
+    EXPECT_EQ('\x1a', old.back()) << old;
+    EXPECT_EQ(std::string::npos, r.out.find("エラー")) << r.out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find("kestram-tmp")) << entry.path();
+  }
+
+  // Killed while its input is still open, after a line was logged.
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+  int input[2];
+  ASSERT_EQ(0, pipe(input));
+  const std::string directory = dir.path();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0) _exit(127);
+    dup2(input[0], 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(input[1]);
+    execl(KESTRAM_HEADLESS_BINARY, KESTRAM_HEADLESS_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  close(input[0]);
+  const std::string lines = ">x.log\nPF 'logged line'\n";
+  ASSERT_EQ(static_cast<ssize_t>(lines.size()), write(input[1], lines.data(), lines.size()));
+  // the line is in the file while the session runs
+  std::string log;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((log = ReadFileBytes(dir.File("x.log"))).find("'logged line'logged line") == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(input[1]);
+  EXPECT_NE(std::string::npos, log.find("'logged line'logged line")) << log;
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("x.log")).find("'logged line'logged line"));
+  // the next start in the folder finds nothing of it to remove
+  Result r = RunHeadless(dir, "PF 'next'\n");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("x.log")).find("'logged line'logged line"));
 }
 
 TEST(HeadlessBatch, TimeLimitsSendEscAndEndTheSession) {

@@ -1,5 +1,6 @@
-// Output logs ">" and ">>": what reaches the command area goes to the file,
-// which ends with one Ctrl+Z; appending overwrites an earlier Ctrl+Z.
+// Output logs ">" and ">>": what reaches the command area goes to the file
+// as it comes, which ends with one Ctrl+Z when the log is closed (also by
+// the end of the session); appending overwrites an earlier Ctrl+Z.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 #include "core/console/console_output.h"
 #include "tests/support/file_size_limit.h"
@@ -97,36 +99,110 @@ TEST_F(OutputLog, AFullDiskClosesTheLog) {
   EXPECT_LE(ReadFileBytes(dir.File("full.txt")).size(), 64u);
 }
 
-// A log that fails (a full disk, a name that cannot be created) leaves the
-// file it was to replace as it was, ">>" included, and no file beside it.
-TEST_F(OutputLog, AFailedLogLeavesTheOldFileWhole) {
-  WriteFileBytes(dir.File("log.txt"), "old log\x1a");
-  ASSERT_EQ(0, mkdir(dir.File("folder").c_str(), 0755));
-  const std::string before = DirectoryNames(dir.path());
-  for (const char* command : {">log.txt", ">>log.txt"}) {
-    Run(command);
+// A log is written as it goes: what reaches the command area is in the file
+// at once, under the file's own name and nothing beside it; ">>" writes
+// into the old file itself.
+TEST_F(OutputLog, WrittenAsItGoes) {
+  WriteFileBytes(dir.File("old.log"), "old log\x1a");
+  const struct {
+    const char* open;
+    const char* file;
+    const char* kept;
+  } cases[] = {{">new.log", "new.log", ""}, {">>old.log", "old.log", "old log"}};
+  for (const auto& c : cases) {
+    Run(c.open);
+    Run("PF 'first\\n'");
+    const std::string now = ReadFileBytes(dir.File(c.file));
+    EXPECT_EQ(c.kept, now.substr(0, std::string(c.kept).size())) << c.open;
+    EXPECT_NE(std::string::npos, now.find("first\r\n")) << c.open << now;
+    EXPECT_EQ(0, CountCtrlZ(now)) << c.open;  // still open: no end yet
+    EXPECT_EQ(std::string::npos, DirectoryNames(dir.path()).find("kestram-tmp")) << DirectoryNames(dir.path());
+    Run("PF 'second'");
+    EXPECT_NE(std::string::npos, ReadFileBytes(dir.File(c.file)).find("second")) << c.open;
+    Run(">");
+    const std::string closed = ReadFileBytes(dir.File(c.file));
+    EXPECT_EQ(1, CountCtrlZ(closed)) << c.open;
+    EXPECT_EQ('\x1a', closed.back()) << c.open;
+  }
+}
+
+// A write that fails (a full disk) closes the log with the full disk's
+// message; what was written stays in the file, ">>" behind the old text.
+TEST_F(OutputLog, AFailingWriteKeepsWhatWasWritten) {
+  WriteFileBytes(dir.File("old.log"), "old log\x1a");
+  const struct {
+    const char* open;
+    const char* file;
+    const char* kept;
+  } cases[] = {{">full.log", "full.log", ""}, {">>old.log", "old.log", "old log"}};
+  for (const auto& c : cases) {
+    Run(c.open);
     std::string out;
     {
       FileSizeLimit full(64);
       out = Run("PF '" + std::string(100, 'x') + "'");
     }
-    EXPECT_NE(std::string::npos, out.find("ディスクがいっぱいです")) << command << out;
-    EXPECT_EQ(0, OutputLogHandle) << command;
-    EXPECT_EQ("old log\x1a", ReadFileBytes(dir.File("log.txt"))) << command;
-    EXPECT_EQ(before, DirectoryNames(dir.path())) << command;
+    EXPECT_NE(std::string::npos, out.find("ディスクがいっぱいです")) << c.open << out;
+    EXPECT_EQ(0, OutputLogHandle) << c.open;
+    const std::string log = ReadFileBytes(dir.File(c.file));
+    EXPECT_EQ(64u, log.size()) << c.open << log;  // every byte that fitted
+    EXPECT_EQ(c.kept + std::string("\r\n>PF '") + std::string(20, 'x'),
+              log.substr(0, std::string(c.kept).size() + 27))
+        << c.open << log;
   }
-  EXPECT_EQ("\n ファイルがクリエートできません", Run(">folder"));
-  EXPECT_EQ(before, DirectoryNames(dir.path()));
-  // the old file stands while the log is written, and is replaced whole
-  Run(">>log.txt");
-  Run("PF 'more'");
-  EXPECT_EQ("old log\x1a", ReadFileBytes(dir.File("log.txt")));
-  Run(">");
-  const std::string log = ReadFileBytes(dir.File("log.txt"));
-  EXPECT_EQ("old log", log.substr(0, 7));
-  EXPECT_NE(std::string::npos, log.find("more"));
-  EXPECT_EQ(1, CountCtrlZ(log));
+}
+
+// A file that cannot be created is said at once and leaves what stands
+// under its name; the log open before it is ended first.
+TEST_F(OutputLog, AFileThatCannotBeCreatedLeavesTheOldOne) {
+  ASSERT_EQ(0, mkdir(dir.File("folder").c_str(), 0755));
+  ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0644));
+  Run(">first.log");
+  Run("PF 'kept'");
+  for (const char* name : {"folder", "fifo"}) {
+    EXPECT_EQ("\n ファイルがクリエートできません", Run(std::string(">") + name)) << name;
+    EXPECT_EQ(0, OutputLogHandle) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo")));
+  const std::string first = ReadFileBytes(dir.File("first.log"));
+  EXPECT_NE(std::string::npos, first.find("kept")) << first;
+  EXPECT_EQ(1, CountCtrlZ(first));
+  std::remove(dir.File("fifo").c_str());
   rmdir(dir.File("folder").c_str());
+}
+
+// Every way a session ends leaves the open log with its text, ended with
+// Ctrl+Z: the exit command of a frame that closes, EXIT (and Q) before it.
+TEST(OutputLogAtTheEnd, EveryEndOfTheSessionClosesTheLog) {
+  const struct {
+    const char* name;
+    const char* last;  // a line typed before the end
+  } cases[] = {{"the frame closes", ""}, {"EXIT", "EXIT"}, {"Q", "Q"}};
+  for (const auto& c : cases) {
+    for (const char* open : {">x.log", ">>old.log"}) {
+      TemporaryDirectory dir;
+      WriteFileBytes(dir.File("old.log"), "old log\x1a");
+      {
+        HeadlessDriver driver;
+        ASSERT_TRUE(driver.Start("", dir.path()));
+        driver.TypeLine(open);
+        driver.TypeLine("PF 'logged'");
+        if (*c.last) driver.TypeLine(c.last);
+        driver.Shutdown();
+        EXPECT_TRUE(driver.Exited()) << c.name;
+      }
+      const std::string log = ReadFileBytes(dir.File(open[1] == '>' ? "old.log" : "x.log"));
+      EXPECT_NE(std::string::npos, log.find("'logged'logged")) << c.name << open << log;
+      if (open[1] == '>') {
+        EXPECT_EQ("old log", log.substr(0, 7)) << c.name;
+      }
+      EXPECT_EQ(1, CountCtrlZ(log)) << c.name << open;
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ('\x1a', log.back()) << c.name << open;
+      EXPECT_EQ(std::string::npos, DirectoryNames(dir.path()).find("kestram-tmp")) << c.name << open;
+    }
+  }
 }
 
 }  // namespace

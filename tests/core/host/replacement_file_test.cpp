@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/host/host_files.h"
@@ -151,6 +152,92 @@ TEST(ReplacementFile, TwoWritersOfOneNameNeverShareATemporaryFile) {
   ASSERT_TRUE(CommitReplacementFile(&second));
   EXPECT_EQ("two", ReadFileBytes(dir.File("KSTDRUVO.DAT")));
   EXPECT_EQ("KSTDRUVO.DAT", DirectoryNames(dir.path()));
+}
+
+// A name the file system takes is written whatever its length: the
+// temporary name stays within the name limit, its stem the name's start
+// cut before a character.
+TEST(ReplacementFile, NamesUpToTheLimitAreWritten) {
+  TemporaryDirectory dir;
+  const long limit = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GE(limit, 255);
+  // code page 932 names as the core spells them; "ロ" is three bytes in the host's UTF-8
+  const std::string katakana = "\x83\x8d";
+  struct Case {
+    std::string name;    // as the core names it
+    size_t hostLength;   // its length on the disk
+  };
+  const Case cases[] = {
+      {std::string(236, 'a'), 236},
+      {std::string(245, 'b'), 245},
+      {std::string(255, 'c'), 255},
+      {[&] {
+         std::string n = "x";
+         for (int i = 0; i < 84; ++i) n += katakana;
+         return n;
+       }(),
+       253},
+  };
+  for (const Case& c : cases) {
+    ReplacementFile file;
+    ASSERT_TRUE(CreateReplacementFile(&file, dir.File(c.name).c_str())) << c.hostLength;
+    const std::string temporary = file.temporary;
+    const std::string base = temporary.substr(temporary.rfind('/') + 1);
+    EXPECT_LE(base.size(), static_cast<size_t>(limit)) << base;
+    // the stem is the name's start, whole characters only
+    const std::string host = std::filesystem::path(file.path).filename().string();
+    ASSERT_EQ(c.hostLength, host.size());
+    const size_t stem = base.find('.');  // these names hold no '.'
+    EXPECT_EQ(host.substr(0, stem), base.substr(0, stem)) << base;
+    ASSERT_LE(stem, host.size());
+    if (stem < host.size()) {
+      EXPECT_NE(0x80, static_cast<u8>(host[stem]) & 0xC0) << base;
+    }
+    ASSERT_TRUE(Put(&file, "whole"));
+    ASSERT_TRUE(CommitReplacementFile(&file)) << c.hostLength;
+    EXPECT_EQ("whole", ReadFileBytes(dir.File(host)));
+    EXPECT_EQ(host, DirectoryNames(dir.path()));
+    std::remove(dir.File(host).c_str());
+  }
+}
+
+// A write removes the leftovers of ended sessions beside the file it
+// replaces (in any folder, not only where the session started), long
+// names' cut ones included; a running session's and other files' stay.
+TEST(ReplacementFile, AWriteRemovesItsFilesLeftoversOfEndedSessions) {
+  TemporaryDirectory dir;
+  ASSERT_EQ(0, mkdir(dir.File("sub").c_str(), 0755));
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(getppid());
+  const std::string longName(250, 'L');
+  // cut for the longest tail any writer gives it
+  const std::string longStem = longName.substr(0, 255 - std::string(".999999999-4294967295.kestram-tmp").size());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"BIG.S." + dead + "-0.kestram-tmp", true},
+      {"BIG.S." + dead + "-7.kestram-tmp", true},
+      {longStem + "." + dead + "-0.kestram-tmp", true},
+      {"BIG.S." + running + "-0.kestram-tmp", false},  // its session still writes it
+      {"OTHER.S." + dead + "-0.kestram-tmp", false},   // another file's: a start in the folder takes it
+      {"BIG.S.part", false},
+  };
+  for (const Case& c : cases) WriteFileBytes(dir.File("sub/" + c.name), "left");
+  for (const std::string& name : {std::string("BIG.S"), longName}) {
+    ReplacementFile file;
+    ASSERT_TRUE(CreateReplacementFile(&file, dir.File("sub/" + name).c_str()));
+    ASSERT_TRUE(Put(&file, "new"));
+    ASSERT_TRUE(CommitReplacementFile(&file));
+  }
+  for (const Case& c : cases) EXPECT_EQ(!c.removed, FileExists(dir.File("sub/" + c.name))) << c.name;
+  EXPECT_EQ("new", ReadFileBytes(dir.File("sub/BIG.S")));
+  EXPECT_EQ("new", ReadFileBytes(dir.File("sub/" + longName)));
+  for (const Case& c : cases) std::remove(dir.File("sub/" + c.name).c_str());
+  std::remove(dir.File("sub/BIG.S").c_str());
+  std::remove(dir.File("sub/" + longName).c_str());
+  rmdir(dir.File("sub").c_str());
 }
 
 TEST(ReplacementFile, OnlyTheLeftoversOfEndedSessionsAreRemoved) {

@@ -103,6 +103,30 @@ TEST(StateFile, AFileThatCannotBeReadIsSaidAndKept) {
   EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("KSTDRUVO.DAT")).find("znew session"));
 }
 
+// A directory in the state file's place is neither read nor moved aside:
+// start-up says what happens to it, and at exit no file can take its name.
+TEST(StateFile, ADirectoryInItsPlaceIsSaidAsItIs) {
+  TemporaryDirectory dir;
+  ASSERT_EQ(0, mkdir(dir.File("KSTDRUVO.DAT").c_str(), 0755));
+  HeadlessDriver driver;
+  ASSERT_TRUE(driver.Start("", dir.path()));
+  const std::string said = driver.CommandAreaText();
+  EXPECT_NE(std::string::npos,
+            said.find("KSTDRUVO.DAT がディレクトリのため読みませんでした。そのまま残すため、終了時に保存できません"))
+      << said;
+  EXPECT_EQ(std::string::npos, said.find("KSTDRUVO.BAD")) << said;
+  driver.TypeLine("znew session");
+  driver.Shutdown();
+  ASSERT_FALSE(driver.messageBoxes.empty());
+  EXPECT_EQ("KESTRAM ERROR: KSTDRUVO.DAT: ファイルがクリエートできません", driver.messageBoxes.back());
+  EXPECT_TRUE(StateFileLostAtExit());
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.File("KSTDRUVO.DAT").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ("KSTDRUVO.DAT Memo.KS", DirectoryNames(dir.path()));
+  rmdir(dir.File("KSTDRUVO.DAT").c_str());
+}
+
 // A session that changes nothing of the state leaves the file alone (the
 // same file, not a copy put in its place); one that changes anything
 // writes it anew.

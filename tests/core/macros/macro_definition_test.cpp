@@ -147,6 +147,10 @@ TEST_F(MacroDefinitions, MlistToAFileIsReadBackWithACommandFile) {
   EXPECT_EQ("z0", Run("ZETA 0"));
   // An unwritable file.
   EXPECT_EQ("\n ファイルがクリエートできません", Run("MLIST >" + dir.path() + "/no/such/dir/x"));
+  // A name as long as the file system takes: its temporary name fits too.
+  const std::string longName(245, 'm');
+  EXPECT_EQ("", Run("MLIST >" + longName));
+  EXPECT_NE(std::string::npos, ReadFileBytes(dir.File(longName)).find("* load end\r\n"));
 }
 
 // A command file that does not fit on the disk is not written: the old

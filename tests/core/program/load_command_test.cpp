@@ -182,26 +182,74 @@ TEST_F(Loading, BreakListSurvivesAReloadAndLWithoutANameAsks) {
   EXPECT_EQ(main, BreakTable[0].address);
 }
 
-TEST_F(Loading, FileAndFormatErrorsLeaveAnEmptyStore) {
+// A file that cannot be opened, is no program or is cut short leaves the
+// loaded program as it was: its symbols, its name for the reload and its
+// place in the code area; the message says what the file is. The next good
+// load shows its program as a load in place of another does.
+TEST_F(Loading, AFileThatIsNoProgramLeavesTheLoadedOne) {
   WriteFile("notes.txt", "this is not an object file\n");
+  {
+    std::string random(20000, '\0');
+    u32 seed = 48;
+    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    WriteFile("random.bin", random);
+    const std::vector<u8> program = ReadBytes(kFixtures + "dbg_v850e_O0.elf");
+    WriteFile("cut.elf", std::string(program.begin(), program.begin() + 3000));
+  }
+  const std::string notAProgram = "\n デバッグ情報のフォーマットが不正です(ELFでもCOFFでもないファイルです)";
+  const std::string cutShort = "\n デバッグ情報のフォーマットが不正です(ファイルが途中で切れています)";
   const struct {
     const char* command;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"L notes.txt", "デバッグ情報のフォーマットが不正です"},
-      {"L missing.elf", "指定ファイルがありません"},
-      {"L missing", "指定ファイルがありません"},  // missing.out
+      {"L notes.txt", notAProgram},
+      {"L random.bin", notAProgram},
+      {"L cut.elf", cutShort},
+      {"L missing.elf", "\n 指定ファイルがありません"},
+      {"L missing", "\n 指定ファイルがありません"},  // missing.out
   };
+  Run("L dbg_v850e_O0.elf");
+  ASSERT_GT(SymbolCount, 0u);
+  const u32 symbols = SymbolCount;
+  const std::vector<std::string> mainListed = Listing("X main");
+  ASSERT_EQ(1u, mainListed.size());
   for (const auto& c : cases) {
-    Run("L dbg_v850e_O0.elf");
-    ASSERT_GT(SymbolCount, 0u);
+    ProgramCounter = 0x1234;
     const std::string out = Run(c.command);
-    EXPECT_NE(std::string::npos, out.find(c.message)) << c.command << ": " << out;
     EXPECT_NE(std::string::npos, out.find("\rError   ")) << out;
-    EXPECT_EQ(0u, SymbolCount) << c.command;
-    EXPECT_EQ(0, LoadFileName[0]) << c.command;
-    EXPECT_EQ(1u, LoadResult);
+    ASSERT_GE(out.size(), c.message.size());
+    EXPECT_EQ(c.message, out.substr(out.size() - c.message.size())) << c.command << ": " << out;
+    EXPECT_EQ(1u, LoadResult) << c.command;
+    EXPECT_EQ(symbols, SymbolCount) << c.command;
+    EXPECT_STREQ("dbg_v850e_O0.elf", LoadFileName) << c.command;
+    EXPECT_EQ(0x1234u, ProgramCounter) << c.command;
+    EXPECT_EQ(mainListed, Listing("X main")) << c.command;
   }
+  // the reload still asks for the program loaded
+  EXPECT_NE(std::string::npos, Run("L").find("dbg_v850e_O0.elf"));
+  driver.SendKey('N');
+  Run("L dbg_v850e_O0.elf");
+  EXPECT_EQ(0u, LoadResult);
+  EXPECT_TRUE(LoadReplacedProgram);
+}
+
+// A file that is a program but fails while it is read (damaged debug
+// information) still empties the store: a half-read program never stays.
+TEST_F(Loading, AProgramThatFailsWhileReadLeavesAnEmptyStore) {
+  std::vector<u8> program = ReadBytes(kFixtures + "dbg_v850e_O0.elf");
+  const ElfFacts facts = ReadFacts(program);
+  const u32 info = facts.sections.at(".debug_info").first;
+  program[info + 11] = 0x7F;  // an entry with an undefined code
+  WriteFile("damaged.elf", std::string(program.begin(), program.end()));
+  Run("L dbg_v850e_O0.elf");
+  ASSERT_GT(SymbolCount, 0u);
+  const std::string out = Run("L damaged.elf");
+  const std::string plain = "\n デバッグ情報のフォーマットが不正です";  // a program: nothing beside it
+  ASSERT_GE(out.size(), plain.size());
+  EXPECT_EQ(plain, out.substr(out.size() - plain.size())) << out;
+  EXPECT_EQ(0u, SymbolCount);
+  EXPECT_EQ(0, LoadFileName[0]);
+  EXPECT_EQ(1u, LoadResult);
   EXPECT_NE(std::string::npos, Run("X").find("デバッグ情報がありません"));
   // No name and no earlier program: the file message.
   EXPECT_NE(std::string::npos, Run("L").find("指定ファイルがありません"));

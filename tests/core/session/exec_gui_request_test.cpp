@@ -176,6 +176,31 @@ TEST_F(Bridge, SetRegisterMode) {
   Check(ServiceSetRegister, "", {1, kDataError});
   request = {nullptr, "1000"};
   Check(ServiceSetRegister, "", {1, kDataError});
+  // a value wider than the register's 32 bits is refused, not cut
+  RegisterFile.r[10] = 0x55;
+  for (const char* wide : {"0x100000000", "4294967296", "0xFFFFFFFFF+1"}) {
+    request = {"R10", wide};
+    Check(ServiceSetRegister, "", {1, kDataError});
+    EXPECT_EQ(0x55u, RegisterFile.r[10]) << wide;
+  }
+  request = {"R10", "0xFFFFFFFF"};
+  Check(ServiceSetRegister, "", {0, ""});
+  EXPECT_EQ(0xFFFFFFFFu, RegisterFile.r[10]);
+  request = {"R10", "-1"};
+  Check(ServiceSetRegister, "", {0, ""});
+  EXPECT_EQ(0xFFFFFFFFu, RegisterFile.r[10]);
+}
+
+// The Memory window's entry refuses a value wider than its item, a 32-bit
+// item's too.
+TEST_F(Bridge, ChangeMemoryRefusesAWordWiderThan32Bits) {
+  MemoryView view{};
+  view.sizeIndex = 2;  // words
+  auto& request = *reinterpret_cast<ChangeMemoryRequest*>(CoreRequestBlock.params.bytes);
+  request = {0x1000, 16, 0, &view, 0};
+  Check(ServiceChangeMemory, "100000000", {1, kDataError});
+  request = {0x1000, 16, 0, &view, 0};
+  Check(ServiceChangeMemory, "FFFFFFFF", {1, kVerifyError});  // taken: no emulator to write to here
 }
 
 TEST_F(Bridge, CodeViewToPcDrawsTheAreaFromThePc) {

@@ -151,7 +151,8 @@ TEST_F(Registers, BridgeAssignmentsReachRegistersAndSystemRegisters) {
                {"_sp=FFE000", &RegisterFile.r[3], 0xFFEF00, 1},  // outside the core: no R or PC, so STAT
                {"R12=5", &RegisterFile.r[12], 0x1234, 1},    // no underscore
                {"_R12 5", &RegisterFile.r[12], 0x1234, 1},   // no '='
-               {"_FOO=1", &RegisterFile.r[12], 0x1234, 1}};  // no register: a symbol instead
+               {"_FOO=1", &RegisterFile.r[12], 0x1234, 1},   // no register: a symbol instead
+               {"_R12=123456789AB", &RegisterFile.r[12], 0x456789AB, 0}};  // the language's 32 bits
   for (const Case& c : cases) {
     ErrorWord = 0;
     ParsePointer = c.text;

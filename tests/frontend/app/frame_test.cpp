@@ -192,6 +192,27 @@ TEST_F(FrameTest, AStateFileThatCannotBeWrittenIsToldAtExit) {
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/KSTDRUVO.DAT"));
 }
 
+// An output log that a key file opened is written as it goes, and the
+// window closed ends it with its text and its Ctrl+Z.
+TEST_F(FrameTest, ClosingTheWindowEndsAnOutputLogWithItsText) {
+  WriteProject(StandardProject());
+  std::ofstream(dir + "/keys.txt", std::ios::binary) << ">x.log\r\nVER\r\n";
+  ASSERT_EQ(Start({"-KEY", "keys.txt"}), -1);
+  for (int i = 0; i < 50 && ReadFile(dir + "/x.log").find(">VER\r\n") == std::string::npos; ++i) Tick();
+  EXPECT_NE(ReadFile(dir + "/x.log").find(">VER\r\n"), std::string::npos) << "in the file while the log is open";
+  answers.push_back(HostAnswerOk);
+  Frame()->close();
+  Settle();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_TRUE(HasBox(boxes, "Exit KESTRAM", "ＫＥＳＴＲＡＭを終了します"));
+  const std::string log = ReadFile(dir + "/x.log");
+  EXPECT_NE(log.find("KESTRAM "), std::string::npos) << log;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\x1a') << log;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("kestram-tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(FrameTest, UserLayoutTwoIsSavedBeforeEndAndRestoredWithCtrl2) {
   WriteProject(StandardProject());
   ASSERT_EQ(Start(), -1);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/host/host_interface.h"
+#include "core/runtime/core_status.h"
 #include "core/target/cpu_features.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/dialog_support.h"
@@ -128,6 +129,20 @@ TEST_F(RegisterWindow, EnterChangesTheValueThroughTheDialog) {
   EXPECT_EQ(2, dialogs);
   EXPECT_EQ(0x1236u, RegisterFile.r[6]);
   EXPECT_EQ("nosuchname", reg->ValueHistory.front().toStdString());
+}
+
+// A value wider than the register's 32 bits is refused as the Memory
+// window's entry refuses one: the dialog stays open, the register keeps its
+// value and the status says why.
+TEST_F(RegisterWindow, AValueWiderThanTheRegisterIsRefused) {
+  Activate(reg);
+  CursorTo(10);
+  const u32 before = RegisterFile.r[10];
+  AnswerDialog([](QDialog* d) { d->findChild<QComboBox*>("combo100")->setEditText("0x100000000"); });
+  Key(reg, Qt::Key_Return);
+  EXPECT_EQ(1, dialogs);
+  EXPECT_EQ(before, RegisterFile.r[10]);
+  EXPECT_EQ(2, CoreStatusWord) << "message 1, データ指定が誤りです";
 }
 
 TEST_F(RegisterWindow, TheOfferedValueIsSelectedSoTypingReplacesIt) {
