@@ -34,6 +34,7 @@
 #include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/load_budget.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
@@ -189,6 +190,7 @@ void LoadProgram(const char* path, int) {
     SaveBreakPoints(1);
     ErrorWord = 0;
     if (!(LoadFlags & LoadAddSymbols)) ReloadDebugInfoStore();
+    ForgetSourceFileFacts();  // the program may have been rebuilt from edited sources
     result = ObjectKind == 3 ? LoadElfFile(path, 1) : LoadCoffFile(path, 1);
     CodeRangeSize -= CodeRangeBase;
   }
