@@ -7,6 +7,7 @@
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/codeview/pc_location.h"
+#include "core/runtime/file_name_operand.h"
 #include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
@@ -251,8 +252,12 @@ void LoadCommandCore() {
     if (!LoadFileGiven && !ConfirmReload()) return;
     LoadFileGiven = 0;
   } else {
-    u32 n = StrCopyBounded(LoadFileName, sizeof LoadFileName, name);
-    while (n > 0 && (LoadFileName[n - 1] == ' ' || LoadFileName[n - 1] == '\t')) LoadFileName[--n] = 0;
+    char given[sizeof LoadFileName];
+    if (ParseFileName(name, given, sizeof given, FileNameToEnd) == nullptr || given[0] == 0) {
+      ReportError(kMsgBadFormat);  // text behind a quoted name, or an empty one
+      return;
+    }
+    StrCopyBounded(LoadFileName, sizeof LoadFileName, given);
     LoadFileGiven = 0;
   }
   const bool dialog = ProgressState == 1;
