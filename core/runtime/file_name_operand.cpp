@@ -16,7 +16,7 @@ const char* ParseFileName(const char* text, char* out, u32 size, FileNameEnd end
   if (*p == '"') {
     for (++p; *p && *p != '"'; ++p)
       if (n + 1 < size) out[n++] = *p;
-    out[size > 0 ? n : 0] = 0;
+    if (size > 0) out[n] = 0;
     if (*p == '"') ++p;
     while (IsBlank(*p)) ++p;
     if (*p == 0 || (end == FileNameToComma && *p == ',')) return p;

@@ -100,7 +100,7 @@ bool ReadLine(char* out, u32* length) {
       } while (column % tab != 0);
       continue;
     }
-    if (IsLeadByte(static_cast<u8>(text[i])) && i + 1 < raw) {
+    if (IsLeadByte(static_cast<u8>(text[i])) && i + 1 < raw && static_cast<u8>(text[i + 1]) >= 0x40) {
       if (n + 2 > kSourceTextSize - 1) break;  // never half a character
       out[n++] = text[i++];
       ++column;

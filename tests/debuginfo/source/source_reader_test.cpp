@@ -85,6 +85,7 @@ TEST_F(SourceReader, TextOfALine) {
       {"no newline at the end", "last", 8, "last"},
       {"Ctrl-Z ends the text", std::string("ab\x1A" "cd\n"), 8, "ab"},
       {"Shift-JIS bytes pass unchanged", "/* \x93\xFA\x96\x7B\x8C\xEA */\n", 8, "/* \x93\xFA\x96\x7B\x8C\xEA */"},
+      {"a lead byte before a tab is no character", "\x93\tb\n", 8, "\x93       b"},
   };
   int n = 0;
   for (const Case& k : cases) {
