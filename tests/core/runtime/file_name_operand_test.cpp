@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/host/work_directory.h"
 #include "core/program/load_driver.h"
 #include "core/runtime/file_name_operand.h"
 #include "core/runtime/startup_options.h"
@@ -63,6 +64,10 @@ class QuotedFileNames : public runtest::FixtureProgramCore {
     fs::create_directories(sub_);
     const std::string demo = std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/";
     for (const char* name : {"demo.elf", "demo.c", "crt0.S"}) fs::copy_file(demo + name, sub_ + "/" + name);
+  }
+  void TearDown() override {
+    WorkDirectory[0] = 0;  // the load made the folder the work directory
+    runtest::FixtureProgramCore::TearDown();
   }
   std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
