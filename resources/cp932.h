@@ -10,6 +10,10 @@
 // (out then holds the text converted up to that point).
 bool Utf8ToCp932(std::string_view utf8, std::string& out);
 bool Cp932ToUtf8(std::string_view cp932, std::string& out);
+// A lenient conversion for text to be shown: each UTF-8 character without a
+// code page 932 form, and each byte that starts no UTF-8 character, becomes
+// standIn; a character cut off at the text's end is dropped.
+std::string Utf8ToCp932Shown(std::string_view utf8, std::string_view standIn);
 // Whether every byte is ASCII: such a text is the same in both encodings
 // and needs no conversion.
 bool IsAsciiText(std::string_view text);

@@ -6,6 +6,8 @@
 #include "core/console/console_output.h"
 #include "core/host/host_files.h"
 #include "core/runtime/core_messages.h"
+#include "core/runtime/file_name_operand.h"
+#include "core/runtime/message_numbers.h"
 #include "core/runtime/parse.h"
 
 namespace {
@@ -78,7 +80,11 @@ void CloseOutputLog() {
 
 void CloseOutputLogSilently() { CloseLogFile(); }
 
-void SwitchOutputLog(bool append) { OpenOutputLog(SkipBlanksIn(Arguments[0]), append); }
+void SwitchOutputLog(bool append) {
+  char name[LineBufferSize];
+  if (!ParseFileNameArguments(Arguments[0], name, sizeof name)) AbortWithError(kMsgBadFormat);
+  OpenOutputLog(name, append);
+}
 
 namespace {
 // An abandoned command closes the output log.

@@ -7,11 +7,15 @@
 #include "core/commands/execute_line.h"
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_runner.h"
+#include "core/runtime/file_name_operand.h"
+#include "core/runtime/line_state.h"
+#include "core/runtime/message_numbers.h"
 #include "core/runtime/parse.h"
 
 void StartCommandFile() {
   CloseCommandFile();
-  const char* name = SkipBlanksIn(Arguments[0]);
+  char name[LineBufferSize];
+  if (!ParseFileNameArguments(Arguments[0], name, sizeof name)) AbortWithError(kMsgBadFormat);
   if (OpenCommandFile(name)) return;
   if (BuiltinDefinitionsActive()) return;
   // 35 "指定ファイルがありません"; a file that is there but that the host

@@ -11,6 +11,8 @@
 #include "core/macros/macro_keywords.h"
 #include "core/macros/macro_store.h"
 #include "core/console/paged_newline.h"
+#include "core/runtime/file_name_operand.h"
+#include "core/runtime/line_state.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
@@ -103,8 +105,8 @@ void ListMacros() {
     return;
   }
   if (*operand == '>') {
-    const char* file = SkipBlanksIn(operand + 1);
-    if (!*file) {
+    char file[LineBufferSize];
+    if (!ParseFileNameArguments(operand + 1, file, sizeof file) || !file[0]) {
       ErrorWord = 1;
       return;
     }

@@ -7,20 +7,15 @@
 
 #include "core/host/host_files.h"
 #include "core/host/work_directory.h"
+#include "core/runtime/file_name_operand.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
 const char* ParseFileOperand(char* name, u32 size) {
-  const char* p = SkipBlanks();
-  u32 n = 0;
-  while (*p && *p != ',') {
-    if (n + 1 < size) name[n++] = *p;
-    ++p;
-  }
+  const char* p = ParseFileName(SkipBlanks(), name, size, FileNameToComma);
+  if (p == nullptr) return nullptr;  // text behind a quoted name
   ParsePointer = p;
-  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
-  name[n] = 0;
-  if (n == 0) return nullptr;
+  if (name[0] == 0) return nullptr;
   MakeWorkPath(name, size);
   const char* dot = std::strrchr(name, '.');
   const char* slash = std::strrchr(name, '/');

@@ -8,10 +8,11 @@
 constexpr u32 TransferNameSize = 260;
 
 // The file operand at ParsePointer: the text up to the first ',' (or the
-// end), blanks around it dropped, letters kept as written; relative names
-// are taken in the work directory. Leaves ParsePointer at the ',' or the
-// end. Returns the extension (the text after the last '.' of the last path
-// component, "" without one) inside name, or nullptr when there is no name.
+// end), blanks around it dropped, or a name in double quotes without them;
+// letters kept as written; relative names are taken in the work directory.
+// Leaves ParsePointer at the ',' or the end. Returns the extension (the text
+// after the last '.' of the last path component, "" without one) inside
+// name, or nullptr when there is no name or text follows a quoted one.
 const char* ParseFileOperand(char* name, u32 size);
 // 1 when the extension is one of the words (compared without case).
 bool ExtensionIs(const char* extension, const char* word);

@@ -7,6 +7,7 @@
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
 #include "core/codeview/pc_location.h"
+#include "core/runtime/file_name_operand.h"
 #include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
@@ -36,6 +37,7 @@
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/program_file_kind.h"
 #include "resources/string_table.h"
+#include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
@@ -237,6 +239,7 @@ void LoadProgram(const char* path, int) {
     SaveBreakPoints(1);
     ErrorWord = 0;
     if (!(LoadFlags & LoadAddSymbols)) ReloadDebugInfoStore();
+    ForgetSourceFileFacts();  // the program may have been rebuilt from edited sources
     result = ObjectKind == 3 ? LoadElfFile(path, 1) : LoadCoffFile(path, 1);
     CodeRangeSize -= CodeRangeBase;
   }
@@ -302,8 +305,12 @@ void LoadCommandCore() {
     if (!LoadFileGiven && !ConfirmReload()) return;
     LoadFileGiven = 0;
   } else {
-    u32 n = StrCopyBounded(LoadFileName, sizeof LoadFileName, name);
-    while (n > 0 && (LoadFileName[n - 1] == ' ' || LoadFileName[n - 1] == '\t')) LoadFileName[--n] = 0;
+    char given[sizeof LoadFileName];
+    if (ParseFileName(name, given, sizeof given, FileNameToEnd) == nullptr || given[0] == 0) {
+      ReportError(kMsgBadFormat);  // text behind a quoted name, or an empty one
+      return;
+    }
+    StrCopyBounded(LoadFileName, sizeof LoadFileName, given);
     LoadFileGiven = 0;
   }
   const bool dialog = ProgressState == 1;

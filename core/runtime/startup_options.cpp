@@ -2,6 +2,7 @@
 #include "core/runtime/startup_options.h"
 
 #include "core/host/file_name_case.h"
+#include "core/runtime/file_name_operand.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
@@ -224,7 +225,7 @@ void ParseOneOption() {
     case 'L': {
       if (MatchKeyword(letter == 'K' ? "KEY" : "LOG")) return Fail();
       SkipBlanks();
-      ReadName(KeyFileName, sizeof KeyFileName);
+      ReadQuotedOrWord(KeyFileName, sizeof KeyFileName);
       KeyFileMode = letter == 'K' ? KeyFilePlayback : KeyFileRecord;
       return;
     }
@@ -279,7 +280,9 @@ const char* ParseStartupOptions() {
     const char* start = SkipBlanks();
     if (!*start) return nullptr;
     if (*start != '-') {
-      if (StrCopyBounded(LoadFileName, sizeof LoadFileName, start) != StrLength(start)) {
+      // the rest of the text, or a name in double quotes without them
+      if (StrLength(start) >= sizeof LoadFileName ||
+          ParseFileName(start, LoadFileName, sizeof LoadFileName, FileNameToEnd) == nullptr) {
         LoadFileName[0] = 0;
         ErrorWord = 1;
         return start;

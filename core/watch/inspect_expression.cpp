@@ -10,6 +10,7 @@
 #include "core/console/console_output.h"
 #include "core/console/console_request_seam.h"
 #include "core/console/text_screen.h"
+#include "core/run/cursor_commands.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/console/prompt.h"
@@ -131,10 +132,11 @@ int InspectExpression(int mode, u32 scopeAddress) {
 }
 
 int InspectAtCursor(u16 flags) {
-  u32 address = ProgramCounter;
-  const int row = CodeViewCursorRow;
-  if (CodeViewMode == 1 && row >= 0 && row < ScreenMaxRows && CodeRowKind[row] == CodeRowInstruction)
-    address = CodeRowValue[row];
+  // The function around the cursor row's address (in the source view its
+  // line's), so that a caller's line shown from the back trace inspects the
+  // caller's variables; without an address the PC's.
+  u32 address = 0;
+  if (!GetCodeCursorAddress(&address, false, false)) address = ProgramCounter;
   u32 scope = address;
   char name[128];
   u32 start = 0;

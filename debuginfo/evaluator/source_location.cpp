@@ -92,16 +92,25 @@ bool SymbolLocation(const char* start, u32 length, u32* line) {
 int ParseSourceLocation(const char** cursor, u32* line) {
   const char* start = *cursor;
   const char* p = start;
-  while (*p && !IsBlank(*p)) {
-    if (p[0] == ':' && p[1] == ':') {
-      p += 2;
-      continue;
+  if (*start == '"') {
+    // a file name in double quotes, which may hold blanks and the
+    // characters that end a word: "sub dir/my-file.c":12
+    ++start;
+    const char* close = std::strchr(start, '"');
+    if (close == nullptr || close[1] != ':' || close == start) return 1;
+    p = close + 1;
+  } else {
+    while (*p && !IsBlank(*p)) {
+      if (p[0] == ':' && p[1] == ':') {
+        p += 2;
+        continue;
+      }
+      if (std::strchr(kWordEnds, *p)) break;
+      ++p;
     }
-    if (std::strchr(kWordEnds, *p)) break;
-    ++p;
+    if (*start == ':') return 1;
   }
-  if (*start == ':') return 1;
-  const u32 length = static_cast<u32>(p - start);
+  const u32 length = static_cast<u32>(p - start) - (*cursor != start ? 1 : 0);  // without the closing quote
   u32 found = 0;
   if (*p == ':') {
     if (!CopyName(ListFileName, ListFileNameSize, start, length)) return 1;

@@ -1,5 +1,6 @@
 // Reading source lines: the open file's buffer, the line-offset index that
-// lets the reader jump close to a line, tab expansion and the echo modes.
+// lets the reader jump close to a line, UTF-8 files converted, tab
+// expansion and the echo modes.
 #include "debuginfo/source/source_reader.h"
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/string_helpers.h"
+#include "debuginfo/source/source_encoding.h"
 #include "debuginfo/source/source_file_search.h"
 #include "debuginfo/source/source_line_cache.h"
 #include "debuginfo/source/source_reader_seams.h"
@@ -37,10 +39,16 @@ u32 ReadCount = 0;
 u32 ReadBase = 0;  // file offset of ReadBuffer[0]
 bool AtEnd = false;
 char LastName[256];
-// Per file: the offset of every 20th line (slot k: line 20 (k + 1)), 0 where
-// not yet known. A file reached again jumps close to its line at once.
-std::map<std::string, std::vector<u32>> LineOffsets;
+// What the reader learnt of each file: the offset of every 20th line (slot
+// k: line 20 (k + 1)), 0 where not yet known, so that a file reached again
+// jumps close to its line at once; and its encoding once looked at.
+struct FileFacts {
+  std::vector<u32> lineOffsets;
+  i8 utf8 = -1;  // -1 not yet known
+};
+std::map<std::string, FileFacts> KnownFiles;
 std::vector<u32>* CurrentIndex = nullptr;
+bool CurrentFileUtf8 = false;
 u32 IndexLength = 0;  // lines the module's table covers (20 x its count)
 
 void RestartReader(u32 offset, u32 line) {
@@ -53,13 +61,19 @@ void RestartReader(u32 offset, u32 line) {
 
 u32 ReaderOffset() { return ReadBase + ReadPos; }
 
-// Reads one line's text (tabs expanded, at most 1023 characters kept) into
-// out; false at the file's end before any character.
+// One line's bytes as the file holds them (the rest of a line longer than
+// this is read and dropped), and a UTF-8 line converted: room for the bytes
+// of more than 1023 shown characters.
+constexpr u32 kRawLineSize = 4 * kSourceTextSize;
+char RawLine[kRawLineSize];
+char ConvertedLine[kRawLineSize];
+
+// Reads one line's text (converted when the file is UTF-8, tabs expanded,
+// at most 1023 characters kept) into out; false at the file's end before
+// any character.
 bool ReadLine(char* out, u32* length) {
-  u32 n = 0;
-  u32 column = 0;
+  u32 raw = 0;
   bool any = false;
-  const u32 tab = TabWidth > 0 ? static_cast<u32>(TabWidth) : 8;
   bool cut = false;  // a lone CR drops the rest of the line
   for (;;) {
     const u8 c = ReadSourceByte();
@@ -68,14 +82,30 @@ bool ReadLine(char* out, u32* length) {
     if (c == '\n') break;
     if (c == '\r') cut = true;
     if (cut) continue;
-    if (c == '\t') {
+    if (raw < kRawLineSize) RawLine[raw++] = static_cast<char>(c);
+  }
+  const char* text = RawLine;
+  if (CurrentFileUtf8) {
+    raw = ConvertUtf8SourceLine(RawLine, raw, ConvertedLine, sizeof ConvertedLine);
+    text = ConvertedLine;
+  }
+  const u32 tab = TabWidth > 0 ? static_cast<u32>(TabWidth) : 8;
+  u32 n = 0;
+  u32 column = 0;
+  for (u32 i = 0; i < raw && n < kSourceTextSize - 1; ++i) {
+    if (text[i] == '\t') {
       do {
         if (n < kSourceTextSize - 1) out[n++] = ' ';
         ++column;
       } while (column % tab != 0);
       continue;
     }
-    if (n < kSourceTextSize - 1) out[n++] = static_cast<char>(c);
+    if (IsLeadByte(static_cast<u8>(text[i])) && i + 1 < raw && static_cast<u8>(text[i + 1]) >= 0x40) {
+      if (n + 2 > kSourceTextSize - 1) break;  // never half a character
+      out[n++] = text[i++];
+      ++column;
+    }
+    out[n++] = text[i];
     ++column;
   }
   out[n] = 0;
@@ -160,6 +190,26 @@ void CacheLine(const char* file, u32 line, const char* text, u32 length) {
   AddCachedSourceLine(line, text, length);
 }
 
+// Whether the open file, read from its start up to its end or a Ctrl-Z,
+// is UTF-8 beyond ASCII; the reader is then rewound by the caller.
+bool ReadsAsUtf8() {
+  RestartReader(0, 1);
+  Utf8Scan scan;
+  for (;;) {
+    const i32 got = ReadFileBytes(SourceFileHandle, ReadBuffer, kReadBufferSize);
+    if (got <= 0) break;
+    u32 count = static_cast<u32>(got);
+    for (u32 i = 0; i < count; ++i)
+      if (ReadBuffer[i] == kCtrlZ) {
+        count = i;
+        break;
+      }
+    ScanUtf8Bytes(&scan, ReadBuffer, count);
+    if (scan.broken || count < static_cast<u32>(got)) break;
+  }
+  return ScannedUtf8Text(scan);
+}
+
 // Opens the named file when it is not the one open; false for a file
 // that is missing (it then reads as empty lines).
 void OpenNamed(const char* file) {
@@ -169,13 +219,17 @@ void OpenNamed(const char* file) {
   CloseSourceFiles();
   std::string key = file;
   for (char& c : key) c = UpperAscii(c);
-  CurrentIndex = &LineOffsets[key];
+  FileFacts& facts = KnownFiles[key];
+  CurrentIndex = &facts.lineOffsets;
+  CurrentFileUtf8 = false;
   SourceFileHandle = OpenSourceFile(file);
   SourceFileMissing = SourceFileHandle < 0 ? 1 : 0;
   if (SourceFileMissing) {
     IndexLength += 9;
     return;
   }
+  if (facts.utf8 < 0) facts.utf8 = ReadsAsUtf8() ? 1 : 0;
+  CurrentFileUtf8 = facts.utf8 == 1;
   RestartReader(0, 1);
   if (SourceEchoMode == SourceEchoCodeView || SourceEchoMode == SourceEchoCopyAny) ForgetSourceCache();
 }
@@ -207,14 +261,19 @@ void CloseSourceFiles() {
   ReadPos = ReadCount = 0;
 }
 
-void ResetSourceReader() {
+void ForgetSourceFileFacts() {
   CloseSourceFiles();
   LastName[0] = 0;
-  LineOffsets.clear();
+  KnownFiles.clear();
   CurrentIndex = nullptr;
+  CurrentFileUtf8 = false;
   SourceFileMissing = 0;
-  ForgetSourceFileCache();
   ClearSourceLineCache();
+}
+
+void ResetSourceReader() {
+  ForgetSourceFileFacts();
+  ForgetSourceFileCache();
 }
 
 void PrintLineNumber(u32 line, u8 attribute) {

@@ -29,7 +29,11 @@ int ShowSourceLine(const char* file, u32 line);
 u8 ReadSourceByte();
 // Closes the reader's file (before a load, a state save, a file transfer).
 void CloseSourceFiles();
-// Forgets everything the reader learnt about files (a new program).
+// Forgets what the reader learnt of the files' contents (their line
+// offsets and encodings, the code view's cached lines): a program loaded
+// again may come with its sources edited.
+void ForgetSourceFileFacts();
+// Forgets everything the reader learnt about files, their paths too.
 void ResetSourceReader();
 // The line number as four digits (its thousands, hundreds, tens and units)
 // in the attribute, which is restored afterwards.

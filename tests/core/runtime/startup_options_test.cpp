@@ -110,6 +110,10 @@ TEST(StartupOptionText, KeyFilesTakeTheNameAfterBlanks) {
   ASSERT_TRUE(driver.Start("-KEY a.k -LOG rec.k"));
   EXPECT_STREQ("rec.k", KeyFileName);
   EXPECT_EQ(KeyFileRecord, KeyFileMode);
+  // a name in double quotes is one name without them
+  ASSERT_TRUE(driver.Start("-KEY \"my keys.txt\" -TAB5"));
+  EXPECT_STREQ("my keys.txt", KeyFileName);
+  EXPECT_EQ(5, TabWidth);
 }
 
 TEST(StartupOptionText, FirstWordWithoutDashTakesTheRestAsProgramFile) {
@@ -119,6 +123,9 @@ TEST(StartupOptionText, FirstWordWithoutDashTakesTheRestAsProgramFile) {
   EXPECT_STREQ("prog.out -B100", LoadFileName);
   EXPECT_EQ(DefaultStoreBudget, DebugAreaScale);  // "-B" not parsed: the default budget
   EXPECT_EQ(4, TabWidth);
+  ASSERT_TRUE(driver.Start("-TAB4 \"sub dir/prog.elf\""));  // in double quotes: without them
+  EXPECT_TRUE(driver.messageBoxes.empty());
+  EXPECT_STREQ("sub dir/prog.elf", LoadFileName);
 }
 
 TEST(StartupOptionText, SourceDirectoryListInlineQuotedAndFromFile) {
@@ -174,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"-E123456789", "-E123456789"}, ErrorCase{"-XCR40", "-XCR40"},
                       ErrorCase{"-SD$nosuchfile", "-SD$nosuchfile"}, ErrorCase{"-ZYNQ", "-ZYNQ"},
                       ErrorCase{"-ZY", "-ZY"}, ErrorCase{"-S", "-S"},
+                      ErrorCase{"\"a b.elf\" x", "\"a b.elf\" x"},  // text behind a quoted program name
                       // Numbers beyond 32 bits are errors, never taken modulo 2^32.
                       ErrorCase{"-TAB4294967297", "-TAB4294967297"}, ErrorCase{"-B4294967296", "-B4294967296"},
                       ErrorCase{"-B1,4294967296", "-B1,4294967296"}, ErrorCase{"-ZYN4294967296", "-ZYN4294967296"},

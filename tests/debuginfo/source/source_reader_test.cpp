@@ -1,6 +1,7 @@
 // The source-file reader: lines by number in any order through the
 // line-offset index, tabs, long lines, line ends, Ctrl-Z, Shift-JIS text,
-// files past 32768 lines, missing files and the search path.
+// UTF-8 files shown in Shift-JIS, files past 32768 lines, missing files and
+// the search path.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "debuginfo/source/source_line_cache.h"
 #include "debuginfo/source/source_path.h"
 #include "debuginfo/source/source_reader.h"
+#include "resources/cp932.h"
 #include "tests/support/elf_sections.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +85,7 @@ TEST_F(SourceReader, TextOfALine) {
       {"no newline at the end", "last", 8, "last"},
       {"Ctrl-Z ends the text", std::string("ab\x1A" "cd\n"), 8, "ab"},
       {"Shift-JIS bytes pass unchanged", "/* \x93\xFA\x96\x7B\x8C\xEA */\n", 8, "/* \x93\xFA\x96\x7B\x8C\xEA */"},
+      {"a lead byte before a tab is no character", "\x93\tb\n", 8, "\x93       b"},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -92,6 +95,50 @@ TEST_F(SourceReader, TextOfALine) {
   }
   const std::string file = Write("ctrlz.c", std::string("one\n\x1Atwo\n"));
   EXPECT_EQ(Line(file, 2), "<none>");  // nothing after Ctrl-Z
+}
+
+// Shift-JIS of a UTF-8 text that has a Shift-JIS form.
+std::string Sjis(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(Utf8ToCp932(utf8, out)) << utf8;
+  return out;
+}
+
+TEST_F(SourceReader, Utf8FilesAreShownInShiftJis) {
+  const std::string geta = "\x81\xAC";  // the stand-in for a character without a Shift-JIS form
+  struct Case {
+    const char* what;
+    std::string bytes;
+    u32 line;
+    std::string expected;
+  } cases[] = {
+      {"a UTF-8 comment", "int a; /* 日本語のコメント */\n", 1, Sjis("int a; /* 日本語のコメント */")},
+      {"the line asked for, after ASCII lines", "one\ntwo\n/* 表示 */\n", 3, Sjis("/* 表示 */")},
+      {"ASCII lines of a UTF-8 file", "one\n/* 表示 */\n", 1, "one"},
+      {"half-width kana take one byte", "\"ｶﾅ\"\n", 1, "\"\xB6\xC5\""},
+      {"no Shift-JIS form: the stand-in", "/* caf\u00e9 \U00020BB7 */\n", 1, "/* caf" + geta + " " + geta + " */"},
+      {"a byte-order mark is dropped", "\xEF\xBB\xBFint b; // 値\n", 1, Sjis("int b; // 値")},
+      {"tabs count the shown columns", "日本\tx\n", 1, Sjis("日本") + "    x"},
+      {"bytes behind Ctrl-Z do not count", "// 日本\n\x1A\x93\xFA\n", 1, Sjis("// 日本")},
+      {"Shift-JIS stays as it is", "/* \x93\xFA\x96\x7B */\n", 1, "/* \x93\xFA\x96\x7B */"},
+      {"so does a file that is UTF-8 only at first", "// 日本\n// \x93\xFA\x96\x7B\n", 1, "// 日本"},
+      {"a file cut inside a character is no UTF-8", "// 日本\n\xE6\x97", 1, "// 日本"},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string file = Write("utf8-" + std::to_string(n++) + ".c", k.bytes);
+    EXPECT_EQ(Line(file, k.line), k.expected) << k.what;
+  }
+  // The code view gets the converted text too, and a long line is never
+  // cut inside a character.
+  std::string wide;
+  for (int i = 0; i < 700; ++i) wide += "あ";
+  const std::string file = Write("wide.c", wide + "\nnext\n");
+  SourceEchoMode = SourceEchoCopyAny;
+  const std::string shown = Line(file, 1);
+  EXPECT_EQ(shown.size(), 1022u);
+  EXPECT_TRUE(shown == Sjis(wide).substr(0, 1022));
+  EXPECT_EQ(Line(file, 2), "next");
 }
 
 TEST_F(SourceReader, OverlongLinesKeepTheirFirst1023Characters) {

@@ -9,7 +9,12 @@
 #include "core/stack/frame_walker.h"
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
+#include <QTest>
+
+#include "core/console/text_screen.h"
+#include "frontend/app/ks_frame.h"
 #include "frontend/windows/tbtrace_window.h"
+#include "frontend/windows/tins_window.h"
 #include "frontend/windows/tmain_window.h"
 #include "frontend/windows/tstack_window.h"
 #include "frontend/windows/window_table.h"
@@ -86,6 +91,44 @@ TEST_F(CallStackWindows, JumpToSourceShowsTheFrameInTheCodeWindow) {
   Tick(12);
   EXPECT_EQ(KindBackTrace, CurrentWindowKind);
   EXPECT_EQ(0, InspectCloseHold);
+}
+
+// A caller's variables, as a user finds them without the scope syntax: F6
+// on the caller's frame shows its line in the code window, a click puts the
+// cursor on a variable there and F6 inspects it in that frame.
+TEST_F(CallStackWindows, ACallersVariablesAreInspectedFromItsLine) {
+  for (int i = 0; i < 3; ++i) TypeLine("G Square");  // the third call: Fill's i is 2
+  ASSERT_EQ(" Square(value=3)", Line(trace, 0));
+  Activate(trace);
+  Key(trace, Qt::Key_Down);  // Fill's frame
+  Key(trace, Qt::Key_F6);
+  Serve();
+  Tick(12);  // the Back Trace window is back on top
+  TMainWindow* code = AsConsole(ActiveCodeWindow);
+  ASSERT_TRUE(code);
+  int row = -1;
+  size_t column = std::string::npos;
+  for (int r = 0; r < code->Rows() && row < 0; ++r) {
+    const std::string text(RowTextBuffer, static_cast<size_t>(code->FetchRow(r)));
+    if (text.rfind("0026|", 0) == 0) row = r, column = text.find("[i]") + 1;  // squares[i] = Square(i + 1);
+  }
+  ASSERT_GE(row, 0) << "Fill's line of the call is shown";
+  ASSERT_NE(std::string::npos, column);
+  QTest::mouseClick(code->View(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(code->CellWidth() * static_cast<int>(column) + code->CellWidth() / 2,
+                           row * code->CellHeight() + code->CellHeight() / 2));
+  Serve();
+  const size_t before = InspectWindowChain.size();
+  QTest::keyClick(code->View(), Qt::Key_F6);
+  Serve();
+  Tick(2);
+  ASSERT_EQ(before + 1, InspectWindowChain.size()) << Frame()->StatusText().toStdString();
+  TInsWindow* inspect = AsInspectWindow(InspectWindowChain.back());
+  ASSERT_TRUE(inspect);
+  const std::vector<std::string> rows = Rows(inspect);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(std::string::npos, rows[0].find("i = 2")) << rows[0] << ": Fill's i, not a name of Square's";
+  SaveGrab(Frame(), "back_trace_callers_variable");
 }
 
 // A minimised window misses the refreshes; restored, it shows the stop as
