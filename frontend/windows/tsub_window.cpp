@@ -871,8 +871,7 @@ void TSubWindow::WalkCursorTo(int row) {
 }
 
 void TSubWindow::ViewMouseRelease(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && (selection_ & 0xFF) == SelectArmed && anchorRow_ >= headerRows_)
-    WalkCursorTo(anchorRow_);
+  if (ClickPlacesCursor(event) && anchorRow_ >= headerRows_) WalkCursorTo(anchorRow_);
   TKSWindow::ViewMouseRelease(event);
 }
 
