@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
 
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/front_end_protocol.h"
@@ -212,6 +215,52 @@ TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndRunCommandsWaitUntilItIsLeft) {
   EXPECT_TRUE(InspectWindowChain.empty());
   EXPECT_EQ(code, CurrentWindow());
   for (int id : {CmGo, CmTrace, CmStep, CmReturn, CmCome, CmBreakPoint}) EXPECT_TRUE(Enabled(id)) << id;
+}
+
+// A user follows a list from window to window with F6: from the pointer's
+// window to the structure it points to, from its next member to the next
+// pointer's window, and so on. Each window keeps its cursor on its first
+// line below the header and shows every line, also when its lines grow
+// wider than it and it scrolls sideways.
+TEST_F(InspectWindow, F6FollowsAListThroughEveryWindow) {
+  StartDemo({});
+  for (const char* name : {"watch_v850_O0.elf", "watch.c"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/watch/" + name, dir + "/" + name);
+  TypeLine("L watch_v850_O0.elf");
+  TypeLine("G main");
+  Tick(2);
+  TInsWindow* w = Inspect("g_ring.next");
+  ASSERT_TRUE(w);
+  bool scrolledSideways = false;
+  for (size_t step = 1; step <= 10; ++step) {
+    Settle();
+    SCOPED_TRACE(w->Expression());
+    EXPECT_EQ(step % 2 ? InspectPointer : InspectStruct, w->ValueKind());
+    EXPECT_EQ(1, w->CursorRow) << "the cursor on the first line below the header";
+    EXPECT_EQ(0u, w->TopLine);
+    EXPECT_GE(static_cast<uint64_t>(w->Rows()), w->LineCount) << "every line shown";
+    EXPECT_NE(std::string::npos, Row(w, 1).find(step % 2 ? "[0] = @" : "next = ")) << Row(w, 1);
+    EXPECT_TRUE(w->CommandState(CmInspect) > 0) << "Inspect greyed";
+    scrolledSideways = scrolledSideways || w->SidewaysBar()->isVisibleTo(w);
+    if (w->SidewaysBar()->isVisibleTo(w)) SaveGrab(w, "inspect_list_sideways");
+    QTest::keyClick(w->View(), Qt::Key_F6);
+    Settle();
+    ASSERT_EQ(step + 1, InspectWindowChain.size()) << "F6 opened no window";
+    w = AsInspectWindow(InspectWindowChain.back());
+  }
+  EXPECT_TRUE(scrolledSideways) << "no window of the walk was narrower than its lines";
+  SaveGrab(Frame(), "inspect_list_walk");
+  // made so low that only its header shows, a window keeps its cursor on
+  // the line below the header, and F6 still follows it
+  ASSERT_EQ(InspectPointer, w->ValueKind());
+  w->resize(w->width(), w->height() - (w->Rows() - 1) * w->CellHeight());
+  Settle();
+  ASSERT_EQ(1, w->Rows());
+  EXPECT_EQ(1, w->CursorRow);
+  const size_t open = InspectWindowChain.size();
+  QTest::keyClick(w->View(), Qt::Key_F6);
+  Settle();
+  EXPECT_EQ(open + 1, InspectWindowChain.size()) << "F6 opened no window";
 }
 
 TEST(InspectLineCount, EveryKindWithItsHeader) {
