@@ -263,6 +263,34 @@ TEST_F(InspectWindow, F6FollowsAListThroughEveryWindow) {
   EXPECT_EQ(open + 1, InspectWindowChain.size()) << "F6 opened no window";
 }
 
+// INS typed while the code window is minimised: the Inspect window still
+// opens, inside the client where it can be seen, below the command line.
+TEST_F(InspectWindow, InsOpensItsWindowWhileTheCodeWindowIsMinimised) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  TCODEWindow* code = AsCodeWindow(WindowOfKind(KindCode));
+  ASSERT_TRUE(code);
+  code->showMinimized();
+  Settle();
+  ASSERT_TRUE(code->isMinimized());
+  TInsWindow* w = Inspect("stats");
+  ASSERT_TRUE(w) << "no Inspect window";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isMinimized());
+  EXPECT_EQ(w, CurrentWindow());
+  const QRect client = Frame()->Client()->viewport()->rect();
+  EXPECT_TRUE(client.contains(w->geometry())) << "outside the client";
+  EXPECT_NE(Row(w, 2).find("sum = 204"), std::string::npos) << Row(w, 2);
+  // it stands on the command window, below its caret's row at the most
+  QWidget* command = WindowOfKind(KindCommand);
+  ASSERT_TRUE(command);
+  EXPECT_TRUE(w->geometry().intersects(command->geometry()));
+  SaveGrab(Frame(), "inspect_code_window_minimised");
+  code->showNormal();
+  Settle();
+}
+
 TEST(InspectLineCount, EveryKindWithItsHeader) {
   const struct {
     u16 kind;
