@@ -403,6 +403,22 @@ TEST_F(NewUserFaults, CtrlAltOnTheActiveWindowTogglesItAsItsHelpSays) {
   EXPECT_TRUE(topic.contains("ウィンドウを選びます")) << topic.toStdString();
   EXPECT_TRUE(topic.contains("アクティブなウィンドウ") && topic.contains("アイコン") && topic.contains("もう一度"))
       << "the help says that the active window's own key minimises it: " << topic.toStdString();
+  // the window bar's buttons do the same, and their help says so too
+  Focus(Command());
+  Action(CmShowCommand)->trigger();
+  Settle();
+  EXPECT_TRUE(Command()->isMinimized());
+  Action(CmShowCommand)->trigger();
+  Settle();
+  EXPECT_FALSE(Command()->isMinimized());
+  EXPECT_EQ(KindCommand, CurrentWindowKind);
+  QFile windows(HelpDirectory() + "/windows.html");
+  ASSERT_TRUE(windows.open(QIODevice::ReadOnly));
+  const QString windowsPage = QString::fromUtf8(windows.readAll());
+  const qsizetype bar = windowsPage.indexOf("win_toolbars");
+  ASSERT_GE(bar, 0);
+  const QString barTopic = windowsPage.mid(bar, windowsPage.indexOf("</p>", bar) - bar);
+  EXPECT_TRUE(barTopic.contains("アイコン") && barTopic.contains("もう一度")) << barTopic.toStdString();
   SaveGrab(Frame(), "ctrl_alt_toggle");
 }
 
