@@ -81,7 +81,7 @@ void FinishTargetStop() {
   const int flags = BackgroundGoFlags;
   BackgroundGoFlags = 0;
   ShowStopPosition(flags);
-  PrintStopMessage(flags & 0x80);  // a key's go runs no break command
+  PrintStopMessage(flags & 0x80);
   if (focus == 1) CodeViewFocus = 1;
 }
 

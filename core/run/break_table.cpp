@@ -110,6 +110,10 @@ const char* TakeHitBreakCommand() {
   return BreakTextOf(BreakTable[index].command);
 }
 
+bool HitBreakCommandPending() {
+  return HitBreakNumber > 0 && HitBreakNumber <= BreakCount && BreakTable[HitBreakNumber - 1].command != 0;
+}
+
 void ResetBreakTable() {
   for (int i = 0; i < BreakTableRows; ++i) BreakTable[i] = BreakPointRecord{};
   BreakCount = 0;

@@ -50,3 +50,5 @@ void ResetBreakTable();
 // its next line. Null when none (HitBreakNumber is cleared either way once
 // it named a row).
 const char* TakeHitBreakCommand();
+// Whether HitBreakNumber names a row with a command still to run.
+bool HitBreakCommandPending();

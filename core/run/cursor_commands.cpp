@@ -54,6 +54,11 @@ void ComeToCursor() {
   }
   CloseSourceFiles();
   RunToAddress(address);
+  // A break point on the way (or at the cursor) stopped the run: its
+  // number is shown and its command runs.
+  HitBreakNumber = 0;
+  if (const int row = FindBreakRow(ProgramCounter, true); row >= 0 && BreakTable[row].passCount < 2)
+    HitBreakNumber = static_cast<i16>(row + 1);
   CodeViewAddress = AssembleAddress = ProgramCounter;
   ShowStopPosition(0x80);
   PrintStopMessage(1);

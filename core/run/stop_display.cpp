@@ -84,5 +84,7 @@ void PrintStopMessage(int clear) {
     SetCoreStatus(0, StatusTextWait, text);
     StatusRefreshPending = 1;
   }
-  if (clear) HitBreakNumber = 0;
+  // A key's run forgets a break point that has no command; one with a
+  // command keeps it, so that the command runs as after a typed command.
+  if (clear && !HitBreakCommandPending()) HitBreakNumber = 0;
 }

@@ -1,11 +1,13 @@
 // Addresses as the break list and the Break window show them: a symbol's
-// name where one starts at the address, else the number; the listing's
-// symbol column also names an address inside a symbol as name+offset.
+// name where one starts at the address, else the number; the Break window
+// names a source line that starts there by its file and line, the
+// listing's symbol column an address inside a symbol as name+offset.
 #include "core/run/break_commands.h"
 #include "core/v850/disasm_symbols.h"
 #include "core/console/format_text.h"
 #include "core/runtime/string_helpers.h"
 #include "debuginfo/store/global_symbols.h"
+#include "debuginfo/store/source_modules.h"
 
 namespace {
 // The symbol exactly at the address, marker bytes dropped; false none.
@@ -28,6 +30,16 @@ void NearestSymbolText(u32 address, char* text, u32 size) {
     if (static_cast<u8>(*p) != 0xFF && static_cast<u8>(*p) != 0xFE) text[n++] = *p;
   text[n] = 0;
 }
+
+// "file:line" of the source line that starts at the address (the file
+// without its directories); false when none does.
+bool SourceLineAt(u32 address, char* text, u32 size) {
+  u32 line = 0;
+  const char* file = AddressToLine(address, &line);
+  if (!file || !*file) return false;
+  FormatText(text, size, "%s:%lu", FileNamePart(file), line);
+  return true;
+}
 }  // namespace
 
 void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode) {
@@ -35,8 +47,9 @@ void FormatSymbolicAddress(char* buffer, u32 size, u32 address, int mode) {
   char name[128];
   bool named = ExactSymbol(address, name, sizeof name);
   if (mode == 0) {
-    // Exactly 15 columns: the name cut or padded.
+    // Exactly 15 columns: the name, or the source line, cut or padded.
     u32 n = 0;
+    if (!named) named = SourceLineAt(address, name, sizeof name);
     if (named)
       for (; name[n] && n < 15 && n + 1 < size; ++n) buffer[n] = name[n];
     for (; n < 15 && n + 1 < size; ++n) buffer[n] = ' ';

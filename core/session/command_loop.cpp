@@ -8,12 +8,14 @@
 #include "core/session/startup.h"
 #include "core/macros/macro_runner.h"
 #include "core/run/background_run.h"
+#include "core/run/run_keys.h"
 #include "core/console/text_screen.h"
 
 void CommandLoop() {
   for (;;) {
     try {
       FinishTargetStop();
+      GiveKeysBackAfterBreakCommand();
       RecoverAfterAbort();
       bool promptShown = LastOutputChar == PromptChar && ConsoleScreenState.cursorColumn == 1 &&
                          ConsoleScreenState.cursorRow == ScreenRows - 1;

@@ -67,19 +67,36 @@ void ScrollPositionRequest(RequestParams& p) {
   if (w) w->ScrollBar()->setValue(static_cast<int>(p.scrollPosition.position));
 }
 
+// Where an Inspect window of the core stands while the code window is
+// minimised: below the command window's caret row (the line that asked for
+// it), or at the client's top left when that window is minimised too.
+QPoint InspectPointWithoutCodeWindow() {
+  TMainWindow* command = AsConsole(CommandWindow);
+  if (!command || command->isMinimized() || !MdiClient) return QPoint(0, 0);
+  const QRect caret = command->CaretRect();
+  const int row = caret.isValid() ? caret.top() / command->CellHeight() : command->Rows() - 1;
+  const QPoint cell(command->CellWidth(), (row + 1) * command->CellHeight());
+  return command->View()->mapTo(MdiClient->viewport(), cell);
+}
+
 // Request 1: an Inspect window for what the core evaluated. The core's own
 // inspect (a key in the code area) opens it at the code window's cursor
-// cell, which the block gives in cells; nothing while that window is
-// minimised.
+// cell, which the block gives in cells; while that window is minimised,
+// below the command window's caret, so that it is seen all the same.
 void InspectRequest(RequestParams& p) {
   if (!MainFrame) return;
   // (the key-code slot is cleared once the core took the command: the
   // front end remembers its own Inspect itself)
   if (!InspectFromFrontEnd) {
     TMainWindow* code = AsConsole(ActiveCodeWindow);
-    if (!code || code->isMinimized()) return;
-    const QPoint cell(static_cast<int>(p.words[0]) * code->CellWidth(), static_cast<int>(p.words[1]) * code->CellHeight());
-    const QPoint at = MdiClient ? code->View()->mapTo(MdiClient->viewport(), cell) : cell;
+    QPoint at;
+    if (!code || code->isMinimized()) {
+      at = InspectPointWithoutCodeWindow();
+    } else {
+      const QPoint cell(static_cast<int>(p.words[0]) * code->CellWidth(),
+                        static_cast<int>(p.words[1]) * code->CellHeight());
+      at = MdiClient ? code->View()->mapTo(MdiClient->viewport(), cell) : cell;
+    }
     p.words[0] = static_cast<u32>(at.x());
     p.words[1] = static_cast<u32>(at.y());
   }

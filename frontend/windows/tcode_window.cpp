@@ -162,9 +162,6 @@ void TCODEWindow::ViewMousePress(QMouseEvent* event) {
     RunPopup(event->position().toPoint());
     return;
   }
-  // the click that activates the window selects nothing, but it still puts
-  // the cursor where it was clicked
-  activatingPress_ = event->button() == Qt::LeftButton && PressOnActivation();
   TMainWindow::ViewMousePress(event);
 }
 
@@ -185,9 +182,9 @@ void TCODEWindow::RunPopup(const QPoint& at) {
 }
 
 void TCODEWindow::ViewMouseRelease(QMouseEvent* event) {
-  const bool activating = activatingPress_ && event->button() == Qt::LeftButton;
-  if (event->button() == Qt::LeftButton) activatingPress_ = false;
-  if (activating || (event->button() == Qt::LeftButton && (selection_ & 0xFF) == SelectArmed)) {
+  // (also the click that activated the window: it selects nothing, but it
+  // still puts the cursor where it was clicked)
+  if (ClickPlacesCursor(event)) {
     const QPoint p = event->position().toPoint();
     selection_ = SelectIdle;
     MouseCaptureWindow = nullptr;

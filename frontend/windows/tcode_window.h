@@ -51,7 +51,6 @@ class TCODEWindow : public TMainWindow {
   // Whether the core finds the range a lock mode needs (1 file, 2 function).
   bool LockRangeFound(int mode) const;
   QPoint clickPosition_{-1, -1};
-  bool activatingPress_ = false;  // the left press activated the window
   QMenu* menu_ = nullptr;
 };
 

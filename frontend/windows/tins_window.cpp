@@ -168,6 +168,16 @@ void TInsWindow::Place(QPoint at, int rows) {
   setGeometry(x, y, width, height);
 }
 
+void TInsWindow::SidewaysBarShown(int height) {
+  if (isMaximized() || isMinimized()) return;
+  QRect g = geometry();
+  g.setHeight(g.height() + height);
+  const int clientHeight = MdiClient ? MdiClient->viewport()->height() : g.bottom() + 1;
+  if (g.bottom() >= clientHeight) g.moveBottom(clientHeight - 1);
+  if (g.top() < 0) g.moveTop(0);
+  setGeometry(g);
+}
+
 // ---- lines -------------------------------------------------------------------------------------
 
 int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {

@@ -75,6 +75,9 @@ class TInsWindow : public TSubWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A line wider than the window brings up the sideways bar: the window
+  // grows by the bar, so that it still shows the rows it was sized for.
+  void SidewaysBarShown(int height) override;
 
  private:
   // The cursor line's own expression and text (the header: the window's).

@@ -327,12 +327,17 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  if (PressOnActivation()) {
-    selection_ = SelectIdle;
-    return;
-  }
   const int column = static_cast<int>(event->position().x()) / cellWidth_;
   const int row = static_cast<int>(event->position().y()) / cellHeight_;
+  activatingPress_ = PressOnActivation();
+  if (activatingPress_) {
+    // it selects nothing, but its release still puts the cursor there
+    selection_ = SelectIdle;
+    activatingPress_ = column < columns_ && row < rows_;
+    anchorColumn_ = column;
+    anchorRow_ = row;
+    return;
+  }
   if (column >= columns_ || row >= rows_) return;
   ClearSelectionState();
   anchorColumn_ = column;
@@ -344,6 +349,10 @@ void TKSWindow::ViewMousePress(QMouseEvent* event) {
 
 bool TKSWindow::PressOnActivation() const {
   return (selection_ & SelectJustActivated) && HeartbeatTick - activationTick_ < kClickTicks;
+}
+
+bool TKSWindow::ClickPlacesCursor(const QMouseEvent* event) const {
+  return event->button() == Qt::LeftButton && ((selection_ & 0xFF) == SelectArmed || activatingPress_);
 }
 
 void TKSWindow::ViewMouseMove(QMouseEvent* event) {
@@ -368,6 +377,7 @@ void TKSWindow::ViewMouseMove(QMouseEvent* event) {
 
 void TKSWindow::ViewMouseRelease(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  activatingPress_ = false;
   MouseCaptureWindow = nullptr;
   const u16 state = selection_ & 0xFF;
   if (state == SelectInside || state == SelectBelow || state == SelectAbove) {

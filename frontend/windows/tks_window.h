@@ -152,6 +152,10 @@ class TKSWindow : public KMDIChild {
   // A left press this soon after a marked activation (the click that
   // activated the window) starts no selection.
   bool PressOnActivation() const;
+  // The left button's release ends a plain click that puts the cursor on
+  // the anchor cell: a press that started no selection yet, or the press
+  // that activated the window.
+  bool ClickPlacesCursor(const QMouseEvent* event) const;
 
   // The popup of the window at a client point (a keyboard call: null).
   void ShowPopup(const QPoint* at);
@@ -177,6 +181,8 @@ class TKSWindow : public KMDIChild {
 
   u16 selection_ = SelectIdle;
   int anchorColumn_ = 0, anchorRow_ = 0;
+  // The left button went down as the click that activated the window.
+  bool activatingPress_ = false;
   u32 activationTick_ = 0;
   u16 modifierWord_ = 0;
 

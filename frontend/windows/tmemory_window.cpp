@@ -248,7 +248,7 @@ void TMemoryWindow::GoToLine() {
 }
 
 void TMemoryWindow::ViewMouseRelease(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && (SelectionState() & 0xFF) == SelectArmed) {
+  if (ClickPlacesCursor(event)) {
     const int column = std::max(kAddressColumnWidth, static_cast<int>(event->position().x()) / CellWidth());
     const int pitch = itemGap_ + static_cast<int>(view_.itemWidth);
     ItemColumn = static_cast<u16>(

@@ -627,8 +627,12 @@ void TSubWindow::UpdateSidewaysBar() {
   }
   sideBar_->setPageStep(fit);
   sideBar_->setRange(0, over);
-  if (!sideBar_->isVisibleTo(this)) sideBar_->show();
+  if (sideBar_->isVisibleTo(this)) return;
+  sideBar_->show();
+  SidewaysBarShown(sideBar_->sizeHint().height());
 }
+
+void TSubWindow::SidewaysBarShown(int) {}
 
 int TSubWindow::FetchRow(int row) {
   char* text = lineBuffer_.data();
@@ -666,8 +670,11 @@ void TSubWindow::ResizeGrid() {
       CursorRow = static_cast<u16>(CursorRow + TopLine);
       TopLine = 0;
     } else if (CursorRow >= rows) {
-      TopLine += static_cast<uint64_t>(CursorRow - (rows - 1));
-      CursorRow = static_cast<u16>(rows - 1);
+      // the cursor to the last row, but never into the header rows: with
+      // no row below them it stays on the first line under them, unseen
+      const int last = std::max(rows - 1, headerRows_);
+      TopLine += static_cast<uint64_t>(CursorRow - last);
+      CursorRow = static_cast<u16>(last);
     }
     TakeSavedCopies();
   }
@@ -871,8 +878,7 @@ void TSubWindow::WalkCursorTo(int row) {
 }
 
 void TSubWindow::ViewMouseRelease(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && (selection_ & 0xFF) == SelectArmed && anchorRow_ >= headerRows_)
-    WalkCursorTo(anchorRow_);
+  if (ClickPlacesCursor(event) && anchorRow_ >= headerRows_) WalkCursorTo(anchorRow_);
   TKSWindow::ViewMouseRelease(event);
 }
 

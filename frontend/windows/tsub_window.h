@@ -198,6 +198,9 @@ class TSubWindow : public TKSWindow {
  protected:
   // Builds the menu of ChildMenu from the window's items (once).
   void SetMenuItems(const SubWindowMenuItem* items, int count);
+  // The horizontal scroll bar has just come up below the grid, taking
+  // height pixels of it; the base leaves the window as it is.
+  virtual void SidewaysBarShown(int height);
   // Before the menu shows (after the enablers): the window may rename items.
   virtual void InitMenuPopup() {}
   // Activation changed (IsActiveWindow is already set).

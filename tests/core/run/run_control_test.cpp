@@ -241,13 +241,17 @@ TEST_F(RunControl, ABreakPointsCommandRunsAtItsHit) {
   ASSERT_EQ(1, BreakCount);
   EXPECT_EQ(0, BreakTable[0].state);  // "BD 1" ran
   EXPECT_EQ(0, HitBreakNumber);
-  // A key command's stop never runs the command: the F5 go clears it.
+  // A key command's stop runs it as well: the F5 go's stop ends the wait
+  // for the line, and the command loop runs "BC *" next.
   Command("BP 1C6,1,BC *");
   LoadFixture("sort_v850e_O0.elf");
+  ASSERT_EQ(1, BreakCount);
   driver.SendKey(0, 0x66);
   ASSERT_TRUE(WaitUntilStopped());
   driver.Heartbeat(2);
-  EXPECT_EQ(1, BreakCount);
+  EXPECT_EQ(0x1C6u, ProgramCounter);
+  EXPECT_EQ(0, BreakCount);
+  EXPECT_EQ(0, HitBreakNumber);
 }
 
 TEST_F(RunControl, PluginNoticesBracketEveryRun) {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <QFile>
 #include <filesystem>
 
 #include "core/host/host_interface.h"
@@ -32,6 +33,7 @@
 #include "frontend/dialogs/dialog_support.h"
 #include "frontend/dialogs/file_load_dialog.h"
 #include "frontend/dialogs/hist_sym_ext_dialog.h"
+#include "frontend/host/help_viewer.h"
 #include "frontend/host/qt_text.h"
 #include "frontend/windows/heartbeat.h"
 #include "frontend/windows/tcmd_window.h"
@@ -366,6 +368,58 @@ TEST_F(NewUserFaults, QtsOwnDialogsSpeakJapanese) {
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   EXPECT_NE(box.button(QMessageBox::Cancel)->text(), "Cancel");
+}
+
+// Ctrl+Alt with a window's letter on the window that is already active
+// minimises it, and the same keys bring it back active with the keyboard:
+// the help of the keys says both, so that the first surprises nobody.
+TEST_F(NewUserFaults, CtrlAltOnTheActiveWindowTogglesItAsItsHelpSays) {
+  WriteProject(StandardProject());
+  ASSERT_EQ(Start(), -1);
+  const struct {
+    int kind;
+    Qt::Key key;
+  } cases[] = {{KindCommand, Qt::Key_C}, {KindCode, Qt::Key_0}};
+  for (const auto& c : cases) {
+    auto* w = static_cast<TMainWindow*>(WindowOfKind(c.kind));
+    ASSERT_TRUE(w);
+    Focus(w);
+    ASSERT_EQ(c.kind, CurrentWindowKind);
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(w->isMinimized()) << c.kind << ": the active window's own key minimises it";
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    EXPECT_FALSE(w->isMinimized()) << c.kind << ": the same keys bring it back";
+    EXPECT_EQ(c.kind, CurrentWindowKind);
+    EXPECT_TRUE(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())) << c.kind;
+  }
+  QFile keys(HelpDirectory() + "/keys.html");
+  ASSERT_TRUE(keys.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(keys.readAll());
+  const qsizetype at = page.indexOf("key_CtrlAlt");
+  ASSERT_GE(at, 0);
+  const QString topic = page.mid(at, page.indexOf("</p>", at) - at);
+  EXPECT_TRUE(topic.contains("ウィンドウを選びます")) << topic.toStdString();
+  EXPECT_TRUE(topic.contains("アクティブなウィンドウ") && topic.contains("アイコン") && topic.contains("もう一度"))
+      << "the help says that the active window's own key minimises it: " << topic.toStdString();
+  // the window bar's buttons do the same, and their help says so too
+  Focus(Command());
+  Action(CmShowCommand)->trigger();
+  Settle();
+  EXPECT_TRUE(Command()->isMinimized());
+  Action(CmShowCommand)->trigger();
+  Settle();
+  EXPECT_FALSE(Command()->isMinimized());
+  EXPECT_EQ(KindCommand, CurrentWindowKind);
+  QFile windows(HelpDirectory() + "/windows.html");
+  ASSERT_TRUE(windows.open(QIODevice::ReadOnly));
+  const QString windowsPage = QString::fromUtf8(windows.readAll());
+  const qsizetype bar = windowsPage.indexOf("win_toolbars");
+  ASSERT_GE(bar, 0);
+  const QString barTopic = windowsPage.mid(bar, windowsPage.indexOf("</p>", bar) - bar);
+  EXPECT_TRUE(barTopic.contains("アイコン") && barTopic.contains("もう一度")) << barTopic.toStdString();
+  SaveGrab(Frame(), "ctrl_alt_toggle");
 }
 
 }  // namespace

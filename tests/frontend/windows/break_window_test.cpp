@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "core/run/break_table.h"
+#include "debuginfo/store/source_modules.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/break_point_dialog.h"
 #include "frontend/host/qt_text.h"
@@ -212,6 +214,41 @@ TEST_F(BreakWindow, F4SavesAndF6ReloadsTheList) {
   EXPECT_EQ(3u, brk->LineCount);
   EXPECT_EQ(2u, brk->CursorLine()) << "the last line after the reload";
   ExpectListAgrees();
+}
+
+// A break point on a source line that starts no symbol shows its file and
+// line where a symbol's break shows the name; one inside a line shows no
+// location; every name or location takes exactly its 15 columns.
+TEST_F(BreakWindow, ASourceLinesBreakShowsItsFileAndLine) {
+  u32 line36 = 0;
+  ASSERT_EQ(36, LineToAddress("demo.c", 36, &line36));
+  const struct {
+    u32 address;
+    const char* shown;  // at column 17, 15 columns
+  } cases[] = {
+      {line36, "demo.c:36      "},
+      {line36 + 4, "               "},  // inside the line
+  };
+  Activate(brk);
+  for (const auto& c : cases) {
+    char command[32];
+    std::snprintf(command, sizeof command, "BP %X", c.address);
+    TypeLine(command);
+  }
+  TypeLine("BP Fill");
+  Serve();
+  ASSERT_EQ(3u, brk->LineCount - 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string row = Line(brk, i + 1);
+    char address[16];
+    std::snprintf(address, sizeof address, "%08X ", cases[i].address);
+    EXPECT_EQ(address, row.substr(8, 9)) << row;
+    // (the store keeps a module's file name as it compares names)
+    EXPECT_EQ(QString(cases[i].shown).toUpper(), QString::fromStdString(row.substr(17, 15)).toUpper()) << row;
+    EXPECT_EQ("     1 :", row.substr(32, 8)) << "the pass count keeps its column: " << row;
+  }
+  EXPECT_EQ("Fill           ", Line(brk, 3).substr(17, 15)) << Line(brk, 3);
+  SaveGrab(brk, "break_window_source_line");
 }
 
 TEST_F(BreakWindow, DialogTextTakesTheCommandOnlyWhenGiven) {

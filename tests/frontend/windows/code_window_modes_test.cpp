@@ -387,7 +387,7 @@ TEST_F(CodeWindowModes, InspectAtTheCursorHandsTheExpressionOver) {
   EXPECT_EQ(1u, dialogs.size());
 }
 
-TEST_F(CodeWindowModes, InspectRequestOpensAnInspectWindowUnlessTheCodeWindowIsMinimised) {
+TEST_F(CodeWindowModes, InspectRequestOpensAnInspectWindowAlsoWhileTheCodeWindowIsMinimised) {
   Focus(code);
   std::strcpy(CommandText, "stats");
   GuiRequest = RequestInspect;
@@ -408,12 +408,20 @@ TEST_F(CodeWindowModes, InspectRequestOpensAnInspectWindowUnlessTheCodeWindowIsM
       << "the block's cell in the MDI client's coordinates";
   CloseInspectWindow();
   Settle();
+  // with the code window minimised the window still opens, on the command
+  // window, where it can be seen
   code->showMinimized();
   Settle();
   GuiRequest = RequestInspect;
   DispatchGuiRequest();
   Settle();
-  EXPECT_TRUE(InspectWindowChain.empty());
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  EXPECT_TRUE(InspectWindowChain[0]->isVisible());
+  EXPECT_TRUE(InspectWindowChain[0]->geometry().intersects(command->geometry()));
+  CloseInspectWindow();
+  Settle();
+  code->showNormal();
+  Settle();
 }
 
 TEST_F(CodeWindowModes, HistoryDialogOffersTheCommandsAndTakesTheChoice) {

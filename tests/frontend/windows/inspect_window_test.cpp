@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
 
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/front_end_protocol.h"
@@ -212,6 +215,80 @@ TEST_F(InspectWindow, F6InTheCodeWindowOpensItAndRunCommandsWaitUntilItIsLeft) {
   EXPECT_TRUE(InspectWindowChain.empty());
   EXPECT_EQ(code, CurrentWindow());
   for (int id : {CmGo, CmTrace, CmStep, CmReturn, CmCome, CmBreakPoint}) EXPECT_TRUE(Enabled(id)) << id;
+}
+
+// A user follows a list from window to window with F6: from the pointer's
+// window to the structure it points to, from its next member to the next
+// pointer's window, and so on. Each window keeps its cursor on its first
+// line below the header and shows every line, also when its lines grow
+// wider than it and it scrolls sideways.
+TEST_F(InspectWindow, F6FollowsAListThroughEveryWindow) {
+  StartDemo({});
+  for (const char* name : {"watch_v850_O0.elf", "watch.c"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/watch/" + name, dir + "/" + name);
+  TypeLine("L watch_v850_O0.elf");
+  TypeLine("G main");
+  Tick(2);
+  TInsWindow* w = Inspect("g_ring.next");
+  ASSERT_TRUE(w);
+  bool scrolledSideways = false;
+  for (size_t step = 1; step <= 10; ++step) {
+    Settle();
+    SCOPED_TRACE(w->Expression());
+    EXPECT_EQ(step % 2 ? InspectPointer : InspectStruct, w->ValueKind());
+    EXPECT_EQ(1, w->CursorRow) << "the cursor on the first line below the header";
+    EXPECT_EQ(0u, w->TopLine);
+    EXPECT_GE(static_cast<uint64_t>(w->Rows()), w->LineCount) << "every line shown";
+    EXPECT_NE(std::string::npos, Row(w, 1).find(step % 2 ? "[0] = @" : "next = ")) << Row(w, 1);
+    EXPECT_TRUE(w->CommandState(CmInspect) > 0) << "Inspect greyed";
+    scrolledSideways = scrolledSideways || w->SidewaysBar()->isVisibleTo(w);
+    if (w->SidewaysBar()->isVisibleTo(w)) SaveGrab(w, "inspect_list_sideways");
+    QTest::keyClick(w->View(), Qt::Key_F6);
+    Settle();
+    ASSERT_EQ(step + 1, InspectWindowChain.size()) << "F6 opened no window";
+    w = AsInspectWindow(InspectWindowChain.back());
+  }
+  EXPECT_TRUE(scrolledSideways) << "no window of the walk was narrower than its lines";
+  SaveGrab(Frame(), "inspect_list_walk");
+  // made so low that only its header shows, a window keeps its cursor on
+  // the line below the header, and F6 still follows it
+  ASSERT_EQ(InspectPointer, w->ValueKind());
+  w->resize(w->width(), w->height() - (w->Rows() - 1) * w->CellHeight());
+  Settle();
+  ASSERT_EQ(1, w->Rows());
+  EXPECT_EQ(1, w->CursorRow);
+  const size_t open = InspectWindowChain.size();
+  QTest::keyClick(w->View(), Qt::Key_F6);
+  Settle();
+  EXPECT_EQ(open + 1, InspectWindowChain.size()) << "F6 opened no window";
+}
+
+// INS typed while the code window is minimised: the Inspect window still
+// opens, inside the client where it can be seen, below the command line.
+TEST_F(InspectWindow, InsOpensItsWindowWhileTheCodeWindowIsMinimised) {
+  StartDemo({});
+  TypeLine("P");
+  TypeLine("P");
+  TCODEWindow* code = AsCodeWindow(WindowOfKind(KindCode));
+  ASSERT_TRUE(code);
+  code->showMinimized();
+  Settle();
+  ASSERT_TRUE(code->isMinimized());
+  TInsWindow* w = Inspect("stats");
+  ASSERT_TRUE(w) << "no Inspect window";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isMinimized());
+  EXPECT_EQ(w, CurrentWindow());
+  const QRect client = Frame()->Client()->viewport()->rect();
+  EXPECT_TRUE(client.contains(w->geometry())) << "outside the client";
+  EXPECT_NE(Row(w, 2).find("sum = 204"), std::string::npos) << Row(w, 2);
+  // it stands on the command window, below its caret's row at the most
+  QWidget* command = WindowOfKind(KindCommand);
+  ASSERT_TRUE(command);
+  EXPECT_TRUE(w->geometry().intersects(command->geometry()));
+  SaveGrab(Frame(), "inspect_code_window_minimised");
+  code->showNormal();
+  Settle();
 }
 
 TEST(InspectLineCount, EveryKindWithItsHeader) {
