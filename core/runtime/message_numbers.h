@@ -25,3 +25,8 @@ constexpr int kMsgPassZeroDeleted = 130;
 constexpr int kMsgPassZeroNone = 131;
 // the History window's frame jump to a number outside the trace
 constexpr int kMsgFrameOutside = 132;
+// C expressions: a division by 0, a constant wider than 64 bits, a value
+// written to or taken from a variable that has none at that point
+constexpr int kMsgDivideByZero = 133;
+constexpr int kMsgConstantTooLarge = 134;
+constexpr int kMsgNoValueHere = 135;

@@ -43,6 +43,31 @@ const char* FindBranchColon(const char* p) {
 }
 }  // namespace
 
+namespace {
+// The then-branch (the text from start to the colon) as an expression of
+// its own, so that a nested conditional or an assignment in it needs no
+// brackets. Taken, it is evaluated; not taken, only its type is wanted: it
+// is evaluated without assignments and without its value being used, and
+// false tells that even that failed (nothing is reported then).
+bool EvaluateThenBranch(const char* start, const char* colon, bool taken, ValueRecord* value) {
+  char branch[BranchTextSize];
+  std::memcpy(branch, start, static_cast<size_t>(colon - start));
+  branch[colon - start] = 0;
+  const char* resume = EvalCursor;
+  const i16 mode = EvaluatorMode;
+  if (!taken) EvaluatorMode = ModeTyped;
+  EvalCursor = branch;
+  ParseLevelValueUnused(value, LevelWhole, !taken);
+  SkipEvalBlanks();
+  if (!ErrorWord && *EvalCursor != 0) SyntaxError();
+  EvalCursor = resume;
+  EvaluatorMode = mode;
+  if (taken || !ErrorWord) return true;
+  ErrorWord = 0;
+  return false;
+}
+}  // namespace
+
 bool ConditionalOperator(ValueRecord* v) {
   if (v->precedence > 16) return false;
   if (!HasValueOrAddress(*v)) {
@@ -56,32 +81,28 @@ bool ConditionalOperator(ValueRecord* v) {
     SyntaxError();
     return true;
   }
-  // The else-branch is always evaluated; a true condition then evaluates
-  // the then-branch on its own copy of the text and takes its value.
+  // The else-branch is always evaluated (its value unused when the
+  // condition holds); a conditional in it belongs to it (right grouping).
   EvalCursor = colon + 1;
-  ValueRecord result{};
-  // A conditional in the else-branch belongs to it (right grouping).
-  ParseExpressionLevel(&result, LevelConditional - 1);
+  ValueRecord elseValue{};
+  ParseLevelValueUnused(&elseValue, LevelConditional - 1, condition);
   if (ErrorWord) return true;
-  if (condition) {
-    char branch[BranchTextSize];
-    std::memcpy(branch, thenStart, static_cast<size_t>(colon - thenStart));
-    branch[colon - thenStart] = 0;
-    const char* resume = EvalCursor;
-    EvalCursor = branch;
-    // The branch is a whole expression of its own, so a nested conditional
-    // or an assignment in it needs no brackets.
-    ValueRecord thenValue{};
-    ParseExpressionLevel(&thenValue, LevelWhole);
-    SkipEvalBlanks();
-    if (!ErrorWord && *EvalCursor != 0) SyntaxError();
-    EvalCursor = resume;
-    if (ErrorWord) return true;
-    result = thenValue;
-  }
+  ValueRecord thenValue{};
+  const bool thenTyped = EvaluateThenBranch(thenStart, colon, condition, &thenValue);
+  if (ErrorWord) return true;
+  ValueRecord result = condition ? thenValue : elseValue;
   if (!HasValueOrAddress(result)) {
     SyntaxError();
     return true;
+  }
+  // C converts the branch taken to the type both branches convert to.
+  TypeId common = 0;
+  if (thenTyped && HasValue(result) && CommonIntegerType(thenValue, elseValue, &common)) {
+    ValueRecord converted = result;
+    if (common != UntypedNumber) ConvertInteger(result, common, &converted);
+    converted.type = common;
+    converted.auxiliary = 0;
+    result = converted;
   }
   const u32 precedence = v->precedence;
   *v = result;

@@ -13,10 +13,12 @@ struct EvaluatorStateGuard {
   i16 mode = EvaluatorMode;
   const char* cursor = EvalCursor;
   u32 scope = EvalScopeAddress;
+  bool unused = EvalValueUnused;
   ~EvaluatorStateGuard() {
     EvaluatorMode = mode;
     EvalCursor = cursor;
     EvalScopeAddress = scope;
+    EvalValueUnused = unused;
   }
 };
 }  // namespace
@@ -25,6 +27,7 @@ i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, i
   EvaluatorStateGuard guard;
   EvaluatorMode = static_cast<i16>(mode + ModeTyped);
   EvalScopeAddress = scopeAddress;
+  EvalValueUnused = false;
   EvalCursor = ExpandDefines(text);
   *value = ValueRecord{};
   ParseExpressionLevel(value, LevelWhole);
@@ -39,6 +42,7 @@ u32 EvaluateAtCursor(const char** text) {
   EvaluatorStateGuard guard;
   EvaluatorMode = ModeCommand;
   EvalScopeAddress = ProgramCounter;
+  EvalValueUnused = false;
   EvalCursor = *text;
   ValueRecord value{};
   ParseExpressionLevel(&value, LevelWhole);

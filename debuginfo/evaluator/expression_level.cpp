@@ -84,13 +84,15 @@ bool Divide(ValueRecord* v) { return TakeSimple(v, {'/', 1, LevelMultiply}); }
 bool Remainder(ValueRecord* v) { return TakeSimple(v, {'%', 1, LevelMultiply}); }
 bool BitXor(ValueRecord* v) { return TakeSimple(v, {'^', 1, LevelBitXor}); }
 
-// "&&" and "||": both sides are always evaluated.
+// "&&" and "||": both sides are always evaluated; the right one's value is
+// unused where C would skip it.
 bool Logical(ValueRecord* v, bool isAnd) {
   const u32 level = isAnd ? LevelLogicalAnd : LevelLogicalOr;
   if (v->precedence >= level) return false;
   EvalCursor += 2;
   ValueRecord right{};
-  ParseExpressionLevel(&right, level);
+  const bool skipped = HasValueOrAddress(*v) && WideIsZero(*v) == isAnd;
+  ParseLevelValueUnused(&right, level, TypedMode() && skipped);
   if (ErrorWord) return true;
   if (TypedMode() && (!HasValueOrAddress(*v) || !HasValueOrAddress(right))) {
     SyntaxError();
@@ -267,6 +269,14 @@ void SkipEvalBlanks() {
 }
 
 void CloseLevel() { ClosedHere = true; }
+
+i16 ParseLevelValueUnused(ValueRecord* v, u32 minimum, bool unused) {
+  const bool saved = EvalValueUnused;
+  EvalValueUnused = saved || unused;
+  ParseExpressionLevel(v, minimum);
+  EvalValueUnused = saved;
+  return ErrorWord;
+}
 
 bool BinaryOperator(ValueRecord* v, char c) {
   if (c >= '!' && c <= '/') return kPunctuationRoutines[c - '!'](v);

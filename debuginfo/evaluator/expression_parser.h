@@ -11,6 +11,8 @@ enum : u32 {
 };
 // The modes of EvaluatorMode.
 enum : i16 { ModeCommand = 0, ModeTyped = 2, ModeAssign = 3 };
+// Evaluates one level with EvalValueUnused set when unused is true.
+i16 ParseLevelValueUnused(ValueRecord* value, u32 minimum, bool unused);
 
 inline bool TypedMode() { return EvaluatorMode >= ModeTyped; }
 // ErrorWord 1 unless an error is already set.
@@ -30,8 +32,13 @@ TypeId BinaryResultType(TypeId left, TypeId right);
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result);
 // Typed modes: left op right after C's integer promotions and usual
 // arithmetic conversions (a shift takes its promoted left type); operands
-// that are no plain integer keep the legacy result type.
+// that are no plain integer keep the legacy result type. A division or
+// remainder by 0 is error EvalDivideByZero unless the value is unused.
 void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op);
+// The type C's usual arithmetic conversions give two integer operands of
+// any width (UntypedNumber when both are untyped); false when either is no
+// plain integer.
+bool CommonIntegerType(const ValueRecord& a, const ValueRecord& b, TypeId* common);
 // An integer of at most 32 bits as C's promotions see it: the value
 // extended from its width and int or unsigned int; false for anything else.
 bool PromoteInteger(TypeId type, u32 value, u32* promoted, TypeId* promotedType);

@@ -39,10 +39,11 @@ const char* TemplateGroupEnd(const char* p) {
 }
 }  // namespace
 
-u32 ParseNumber(const char** cursor, int radix) {
+u64 ParseWideNumber(const char** cursor, int radix, bool* overflow) {
   const char* p = *cursor;
-  u32 value = 0;
+  u64 value = 0;
   int digits = 0;
+  *overflow = false;
   const u32 base = static_cast<u32>(radix);
   for (;;) {
     if (*p == '_' && (radix == 16 || radix == 2) && digits > 0 && DigitOf(p[1]) < base) {
@@ -51,6 +52,7 @@ u32 ParseNumber(const char** cursor, int radix) {
     }
     const u32 d = DigitOf(*p);
     if (d >= base) break;
+    if (value > (~0ull - d) / base) *overflow = true;
     value = value * base + d;
     ++digits;
     ++p;
@@ -58,6 +60,11 @@ u32 ParseNumber(const char** cursor, int radix) {
   if (digits == 0) SyntaxError();
   *cursor = p;
   return value;
+}
+
+u32 ParseNumber(const char** cursor, int radix) {
+  bool overflow = false;
+  return static_cast<u32>(ParseWideNumber(cursor, radix, &overflow));
 }
 
 const char* TokenEnd(const char* text) {
