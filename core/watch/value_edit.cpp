@@ -31,6 +31,8 @@ bool WritableClass(u32 basicClass) {
     case ClassUChar:
     case ClassUShort:
     case ClassUInt:
+    case ClassLongLong:
+    case ClassULongLong:
       return true;
     default:
       return false;

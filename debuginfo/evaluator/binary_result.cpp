@@ -174,6 +174,39 @@ void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op) {
   SetConstant(left, ApplyArithmetic(op, a.value, b.value), common);
 }
 
+void SetNoValue(ValueRecord* v, TypeId type) {
+  v->kind = LocNoValue;
+  v->location = 0;
+  v->type = type;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  v->baseRegister = 0;
+}
+
+bool PromotedIntegerType(const ValueRecord& v, TypeId* type) {
+  if (v.type == UntypedNumber || IsWideInteger(v.type)) {
+    *type = v.type;
+    return true;
+  }
+  u32 ignored = 0;
+  if (!PromoteInteger(v.type, v.value, &ignored, type)) return false;
+  if (NarrowBitField(v)) *type = IntType;
+  return true;
+}
+
+void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op) {
+  TypeId type = 0, count = 0;
+  const bool integers = (op == '<' || op == '>')
+                            ? PromotedIntegerType(*left, &type) && PromotedIntegerType(right, &count)
+                            : CommonIntegerType(*left, right, &type);
+  if (!integers) {
+    SyntaxError();
+    return;
+  }
+  SetNoValue(left, type);
+}
+
 u32 ApplyArithmetic(char op, u32 a, u32 b) {
   switch (op) {
     case '*':

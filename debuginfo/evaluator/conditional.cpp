@@ -70,11 +70,13 @@ bool EvaluateThenBranch(const char* start, const char* colon, bool taken, ValueR
 
 bool ConditionalOperator(ValueRecord* v) {
   if (v->precedence > 16) return false;
-  if (!HasValueOrAddress(*v)) {
+  // A condition without a value picks no branch: the result has none.
+  const bool known = !IsNoValue(*v);
+  if (known && !HasValueOrAddress(*v)) {
     SyntaxError();
     return true;
   }
-  const bool condition = !WideIsZero(*v);
+  const bool condition = known && !WideIsZero(*v);
   const char* thenStart = EvalCursor + 1;
   const char* colon = FindBranchColon(thenStart);
   if (colon == nullptr || static_cast<u32>(colon - thenStart) >= BranchTextSize) {
@@ -91,13 +93,16 @@ bool ConditionalOperator(ValueRecord* v) {
   const bool thenTyped = EvaluateThenBranch(thenStart, colon, condition, &thenValue);
   if (ErrorWord) return true;
   ValueRecord result = condition ? thenValue : elseValue;
-  if (!HasValueOrAddress(result)) {
+  if (!HasValueOrAddress(result) && !IsNoValue(result)) {
     SyntaxError();
     return true;
   }
   // C converts the branch taken to the type both branches convert to.
   TypeId common = 0;
-  if (thenTyped && HasValue(result) && CommonIntegerType(thenValue, elseValue, &common)) {
+  const bool integers = thenTyped && CommonIntegerType(thenValue, elseValue, &common);
+  if (!known || IsNoValue(result)) {
+    SetNoValue(&result, integers ? common : result.type);
+  } else if (integers && HasValue(result)) {
     ValueRecord converted = result;
     if (common != UntypedNumber) ConvertInteger(result, common, &converted);
     converted.type = common;
@@ -107,6 +112,6 @@ bool ConditionalOperator(ValueRecord* v) {
   const u32 precedence = v->precedence;
   *v = result;
   v->precedence = precedence;
-  v->kind &= 0xFF00;
+  if (!IsNoValue(*v)) v->kind &= 0xFF00;
   return true;
 }

@@ -11,6 +11,13 @@ enum : u32 {
 };
 // The modes of EvaluatorMode.
 enum : i16 { ModeCommand = 0, ModeTyped = 2, ModeAssign = 3 };
+// A value whose load read memory that is not there is refused now
+// (EvalMemoryFault) unless its value is unused; true when it was refused.
+bool RefuseReadFault(const ValueRecord& v);
+// Parses the operand of '&' or SIZEOF at its level: a value whose load
+// failed is not refused (only its place or type is taken), and loses the
+// mark.
+void ParsePlaceOperand(ValueRecord* v, u32 minimum);
 // Evaluates one level with EvalValueUnused set when unused is true.
 i16 ParseLevelValueUnused(ValueRecord* value, u32 minimum, bool unused);
 
@@ -51,6 +58,16 @@ void PromoteUnary(ValueRecord* v);
 // A value cut to an integer type's width (extended as the type's sign
 // says); other types leave it.
 u32 NarrowToType(TypeId type, u32 value);
+// What the operators make of an operand without a value (IsNoValue): a
+// result of the type C gives, without a value either. SetNoValue: v
+// becomes such a result of the type. PromotedIntegerType: an integer
+// operand's type after the promotions (an 8-byte one its own, an untyped
+// number untyped); false for anything else. CombineNoValue: the result of
+// op (ApplyArithmetic's codes) when either operand has no value; error 1
+// where an operand is no integer, as for values.
+void SetNoValue(ValueRecord* v, TypeId type);
+bool PromotedIntegerType(const ValueRecord& v, TypeId* type);
+void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op);
 // The value of op ('*', '/', '%', '&', '^', '|', '<' shift left, '>' shift
 // right, '+', '-') with the legacy rules: unsigned divide, 0 for a divisor
 // of 0, shift counts taken AND 31.
@@ -74,8 +91,21 @@ bool NegateOrComplementWide(ValueRecord* v, char op);
 // unsigned) to 64 bits, then cut to the type's width.
 void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v);
 // A float or double that carries its value (a variable read from its
-// pieces): the integer operators do not take it.
+// pieces, a cast's result): the integer operators do not take it.
 bool IsFloatingValue(const ValueRecord& v);
+
+// Floating-point values (floating_values.cpp). IsFloatingType: float or
+// double (isDouble tells which). ReadFloatingValue: the value of a float or
+// double, from its variable (memory or registers) or the value it carries;
+// false for anything else. SetFloatingConstant: a computed float or double
+// of that type carrying its value (a double's second word in the upper
+// word). ConvertFloatingCast: a cast from or to a floating-point type,
+// converted as C does (toward 0 into an integer type); false when neither
+// type is floating point, true with error 1 for a pointer or an aggregate.
+bool IsFloatingType(TypeId type, bool* isDouble);
+bool ReadFloatingValue(const ValueRecord& source, double* out);
+void SetFloatingConstant(ValueRecord* v, double value, TypeId type);
+bool ConvertFloatingCast(ValueRecord* v, TypeId type);
 
 // Operator routines: called with EvalCursor at the operator; true when the
 // operator was taken (the level goes on), false when it ends the level.
@@ -86,6 +116,10 @@ bool AddSubtractOperator(ValueRecord* v, char op);
 // Prefix (postfix false) or postfix increment and decrement of v.
 void IncrementDecrement(ValueRecord* v, char op, bool postfix);
 bool AssignOperator(ValueRecord* v);
+// The source's value as C converts it for assigning to the destination: to
+// an integer destination's type (its upper word too); anything else as
+// it is.
+ValueRecord ValueAssignedTo(const ValueRecord& destination, const ValueRecord& source);
 bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength);
 bool ConditionalOperator(ValueRecord* v);
 bool MemberOperator(ValueRecord* v, bool throughPointer);

@@ -220,7 +220,11 @@ bool NamePrimary(ValueRecord* v) {
   u32 address = 0;
   if (!LookupCommandName(name, &address)) return false;
   EvalCursor = end;
+  // The name stands for its address and is a place at it, so that '&'
+  // before it gives the same address.
   v->value = address;
+  v->kind = KindValue | LocAbsolute;
+  v->location = address;
   return true;
 }
 }  // namespace

@@ -219,7 +219,7 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
       {"((struct point *)0xFF8028)->y", 2, 0x82, 0},
       {"((struct point *)&table)[1].x", 30, 0x82, 0},
       {"*(int *)table", 10, 0x82, 0},
-      {"(float)5", 0, 0, 1},
+      {"(float)5", 0x40A00000, 0x88, 0},  // converted, as C does
       {"(struct point)5", 0, 0, 1},
       {"(struct nosuch *)5", 0, 0, 1},
       {"(int[3])5", 0, 0, 1},
