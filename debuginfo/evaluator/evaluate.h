@@ -45,6 +45,10 @@ constexpr int EvalNestingLimit = 200;
 // Evaluates text as a typed C expression at the scope address: mode 0
 // without assignment ("?"), 1 with ("VAL"). Returns the error word.
 i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode);
+// The same for the expression's type alone (mode 0): a value that cannot
+// be read or divided here is not refused, so that a watch can be set on an
+// expression before its value is there.
+i16 EvaluateExpressionType(ValueRecord* value, u32 scopeAddress, const char* text);
 // Evaluates one operand in the command language with the PC as the scope;
 // advances *text to where parsing stopped and returns the value. Failures
 // set ErrorWord.

@@ -1,5 +1,6 @@
-// The evaluator's entries: EvaluateExpression for typed C expressions and
-// EvaluateAtCursor for the command language's operands.
+// The evaluator's entries: EvaluateExpression (and EvaluateExpressionType)
+// for typed C expressions and EvaluateAtCursor for the command language's
+// operands.
 #include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/define_expansion.h"
@@ -21,13 +22,12 @@ struct EvaluatorStateGuard {
     EvalValueUnused = unused;
   }
 };
-}  // namespace
 
-i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode) {
+i16 EvaluateTyped(ValueRecord* value, u32 scopeAddress, const char* text, int mode, bool valueUnused) {
   EvaluatorStateGuard guard;
   EvaluatorMode = static_cast<i16>(mode + ModeTyped);
   EvalScopeAddress = scopeAddress;
-  EvalValueUnused = false;
+  EvalValueUnused = valueUnused;
   EvalCursor = ExpandDefines(text);
   *value = ValueRecord{};
   ParseExpressionLevel(value, LevelWhole);
@@ -36,6 +36,15 @@ i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, i
   if (!ErrorWord && *EvalCursor != 0) SyntaxError();
   guard.mode = ModeCommand;
   return ErrorWord;
+}
+}  // namespace
+
+i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode) {
+  return EvaluateTyped(value, scopeAddress, text, mode, false);
+}
+
+i16 EvaluateExpressionType(ValueRecord* value, u32 scopeAddress, const char* text) {
+  return EvaluateTyped(value, scopeAddress, text, 0, true);
 }
 
 u32 EvaluateAtCursor(const char** text) {

@@ -13,6 +13,7 @@
 #include "core/session/exec_gui_request.h"
 #include "core/watch/value_edit.h"
 #include "core/watch/value_lines.h"
+#include "core/watch/watch_list.h"
 #include "core/watch/display_lines.h"
 #include "tests/debuginfo/evaluator/expressions_program.h"
 
@@ -133,6 +134,14 @@ TEST_F(ExpressionsAtO0, ReadsOutsideTheMemoryMapAreRefused) {
   char line[DisplayLineWidth];
   FormatValueLine(0, "squares[-20000]", line, sizeof line);
   EXPECT_STREQ("squares[-20000] = ???", line);
+  // A watch is set on such an expression by its type, and shows its value
+  // once there is one.
+  EXPECT_EQ("", Command("W ?*(int *)(0x500000 + i0)"));
+  PrintWatchLine(line, sizeof line, 0);
+  EXPECT_STREQ(" 1| (int )*(int *)(0x500000 + i0) = ????", line);
+  Command("VAL i0 = " + std::to_string(Symbol("_squares") - 0x500000 + 8));
+  PrintWatchLine(line, sizeof line, 0);
+  EXPECT_STREQ(" 1| (int )*(int *)(0x500000 + i0) = 4 (0x4)", line);
 }
 
 // Bytes that are no Shift-JIS character show as escapes of their own: a
@@ -202,6 +211,8 @@ TEST_F(ExpressionsAtOs, ExpressionsOverAValueThatIsNotThereHaveNone) {
   for (const char* text : {"VAL total = 5", "VAL k = total", "VAL c->count = 1", "VAL total++"})
     EXPECT_EQ(" この位置では値がありません", Command(text)) << text;
   EXPECT_EQ("(int ) 1 (0x1)", Show("k"));
+  EXPECT_EQ(1, IsValueReadOnly("c"));  // the Inspect window offers no change
+  EXPECT_EQ(0, IsValueReadOnly("k"));
   char line[DisplayLineWidth];
   FormatValueLine(0, "c->count", line, sizeof line);
   EXPECT_STREQ(" (int )c->count = ???", line);
