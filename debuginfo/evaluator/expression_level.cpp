@@ -384,9 +384,10 @@ i16 ParseExpressionLevel(ValueRecord* v, u32 minimum) {
       break;
     }
     ClosedHere = false;
-    // An operator uses the value, but for '=', which only writes to it.
+    // An operator uses the value, but for '=', which only writes to it (and
+    // the operand of '&' or SIZEOF goes to its operator whatever follows).
     const bool writesOnly = next == '=' && EvalCursor[1] != '=';
-    if (!writesOnly && RefuseReadFault(*v)) break;
+    if (!writesOnly && NestingDepth != PlaceOperandDepth && RefuseReadFault(*v)) break;
     if (!BinaryOperator(v, next) || ClosedHere) break;
   }
   LevelClosed = ClosedHere;

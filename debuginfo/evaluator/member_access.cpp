@@ -81,8 +81,10 @@ bool DereferenceValue(ValueRecord* v, u32 index) {
   const TypeId t = ResolveType(v->type);
   if (ErrorWord) return false;
   // A pointer or array without a value points nowhere: what it would
-  // point at has no value either.
+  // point at has no value either. A pointer that could not be read is
+  // followed nowhere.
   const bool noValue = IsNoValue(*v);
+  if (RefuseReadFault(*v)) return false;
   if (IsBasicPointer(t)) {
     const TypeId target = t & BasicTargetMask;
     if (noValue) {
