@@ -135,7 +135,7 @@ bool AddSubtractOperator(ValueRecord* v, char op) {
     ++EvalCursor;
     ValueRecord right{};
     ParseExpressionLevel(&right, LevelAdd);
-    if (!ErrorWord) v->value = ApplyArithmetic(op, v->value, right.value);
+    if (!ErrorWord) SetCommandNumber(v, ApplyArithmetic(op, v->value, right.value));
     return true;
   }
   const char next = EvalCursor[1];

@@ -117,7 +117,7 @@ TypeId BinaryResultType(TypeId left, TypeId right) { return LegacyResultType(lef
 
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result) {
   if (!TypedMode()) {
-    left->value = result;
+    SetCommandNumber(left, result);
     return;
   }
   SetConstant(left, result, BinaryResultType(left->type, right.type));
@@ -141,7 +141,7 @@ bool CommonIntegerType(const ValueRecord& a, const ValueRecord& b, TypeId* commo
 
 void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op) {
   if (!TypedMode()) {
-    left->value = ApplyArithmetic(op, left->value, right.value);
+    SetCommandNumber(left, ApplyArithmetic(op, left->value, right.value));
     return;
   }
   // C refuses a division by 0 where its value is used (the command

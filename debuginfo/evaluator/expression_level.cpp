@@ -132,7 +132,7 @@ bool Logical(ValueRecord* v, bool isAnd) {
   if (TypedMode()) {
     SetConstant(v, result, IntType);
   } else {
-    v->value = result;
+    SetCommandNumber(v, result);
   }
   return true;
 }
@@ -200,7 +200,7 @@ bool Relational(ValueRecord* v) {
   if (TypedMode()) {
     SetConstant(v, result ? 1 : 0, IntType);
   } else {
-    v->value = result ? 1 : 0;
+    SetCommandNumber(v, result ? 1 : 0);
   }
   return true;
 }
@@ -234,7 +234,7 @@ bool EqualSign(ValueRecord* v) {
       result = (left.value == right.value) == equal ? 1 : 0;
     SetConstant(v, result, IntType);
   } else {
-    v->value = result;
+    SetCommandNumber(v, result);
   }
   return true;
 }

@@ -32,6 +32,13 @@ void CloseLevel();
 
 // A computed value: kind 0x8000, no location.
 void SetConstant(ValueRecord* v, u32 value, TypeId type);
+// The command language's computed number (its type left as it is): no
+// longer a name's place.
+inline void SetCommandNumber(ValueRecord* v, u32 value) {
+  v->value = value;
+  v->kind = KindValue;
+  v->location = 0;
+}
 // The result type of a binary operator from the two operand types.
 TypeId BinaryResultType(TypeId left, TypeId right);
 // Typed modes: the left record becomes the computed result with the result

@@ -165,7 +165,7 @@ TEST_F(ExpressionsAtO0, AnAmpersandBeforeANameIsItsAddress) {
   EXPECT_EQ(Command("DW squares,,4"), Command("DW &squares,,4"));
   EXPECT_EQ(Command("H main"), Command("H &main"));
   EXPECT_EQ(Command("H stats+4"), Command("H &stats+4"));
-  for (const char* text : {"D &squares[2]", "D &stats.runs", "D &_R3", "D &5", "D &nosuch"})
+  for (const char* text : {"D &squares[2]", "D &stats.runs", "D &_R3", "D &5", "D &nosuch", "D &(stats+4)"})
     EXPECT_EQ(" アドレス指定が誤りです", Command(text)) << text;
   for (const char* text : {"&stats", "&stats,8"}) {
     CoreRequestBlock.params.words[0] = 0;
@@ -199,6 +199,8 @@ TEST_F(ExpressionsAtOs, ExpressionsOverAValueThatIsNotThereHaveNone) {
       {"&c->count", "(int *) ???"},
       {"c + 1", "(struct Channel *) ???"},
       {"(char *)c - odd", "(int ) ???"},
+      {"odd - (char *)c", "(int ) ???"},
+      {"*(unsigned char *)c", "(uchar ) ???"},
       {"(int)c", "(int ) ???"},
       {"c == 0", "(int ) ???"},
       {"!c", "(int ) ???"},
