@@ -94,7 +94,7 @@ void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, 
       source = ValueAssignedTo(*v, sum);
     }
     const u32 oldHigh = v->high;
-    if (AssignValue(v, &source)) {
+    if (WriteAssignment(v, &source)) {
       SyntaxError();
       return;
     }

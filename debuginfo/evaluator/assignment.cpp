@@ -59,6 +59,7 @@ void FloatAssignment(ValueRecord* v) {
       return;
     }
   }
+  if (EvalWritesHeld) return;
   u32 registerValue = 0;
   int isRegister = 0;
   const u32 address = ValueAddress(v, &registerValue, &isRegister);
@@ -116,7 +117,7 @@ bool AssignOperator(ValueRecord* v) {
     return true;
   }
   const ValueRecord source = ValueAssignedTo(*v, right);
-  if (AssignValue(v, &source)) SyntaxError();
+  if (WriteAssignment(v, &source)) SyntaxError();
   return true;
 }
 
@@ -136,8 +137,18 @@ bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength) {
   CombineArithmetic(&result, right, op);
   if (ErrorWord) return true;
   const ValueRecord source = ValueAssignedTo(*v, result);
-  if (AssignValue(v, &source)) SyntaxError();
+  if (WriteAssignment(v, &source)) SyntaxError();
   return true;
+}
+
+bool EvalWritesHeld = false;
+
+int WriteAssignment(ValueRecord* destination, const ValueRecord* source) {
+  if (!EvalWritesHeld) return AssignValue(destination, source);
+  if (LocationOf(*destination) == LocNone) return 1;
+  destination->value = source->value;
+  destination->high = source->high;
+  return 0;
 }
 
 ValueRecord ValueAssignedTo(const ValueRecord& destination, const ValueRecord& source) {

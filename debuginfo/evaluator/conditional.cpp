@@ -47,21 +47,21 @@ namespace {
 // The then-branch (the text from start to the colon) as an expression of
 // its own, so that a nested conditional or an assignment in it needs no
 // brackets. Taken, it is evaluated; not taken, only its type is wanted: it
-// is evaluated without assignments and without its value being used, and
-// false tells that even that failed (nothing is reported then).
+// is evaluated without writing anything and without its value being used,
+// and false tells that even that failed (nothing is reported then).
 bool EvaluateThenBranch(const char* start, const char* colon, bool taken, ValueRecord* value) {
   char branch[BranchTextSize];
   std::memcpy(branch, start, static_cast<size_t>(colon - start));
   branch[colon - start] = 0;
   const char* resume = EvalCursor;
-  const i16 mode = EvaluatorMode;
-  if (!taken) EvaluatorMode = ModeTyped;
+  const bool held = EvalWritesHeld;
+  EvalWritesHeld = held || !taken;
   EvalCursor = branch;
   ParseLevelValueUnused(value, LevelWhole, !taken);
   SkipEvalBlanks();
   if (!ErrorWord && *EvalCursor != 0) SyntaxError();
   EvalCursor = resume;
-  EvaluatorMode = mode;
+  EvalWritesHeld = held;
   if (taken || !ErrorWord) return true;
   ErrorWord = 0;
   return false;

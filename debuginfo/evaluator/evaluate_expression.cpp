@@ -15,11 +15,13 @@ struct EvaluatorStateGuard {
   const char* cursor = EvalCursor;
   u32 scope = EvalScopeAddress;
   bool unused = EvalValueUnused;
+  bool held = EvalWritesHeld;
   ~EvaluatorStateGuard() {
     EvaluatorMode = mode;
     EvalCursor = cursor;
     EvalScopeAddress = scope;
     EvalValueUnused = unused;
+    EvalWritesHeld = held;
   }
 };
 
@@ -28,6 +30,7 @@ i16 EvaluateTyped(ValueRecord* value, u32 scopeAddress, const char* text, int mo
   EvaluatorMode = static_cast<i16>(mode + ModeTyped);
   EvalScopeAddress = scopeAddress;
   EvalValueUnused = valueUnused;
+  EvalWritesHeld = false;
   EvalCursor = ExpandDefines(text);
   *value = ValueRecord{};
   ParseExpressionLevel(value, LevelWhole);
@@ -52,6 +55,7 @@ u32 EvaluateAtCursor(const char** text) {
   EvaluatorMode = ModeCommand;
   EvalScopeAddress = ProgramCounter;
   EvalValueUnused = false;
+  EvalWritesHeld = false;
   EvalCursor = *text;
   ValueRecord value{};
   ParseExpressionLevel(&value, LevelWhole);

@@ -123,6 +123,13 @@ bool AddSubtractOperator(ValueRecord* v, char op);
 // Prefix (postfix false) or postfix increment and decrement of v.
 void IncrementDecrement(ValueRecord* v, char op, bool postfix);
 bool AssignOperator(ValueRecord* v);
+// Set while a conditional's then-branch that is not taken is evaluated for
+// its type: assignments and increments check what they would write and
+// give its value, but write nothing.
+extern bool EvalWritesHeld;
+// AssignValue, or while writes are held the destination taking the source's
+// value without a write (0, or 1 where AssignValue would refuse).
+int WriteAssignment(ValueRecord* destination, const ValueRecord* source);
 // The source's value as C converts it for assigning to the destination: to
 // an integer destination's type (its upper word too); anything else as
 // it is.

@@ -158,6 +158,14 @@ TEST_F(CExpressions, TheLegacyRulesStay) {
   EXPECT_EQ("(int ) 0 (0x0)", Show("i0 ? 10 / i0 : 0"));
   EXPECT_EQ("(int ) 0 (0x0)", Show("i0 && 10 / i0"));
   EXPECT_EQ("(int ) 1 (0x1)", Show("i1 || 10 % i0"));
+  // A conditional's else-branch is evaluated whichever branch is taken; a
+  // then-branch not taken gives only its type, and writes nothing.
+  EXPECT_EQ("(int ) 2 (0x2)", Command("VAL i1 ? 2 : (i3 = 9)"));
+  EXPECT_EQ("(int ) 9 (0x9)", Show("i3"));
+  EXPECT_EQ("(int ) 1 (0x1)", Command("VAL i0 ? (i3 = 5) : 1"));
+  EXPECT_EQ("(int ) 9 (0x9)", Show("i3"));
+  EXPECT_EQ("(long long ) 1 (0x1)", Command("VAL i0 ? (l2 = 5) : 1"));
+  EXPECT_EQ("(long long ) -3 (0xfffffffffffffffd)", Show("l2"));
   Command(".Z=10/0");
   EXPECT_NE(std::string::npos, Command("H Z").find(" 0  00000000 "));
 }
