@@ -145,11 +145,14 @@ void FetchValue(ValueRecord* v) {
     FetchResultFlag = FetchScalar(*v, baseClass, address, isRegister, registerValue, &fetched, &fetchedHigh);
   } else if (typeClass & 0x60) {
     if (typeClass & 0x80) {
-      // An array keeps its address; a structure loads nothing.
+      // An array keeps its address; a structure loads nothing, but its
+      // memory must be there.
       TypeRecordView record{};
       if (GetTypeRecord(ResolveType(v->type), &record) && record.data[0] == TagArray) {
         fetched = address;
         FetchResultFlag = 2;
+      } else if (!isRegister) {
+        ReadTargetByte(address);
       }
     } else {
       fetched = HasAddress(*v) ? v->value : isRegister ? registerValue : ReadTargetWord(address);

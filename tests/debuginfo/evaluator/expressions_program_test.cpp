@@ -118,7 +118,8 @@ TEST_F(ExpressionsAtO0, ReadsOutsideTheMemoryMapAreRefused) {
   EXPECT_EQ("バス／アドレス／マップエラー", Command("DB 500000"));
   for (const char* text : {"*(int*)0x500000", "squares[-20000]", "*(double*)0x500000", "*(long long*)0x500000",
                            "((struct Channel *)0x500000)->count", "*(char**)0x500000", "squares[-20000] + 1",
-                           "&(*(int **)0x500000)[1]"}) {
+                           "&(*(int **)0x500000)[1]", "*(struct Channel *)0x500000",
+                           "((struct Stats *)0x500000)->peaks[1]"}) {
     ValueRecord v{};
     EXPECT_EQ(EvalMemoryFault, Evaluate(text, &v)) << text;
     EXPECT_EQ("バス／アドレス／マップエラー", Show(text)) << text;
@@ -128,6 +129,7 @@ TEST_F(ExpressionsAtO0, ReadsOutsideTheMemoryMapAreRefused) {
       {"&*(int*)0x500000", "(int *) *00500000"},
       {"&((struct Channel *)0x500000)->count", "(int *) *00500004"},
       {"&*(int*)0x500000 + 1", "(int *) *00500004"},
+      {"&((struct Stats *)0x500000)->peaks[1]", "(int *) *00500008"},
       {"SIZEOF *(double*)0x500000", "(uint ) 8 (0x8)"},
       {"i0 && squares[-20000]", "(int ) 0 (0x0)"},
       {"i1 ? 4 : squares[-20000]", "(int ) 4 (0x4)"},
