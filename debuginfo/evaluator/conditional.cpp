@@ -41,9 +41,7 @@ const char* FindBranchColon(const char* p) {
   }
   return nullptr;
 }
-}  // namespace
 
-namespace {
 // The then-branch (the text from start to the colon) as an expression of
 // its own, so that a nested conditional or an assignment in it needs no
 // brackets. Taken, it is evaluated; not taken, only its type is wanted: it
