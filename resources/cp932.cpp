@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 
 namespace {
@@ -54,6 +55,34 @@ size_t Utf8CharLength(unsigned char lead) {
 bool Utf8ToCp932(std::string_view utf8, std::string& out) { return ConvertWithIconv("CP932", "UTF-8", utf8, out); }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& out) { return ConvertWithIconv("UTF-8", "CP932", cp932, out); }
+
+namespace {
+// Every pair the conversion takes, found once by converting each.
+std::bitset<65536> DefinedPairs() {
+  std::bitset<65536> defined;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return defined;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      char out[8];
+      char* src = in;
+      char* dst = out;
+      size_t srcLeft = 2, dstLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == 0 && srcLeft == 0) defined.set(lead << 8 | trail);
+    }
+  }
+  iconv_close(cd);
+  return defined;
+}
+}  // namespace
+
+bool IsCp932Character(unsigned char lead, unsigned char trail) {
+  static const std::bitset<65536> defined = DefinedPairs();
+  if (lead >= 0xF0 && lead <= 0xF9) return false;  // the user-defined rows
+  return defined.test(static_cast<unsigned>(lead) << 8 | trail);
+}
 
 bool IsAsciiText(std::string_view text) {
   for (const char c : text)

@@ -27,3 +27,8 @@ constexpr int kMsgPassZeroNone = 131;
 constexpr int kMsgFrameOutside = 132;
 // units of a DWARF version the reader does not read were stepped over, all of them libgcc's
 constexpr int kMsgUnreadLibraryUnits = 133;
+// C expressions: a division by 0, a constant wider than 64 bits, a value
+// written to or taken from a variable that has none at that point
+constexpr int kMsgDivideByZero = 134;
+constexpr int kMsgConstantTooLarge = 135;
+constexpr int kMsgNoValueHere = 136;

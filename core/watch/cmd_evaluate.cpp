@@ -16,6 +16,29 @@
 namespace {
 constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
 constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
+
+// The evaluator's refusals that have a message of their own.
+struct RefusalMessage {
+  i16 error;
+  int message;
+};
+constexpr RefusalMessage kRefusals[] = {
+    {EvalTableFull, kMsgStoreFull},          {EvalSideEffect, kMsgSideEffect},
+    {EvalMemoryFault, kMsgMapError},         {EvalDivideByZero, kMsgDivideByZero},
+    {EvalConstantTooLarge, kMsgConstantTooLarge}, {EvalNoValue, kMsgNoValueHere},
+};
+
+// Reports the refusal's message; false for an error that has none.
+bool ReportRefusal(i16 error) {
+  for (const RefusalMessage& r : kRefusals) {
+    if (r.error != error) continue;
+    // the map error's text is also the status bar's: its line feed comes here
+    if (r.message == kMsgMapError) ConPutChar('\n');
+    ReportError(r.message);
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 void CmdEvaluate() {
@@ -32,14 +55,7 @@ void CmdEvaluate() {
   ExpressionScopeRange = {0, 0};
   ValueRecord value{};
   const i16 error = EvaluateExpression(&value, scope, text, assigning ? 1 : 0);
-  if (error == EvalTableFull) {
-    ReportError(kMsgStoreFull);
-    return;
-  }
-  if (error == EvalSideEffect) {
-    ReportError(kMsgSideEffect);
-    return;
-  }
+  if (error != 0 && ReportRefusal(error)) return;
   if (error != 0) {
     // Not an expression: the text is a pattern of variable names.
     ErrorWord = 0;

@@ -31,6 +31,8 @@ bool WritableClass(u32 basicClass) {
     case ClassUChar:
     case ClassUShort:
     case ClassUInt:
+    case ClassLongLong:
+    case ClassULongLong:
       return true;
     default:
       return false;
@@ -74,7 +76,9 @@ int IsValueReadOnly(const char* expression) {
   const i16 error = EvaluateExpression(&value, WatchScope, expression, 0);
   const bool evaluated = error == 0 && ErrorWord == 0;
   ErrorWord = savedError;
-  if (!evaluated) return 1;
+  // Without a place (no value here, a value kept as a constant or read
+  // from its pieces) nothing can be written.
+  if (!evaluated || IsNoValue(value) || LocationOf(value) == LocNone) return 1;
   const i32 c = ValueClassCode(&value);
   if (c < 0 || IsAggregateClass(c)) return 1;
   if (IsPointerClass(c)) return 0;

@@ -61,11 +61,11 @@ bool ParseMemoryWatch(WatchEntry* entry) {
 }
 
 // The expression and its type; false when it does not evaluate or uses no
-// variable and no cast.
+// variable and no cast. Its value need not be there yet.
 bool EvaluateWatchExpression(const char* text, u32* type) {
   ExpressionScopeRange = {0, 0};
   ValueRecord value{};
-  const i16 error = EvaluateExpression(&value, ProgramCounter, text, 0);
+  const i16 error = EvaluateExpressionType(&value, ProgramCounter, text);
   if (error != 0 || ErrorWord || ExpressionScopeRange.high == 0) {
     ErrorWord = 0;
     return false;

@@ -23,7 +23,45 @@ u32 ElementScale(const ValueRecord& v, TypeId* arrayElement) {
   return 1;
 }
 
+// An address type: a pointer or an array.
+bool IsAddressType(TypeId type) {
+  const TypeId t = ResolveType(type);
+  if (IsBasicPointer(t)) return true;
+  TypeRecordView record{};
+  return GetTypeRecord(t, &record) &&
+         (record.data[0] == TagArray || (record.data[0] == TagPointer && record.length > 1 && record.data[1] != QualReference));
+}
+
+// '+' or '-' where an operand has no value: the type C gives (a pointer
+// moved along, a pointer difference's int, the integers' common type) and
+// no value; nothing is written to or from a variable without one.
+void ArithmeticWithoutValue(ValueRecord* v, char op, const ValueRecord& right, bool assign) {
+  if (assign) {
+    if (!ErrorWord) ErrorWord = EvalNoValue;
+    return;
+  }
+  const bool leftAddress = IsAddressType(v->type), rightAddress = IsAddressType(right.type);
+  if (!leftAddress) {
+    CombineNoValue(v, right, op);
+    return;
+  }
+  if (rightAddress) {
+    if (op == '-') SetNoValue(v, IntType);
+    else SyntaxError();
+    return;
+  }
+  TypeId element = 0;
+  ElementScale(*v, &element);
+  TypeId type = v->type;
+  if (element != 0) type = MakePointerType(element, QualPointer);
+  if (type != 0) SetNoValue(v, type);
+}
+
 void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, bool postfix) {
+  if (IsNoValue(*v) || IsNoValue(right)) {
+    ArithmeticWithoutValue(v, op, right, assign);
+    return;
+  }
   if (!HasValueOrAddress(*v)) {
     SyntaxError();
     return;
@@ -49,11 +87,21 @@ void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, 
     source.kind = KindValue;
     source.value = result;
     source.auxiliary = 0;
-    if (AssignValue(v, &source)) {
+    if (!HasAddress(*v)) {  // a number: C's arithmetic, converted back to its type
+      ValueRecord sum = *v;
+      CombineArithmetic(&sum, right, op);
+      if (ErrorWord) return;
+      source = ValueAssignedTo(*v, sum);
+    }
+    const u32 oldHigh = v->high;
+    if (WriteAssignment(v, &source)) {
       SyntaxError();
       return;
     }
-    if (postfix) v->value = old;
+    if (postfix) {
+      v->value = old;
+      v->high = oldHigh;
+    }
     return;
   }
   if (!HasAddress(*v)) {
@@ -87,7 +135,7 @@ bool AddSubtractOperator(ValueRecord* v, char op) {
     ++EvalCursor;
     ValueRecord right{};
     ParseExpressionLevel(&right, LevelAdd);
-    if (!ErrorWord) v->value = ApplyArithmetic(op, v->value, right.value);
+    if (!ErrorWord) SetCommandNumber(v, ApplyArithmetic(op, v->value, right.value));
     return true;
   }
   const char next = EvalCursor[1];

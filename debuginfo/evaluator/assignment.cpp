@@ -10,13 +10,13 @@
 #include "debuginfo/values/value_access.h"
 
 namespace {
-bool IsFloatingType(TypeId t, bool* isDouble) {
-  t = ResolveType(t);
-  if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
-  *isDouble = (t & 0x0F) == NibbleDouble;
-  return (t & 0x0F) == NibbleFloat || *isDouble;
+// Nothing is written to or from a variable without a value: error
+// EvalNoValue; true when so.
+bool RefuseWithoutValue(const ValueRecord& v) {
+  if (!IsNoValue(v)) return false;
+  if (!ErrorWord) ErrorWord = EvalNoValue;
+  return true;
 }
-
 // A floating-point literal that ends at the end of the text, ')' or ','.
 bool ReadFloatLiteral(const char** cursor, double* out) {
   const char* p = *cursor;
@@ -38,22 +38,6 @@ bool ReadFloatLiteral(const char** cursor, double* out) {
   return true;
 }
 
-// The value of a float or double variable, widened.
-bool ReadFloatingValue(const ValueRecord& source, double* out) {
-  bool isDouble = false;
-  if (!IsFloatingType(source.type, &isDouble) || LocationOf(source) == LocNone) return false;
-  u32 registerValue = 0;
-  int isRegister = 0;
-  const u32 address = ValueAddress(&source, &registerValue, &isRegister);
-  if (isRegister) {
-    *out = isDouble ? WordsToDouble(registerValue, ReadFrameRegister(SecondWordRegister(source)))
-                    : FloatToDouble(registerValue);
-  } else {
-    *out = isDouble ? ReadTargetDouble(address) : FloatToDouble(ReadTargetWord(address));
-  }
-  return true;
-}
-
 void FloatAssignment(ValueRecord* v) {
   bool isDouble = false;
   if (!IsFloatingType(v->type, &isDouble)) {
@@ -69,12 +53,13 @@ void FloatAssignment(ValueRecord* v) {
   } else {
     ValueRecord source{};
     ParseExpressionLevel(&source, LevelAssign);
-    if (ErrorWord) return;
+    if (ErrorWord || RefuseWithoutValue(source)) return;
     if (!ReadFloatingValue(source, &value)) {
       SyntaxError();
       return;
     }
   }
+  if (EvalWritesHeld) return;
   u32 registerValue = 0;
   int isRegister = 0;
   const u32 address = ValueAddress(v, &registerValue, &isRegister);
@@ -113,19 +98,26 @@ bool BeginAssignment() {
 bool AssignOperator(ValueRecord* v) {
   if (v->precedence > LevelAssign) return false;
   if (!BeginAssignment()) return !TypedMode() ? false : true;
+  if (RefuseWithoutValue(*v)) return true;
   if (LocationOf(*v) == LocNone) {
     SyntaxError();
     return true;
   }
   ++EvalCursor;
+  v->kind &= static_cast<u16>(~KindReadFault);  // its old value is not needed
   if (!HasValueOrAddress(*v)) {
     FloatAssignment(v);
     return true;
   }
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelAssign);
-  if (ErrorWord) return true;
-  if (!HasValueOrAddress(right) || AssignValue(v, &right)) SyntaxError();
+  if (ErrorWord || RefuseWithoutValue(right)) return true;
+  if (!HasValueOrAddress(right)) {
+    SyntaxError();
+    return true;
+  }
+  const ValueRecord source = ValueAssignedTo(*v, right);
+  if (WriteAssignment(v, &source)) SyntaxError();
   return true;
 }
 
@@ -133,15 +125,38 @@ bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength) {
   if (v->precedence > LevelAssign) return false;
   if (!BeginAssignment()) return !TypedMode() ? false : true;
   EvalCursor += operatorLength + 1;
+  if (RefuseWithoutValue(*v)) return true;
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelAssign);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseWithoutValue(right)) return true;
   if (!HasValue(*v) || !HasValue(right)) {
     SyntaxError();
     return true;
   }
-  ValueRecord source = right;
-  source.value = ApplyArithmetic(op, v->value, right.value);
-  if (AssignValue(v, &source)) SyntaxError();
+  ValueRecord result = *v;
+  CombineArithmetic(&result, right, op);
+  if (ErrorWord) return true;
+  const ValueRecord source = ValueAssignedTo(*v, result);
+  if (WriteAssignment(v, &source)) SyntaxError();
   return true;
+}
+
+bool EvalWritesHeld = false;
+
+int WriteAssignment(ValueRecord* destination, const ValueRecord* source) {
+  if (!EvalWritesHeld) return AssignValue(destination, source);
+  if (LocationOf(*destination) == LocNone) return 1;
+  destination->value = source->value;
+  destination->high = source->high;
+  return 0;
+}
+
+ValueRecord ValueAssignedTo(const ValueRecord& destination, const ValueRecord& source) {
+  ValueRecord converted = source;
+  const TypeId t = ResolveType(destination.type);
+  const bool integerDestination =
+      destination.type != UntypedNumber && IsBasicType(t) && !(t & BasicPointerBits) && (t & 0x0F) <= NibbleULongLong;
+  if (integerDestination && HasValueOrAddress(source) && !IsFloatingValue(source))
+    ConvertInteger(source, destination.type, &converted);
+  return converted;
 }

@@ -1,5 +1,6 @@
 // The arithmetic of the binary operators, C's integer promotions and the
 // rule that gives their result type.
+#include "core/runtime/parse.h"
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
@@ -116,30 +117,94 @@ TypeId BinaryResultType(TypeId left, TypeId right) { return LegacyResultType(lef
 
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result) {
   if (!TypedMode()) {
-    left->value = result;
+    SetCommandNumber(left, result);
     return;
   }
   SetConstant(left, result, BinaryResultType(left->type, right.type));
 }
 
+bool CommonIntegerType(const ValueRecord& a, const ValueRecord& b, TypeId* common) {
+  const auto isInteger = [](const ValueRecord& v) {
+    return v.type == UntypedNumber || IntegerNibble(v.type) >= 0 || IsWideInteger(v.type);
+  };
+  if (!isInteger(a) || !isInteger(b)) return false;
+  if (IsWideInteger(a.type) || IsWideInteger(b.type)) {
+    const auto isUnsignedWide = [](TypeId t) {
+      return IsWideInteger(t) && (ResolveType(t) & ~BasicTypeMark) == NibbleULongLong;
+    };
+    *common = BasicTypeMark | (isUnsignedWide(a.type) || isUnsignedWide(b.type) ? NibbleULongLong : NibbleLongLong);
+    return true;
+  }
+  ValueRecord x = a, y = b;
+  return PromoteOperands(&x, &y, common);
+}
+
 void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op) {
   if (!TypedMode()) {
-    left->value = ApplyArithmetic(op, left->value, right.value);
+    SetCommandNumber(left, ApplyArithmetic(op, left->value, right.value));
+    return;
+  }
+  // C refuses a division by 0 where its value is used (the command
+  // language gives 0).
+  if ((op == '/' || op == '%') && WideIsZero(right) && !EvalValueUnused) {
+    if (!ErrorWord) ErrorWord = EvalDivideByZero;
     return;
   }
   if (CombineWide(left, right, op)) return;
   ValueRecord a = *left, b = right;
   TypeId common = 0;
+  // A shift takes the type of its promoted left operand, whatever the
+  // count's type (an 8-byte count too).
+  if (op == '<' || op == '>') {
+    if (a.type == UntypedNumber) {
+      common = UntypedNumber;
+    } else if (!PromoteInteger(a.type, a.value, &a.value, &common)) {
+      CombineBinary(left, right, ApplyArithmetic(op, left->value, right.value));
+      return;
+    } else if (NarrowBitField(a)) {
+      common = IntType;
+    }
+    SetConstant(left, ApplyArithmetic(op, a.value, b.value), common);
+    return;
+  }
   if (!PromoteOperands(&a, &b, &common)) {
     CombineBinary(left, right, ApplyArithmetic(op, left->value, right.value));
     return;
   }
-  // A shift takes the type of its promoted left operand.
-  if (op == '<' || op == '>') {
-    if (a.type == UntypedNumber) common = UntypedNumber;
-    else if (PromoteInteger(a.type, a.value, &a.value, &common) && NarrowBitField(a)) common = IntType;
-  }
   SetConstant(left, ApplyArithmetic(op, a.value, b.value), common);
+}
+
+void SetNoValue(ValueRecord* v, TypeId type) {
+  v->kind = LocNoValue;
+  v->location = 0;
+  v->type = type;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  v->baseRegister = 0;
+}
+
+bool PromotedIntegerType(const ValueRecord& v, TypeId* type) {
+  if (v.type == UntypedNumber || IsWideInteger(v.type)) {
+    *type = v.type;
+    return true;
+  }
+  u32 ignored = 0;
+  if (!PromoteInteger(v.type, v.value, &ignored, type)) return false;
+  if (NarrowBitField(v)) *type = IntType;
+  return true;
+}
+
+void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op) {
+  TypeId type = 0, count = 0;
+  const bool integers = (op == '<' || op == '>')
+                            ? PromotedIntegerType(*left, &type) && PromotedIntegerType(right, &count)
+                            : CommonIntegerType(*left, right, &type);
+  if (!integers) {
+    SyntaxError();
+    return;
+  }
+  SetNoValue(left, type);
 }
 
 u32 ApplyArithmetic(char op, u32 a, u32 b) {

@@ -120,6 +120,17 @@ bool ParseTypeName(const char** cursor, TypeId* type, u16* kind) {
 }
 
 void ApplyCast(ValueRecord* v, TypeId type, u16 kind) {
+  if (IsNoValue(*v)) {  // converted, it has no value either
+    SetNoValue(v, type);
+    if (ExpressionScopeRange.high == 0) NarrowScopeRange(0, 0xFFFFFFFFu);
+    return;
+  }
+  // Between floating-point and integer types C converts the value (never
+  // reading the variable's bytes as the other type).
+  if (ConvertFloatingCast(v, type)) {
+    if (ExpressionScopeRange.high == 0) NarrowScopeRange(0, 0xFFFFFFFFu);
+    return;
+  }
   if (ConvertsByValue(v, type)) {
     FetchValue(v);  // its own value in its own type, then no longer located
     if (ErrorWord) return;
@@ -170,7 +181,7 @@ void SizeofOperator(ValueRecord* v) {
     size = TypeSize(type);
   } else {
     if (ErrorWord) return;
-    ParseExpressionLevel(v, LevelUnary);
+    ParsePlaceOperand(v, LevelUnary);
     if (ErrorWord) return;
     size = v->type == UntypedNumber ? 2 : TypeSize(v->type);
   }

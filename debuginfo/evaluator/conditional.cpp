@@ -41,51 +41,75 @@ const char* FindBranchColon(const char* p) {
   }
   return nullptr;
 }
+
+// The then-branch (the text from start to the colon) as an expression of
+// its own, so that a nested conditional or an assignment in it needs no
+// brackets. Taken, it is evaluated; not taken, only its type is wanted: it
+// is evaluated without writing anything and without its value being used,
+// and false tells that even that failed (nothing is reported then).
+bool EvaluateThenBranch(const char* start, const char* colon, bool taken, ValueRecord* value) {
+  char branch[BranchTextSize];
+  std::memcpy(branch, start, static_cast<size_t>(colon - start));
+  branch[colon - start] = 0;
+  const char* resume = EvalCursor;
+  const bool held = EvalWritesHeld;
+  EvalWritesHeld = held || !taken;
+  EvalCursor = branch;
+  ParseLevelValueUnused(value, LevelWhole, !taken);
+  SkipEvalBlanks();
+  if (!ErrorWord && *EvalCursor != 0) SyntaxError();
+  EvalCursor = resume;
+  EvalWritesHeld = held;
+  if (taken || !ErrorWord) return true;
+  ErrorWord = 0;
+  return false;
+}
 }  // namespace
 
 bool ConditionalOperator(ValueRecord* v) {
   if (v->precedence > 16) return false;
-  if (!HasValueOrAddress(*v)) {
+  // A condition without a value picks no branch: the result has none.
+  const bool known = !IsNoValue(*v);
+  if (known && !HasValueOrAddress(*v)) {
     SyntaxError();
     return true;
   }
-  const bool condition = !WideIsZero(*v);
+  const bool condition = known && !WideIsZero(*v);
   const char* thenStart = EvalCursor + 1;
   const char* colon = FindBranchColon(thenStart);
   if (colon == nullptr || static_cast<u32>(colon - thenStart) >= BranchTextSize) {
     SyntaxError();
     return true;
   }
-  // The else-branch is always evaluated; a true condition then evaluates
-  // the then-branch on its own copy of the text and takes its value.
+  // The else-branch is always evaluated (its value unused when the
+  // condition holds); a conditional in it belongs to it (right grouping).
   EvalCursor = colon + 1;
-  ValueRecord result{};
-  // A conditional in the else-branch belongs to it (right grouping).
-  ParseExpressionLevel(&result, LevelConditional - 1);
+  ValueRecord elseValue{};
+  ParseLevelValueUnused(&elseValue, LevelConditional - 1, condition);
   if (ErrorWord) return true;
-  if (condition) {
-    char branch[BranchTextSize];
-    std::memcpy(branch, thenStart, static_cast<size_t>(colon - thenStart));
-    branch[colon - thenStart] = 0;
-    const char* resume = EvalCursor;
-    EvalCursor = branch;
-    // The branch is a whole expression of its own, so a nested conditional
-    // or an assignment in it needs no brackets.
-    ValueRecord thenValue{};
-    ParseExpressionLevel(&thenValue, LevelWhole);
-    SkipEvalBlanks();
-    if (!ErrorWord && *EvalCursor != 0) SyntaxError();
-    EvalCursor = resume;
-    if (ErrorWord) return true;
-    result = thenValue;
-  }
-  if (!HasValueOrAddress(result)) {
+  ValueRecord thenValue{};
+  const bool thenTyped = EvaluateThenBranch(thenStart, colon, condition, &thenValue);
+  if (ErrorWord) return true;
+  ValueRecord result = condition ? thenValue : elseValue;
+  if (!HasValueOrAddress(result) && !IsNoValue(result)) {
     SyntaxError();
     return true;
+  }
+  // C converts the branch taken to the type both branches convert to.
+  TypeId common = 0;
+  const bool integers = thenTyped && CommonIntegerType(thenValue, elseValue, &common);
+  if (!known || IsNoValue(result)) {
+    SetNoValue(&result, integers ? common : result.type);
+  } else if (integers && HasValue(result)) {
+    ValueRecord converted = result;
+    if (common != UntypedNumber) ConvertInteger(result, common, &converted);
+    converted.type = common;
+    converted.auxiliary = 0;
+    result = converted;
   }
   const u32 precedence = v->precedence;
   *v = result;
   v->precedence = precedence;
-  v->kind &= 0xFF00;
+  if (!IsNoValue(*v)) v->kind &= 0xFF00;
   return true;
 }

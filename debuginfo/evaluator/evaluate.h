@@ -21,11 +21,22 @@ extern ScopeRange ExpressionScopeRange;
 // 1 a scalar value, 2 an address.
 extern u32 FetchResultValue;
 extern i16 FetchResultFlag;
+// Set while an operand is evaluated whose value C would not compute (the
+// branch of a conditional not taken, the side of && or || that C skips):
+// a read outside the memory map or a division by 0 does not refuse it.
+extern bool EvalValueUnused;
 
 // Error words besides 1 (syntax or type error).
 constexpr i16 EvalTableFull = -1;
 constexpr i16 EvalSideEffect = -2;
 constexpr i16 EvalFunctionName = -3;
+// Typed C only: a value read outside the memory map (or refused by the
+// emulator), a division or remainder by 0, a constant that fits no 64-bit
+// type, an assignment to or from a variable that has no value here.
+constexpr i16 EvalMemoryFault = -4;
+constexpr i16 EvalDivideByZero = -5;
+constexpr i16 EvalConstantTooLarge = -6;
+constexpr i16 EvalNoValue = -7;
 
 // How deep expressions may nest (brackets, unary operators, right operands)
 // before the parse stops with error 1.
@@ -34,6 +45,10 @@ constexpr int EvalNestingLimit = 200;
 // Evaluates text as a typed C expression at the scope address: mode 0
 // without assignment ("?"), 1 with ("VAL"). Returns the error word.
 i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode);
+// The same for the expression's type alone (mode 0): a value that cannot
+// be read or divided here is not refused, so that a watch can be set on an
+// expression before its value is there.
+i16 EvaluateExpressionType(ValueRecord* value, u32 scopeAddress, const char* text);
 // Evaluates one operand in the command language with the PC as the scope;
 // advances *text to where parsing stopped and returns the value. Failures
 // set ErrorWord.
@@ -43,7 +58,9 @@ i16 ParseExpressionLevel(ValueRecord* value, u32 minimum);
 // Loads a located value (bit 15 a scalar, bit 14 an address; neither for a
 // structure, union or floating-point value).
 void FetchValue(ValueRecord* value);
-// The number at *cursor in the radix; error 1 without a digit.
+// The number at *cursor in the radix; error 1 without a digit. The value
+// wraps at 32 bits; the wide form keeps 64 and notes when they overflow.
 u32 ParseNumber(const char** cursor, int radix);
+u64 ParseWideNumber(const char** cursor, int radix, bool* overflow);
 // The end of the name or number that starts at text.
 const char* TokenEnd(const char* text);

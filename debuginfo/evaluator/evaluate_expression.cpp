@@ -1,5 +1,6 @@
-// The evaluator's entries: EvaluateExpression for typed C expressions and
-// EvaluateAtCursor for the command language's operands.
+// The evaluator's entries: EvaluateExpression (and EvaluateExpressionType)
+// for typed C expressions and EvaluateAtCursor for the command language's
+// operands.
 #include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "debuginfo/evaluator/define_expansion.h"
@@ -13,18 +14,23 @@ struct EvaluatorStateGuard {
   i16 mode = EvaluatorMode;
   const char* cursor = EvalCursor;
   u32 scope = EvalScopeAddress;
+  bool unused = EvalValueUnused;
+  bool held = EvalWritesHeld;
   ~EvaluatorStateGuard() {
     EvaluatorMode = mode;
     EvalCursor = cursor;
     EvalScopeAddress = scope;
+    EvalValueUnused = unused;
+    EvalWritesHeld = held;
   }
 };
-}  // namespace
 
-i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode) {
+i16 EvaluateTyped(ValueRecord* value, u32 scopeAddress, const char* text, int mode, bool valueUnused) {
   EvaluatorStateGuard guard;
   EvaluatorMode = static_cast<i16>(mode + ModeTyped);
   EvalScopeAddress = scopeAddress;
+  EvalValueUnused = valueUnused;
+  EvalWritesHeld = false;
   EvalCursor = ExpandDefines(text);
   *value = ValueRecord{};
   ParseExpressionLevel(value, LevelWhole);
@@ -34,11 +40,22 @@ i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, i
   guard.mode = ModeCommand;
   return ErrorWord;
 }
+}  // namespace
+
+i16 EvaluateExpression(ValueRecord* value, u32 scopeAddress, const char* text, int mode) {
+  return EvaluateTyped(value, scopeAddress, text, mode, false);
+}
+
+i16 EvaluateExpressionType(ValueRecord* value, u32 scopeAddress, const char* text) {
+  return EvaluateTyped(value, scopeAddress, text, 0, true);
+}
 
 u32 EvaluateAtCursor(const char** text) {
   EvaluatorStateGuard guard;
   EvaluatorMode = ModeCommand;
   EvalScopeAddress = ProgramCounter;
+  EvalValueUnused = false;
+  EvalWritesHeld = false;
   EvalCursor = *text;
   ValueRecord value{};
   ParseExpressionLevel(&value, LevelWhole);

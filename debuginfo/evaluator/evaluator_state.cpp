@@ -7,3 +7,4 @@ u32 EvalScopeAddress = 0;
 ScopeRange ExpressionScopeRange = {0, 0};
 u32 FetchResultValue = 0;
 i16 FetchResultFlag = 0;
+bool EvalValueUnused = false;

@@ -11,6 +11,9 @@ bool LevelClosed = false;
 namespace {
 int NestingDepth = 0;
 bool ClosedHere = false;
+// The nesting depth of the level that parses the operand of '&' or SIZEOF
+// (0 none): it leaves a failed load to its operator.
+int PlaceOperandDepth = 0;
 
 // Keeps the nesting count right even when an abort leaves the level.
 struct NestingGuard {
@@ -34,6 +37,17 @@ bool StartsWithSizeof() {
 }
 
 using BinaryRoutine = bool (*)(ValueRecord* v);
+
+// A comparison where an operand has no value: an int without one (a
+// floating-point operand is refused, as with values).
+void ComparedWithoutValue(ValueRecord* v, const ValueRecord& right) {
+  bool isDouble = false;
+  if (IsFloatingType(v->type, &isDouble) || IsFloatingType(right.type, &isDouble)) {
+    SyntaxError();
+    return;
+  }
+  SetNoValue(v, IntType);
+}
 
 bool RefuseOperator(ValueRecord*) {
   SyntaxError();
@@ -71,6 +85,10 @@ bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
   ValueRecord right{};
   ParseExpressionLevel(&right, s.level);
   if (ErrorWord) return true;
+  if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
+    CombineNoValue(v, right, s.op);
+    return true;
+  }
   if (TypedMode() && (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right))) {
     SyntaxError();
     return true;
@@ -84,14 +102,27 @@ bool Divide(ValueRecord* v) { return TakeSimple(v, {'/', 1, LevelMultiply}); }
 bool Remainder(ValueRecord* v) { return TakeSimple(v, {'%', 1, LevelMultiply}); }
 bool BitXor(ValueRecord* v) { return TakeSimple(v, {'^', 1, LevelBitXor}); }
 
-// "&&" and "||": both sides are always evaluated.
+// "&&" and "||": both sides are always evaluated; the right one's value is
+// unused where C would skip it.
 bool Logical(ValueRecord* v, bool isAnd) {
   const u32 level = isAnd ? LevelLogicalAnd : LevelLogicalOr;
   if (v->precedence >= level) return false;
   EvalCursor += 2;
   ValueRecord right{};
-  ParseExpressionLevel(&right, level);
+  const bool skipped = HasValueOrAddress(*v) && WideIsZero(*v) == isAnd;
+  ParseLevelValueUnused(&right, level, TypedMode() && skipped);
   if (ErrorWord) return true;
+  if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
+    // Where the left side decides, C has the answer; else neither has one.
+    if (skipped) {
+      SetConstant(v, isAnd ? 0 : 1, IntType);
+    } else if (!IsNoValue(*v) && !HasValueOrAddress(*v)) {
+      SyntaxError();
+    } else {
+      SetNoValue(v, IntType);
+    }
+    return true;
+  }
   if (TypedMode() && (!HasValueOrAddress(*v) || !HasValueOrAddress(right))) {
     SyntaxError();
     return true;
@@ -101,7 +132,7 @@ bool Logical(ValueRecord* v, bool isAnd) {
   if (TypedMode()) {
     SetConstant(v, result, IntType);
   } else {
-    v->value = result;
+    SetCommandNumber(v, result);
   }
   return true;
 }
@@ -134,6 +165,10 @@ bool Relational(ValueRecord* v) {
   bool result = false;
   u32 a = v->value, b = right.value;
   bool isUnsigned = true;
+  if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
+    ComparedWithoutValue(v, right);
+    return true;
+  }
   if (TypedMode()) {
     if (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
@@ -165,7 +200,7 @@ bool Relational(ValueRecord* v) {
   if (TypedMode()) {
     SetConstant(v, result ? 1 : 0, IntType);
   } else {
-    v->value = result ? 1 : 0;
+    SetCommandNumber(v, result ? 1 : 0);
   }
   return true;
 }
@@ -181,6 +216,10 @@ bool EqualSign(ValueRecord* v) {
   ParseExpressionLevel(&right, LevelEquality);
   if (ErrorWord) return true;
   u32 result = (v->value == right.value) == equal ? 1 : 0;
+  if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
+    ComparedWithoutValue(v, right);
+    return true;
+  }
   if (TypedMode()) {
     if (!HasValueOrAddress(*v) || !HasValueOrAddress(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
       SyntaxError();
@@ -195,7 +234,7 @@ bool EqualSign(ValueRecord* v) {
       result = (left.value == right.value) == equal ? 1 : 0;
     SetConstant(v, result, IntType);
   } else {
-    v->value = result;
+    SetCommandNumber(v, result);
   }
   return true;
 }
@@ -268,6 +307,28 @@ void SkipEvalBlanks() {
 
 void CloseLevel() { ClosedHere = true; }
 
+bool RefuseReadFault(const ValueRecord& v) {
+  if (!(v.kind & KindReadFault) || EvalValueUnused) return false;
+  if (!ErrorWord) ErrorWord = EvalMemoryFault;
+  return true;
+}
+
+void ParsePlaceOperand(ValueRecord* v, u32 minimum) {
+  const int saved = PlaceOperandDepth;
+  PlaceOperandDepth = NestingDepth + 1;
+  ParseExpressionLevel(v, minimum);
+  PlaceOperandDepth = saved;
+  v->kind &= static_cast<u16>(~KindReadFault);
+}
+
+i16 ParseLevelValueUnused(ValueRecord* v, u32 minimum, bool unused) {
+  const bool saved = EvalValueUnused;
+  EvalValueUnused = saved || unused;
+  ParseExpressionLevel(v, minimum);
+  EvalValueUnused = saved;
+  return ErrorWord;
+}
+
 bool BinaryOperator(ValueRecord* v, char c) {
   if (c >= '!' && c <= '/') return kPunctuationRoutines[c - '!'](v);
   if (c >= ':' && c <= '>') return kComparisonRoutines[c - ':'](v);
@@ -323,10 +384,15 @@ i16 ParseExpressionLevel(ValueRecord* v, u32 minimum) {
       break;
     }
     ClosedHere = false;
+    // An operator uses the value, but for '=', which only writes to it (and
+    // the operand of '&' or SIZEOF goes to its operator whatever follows).
+    const bool writesOnly = next == '=' && EvalCursor[1] != '=';
+    if (!writesOnly && NestingDepth != PlaceOperandDepth && RefuseReadFault(*v)) break;
     if (!BinaryOperator(v, next) || ClosedHere) break;
   }
   LevelClosed = ClosedHere;
   ClosedHere = false;
   v->precedence = saved;
+  if (NestingDepth != PlaceOperandDepth) RefuseReadFault(*v);
   return ErrorWord;
 }

@@ -11,6 +11,15 @@ enum : u32 {
 };
 // The modes of EvaluatorMode.
 enum : i16 { ModeCommand = 0, ModeTyped = 2, ModeAssign = 3 };
+// A value whose load read memory that is not there is refused now
+// (EvalMemoryFault) unless its value is unused; true when it was refused.
+bool RefuseReadFault(const ValueRecord& v);
+// Parses the operand of '&' or SIZEOF at its level: a value whose load
+// failed is not refused (only its place or type is taken), and loses the
+// mark.
+void ParsePlaceOperand(ValueRecord* v, u32 minimum);
+// Evaluates one level with EvalValueUnused set when unused is true.
+i16 ParseLevelValueUnused(ValueRecord* value, u32 minimum, bool unused);
 
 inline bool TypedMode() { return EvaluatorMode >= ModeTyped; }
 // ErrorWord 1 unless an error is already set.
@@ -23,6 +32,13 @@ void CloseLevel();
 
 // A computed value: kind 0x8000, no location.
 void SetConstant(ValueRecord* v, u32 value, TypeId type);
+// The command language's computed number (its type left as it is): no
+// longer a name's place.
+inline void SetCommandNumber(ValueRecord* v, u32 value) {
+  v->value = value;
+  v->kind = KindValue;
+  v->location = 0;
+}
 // The result type of a binary operator from the two operand types.
 TypeId BinaryResultType(TypeId left, TypeId right);
 // Typed modes: the left record becomes the computed result with the result
@@ -30,8 +46,13 @@ TypeId BinaryResultType(TypeId left, TypeId right);
 void CombineBinary(ValueRecord* left, const ValueRecord& right, u32 result);
 // Typed modes: left op right after C's integer promotions and usual
 // arithmetic conversions (a shift takes its promoted left type); operands
-// that are no plain integer keep the legacy result type.
+// that are no plain integer keep the legacy result type. A division or
+// remainder by 0 is error EvalDivideByZero unless the value is unused.
 void CombineArithmetic(ValueRecord* left, const ValueRecord& right, char op);
+// The type C's usual arithmetic conversions give two integer operands of
+// any width (UntypedNumber when both are untyped); false when either is no
+// plain integer.
+bool CommonIntegerType(const ValueRecord& a, const ValueRecord& b, TypeId* common);
 // An integer of at most 32 bits as C's promotions see it: the value
 // extended from its width and int or unsigned int; false for anything else.
 bool PromoteInteger(TypeId type, u32 value, u32* promoted, TypeId* promotedType);
@@ -44,6 +65,16 @@ void PromoteUnary(ValueRecord* v);
 // A value cut to an integer type's width (extended as the type's sign
 // says); other types leave it.
 u32 NarrowToType(TypeId type, u32 value);
+// What the operators make of an operand without a value (IsNoValue): a
+// result of the type C gives, without a value either. SetNoValue: v
+// becomes such a result of the type. PromotedIntegerType: an integer
+// operand's type after the promotions (an 8-byte one its own, an untyped
+// number untyped); false for anything else. CombineNoValue: the result of
+// op (ApplyArithmetic's codes) when either operand has no value; error 1
+// where an operand is no integer, as for values.
+void SetNoValue(ValueRecord* v, TypeId type);
+bool PromotedIntegerType(const ValueRecord& v, TypeId* type);
+void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op);
 // The value of op ('*', '/', '%', '&', '^', '|', '<' shift left, '>' shift
 // right, '+', '-') with the legacy rules: unsigned divide, 0 for a divisor
 // of 0, shift counts taken AND 31.
@@ -67,8 +98,21 @@ bool NegateOrComplementWide(ValueRecord* v, char op);
 // unsigned) to 64 bits, then cut to the type's width.
 void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v);
 // A float or double that carries its value (a variable read from its
-// pieces): the integer operators do not take it.
+// pieces, a cast's result): the integer operators do not take it.
 bool IsFloatingValue(const ValueRecord& v);
+
+// Floating-point values (floating_values.cpp). IsFloatingType: float or
+// double (isDouble tells which). ReadFloatingValue: the value of a float or
+// double, from its variable (memory or registers) or the value it carries;
+// false for anything else. SetFloatingConstant: a computed float or double
+// of that type carrying its value (a double's second word in the upper
+// word). ConvertFloatingCast: a cast from or to a floating-point type,
+// converted as C does (toward 0 into an integer type); false when neither
+// type is floating point, true with error 1 for a pointer or an aggregate.
+bool IsFloatingType(TypeId type, bool* isDouble);
+bool ReadFloatingValue(const ValueRecord& source, double* out);
+void SetFloatingConstant(ValueRecord* v, double value, TypeId type);
+bool ConvertFloatingCast(ValueRecord* v, TypeId type);
 
 // Operator routines: called with EvalCursor at the operator; true when the
 // operator was taken (the level goes on), false when it ends the level.
@@ -79,6 +123,17 @@ bool AddSubtractOperator(ValueRecord* v, char op);
 // Prefix (postfix false) or postfix increment and decrement of v.
 void IncrementDecrement(ValueRecord* v, char op, bool postfix);
 bool AssignOperator(ValueRecord* v);
+// Set while a conditional's then-branch that is not taken is evaluated for
+// its type: assignments and increments check what they would write and
+// give its value, but write nothing.
+extern bool EvalWritesHeld;
+// AssignValue, or while writes are held the destination taking the source's
+// value without a write (0, or 1 where AssignValue would refuse).
+int WriteAssignment(ValueRecord* destination, const ValueRecord* source);
+// The source's value as C converts it for assigning to the destination: to
+// an integer destination's type (its upper word too); anything else as
+// it is.
+ValueRecord ValueAssignedTo(const ValueRecord& destination, const ValueRecord& source);
 bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength);
 bool ConditionalOperator(ValueRecord* v);
 bool MemberOperator(ValueRecord* v, bool throughPointer);

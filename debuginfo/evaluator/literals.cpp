@@ -39,11 +39,12 @@ const char* TemplateGroupEnd(const char* p) {
 }
 }  // namespace
 
-u32 ParseNumber(const char** cursor, int radix) {
+u64 ParseWideNumber(const char** cursor, int radix, bool* overflow) {
   const char* p = *cursor;
-  u32 value = 0;
-  bool wide = false;  // more than 32 bits: cut to the low ones
+  u64 value = 0;
+  bool wide = false;  // more than 32 bits (the caller may cut it to the low ones)
   int digits = 0;
+  *overflow = false;
   const u32 base = static_cast<u32>(radix);
   for (;;) {
     if (*p == '_' && (radix == 16 || radix == 2) && digits > 0 && DigitOf(p[1]) < base) {
@@ -52,9 +53,9 @@ u32 ParseNumber(const char** cursor, int radix) {
     }
     const u32 d = DigitOf(*p);
     if (d >= base) break;
-    const u64 next = static_cast<u64>(value) * base + d;
-    if (next > 0xFFFFFFFFu) wide = true;
-    value = static_cast<u32>(next);
+    if (value > (~0ull - d) / base) *overflow = true;
+    value = value * base + d;
+    if (*overflow || value > 0xFFFFFFFFu) wide = true;
     ++digits;
     ++p;
   }
@@ -63,6 +64,11 @@ u32 ParseNumber(const char** cursor, int radix) {
   if (digits == 0 || refused) SyntaxError();
   *cursor = p;
   return value;
+}
+
+u32 ParseNumber(const char** cursor, int radix) {
+  bool overflow = false;
+  return static_cast<u32>(ParseWideNumber(cursor, radix, &overflow));
 }
 
 const char* TokenEnd(const char* text) {

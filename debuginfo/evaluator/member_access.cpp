@@ -80,13 +80,27 @@ void PointTo(ValueRecord* v, u32 address, TypeId target) {
 bool DereferenceValue(ValueRecord* v, u32 index) {
   const TypeId t = ResolveType(v->type);
   if (ErrorWord) return false;
+  // A pointer or array without a value points nowhere: what it would
+  // point at has no value either. A pointer that could not be read is
+  // followed nowhere.
+  const bool noValue = IsNoValue(*v);
+  if (RefuseReadFault(*v)) return false;
   if (IsBasicPointer(t)) {
     const TypeId target = t & BasicTargetMask;
+    if (noValue) {
+      SetNoValue(v, target);
+      return true;
+    }
     PointTo(v, PointerValue(*v) + index * TypeSize(target), target);
     return true;
   }
   TypeRecordView record{};
   if (!GetTypeRecord(t, &record)) return false;
+  if (noValue && (record.data[0] == TagArray || (record.data[0] == TagPointer && record.length > 1 &&
+                                                  record.data[1] != QualReference))) {
+    SetNoValue(v, RecordElementType(record));
+    return true;
+  }
   if (record.data[0] == TagArray) {
     const TypeId element = RecordElementType(record);
     const u32 step = index * TypeSize(element);
@@ -169,10 +183,12 @@ bool IndexOperator(ValueRecord* v) {
   ValueRecord index{};
   ParseExpressionLevel(&index, LevelBracket);
   if (ErrorWord) return true;
-  if (!LevelClosed || !HasValue(index) || !DereferenceValue(v, index.value)) {
+  const bool noIndex = IsNoValue(index);
+  if (!LevelClosed || (!HasValue(index) && !noIndex) || !DereferenceValue(v, noIndex ? 0 : index.value)) {
     SyntaxError();
     return true;
   }
+  if (noIndex) SetNoValue(v, v->type);  // an element, but which one is not known
   FetchValue(v);
   return true;
 }

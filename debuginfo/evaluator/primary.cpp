@@ -72,10 +72,79 @@ void NumberIn(ValueRecord* v, int radix) {
   LongSuffix(v);
 }
 
-// C: a hexadecimal or octal literal that does not fit an int is an
-// unsigned int.
-void UnsignedWhenLarge(ValueRecord* v) {
-  if (TypedMode() && v->value > 0x7FFFFFFFu) v->type = UnsignedIntType;
+// The types a typed C constant may take, in C's order for its form, with
+// the V850's widths (long is as wide as int). A decimal constant beyond long
+// long is unsigned long long, as GCC reads it ("so large that it is
+// unsigned").
+enum ConstantType : u8 { ConstInt, ConstUInt, ConstLongLong, ConstULongLong, ConstEnd };
+struct ConstantTypes {
+  ConstantType types[4];
+};
+// By form: [hexadecimal or octal][suffix U][suffix L 0, L 1 or LL 2].
+constexpr ConstantTypes kConstantTypes[2][2][3] = {
+    {{{{ConstInt, ConstLongLong, ConstULongLong, ConstEnd}},
+      {{ConstInt, ConstLongLong, ConstULongLong, ConstEnd}},
+      {{ConstLongLong, ConstULongLong, ConstEnd, ConstEnd}}},
+     {{{ConstUInt, ConstULongLong, ConstEnd, ConstEnd}},
+      {{ConstUInt, ConstULongLong, ConstEnd, ConstEnd}},
+      {{ConstULongLong, ConstEnd, ConstEnd, ConstEnd}}}},
+    {{{{ConstInt, ConstUInt, ConstLongLong, ConstULongLong}},
+      {{ConstInt, ConstUInt, ConstLongLong, ConstULongLong}},
+      {{ConstLongLong, ConstULongLong, ConstEnd, ConstEnd}}},
+     {{{ConstUInt, ConstULongLong, ConstEnd, ConstEnd}},
+      {{ConstUInt, ConstULongLong, ConstEnd, ConstEnd}},
+      {{ConstULongLong, ConstEnd, ConstEnd, ConstEnd}}}},
+};
+struct ConstantRange {
+  u64 largest;
+  TypeId type;
+};
+constexpr ConstantRange kConstantRanges[] = {
+    {0x7FFFFFFFull, IntType},
+    {0xFFFFFFFFull, UnsignedIntType},
+    {0x7FFFFFFFFFFFFFFFull, BasicTypeMark | NibbleLongLong},
+    {~0ull, BasicTypeMark | NibbleULongLong},
+};
+
+// The suffixes U and L or LL, in either order and any case (what follows
+// them is the parser's to judge).
+void ReadConstantSuffixes(bool* isUnsigned, int* longs) {
+  *isUnsigned = false;
+  *longs = 0;
+  for (int part = 0; part < 2; ++part) {
+    const char c = *EvalCursor;
+    if ((c == 'u' || c == 'U') && !*isUnsigned) {
+      *isUnsigned = true;
+      ++EvalCursor;
+    } else if ((c == 'l' || c == 'L') && *longs == 0) {
+      *longs = EvalCursor[1] == c ? 2 : 1;
+      EvalCursor += *longs;
+    } else {
+      return;
+    }
+  }
+}
+
+// A typed C constant: its digits in the radix, its suffixes and the first
+// type of its list that holds the value. Without a suffix a value that
+// fits an int stays an untyped number (the literal of the legacy rules);
+// one that fits no 64-bit type is refused.
+void TypedConstant(ValueRecord* v, int radix) {
+  bool overflow = false;
+  const u64 value = ParseWideNumber(&EvalCursor, radix, &overflow);
+  if (ErrorWord) return;
+  bool isUnsigned = false;
+  int longs = 0;
+  ReadConstantSuffixes(&isUnsigned, &longs);
+  const ConstantTypes& list = kConstantTypes[radix == 10 ? 0 : 1][isUnsigned ? 1 : 0][longs];
+  for (const ConstantType t : list.types) {
+    if (overflow || t == ConstEnd) break;
+    if (value > kConstantRanges[t].largest) continue;
+    const bool plain = t == ConstInt && !isUnsigned && longs == 0;
+    SetWideConstant(v, value, plain ? UntypedNumber : kConstantRanges[t].type);
+    return;
+  }
+  if (!ErrorWord) ErrorWord = EvalConstantTooLarge;
 }
 
 void SourceLocationPrimary(ValueRecord* v) {
@@ -151,7 +220,11 @@ bool NamePrimary(ValueRecord* v) {
   u32 address = 0;
   if (!LookupCommandName(name, &address)) return false;
   EvalCursor = end;
+  // The name stands for its address and is a place at it, so that '&'
+  // before it gives the same address.
   v->value = address;
+  v->kind = KindValue | LocAbsolute;
+  v->location = address;
   return true;
 }
 }  // namespace
@@ -162,6 +235,7 @@ void ParsePrimary(ValueRecord* v) {
   v->auxiliary = 0;
   v->baseRegister = 0;
   v->value = 0;
+  v->high = 0;
   if (*EvalCursor == '_' && RegisterPrimary(v)) return;
   if (!TypedMode() && SpecialWord(v)) return;
   v->type = UntypedNumber;
@@ -171,15 +245,15 @@ void ParsePrimary(ValueRecord* v) {
   }
   if (!TypedMode() && PrefixedLiteral(v)) return;
   const char* p = EvalCursor;
+  if (TypedMode() && IsDigit(p[0])) {
+    const bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    if (hex) EvalCursor += 2;
+    TypedConstant(v, hex ? 16 : p[0] == '0' ? 8 : 10);
+    return;
+  }
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     EvalCursor += 2;
     NumberIn(v, 16);
-    UnsignedWhenLarge(v);
-    return;
-  }
-  if (TypedMode() && p[0] == '0') {
-    NumberIn(v, 8);
-    UnsignedWhenLarge(v);
     return;
   }
   if (!IsDigit(*p) && NamePrimary(v)) return;

@@ -10,11 +10,17 @@ using UnaryRoutine = void (*)(ValueRecord* v);
 
 void Refuse(ValueRecord*) { SyntaxError(); }
 
-// The operand of unary '+', '-' and '~': it must carry a value.
+// The operand of unary '+', '-' and '~': it must carry a value; one that
+// has none gives a promoted result without one (false, nothing to do).
 bool ParseValueOperand(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return false;
   if (HasValue(*v) && !IsFloatingValue(*v)) return true;
+  TypeId promoted = 0;
+  if (IsNoValue(*v) && PromotedIntegerType(*v, &promoted)) {
+    SetNoValue(v, promoted);
+    return false;
+  }
   SyntaxError();
   return false;
 }
@@ -28,6 +34,10 @@ void PrefixStep(ValueRecord* v, char op) {
 void LogicalNot(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return;
+  if (IsNoValue(*v)) {
+    SetNoValue(v, IntType);
+    return;
+  }
   if (!HasValueOrAddress(*v)) {
     SyntaxError();
     return;
@@ -36,8 +46,13 @@ void LogicalNot(ValueRecord* v) {
 }
 
 void AddressOf(ValueRecord* v) {
-  ParseExpressionLevel(v, LevelUnary);
+  ParsePlaceOperand(v, LevelUnary);
   if (ErrorWord) return;
+  if (IsNoValue(*v)) {  // no place: its address has no value either
+    const TypeId pointer = MakePointerType(v->type, QualPointer);
+    if (pointer != 0) SetNoValue(v, pointer);
+    return;
+  }
   const u8 location = LocationOf(*v);
   if (location == LocNone || location == LocRegister) {
     SyntaxError();
@@ -46,6 +61,10 @@ void AddressOf(ValueRecord* v) {
   u32 registerValue = 0;
   int isRegister = 0;
   const u32 address = ValueAddress(v, &registerValue, &isRegister);
+  if (!TypedMode()) {  // the command language's number: the address alone
+    SetConstant(v, address, UntypedNumber);
+    return;
+  }
   const TypeId pointer = MakePointerType(v->type, QualPointer);
   if (pointer == 0) return;
   v->kind = KindAddress;

@@ -10,8 +10,8 @@ struct BasicRow {
   const char* name;
 };
 constexpr BasicRow kBasicRows[16] = {
-    {1, ClassChar, "char"},   {2, ClassShort, "short"}, {4, ClassInt, "int"},         {8, ClassLongLong, "longlong"},
-    {1, ClassUChar, "uchar"}, {2, ClassUShort, "ushort"}, {4, ClassUInt, "uint"},     {8, ClassULongLong, "ulonglong"},
+    {1, ClassChar, "char"},   {2, ClassShort, "short"}, {4, ClassInt, "int"},         {8, ClassLongLong, "long long"},
+    {1, ClassUChar, "uchar"}, {2, ClassUShort, "ushort"}, {4, ClassUInt, "uint"},     {8, ClassULongLong, "unsigned long long"},
     {4, ClassFloat, "float"}, {8, ClassDouble, "double"}, {0, ClassNone, ""},          {0, ClassNone, ""},
     {0, ClassNone, ""},       {0, ClassNone, ""},         {1, ClassBool, "bool"},      {0, ClassVoid, "void"},
 };

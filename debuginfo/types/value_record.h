@@ -8,6 +8,11 @@
 // Bits of the kind word; its low byte is the location kind.
 constexpr u16 KindValue = 0x8000;    // the value field holds the value
 constexpr u16 KindAddress = 0x4000;  // the value field holds an address
+// The load of the value read memory that is not there (outside the memory
+// map, refused by the emulator): the value field holds what the read gave,
+// and the evaluator refuses the value where it is used (not where only its
+// place is: '&', SIZEOF, the left side of '=').
+constexpr u16 KindReadFault = 0x2000;
 constexpr u16 KindLocationMask = 0x00FF;
 
 // Location kinds.
@@ -35,3 +40,6 @@ inline bool HasValue(const ValueRecord& v) { return (v.kind & KindValue) != 0; }
 inline bool HasAddress(const ValueRecord& v) { return (v.kind & KindAddress) != 0; }
 inline bool HasValueOrAddress(const ValueRecord& v) { return (v.kind & (KindValue | KindAddress)) != 0; }
 inline u8 LocationOf(const ValueRecord& v) { return static_cast<u8>(v.kind & KindLocationMask); }
+// A variable that has no value at the point looked at, or an expression
+// over one: it has a type but neither a value nor a place.
+inline bool IsNoValue(const ValueRecord& v) { return LocationOf(v) == LocNoValue; }

@@ -3,11 +3,10 @@
 #include "debuginfo/values/inspect_source.h"
 #include "debuginfo/values/value_printers.h"
 #include "debuginfo/values/value_text.h"
+#include "resources/cp932.h"
 
 namespace {
 constexpr char kEscapeLetters[] = "abtnvfr";
-
-bool IsTrailByte(u32 c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 }  // namespace
 
 u32 PrintEscapedChar(u8 c) {
@@ -51,7 +50,10 @@ void PrintTargetString(u32 address, u32 count) {
     if (IsLeadByte(static_cast<u8>(c)) && (count == 0 || i < count)) {
       const u32 trail = ReadValueByte(address + i);
       if (watch.Faulted()) return;
-      if (IsTrailByte(trail)) {
+      // Only a pair that is a character is shown as one; a lead byte before
+      // anything else is an escape of its own, and the next byte is taken
+      // afresh (it may start a pair or be an escape itself).
+      if (IsCp932Character(static_cast<u8>(c), static_cast<u8>(trail))) {
         ValuePutChar(static_cast<u8>(c));
         ValuePutChar(static_cast<u8>(trail));
         ++i;

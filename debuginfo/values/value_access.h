@@ -10,9 +10,10 @@
 u32 ValueAddress(const ValueRecord* value, u32* registerValue, int* isRegister);
 // Writes the source's value to the destination's location: 0 written,
 // 1 not assignable (no location, an aggregate, an enumeration, a function,
-// a floating-point or 8-byte type). The destination's value field takes
-// the value as stored. A memory write that does not read back abandons the
-// command with message 8.
+// a floating-point type). An 8-byte destination takes the source's upper
+// word too (the caller converts the value to its type). The destination's
+// value field takes the value as stored. A memory write that does not read
+// back abandons the command with message 8.
 int AssignValue(ValueRecord* destination, const ValueRecord* source);
 
 // A value cut to 1 or 2 bytes, sign- or zero-extended to a word; a word

@@ -89,19 +89,31 @@ int AssignValue(ValueRecord* destination, const ValueRecord* source) {
       case ClassInt:
       case ClassUInt:
         break;
+      case ClassLongLong:
+      case ClassULongLong:
+        size = 8;
+        break;
       default:
         return 1;
     }
     value = NarrowValue(value, size, basic == ClassChar || basic == ClassShort);
   }
+  // An 8-byte integer: its upper word after the value's, in the next
+  // word of memory or the register that holds its second word.
+  const u32 high = size == 8 ? source->high : 0;
   u32 registerValue = 0;
   int isRegister = 0;
   const u32 address = ValueAddress(destination, &registerValue, &isRegister);
   if (isRegister) {
     WriteFrameRegister(destination->location, MergeRegister(registerValue, value, size));
+    if (size == 8) WriteFrameRegister(SecondWordRegister(*destination), high);
+  } else if (size == 8) {
+    WriteVerified(address, value, 4);
+    WriteVerified(address + 4, high, 4);
   } else {
     WriteVerified(address, value, size);
   }
   destination->value = value;
+  destination->high = high;
   return 0;
 }

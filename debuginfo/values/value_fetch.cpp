@@ -145,11 +145,14 @@ void FetchValue(ValueRecord* v) {
     FetchResultFlag = FetchScalar(*v, baseClass, address, isRegister, registerValue, &fetched, &fetchedHigh);
   } else if (typeClass & 0x60) {
     if (typeClass & 0x80) {
-      // An array keeps its address; a structure loads nothing.
+      // An array keeps its address; a structure loads nothing, but its
+      // memory must be there.
       TypeRecordView record{};
       if (GetTypeRecord(ResolveType(v->type), &record) && record.data[0] == TagArray) {
         fetched = address;
         FetchResultFlag = 2;
+      } else if (!isRegister) {
+        ReadTargetByte(address);
       }
     } else {
       fetched = HasAddress(*v) ? v->value : isRegister ? registerValue : ReadTargetWord(address);
@@ -159,8 +162,16 @@ void FetchValue(ValueRecord* v) {
     const u32 typeClassNumber = typeClass == 0 ? static_cast<u32>(ClassVoid) : BasicTypeClass(static_cast<u32>(typeClass));
     FetchResultFlag = FetchScalar(*v, typeClassNumber, address, isRegister, registerValue, &fetched, &fetchedHigh);
   }
+  // A floating-point value is not loaded, but it must be there to read.
+  if (FetchResultFlag == 0 && !isRegister && typeClass > 0 && typeClass < 0x100 && !(typeClass & 0x60)) {
+    const u32 size = TypeSize(v->type);
+    for (u32 offset = 0; offset < size && MemoryFault == 0; offset += 4) ReadTargetWord(address + offset);
+  }
   FetchResultValue = fetched;
-  v->kind &= static_cast<u16>(~(KindValue | KindAddress));
+  v->kind &= static_cast<u16>(~(KindValue | KindAddress | KindReadFault));
+  // A value read outside the memory map (or refused by the emulator) is not
+  // taken for the all-ones the read gives.
+  if (MemoryFault != 0 && !EvalValueUnused) v->kind |= KindReadFault;
   if (FetchResultFlag == 1) v->kind |= KindValue;
   if (FetchResultFlag == 2) v->kind |= KindAddress;
   if (FetchResultFlag != 0) {

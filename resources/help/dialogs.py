@@ -53,7 +53,7 @@ DIALOGS = [
          controls=[("ﾃﾞｰﾀ(&D)", "カーソル行の新しい値（C の式）")]),
     dict(anchor="dlg_memoryaddress", ids=[1098], names=["メモリのアドレス指定", "Memory address dialog"], caption="ｱﾄﾞﾚｽ指定",
          opened="メモリウィンドウの A、F7",
-         controls=[("ｱﾄﾞﾚｽ(&A)", "表示するアドレス"), ("表示列数(&C)", "1 行の項目数（バイト・ワード・ダブルワードは 32 まで、ASCII は 128 まで、浮動小数点は 1）")]),
+         controls=[("ｱﾄﾞﾚｽ(&A)", "表示するアドレス。変数名はそのアドレスで、&変数名 も同じです（メンバーや要素は 変数名+オフセット）"), ("表示列数(&C)", "1 行の項目数（バイト・ワード・ダブルワードは 32 まで、ASCII は 128 まで、浮動小数点は 1）")]),
     dict(anchor="dlg_memoryentry", ids=[1102], names=["データ設定", "Memory data entry dialog", "ﾃﾞｰﾀ設定"], caption="ﾃﾞｰﾀ設定",
          opened="メモリウィンドウの E、F6、Enter",
          controls=[("ﾃﾞｰﾀ(&D)", "書き込む値。表示中の単位（バイトなど）に入らない値は「データ指定が誤りです」で受け付けません。"),

@@ -26,12 +26,12 @@ class CastConversions : public ValuesProgram {
 // an unsigned one.
 TEST_P(CastConversions, ConstantsToAndFromEightBytes) {
   const CastCase cases[] = {
-      {"(long long)-1", "(longlong ) -1 (0xffffffffffffffff)"},
-      {"(unsigned long long)-1", "(ulonglong ) 18446744073709551615 (0xffffffffffffffff)"},
-      {"(long long)0xFFFFFFFF", "(longlong ) 4294967295 (0xffffffff)"},
-      {"(long long)-5 * 2", "(longlong ) -10 (0xfffffffffffffff6)"},
-      {"(unsigned long long)(char)-1", "(ulonglong ) 18446744073709551615 (0xffffffffffffffff)"},
-      {"(long long)(unsigned char)300", "(longlong ) 44 (0x2c)"},
+      {"(long long)-1", "(long long ) -1 (0xffffffffffffffff)"},
+      {"(unsigned long long)-1", "(unsigned long long ) 18446744073709551615 (0xffffffffffffffff)"},
+      {"(long long)0xFFFFFFFF", "(long long ) 4294967295 (0xffffffff)"},
+      {"(long long)-5 * 2", "(long long ) -10 (0xfffffffffffffff6)"},
+      {"(unsigned long long)(char)-1", "(unsigned long long ) 18446744073709551615 (0xffffffffffffffff)"},
+      {"(long long)(unsigned char)300", "(long long ) 44 (0x2c)"},
       {"(int)(long long)-1", "(int ) -1 (0xffffffff)"},
   };
   CheckShown(cases);
@@ -42,28 +42,28 @@ TEST_P(CastConversions, ConstantsToAndFromEightBytes) {
 // enumeration, a bool, an array element and a member.
 TEST_P(CastConversions, VariablesWidenByTheirOwnType) {
   const CastCase cases[] = {
-      {"(long long)i_minus", "(longlong ) -1 (0xffffffffffffffff)"},
-      {"(unsigned long long)i_minus", "(ulonglong ) 18446744073709551615 (0xffffffffffffffff)"},
-      {"(unsigned long long)u_big", "(ulonglong ) 3000000000 (0xb2d05e00)"},
-      {"(long long)u_big", "(longlong ) 3000000000 (0xb2d05e00)"},
-      {"(long long)local", "(longlong ) 5 (0x5)"},
-      {"(long long)in_register", "(longlong ) 12 (0xc)"},
-      {"(unsigned long long)-argument", "(ulonglong ) 18446744073709551612 (0xfffffffffffffffc)"},
-      {"(long long)c_high", "(longlong ) -127 (0xffffffffffffff81)"},
-      {"(long long)uc_max", "(longlong ) 255 (0xff)"},
-      {"(long long)s_minus", "(longlong ) -1 (0xffffffffffffffff)"},
-      {"(unsigned long long)us_max", "(ulonglong ) 65535 (0xffff)"},
+      {"(long long)i_minus", "(long long ) -1 (0xffffffffffffffff)"},
+      {"(unsigned long long)i_minus", "(unsigned long long ) 18446744073709551615 (0xffffffffffffffff)"},
+      {"(unsigned long long)u_big", "(unsigned long long ) 3000000000 (0xb2d05e00)"},
+      {"(long long)u_big", "(long long ) 3000000000 (0xb2d05e00)"},
+      {"(long long)local", "(long long ) 5 (0x5)"},
+      {"(long long)in_register", "(long long ) 12 (0xc)"},
+      {"(unsigned long long)-argument", "(unsigned long long ) 18446744073709551612 (0xfffffffffffffffc)"},
+      {"(long long)c_high", "(long long ) -127 (0xffffffffffffff81)"},
+      {"(long long)uc_max", "(long long ) 255 (0xff)"},
+      {"(long long)s_minus", "(long long ) -1 (0xffffffffffffffff)"},
+      {"(unsigned long long)us_max", "(unsigned long long ) 65535 (0xffff)"},
       {"(int)c_high", "(int ) -127 (0xffffff81)"},
       {"(unsigned int)s_minus", "(uint ) 4294967295 (0xffffffff)"},
-      {"(long long)e_black", "(longlong ) -3 (0xfffffffffffffffd)"},
-      {"(long long)b_true", "(longlong ) 1 (0x1)"},
-      {"(long long)s_bits.is", "(longlong ) -20 (0xffffffffffffffec)"},
+      {"(long long)e_black", "(long long ) -3 (0xfffffffffffffffd)"},
+      {"(long long)b_true", "(long long ) 1 (0x1)"},
+      {"(long long)s_bits.is", "(long long ) -20 (0xffffffffffffffec)"},
       {"(int)s_bits.ss", "(int ) -3 (0xfffffffd)"},
-      {"(unsigned long long)s_bits.iw", "(ulonglong ) 123456 (0x1e240)"},
-      {"(long long)a_ints[1]", "(longlong ) -2 (0xfffffffffffffffe)"},
-      {"(long long)s_outer.in.x", "(longlong ) -3 (0xfffffffffffffffd)"},
+      {"(unsigned long long)s_bits.iw", "(unsigned long long ) 123456 (0x1e240)"},
+      {"(long long)a_ints[1]", "(long long ) -2 (0xfffffffffffffffe)"},
+      {"(long long)s_outer.in.x", "(long long ) -3 (0xfffffffffffffffd)"},
       {"(long long)p_int == (unsigned int)p_int", "(int ) 1 (0x1)"},
-      {"(long long)i_minus + 1", "(longlong ) 0 (0x0)"},
+      {"(long long)i_minus + 1", "(long long ) 0 (0x0)"},
   };
   CheckShown(cases);
 }
@@ -77,9 +77,9 @@ TEST_P(CastConversions, EightByteVariablesNarrowToTheirLowWord) {
       {"(short)ll_minus", "(short ) -5 (0xfffb)"},
       {"(int)u64_value", "(int ) 0 (0x0)"},
       {"(int)s_with64.big", "(int ) 1432778632 (0x55667788)"},
-      {"(long long)u64_value", "(longlong ) 4294967296 (0x100000000)"},
-      {"(unsigned long long)ll_minus", "(ulonglong ) 18446744073709551611 (0xfffffffffffffffb)"},
-      {"(long long)ull_max", "(longlong ) -1 (0xffffffffffffffff)"},
+      {"(long long)u64_value", "(long long ) 4294967296 (0x100000000)"},
+      {"(unsigned long long)ll_minus", "(unsigned long long ) 18446744073709551611 (0xfffffffffffffffb)"},
+      {"(long long)ull_max", "(long long ) -1 (0xffffffffffffffff)"},
   };
   CheckShown(cases);
 }
@@ -88,9 +88,9 @@ TEST_P(CastConversions, EightByteVariablesNarrowToTheirLowWord) {
 // extended with its sign.
 TEST_P(CastConversions, NegativeLiteralsBesideEightBytes) {
   const CastCase cases[] = {
-      {"ll_minus + -1", "(longlong ) -6 (0xfffffffffffffffa)"},
+      {"ll_minus + -1", "(long long ) -6 (0xfffffffffffffffa)"},
       {"ll_minus == -5", "(int ) 1 (0x1)"},
-      {"ll_minus * -1", "(longlong ) 5 (0x5)"},
+      {"ll_minus * -1", "(long long ) 5 (0x5)"},
       {"-1 < ll_minus", "(int ) 0 (0x0)"},
   };
   CheckShown(cases);

@@ -61,9 +61,9 @@ TEST_P(SideBySideProgram, EightByteArgumentsAtAFunctionsFirstInstructionTakeTwoW
     const char* expression;
     const char* shown;
   } kCases[] = {{"wide", "k", "(int ) 3 (0x3)"},
-                {"wide", "v", "(longlong ) 4886718345 (0x123456789)"},
-                {"report_span", "a", "(longlong ) 5827938562 (0x15b5f4902)"},
-                {"report_span", "b", "(longlong ) 3 (0x3)"}};
+                {"wide", "v", "(long long ) 4886718345 (0x123456789)"},
+                {"report_span", "a", "(long long ) 5827938562 (0x15b5f4902)"},
+                {"report_span", "b", "(long long ) 3 (0x3)"}};
   std::string stoppedIn;
   for (const auto& c : kCases) {
     if (stoppedIn != c.function) {
@@ -80,6 +80,12 @@ TEST_P(SideBySideProgram, EightByteArgumentsAtAFunctionsFirstInstructionTakeTwoW
     if (!IsO0() && stoppedIn == "wide") continue;
     EXPECT_EQ(c.shown, Show(c.expression)) << c.function << " " << c.expression;
   }
+  // Such an argument is written as it is read: both words, each into its
+  // register.
+  EXPECT_EQ("(long long ) -2 (0xfffffffffffffffe)", Command("VAL a = -2"));
+  EXPECT_EQ(0xFFFFFFFEu, RegisterFile.r[6]);
+  EXPECT_EQ(0xFFFFFFFFu, RegisterFile.r[7]);
+  EXPECT_EQ("(long long ) -2 (0xfffffffffffffffe)", Show("a"));
 }
 
 // GCC -O2 keeps the local "factor" as its value alone: it shows, and
@@ -129,7 +135,7 @@ TEST_P(SideBySideProgram, AValueInTwoRegistersReadsEachPiece) {
   RunToFunction("touch");
   Command("G " + Hex(RegisterFile.r[31]));
   ASSERT_EQ(3u, RegisterFile.r[28]);
-  EXPECT_EQ("(longlong ) 16435518159 (0x3d3a21acf)", Show("w"));
+  EXPECT_EQ("(long long ) 16435518159 (0x3d3a21acf)", Show("w"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SideBySideProgram,

@@ -54,14 +54,14 @@ TEST_F(TypedExpressions, LiteralsAndOperators) {
       {"FF", 0, 0, 1},  // decimal only
       {"$10", 0, 0, 1},
       {"08", 0, 0, 1},
-      // Unsigned divide, remainder and shift; division by 0 gives 0.
+      // Unsigned divide, remainder and shift; a division by 0 is refused.
       {"7/2", 3, UntypedNumber, 0},
       {"-7/2", 0x7FFFFFFC, UntypedNumber, 0},
       {"-7%2", 1, UntypedNumber, 0},
       {"-8>>1", 0x7FFFFFFC, UntypedNumber, 0},
       {"0x80000000/-1", 0, UnsignedIntType, 0},
-      {"5/0", 0, UntypedNumber, 0},
-      {"5%0", 0, UntypedNumber, 0},
+      {"5/0", 0, 0, EvalDivideByZero},
+      {"5%0", 0, 0, EvalDivideByZero},
       {"1<<32", 1, UntypedNumber, 0},
       {"1<<33", 2, UntypedNumber, 0},
       // Comparisons are signed unless an operand is unsigned.
@@ -219,7 +219,7 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
       {"((struct point *)0xFF8028)->y", 2, 0x82, 0},
       {"((struct point *)&table)[1].x", 30, 0x82, 0},
       {"*(int *)table", 10, 0x82, 0},
-      {"(float)5", 0, 0, 1},
+      {"(float)5", 0x40A00000, 0x88, 0},  // converted, as C does
       {"(struct point)5", 0, 0, 1},
       {"(struct nosuch *)5", 0, 0, 1},
       {"(int[3])5", 0, 0, 1},

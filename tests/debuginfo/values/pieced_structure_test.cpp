@@ -79,7 +79,7 @@ TEST_P(PiecedStructure, QuestionMarkShowsAndReadsItsMembers) {
       {"p.x", "(short ) 3 (0x3)"},
       {"p.y", "(short ) -4 (0xfffc)"},
       {"p.x - p.y", "(int ) 7 (0x7)"},
-      {"(long long)p.y", "(longlong ) -4 (0xfffffffffffffffc)"},
+      {"(long long)p.y", "(long long ) -4 (0xfffffffffffffffc)"},
       {"SIZEOF p", "(uint ) 4 (0x4)"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::string("\n") + c.shown, Show(c.expression)) << c.expression;

@@ -82,11 +82,12 @@ TEST_P(ValueAssign, ARegisterVariableIsWrittenThroughTheFrame) {
 }
 
 TEST_P(ValueAssign, WhatCannotBeWrittenIsRefused) {
-  const char* refused[] = {"VAL ll_minus = 1", "VAL ull_max = 1", "VAL s_with64.big = 1", "VAL s_pair = 1",
-                           "VAL a_ints = 1",   "VAL e_blue = 2"};
+  const char* refused[] = {"VAL s_pair = 1", "VAL a_ints = 1", "VAL e_blue = 2"};
   for (const char* command : refused) EXPECT_EQ(kNoVariable, Run(command)) << command;
-  EXPECT_EQ("\n(longlong ) -5 (0xfffffffffffffffb)", Run("? ll_minus"));
-  EXPECT_EQ("\n(struct with64 ) @" + Hex("&s_with64") + " {a=1,big=1234605616436508552,c=-3}", Run("? s_with64"));
+  // 8-byte integers take both words, a member of a structure too.
+  EXPECT_EQ("\n(long long ) 1 (0x1)", Run("VAL ll_minus = 1"));
+  EXPECT_EQ("\n(unsigned long long ) 1 (0x1)", Run("VAL s_with64.big = 1"));
+  EXPECT_EQ("\n(struct with64 ) @" + Hex("&s_with64") + " {a=1,big=1,c=-3}", Run("? s_with64"));
   EXPECT_EQ("\n(enum colour ) BLUE (7)", Run("? e_blue"));
   // Floating-point values are the evaluator's own to write.
   EXPECT_EQ("\n(float ) 2.500000e-01", Run("VAL f_value = 0.25"));

@@ -297,9 +297,12 @@ TEST_P(ValueLimits, RegisterValuesOfEveryWidth) {
     destination.type = 0x85;
     EXPECT_EQ(0, AssignValue(&destination, &source));
     EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+    // An 8-byte value takes the register and the next one whole.
     destination.type = 0x83;
-    EXPECT_EQ(1, AssignValue(&destination, &source));
-    EXPECT_EQ(0x123401FFu, RegisterFile.r[12]);
+    source.high = 0x55;
+    EXPECT_EQ(0, AssignValue(&destination, &source));
+    EXPECT_EQ(0x1FFu, RegisterFile.r[12]);
+    EXPECT_EQ(0x55u, RegisterFile.r[13]);
   });
 }
 
