@@ -446,6 +446,21 @@ void Describe(const PathState& s, PrologueLayout* out) {
   out->framePointerOffset = s.copyOffset[reg];
 }
 
+// One instruction of a path: its pattern's effect (a pattern may itself
+// move the path on) or, for any other instruction, what it writes; false
+// where the path ends.
+bool Step(Walker& w, PathState& s) {
+  ++w.steps;
+  const u16 first = CodeHalf(s.pc);
+  int length = MatchPattern(w, s, first);
+  if (length == kGoOn) return true;
+  if (length == kPathEnds) return false;
+  if (length == kNotThisRow) length = PassOver(w, s, first);
+  if (length == 0) return false;
+  s.pc += static_cast<u32>(length);
+  return true;
+}
+
 // Follows the paths from the entry; true when one reached the stop (out
 // then describes the frame there), false when none did, or when neither sp
 // nor a copy of it is known there.
@@ -467,14 +482,7 @@ bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
         }
         if (!w.visited.insert(s.pc).second) break;  // another path came here first
       }
-      ++w.steps;
-      const u16 first = CodeHalf(s.pc);
-      int length = MatchPattern(w, s, first);
-      if (length == kGoOn) continue;
-      if (length == kPathEnds) break;
-      if (length == kNotThisRow) length = PassOver(w, s, first);
-      if (length == 0) break;
-      s.pc += static_cast<u32>(length);
+      if (!Step(w, s)) break;
     }
   }
   return false;
@@ -488,14 +496,7 @@ void ReadStraightLine(Walker& w, u32 start, PrologueLayout* out) {
   s.spKnown = true;
   while (w.steps < PrologueStepLimit) {
     if (!s.routineReturn && s.pc >= w.stop) break;
-    ++w.steps;
-    const u16 first = CodeHalf(s.pc);
-    int length = MatchPattern(w, s, first);
-    if (length == kGoOn) continue;
-    if (length == kPathEnds) break;
-    if (length == kNotThisRow) length = PassOver(w, s, first);
-    if (length == 0) break;
-    s.pc += static_cast<u32>(length);
+    if (!Step(w, s)) break;
   }
   Describe(s, out);
   if (!s.spKnown && !out->framePointerSet) out->spDelta = 0;

@@ -135,13 +135,7 @@ bool FindOtherUnitStatic(ValueRecord* v, const char* name, u32 scope) {
 bool FindUnplacedLocal(ValueRecord* v) {
   const u32 type = UnplacedLocalType;
   if (type == 0) return false;
-  v->kind = LocNoValue;
-  v->location = 0;
-  v->type = type;
-  v->auxiliary = 0;
-  v->value = 0;
-  v->high = 0;
-  v->baseRegister = 0;
+  SetNoValue(v, type);
   NarrowByLastScope();
   return true;
 }

@@ -113,3 +113,22 @@ void DataWindowTest::AnswerDialog(std::function<void(QDialog*)> fill) {
     return dialog->result();
   };
 }
+
+TMainWindow* DataWindowTest::Code() { return AsConsole(WindowOfKind(KindCode)); }
+
+std::vector<std::string> DataWindowTest::CodeRows() {
+  std::vector<std::string> rows;
+  for (int r = 0; r < Code()->Rows(); ++r) {
+    const int length = Code()->FetchRow(r);
+    rows.push_back(FromCp932(std::string_view(RowTextBuffer, static_cast<size_t>(length))).toStdString());
+  }
+  return rows;
+}
+
+int DataWindowTest::PcRow() {
+  for (int r = 0; r < Code()->Rows(); ++r) {
+    Code()->FetchRow(r);
+    if (RowAttrBuffer[9] == 0x60) return r;
+  }
+  return -1;
+}

@@ -28,6 +28,11 @@ class DataWindowTest : public FrameTest {
   // The command window's rows, and whether one holds the text.
   std::vector<std::string> CommandRows() const;
   bool CommandShows(const std::string& text) const;
+  // The code window, its rows (UTF-8) and the row with the PC fill (-1
+  // none).
+  static TMainWindow* Code();
+  static std::vector<std::string> CodeRows();
+  static int PcRow();
   // Makes the window the active child.
   void Activate(TSubWindow* w);
   // A key on the window's grid.

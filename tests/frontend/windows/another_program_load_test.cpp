@@ -27,24 +27,6 @@ class AnotherProgramLoad : public DataWindowTest {
     for (const char* name : {"printf.c", "printf.h", "printf_main.c", "printf_v850e_O0.elf"})
       std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/printf/" + name, dir + "/" + name);
   }
-  static TMainWindow* Code() { return AsConsole(WindowOfKind(KindCode)); }
-  // The code window's rows (UTF-8).
-  static std::vector<std::string> CodeRows() {
-    std::vector<std::string> rows;
-    for (int r = 0; r < Code()->Rows(); ++r) {
-      const int length = Code()->FetchRow(r);
-      rows.push_back(FromCp932(std::string_view(RowTextBuffer, static_cast<size_t>(length))).toStdString());
-    }
-    return rows;
-  }
-  // The code window's row with the PC fill, -1 none.
-  static int PcRow() {
-    for (int r = 0; r < Code()->Rows(); ++r) {
-      Code()->FetchRow(r);
-      if (RowAttrBuffer[9] == 0x60) return r;
-    }
-    return -1;
-  }
   size_t CommandCount(const std::string& text) const {
     size_t n = 0;
     for (const std::string& row : CommandRows()) n += row.find(text) != std::string::npos;

@@ -34,23 +34,6 @@ class FailedLoad : public DataWindowTest {
     const std::string program{std::istreambuf_iterator<char>(in), {}};
     std::ofstream(dir + "/cut.elf", std::ios::binary) << program.substr(0, 3000);
   }
-  static TMainWindow* Code() { return AsConsole(WindowOfKind(KindCode)); }
-  static std::vector<std::string> CodeRows() {
-    std::vector<std::string> rows;
-    for (int r = 0; r < Code()->Rows(); ++r) {
-      const int length = Code()->FetchRow(r);
-      rows.push_back(FromCp932(std::string_view(RowTextBuffer, static_cast<size_t>(length))).toStdString());
-    }
-    return rows;
-  }
-  // The code window's row with the PC fill, -1 none.
-  static int PcRow() {
-    for (int r = 0; r < Code()->Rows(); ++r) {
-      Code()->FetchRow(r);
-      if (RowAttrBuffer[9] == 0x60) return r;
-    }
-    return -1;
-  }
   void Load(const char* name) {
     Frame()->App()->LoadProgramCommand(name, false);
     Serve();
