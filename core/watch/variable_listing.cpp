@@ -111,8 +111,7 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
   const ScopeRecord* block = ScopeAt(scopeIndex - 1);
   u32 end = block->link > scopeIndex ? block->link : ScopeCount;
   if (end > ScopeCount) end = ScopeCount;
-  u32 parameterEnd = scopeIndex;
-  if (atFirstInstruction) parameterEnd = scopeIndex + FrameSize < end ? scopeIndex + FrameSize : end;
+  const u32 parameterEnd = atFirstInstruction ? ParameterRecordsEnd(scopeIndex, end, FrameSize) : scopeIndex;
   const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, parameterEnd);
   if (frameLine && atFirstInstruction) end = parameterEnd;
   const u32 limit = frameLine && atFirstInstruction ? FrameSize : 0xFFFFFFFFu;
