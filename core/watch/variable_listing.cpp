@@ -111,8 +111,7 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
   const ScopeRecord* block = ScopeAt(scopeIndex - 1);
   u32 end = block->link > scopeIndex ? block->link : ScopeCount;
   if (end > ScopeCount) end = ScopeCount;
-  u32 parameterEnd = scopeIndex;
-  if (atFirstInstruction) parameterEnd = scopeIndex + FrameSize < end ? scopeIndex + FrameSize : end;
+  const u32 parameterEnd = atFirstInstruction ? ParameterRecordsEnd(scopeIndex, end, FrameSize) : scopeIndex;
   const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, parameterEnd);
   if (frameLine && atFirstInstruction) end = parameterEnd;
   const u32 limit = frameLine && atFirstInstruction ? FrameSize : 0xFFFFFFFFu;
@@ -120,7 +119,7 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
   arguments.places.stack = FrameBase;
   static DeclaredVariable declared[kMaxDeclaredVariables];  // the listing is never re-entered
   u32 declaredCount = 0;
-  if (levels != nullptr && (!frameLine || atFirstInstruction))
+  if (levels != nullptr)
     declaredCount = DeclaredVariables(*levels, scopeIndex, declared, kMaxDeclaredVariables);
   u32 next = 0;
   int result = 0;
@@ -133,7 +132,9 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
       char name[kNameSize];
       u32 type = 0, position = 0;
       UnplacedNameAt(d.index, name, sizeof name, &type, &position);
-      if (d.record == 0 && frameLine) {  // a frame's line shows what has a value
+      // A frame's line shows what has a value, and of the variables that
+      // location lists place only the parameters.
+      if (frameLine && (d.record == 0 || (!atFirstInstruction && shown >= FrameSize))) {
         ++shown;
         continue;
       }
@@ -196,12 +197,16 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
 int ListBlockVariables(u32 scopeIndex, const char* pattern) {
   if (scopeIndex == 0 || scopeIndex > ScopeCount) return 0;
   // A frame's line: at its function's first instruction (the first piece
-  // of a function in pieces) the places there.
+  // of a function in pieces) the places there; elsewhere those at the
+  // frame's PC, a caller's at its call.
   const ScopeRecord* block = ScopeAt(scopeIndex - 1);
   u32 entry = 0, low = 0, high = 0;
   ScopeLevels levels;
-  const bool placed = (FrameFlags & 1) && AddressRangeBounds(block->location, block->size, &entry, &low, &high) &&
-                      CollectScopeLevels(entry, &levels);
+  bool placed = false;
+  if (FrameFlags & 1)
+    placed = AddressRangeBounds(block->location, block->size, &entry, &low, &high) && CollectScopeLevels(entry, &levels);
+  else if (LocalsListingMode == 2)
+    placed = CollectScopeLevels(SelectedFrame.depth != 0 ? SelectedFrame.pc - 1 : SelectedFrame.pc, &levels);
   return ListLevelVariables(placed ? &levels : nullptr, scopeIndex, pattern);
 }
 

@@ -411,6 +411,27 @@ bool IsArgumentRegister(u32 place) {
   return place >= kFirstArgumentRegister && place < kFirstArgumentRegister + kArgumentRegisters;
 }
 
+u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters) {
+  u32 first = 0;
+  const u32 last = UnplacedNamesOf(block, &first);
+  u32 declared = first, counted = 0;
+  for (u32 i = block; i < end; ++i) {
+    // the names of location lists declared before this record come first
+    for (; declared < last && counted < parameters; ++declared) {
+      char name[8];
+      u32 type = 0, position = 0;
+      UnplacedNameAt(declared, name, sizeof name, &type, &position);
+      if (position > i) break;
+      ++counted;
+    }
+    if (counted >= parameters) return i;
+    const ScopeRecord* r = ScopeAt(i);
+    if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) return i;
+    if (IsVariable(r->kind)) ++counted;
+  }
+  return end;
+}
+
 bool ParametersAwaitPrologue(u32 block, u32 end) {
   if ((TypeRecordStyle & 1) == 0) return true;
   // Only a function's own block (it carries the function's type) holds its
@@ -457,8 +478,7 @@ u32 FindLocalByName(const char* name, u32 address) {
     // At the first instruction the parameters (the function's first
     // records) are where the call left them; its other variables, static
     // ones among them, are found as anywhere in the function.
-    u32 parameterEnd = block;
-    if (atFirstInstruction) parameterEnd = block + FrameSize < end ? block + FrameSize : end;
+    const u32 parameterEnd = atFirstInstruction ? ParameterRecordsEnd(block, end, FrameSize) : block;
     const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, parameterEnd);
     ArgumentPlaces places;
     places.stack = FrameBase;

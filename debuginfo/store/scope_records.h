@@ -107,6 +107,11 @@ u32 FindLocalByName(const char* name, u32 address);
 // stack). DWARF places parameters in registers or location lists exactly
 // from the first instruction on; only a block of frame homes waits.
 bool ParametersAwaitPrologue(u32 block, u32 end);
+// Where the block's (1-based) parameters end among its own records (those
+// before end): its first `parameters` variables in the order declared, the
+// names that location lists place counted among them, so that a local never
+// takes the place of a parameter declared with a location list.
+u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters);
 // Where the call leaves the arguments of a function whose frame is not
 // built yet: the first four of at most 4 bytes in r6 to r9, the others on
 // the stack from the frame base. Each call gives the next argument's place:

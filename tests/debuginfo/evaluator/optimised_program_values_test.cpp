@@ -134,6 +134,24 @@ TEST_F(OptimisedProgram, ComputedValuesAtTheStopsAgreeWithGdb) {
   }
 }
 
+// read_type_size (-Os, V850) declares its four parameters with location
+// lists and then three locals in frame slots: at its first instruction the
+// locals are read where its frame keeps them (the stack pointer at the
+// entry less 19, 18 and 16), not where the call left the first three
+// arguments (r6 to r8). GDB after "break *read_type_size": u8temp = 153,
+// u16temp = 39321, u32temp = 1069128089, &u8temp = 0xffef49.
+TEST_F(OptimisedProgram, LocalsAtTheFirstInstructionAreNotTheArgumentsOfLocationLists) {
+  Load("pack_v850_Os.elf");
+  ASSERT_EQ(0u, LoadResult);
+  RunToPass(Symbol("_read_type_size"), 1);
+  EXPECT_EQ(0u, Show("u8temp").find("(uchar ) '\\x99' 153 (0x99)")) << Show("u8temp");
+  EXPECT_EQ("(ushort ) 39321 (0x9999)", Show("u16temp"));
+  EXPECT_EQ("(uint ) 1069128089 (0x3fb99999)", Show("u32temp"));
+  EXPECT_EQ(0u, Show("&u8temp").find("(uchar *) *00FFEF49")) << Show("&u8temp");
+  // the parameters are still what the call passed
+  EXPECT_EQ("(struct cmp_ctx_s *) *00FFEFC8", Show("ctx"));
+}
+
 // main's cmp_object_t obj, inlined into main at -Os for the V850E, is
 // passed to sum_object as DW_OP_fbreg -68; DW_OP_stack_value: its address
 // counted from the stack pointer at main's entry (0xFFF000), as main's own

@@ -1,0 +1,49 @@
+// K's frame lines in the optimised programs list the parameters that
+// location lists place, inside a function as at its first instruction and
+// for its callers (looked up at their calls), as GDB 13.1's back trace
+// lists them; a local that a location list places is left to "?" and the
+// Local window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/optimised_program.h"
+
+namespace {
+
+using optimised::OptimisedProgram;
+
+struct FrameLineCase {
+  const char* function;  // where the program stops (its first pass)
+  u32 offset;
+  const char* line;      // a line K shows there
+};
+
+// GDB's "bt" at these stops (pack_v850_Os.elf):
+//   siphash+0x2fc: #0 siphash (in=0xff801c <packed>, inlen=<optimized out>,
+//     k=0x6c14 <key>, out=0xffefac "", outlen=8)
+//   memcpy: #1 buffer_write (ctx=<optimized out>, data=<optimized out>,
+//     count=1), #6 cmp_write_map (ctx=0xffefc8, size=4); write_fixed_value's
+//     value (GDB: <optimized out>) is the entry value its call gave it,
+//     0x84, the byte memcpy copies from s.
+const FrameLineCase kCases[] = {
+    {"siphash", 0x2FC, "siphash+2FC(in=*00FF801C,inlen=???,k=*00006C14,out=*00FFEFAC \"\",outlen=8)"},
+    {"memcpy", 0, "buffer_write+2A(ctx=???,data=???,count=1,b=*00FF801C)"},
+    {"memcpy", 0, "write_fixed_value+24(ctx=*00FFEFC8,value=132)"},
+    {"memcpy", 0, "cmp_write_map+E(ctx=*00FFEFC8,size=4)"},
+    {"memcpy", 0, "memcpy(d=*00FF801C,s=*00FFEF8B,n=1)"},
+};
+
+TEST_F(OptimisedProgram, FrameLinesListTheParametersLocationListsPlace) {
+  for (const FrameLineCase& c : kCases) {
+    Load("pack_v850_Os.elf");
+    ASSERT_EQ(0u, LoadResult);
+    RunToPass(Symbol(std::string("_") + c.function) + c.offset, 1);
+    const std::string trace = Command("K");
+    EXPECT_NE(std::string::npos, trace.find(c.line)) << c.function << "+" << c.offset << "\n" << trace;
+    // siphash's locals (its location lists) stay out of its line
+    EXPECT_EQ(std::string::npos, trace.find(",left=")) << trace;
+  }
+}
+
+}  // namespace
