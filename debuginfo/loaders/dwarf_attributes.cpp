@@ -21,7 +21,7 @@ enum : u32 {
   AtAbstractOrigin = 0x31, AtCount = 0x37, AtDataMemberLocation = 0x38, AtDeclaration = 0x3C,
   AtEncoding = 0x3E, AtExternal = 0x3F, AtFrameBase = 0x40, AtSpecification = 0x47, AtType = 0x49,
   AtRanges = 0x55, AtCallLine = 0x59, AtCallValue = 0x7E, AtCallTailCall = 0x82, AtCallTarget = 0x83,
-  AtGnuCallSiteValue = 0x2111, AtGnuCallSiteTarget = 0x2113, AtGnuTailCall = 0x2115,
+  AtLinkageName = 0x6E, AtMipsLinkageName = 0x2007, AtGnuCallSiteValue = 0x2111, AtGnuCallSiteTarget = 0x2113, AtGnuTailCall = 0x2115,
 };
 constexpr int kMaxIndirection = 4;
 
@@ -114,6 +114,8 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
   switch (attribute) {
     case AtName: if (v.text) die->name = v.text; break;
     case AtCompDir: if (v.text) die->compDir = v.text; break;
+    case AtLinkageName:
+    case AtMipsLinkageName: if (v.text) die->linkageName = v.text; break;
     case AtLowPc: die->lowPc = Number32(v); break;
     case AtHighPc:
       die->highPc = Number32(v);

@@ -45,6 +45,7 @@ struct DwarfDie {
   bool children;
   const char* name;
   const char* compDir;
+  const char* linkageName;  // the symbol's name where it differs (GCC's builtins)
   u32 lowPc, highPc;  // kDwarfAbsent when not given
   bool highPcIsLength;
   u32 byteSize, upperBound, lowerBound, count;

@@ -446,7 +446,12 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   // keeps it, a static function's as a global one's.
   const char* name = DwarfEntryName(die);
   if (ObjectKind != 1) name = StripLeadingUnderscore(name);
-  if (die.name != nullptr) RememberEntryName(die.offset, name);
+  // A declaration names the function other units define: by its symbol
+  // where the two differ (GCC declares memcpy as "__builtin_memcpy").
+  if (die.declaration && die.linkageName != nullptr && *die.linkageName != 0)
+    RememberEntryName(die.offset, die.linkageName);
+  else if (die.name != nullptr)
+    RememberEntryName(die.offset, name);
   const u32 type = DwarfTypeIdAt(die.offset);
   if (type == 0) return 3;
   // An inlined body in several pieces: its variables live in them alone.

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "tests/support/folder_program.h"
 #include "tests/support/optimised_program.h"
 
 namespace {
@@ -164,6 +165,22 @@ TEST_F(OptimisedProgram, AnAddressComputedFromTheFrameBaseIsTheFramesOwn) {
   RunToPass(Symbol("_main") + 0x27E, 2);
   EXPECT_EQ("(struct cmp_object_s *) *00FFEFBC", Show("obj"));
   EXPECT_EQ(0u, Show("obj->type").find("(uchar ) ")) << Show("obj->type");
+}
+
+// aes.c calls memcpy, which crypto_main.c defines, through GCC's
+// declaration of it as "__builtin_memcpy" (its symbol is memcpy's): inside
+// memcpy, the parameters that hold their values at the entry are taken
+// from that call. GDB at memcpy+0xA, called from aes_key_setup:
+// src = 0x3a60, n = 59 (the entry's 60 less one).
+class CrossUnitCall : public runtest::FolderProgram {};
+
+TEST_F(CrossUnitCall, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
+  LoadFolderProgram("optframes", {"aes.c", "aes.h", "crypto_main.c"}, "crypto_v850_O2.elf");
+  Command("G " + Hex(Symbol("_memcpy") + 0xA));
+  ASSERT_EQ(Symbol("_memcpy") + 0xA, ProgramCounter);
+  EXPECT_EQ("(void *) *00003A60", Show("src"));
+  EXPECT_EQ("(uint ) 59 (0x3b)", Show("n"));
+  EXPECT_EQ("(void *) *00FFEED8", Show("dest"));
 }
 
 }  // namespace
