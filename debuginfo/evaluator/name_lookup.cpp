@@ -10,6 +10,7 @@
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
+#include "debuginfo/store/unit_value_statics.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/values/computed_value.h"
 #include "debuginfo/values/piece_value.h"
@@ -140,11 +141,27 @@ bool FindUnplacedLocal(ValueRecord* v) {
   return true;
 }
 
+// A file-scope static without a place (folded into its uses or dropped),
+// of the unit at the scope address or of any unit: its value, or none;
+// read-only either way.
+bool FindValueStatic(ValueRecord* v, const char* name, u32 scope, bool anyUnit) {
+  const UnitValueStatic* s = FindUnitValueStatic(name, scope, anyUnit);
+  if (s == nullptr) return false;
+  SetNoValue(v, s->type);
+  if (s->hasValue) {
+    v->kind = KindValue | LocNone;
+    v->value = static_cast<u32>(s->value);
+    v->high = static_cast<u32>(s->value >> 32);
+  }
+  NarrowScopeRange(0, 0xFFFFFFFFu);
+  return true;
+}
+
 bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
   if (FindLocal(v, name, scope)) return true;
   if (ErrorWord == 0 && FindUnplacedLocal(v)) return true;
-  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindGlobal(v, name) ||
-         FindOtherUnitStatic(v, name, scope);
+  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindValueStatic(v, name, scope, false) ||
+         FindGlobal(v, name) || FindOtherUnitStatic(v, name, scope) || FindValueStatic(v, name, scope, true);
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/unit_value_statics.h"
 
 namespace {
 constexpr const char* kSpecialName = "%%S";
@@ -556,6 +557,12 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
       u32 low = 0, high = 0;
       CodeSpan(owner, &low, &high);
       if (AddUnplacedName(low, high, name, type, parentBlock) != 0) return 3;
+    }
+    // A file-scope variable GCC folded into its uses (its value kept) or
+    // dropped: known by name, with that value or none.
+    if (depth <= 1 && !die.declaration && name != nullptr && *name != 0 && name != kSpecialName) {
+      const bool hasValue = l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst;
+      if (AddUnitValueStatic(name, type, hasValue, static_cast<u64>(die.constValue)) != 0) return 3;
     }
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.

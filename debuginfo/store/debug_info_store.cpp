@@ -13,6 +13,7 @@
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/unit_value_statics.h"
 #include "debuginfo/store/source_modules.h"
 #include "debuginfo/store/type_table.h"
 
@@ -54,6 +55,7 @@ void ResetDebugInfoStore() {
   ResetSourceModules();
   ResetTypeTable();
   ResetScopeRecords();
+  ResetUnitValueStatics();
   ResetCallSites();
   ResetStringPool();
   DebugInfoOverflow = 0;

@@ -78,4 +78,26 @@ TEST_F(FileStatics, BreakPointsWatchesAndExpressionsTakeThem) {
   EXPECT_EQ("(int ) 30 (0x1e)", Show("lonely[2]"));
 }
 
+// GCC keeps a file-scope static it folded into its uses as its value
+// (DW_AT_const_value: cmp's version numbers) or drops its place altogether
+// (jsmn's JSON_STRING at -O2): the name is known, with its value or
+// without one, and read-only. GDB: cmp_version_ = 20, cmp_mp_version_ = 5,
+// JSON_STRING = <optimized out>.
+class FoldedFileStatics : public runtest::FolderProgram {};
+
+TEST_F(FoldedFileStatics, AStaticWithoutAPlaceHasItsValueOrNone) {
+  LoadFolderProgram("optimised", {"pack_main.c", "cmp.c", "cmp.h"}, "pack_v850_Os.elf");
+  RunToFunction("siphash");  // another unit's
+  EXPECT_EQ("(uint ) 20 (0x14)", Show("cmp_version_"));
+  EXPECT_EQ("(uint ) 5 (0x5)", Show("cmp_mp_version_"));
+  EXPECT_EQ("(uint ) 25 (0x19)", Show("cmp_version_ + cmp_mp_version_"));
+  EXPECT_EQ(std::string::npos, Command("VAL cmp_version_=1").find("(uint ) 1")) << "assigned";
+  EXPECT_EQ("(uint ) 20 (0x14)", Show("cmp_version_"));
+
+  LoadFolderProgram("published", {"json_main.c"}, "json_v850e_O2.elf");
+  RunToFunction("jsmn_parse");
+  EXPECT_EQ("(char *) ???", Show("JSON_STRING"));
+}
+
 }  // namespace
+
