@@ -104,6 +104,13 @@ bool DereferenceValue(ValueRecord* v, u32 index) {
   if (record.data[0] == TagArray) {
     const TypeId element = RecordElementType(record);
     const u32 step = index * TypeSize(element);
+    if (IsPiecedAggregate(*v)) {  // an element of its bytes
+      const ValueRecord owner = *v;
+      const u32 precedence = v->precedence;
+      if (step >= TypeSize(owner.type) || !PiecedMember(owner, step, element, 0, v)) return false;
+      v->precedence = precedence;
+      return true;
+    }
     if (LocationOf(*v) == LocNone) {
       if (!HasAddress(*v)) return false;
       PointTo(v, v->value + step, element);

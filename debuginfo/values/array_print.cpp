@@ -4,6 +4,7 @@
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/values/inspect_source.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/value_print.h"
 #include "debuginfo/values/value_printers.h"
 #include "debuginfo/values/value_text.h"
@@ -32,8 +33,17 @@ void PrintArray(const ValueRecord& v, const TypeRecordView& record, const ValueP
     InspectSource.elementSize = elementSize;
     InspectSource.totalSize = total;
   }
+  // A small array read from its pieces: its elements are its value's bytes.
+  const bool placeless = IsPiecedAggregate(v);
   if (IsCharacterElement(element)) {
-    PrintTargetString(place.address, total);
+    if (!placeless) {
+      PrintTargetString(place.address, total);
+      return;
+    }
+    u8 bytes[kPiecedBytes] = {};
+    const u64 bits = static_cast<u64>(v.high) << 32 | v.value;
+    for (u32 i = 0; i < kPiecedBytes; ++i) bytes[i] = static_cast<u8>(bits >> (8 * i));
+    PrintByteString(bytes, total < kPiecedBytes ? total : kPiecedBytes);
     return;
   }
   ValuePutChar('{');
@@ -46,6 +56,7 @@ void PrintArray(const ValueRecord& v, const TypeRecordView& record, const ValueP
       item.kind = LocAbsolute;
       item.location = place.address + offset;
       item.type = element;
+      if (placeless && !PiecedMember(v, offset, element, 0, &item)) break;
       FormatValue(&item, PrintCompact);
       if (watch.Faulted() || ValueLineFull()) return;
     }

@@ -10,7 +10,6 @@
 #include "debuginfo/values/value_access.h"
 
 namespace {
-constexpr u32 kPiecedBytes = 8;
 
 // Whether integers of this basic type carry a sign.
 bool IsSignedBasic(TypeId type) {
@@ -53,7 +52,9 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
 bool IsPiecedAggregate(const ValueRecord& v) {
   if (LocationOf(v) != LocNone || !HasValue(v)) return false;
   TypeRecordView record{};
-  return GetTypeRecord(ResolveType(v.type), &record) && (record.data[0] == TagStruct || record.data[0] == TagClass);
+  if (!GetTypeRecord(ResolveType(v.type), &record)) return false;
+  if (record.data[0] == TagArray) return !HasAddress(v) && TypeSize(v.type) <= kPiecedBytes;
+  return record.data[0] == TagStruct || record.data[0] == TagClass;
 }
 
 bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitField, ValueRecord* member) {

@@ -6,13 +6,17 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/value_record.h"
 
+// The most bytes a value without a place holds.
+constexpr u32 kPiecedBytes = 8;
+
 // Reads every piece of a ScopePieces record in the selected frame into v:
 // the value field holds its first word, the upper word field the second,
 // and v has no place (it is read-only). false when its table is bad.
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
 
-// A structure or union read from its pieces: its bytes are in the value
-// and upper word fields (at most 8), it has no place of its own.
+// A structure, union or small array read from its pieces (or computed):
+// its bytes are in the value and upper word fields (at most 8), it has no
+// place of its own.
 bool IsPiecedAggregate(const ValueRecord& v);
 // The member at the offset of a pieced structure, of that type, taken from
 // its bytes (read-only, without a place); bitField is the member's own bit

@@ -31,36 +31,55 @@ u32 PrintEscapedChar(u8 c) {
   return 4;
 }
 
+namespace {
+// The quoted string of the bytes read(i, &c) gives (false: a read fault,
+// the string stops there without its closing quote).
+template <typename Read>
+void PrintStringBytes(u32 count, Read read) {
+  ValuePutChar('"');
+  u32 i = 0;
+  for (;;) {
+    if (count != 0 && i >= count) break;
+    if (ValueLineFull()) return;
+    u8 c = 0;
+    if (!read(i, &c)) return;
+    if (count == 0 && c == 0) break;
+    ++i;
+    if (IsLeadByte(c) && (count == 0 || i < count)) {
+      u8 trail = 0;
+      if (!read(i, &trail)) return;
+      // Only a pair that is a character is shown as one; a lead byte before
+      // anything else is an escape of its own, and the next byte is taken
+      // afresh (it may start a pair or be an escape itself).
+      if (IsCp932Character(c, trail)) {
+        ValuePutChar(c);
+        ValuePutChar(trail);
+        ++i;
+        continue;
+      }
+    }
+    PrintEscapedChar(c);
+  }
+  ValuePutChar('"');
+}
+}  // namespace
+
 void PrintTargetString(u32 address, u32 count) {
   if (ValueLocation.registerNumber == 0xFFFF) {
     ValueLocation.isRegister = 0;
     ValueLocation.registerNumber = 0;
     ValueLocation.address = address;
   }
-  ValuePutChar('"');
   ValueFaultWatch watch;
-  u32 i = 0;
-  for (;;) {
-    if (count != 0 && i >= count) break;
-    if (ValueLineFull()) return;
-    const u32 c = ReadValueByte(address + i);
-    if (watch.Faulted()) return;
-    if (count == 0 && c == 0) break;
-    ++i;
-    if (IsLeadByte(static_cast<u8>(c)) && (count == 0 || i < count)) {
-      const u32 trail = ReadValueByte(address + i);
-      if (watch.Faulted()) return;
-      // Only a pair that is a character is shown as one; a lead byte before
-      // anything else is an escape of its own, and the next byte is taken
-      // afresh (it may start a pair or be an escape itself).
-      if (IsCp932Character(static_cast<u8>(c), static_cast<u8>(trail))) {
-        ValuePutChar(static_cast<u8>(c));
-        ValuePutChar(static_cast<u8>(trail));
-        ++i;
-        continue;
-      }
-    }
-    PrintEscapedChar(static_cast<u8>(c));
-  }
-  ValuePutChar('"');
+  PrintStringBytes(count, [&](u32 i, u8* c) {
+    *c = static_cast<u8>(ReadValueByte(address + i));
+    return !watch.Faulted();
+  });
+}
+
+void PrintByteString(const u8* bytes, u32 count) {
+  PrintStringBytes(count, [&](u32 i, u8* c) {
+    *c = bytes[i];
+    return true;
+  });
 }

@@ -18,6 +18,8 @@ u32 PrintEscapedChar(u8 c);
 // count bytes. Stops without the closing quote when the line is full or a
 // read fails.
 void PrintTargetString(u32 address, u32 count);
+// A quoted string of count bytes that have no place (a value in pieces).
+void PrintByteString(const u8* bytes, u32 count);
 // A scalar of the basic class (a bit field's raw bits already in place).
 void PrintScalar(const ValueRecord& v, u32 typeClass, const ValuePlace& place, i16 mode);
 // An enumeration's value by its enumerators.

@@ -172,15 +172,36 @@ TEST_F(OptimisedProgram, AnAddressComputedFromTheFrameBaseIsTheFramesOwn) {
 // memcpy, the parameters that hold their values at the entry are taken
 // from that call. GDB at memcpy+0xA, called from aes_key_setup:
 // src = 0x3a60, n = 59 (the entry's 60 less one).
-class CrossUnitCall : public runtest::FolderProgram {};
+class CryptoProgram : public runtest::FolderProgram {
+ protected:
+  void SetUp() override {
+    FolderProgram::SetUp();
+    LoadFolderProgram("optframes", {"aes.c", "aes.h", "crypto_main.c"}, "crypto_v850_O2.elf");
+  }
+};
 
-TEST_F(CrossUnitCall, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
-  LoadFolderProgram("optframes", {"aes.c", "aes.h", "crypto_main.c"}, "crypto_v850_O2.elf");
+TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
   Command("G " + Hex(Symbol("_memcpy") + 0xA));
   ASSERT_EQ(Symbol("_memcpy") + 0xA, ProgramCounter);
   EXPECT_EQ("(void *) *00003A60", Show("src"));
   EXPECT_EQ("(uint ) 59 (0x3b)", Show("n"));
   EXPECT_EQ("(void *) *00FFEED8", Show("dest"));
+}
+
+// AddRoundKey's subkey (BYTE[4]) is computed from r10's bytes, one piece
+// each (DW_OP_breg10 0; DW_OP_lit24; DW_OP_shr; DW_OP_stack_value;
+// DW_OP_piece 1; ...; DW_OP_reg10; DW_OP_piece 1): the array shows those
+// bytes and its elements are taken from them; it has no place, so no
+// address is shown and none is read. GDB at AddRoundKey+4:
+// subkey = "`=\353\020", subkey[1] = 61 '='.
+TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
+  Command("G " + Hex(Symbol("_AddRoundKey") + 4));
+  ASSERT_EQ(Symbol("_AddRoundKey") + 4, ProgramCounter);
+  EXPECT_EQ("(uchar [4]) \"`=\\xeb\\x10\"", Show("subkey"));
+  EXPECT_EQ("(uchar ) '='     61 (0x3d)", Show("subkey[1]"));
+  EXPECT_EQ("(uchar ) '\\x10'  16 (0x10)", Show("subkey[3]"));
+  EXPECT_EQ(std::string::npos, Show("subkey[4]").find("(uchar )")) << "read past its bytes";
+  EXPECT_NE(std::string::npos, Command("?").find("(uchar [4])subkey = \"`=\\xeb\\x10\"")) << Command("?");
 }
 
 }  // namespace
