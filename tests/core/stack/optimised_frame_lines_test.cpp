@@ -46,4 +46,31 @@ TEST_F(OptimisedProgram, FrameLinesListTheParametersLocationListsPlace) {
   }
 }
 
+// main's variables seen from siphash's first instruction (main's call,
+// return address 0x32C) and at main+0x1BC, where main has allocated its
+// frame in two steps: the structure cmp in its frame slot, and average,
+// which GCC gives no place at all, without a value but with its type.
+// GDB: bt "siphash (in=0xff801c <packed>, inlen=78, k=0x6c14 <key>,
+// out=0xffefac "", outlen=8)" < main; frame 1: cmp = {error = 0, buf =
+// 0xff801c <packed>, read = 0x16e, skip = 0xe8, write = 0x130}; at 0x380:
+// cmp.error = 7, &cmp = 0xffefc8, average = <optimized out>.
+TEST_F(OptimisedProgram, MainsVariablesFromItsCalleeAndAfterItsSecondAllocation) {
+  Load("pack_v850_Os.elf");
+  ASSERT_EQ(0u, LoadResult);
+  RunToPass(Symbol("_siphash"), 1);
+  const std::string trace = Command("K");
+  EXPECT_NE(std::string::npos, trace.find("siphash(in=*00FF801C,inlen=78,k=*00006C14,out=*00FFEFAC \"\",outlen=8)"))
+      << trace;
+  EXPECT_NE(std::string::npos, trace.find(" main+168(")) << trace;
+  EXPECT_EQ("(struct cmp_ctx_s ) @00FFEFC8 {error=0,buf=*00FF801C,read=*0000016E,skip=*000000E8,write=*00000130}",
+            Command("? cmp,0x32B"));
+  EXPECT_EQ("(unsigned long long ) ???", Command("? average,0x32B"));
+
+  RunToPass(Symbol("_main") + 0x1BC, 1);
+  EXPECT_EQ("(struct cmp_ctx_s *) *00FFEFC8", Command("? &cmp"));
+  EXPECT_EQ("(uchar ) '\\a'     7 (0x7)", Command("? cmp.error"));
+  EXPECT_EQ("(unsigned long long ) ???", Command("? average"));
+  EXPECT_NE(std::string::npos, Command("K").find("main+1BC(cmp= {error=7,")) << Command("K");
+}
+
 }  // namespace
