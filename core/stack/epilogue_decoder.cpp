@@ -70,8 +70,9 @@ int LoadWordFromSp(Walker& w, u16 first) {
 }
 
 // DISPOSE imm5, list12 [, [reg]] (V850E): imm5 x 4 bytes released, the
-// listed registers popped, the lowest number from the lowest address,
-// then the jump; only a jump through lp is the return.
+// listed registers popped as PREPARE pushed them, r31 from the lowest
+// address and r20 from the highest, then the jump; only a jump through lp
+// is the return.
 int Dispose(Walker& w, u16 first) {
   const u16 second = CodeHalf(w.pc + 2);
   const u16 target = second & 0x1F;
@@ -83,7 +84,7 @@ int Dispose(Walker& w, u16 first) {
     if (list & (1u << bit)) listed[kListRegisters[bit]] = true;
   if (listed[30]) return 0;  // ep is no register a function keeps for its caller here
   w.offset += static_cast<i32>(((first >> 1) & 0x1F) * 4);
-  for (u16 reg = 20; reg < 32; ++reg) {
+  for (u16 reg = 31; reg >= 20; --reg) {
     if (!listed[reg]) continue;
     Reload(w, reg, w.offset);
     w.offset += 4;

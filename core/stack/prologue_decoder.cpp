@@ -213,8 +213,9 @@ u32 ListedRegisters(u16 first, u16 second) {
   return registers;
 }
 
-// PREPARE list12, imm5 [, sp/imm]: the listed registers pushed, the
-// highest number at the highest address, then imm5 x 4 bytes more.
+// PREPARE list12, imm5 [, sp/imm]: the listed registers pushed in
+// register order from r20 (r20 highest, r31 lowest), then imm5 x 4 bytes
+// more.
 int Prepare(Walker&, PathState& s, u16 first) {
   if (!HasV850EFeatures()) return kNotThisRow;
   const u16 second = CodeHalf(s.pc + 2);
@@ -229,7 +230,7 @@ int Prepare(Walker&, PathState& s, u16 first) {
     return kNotThisRow;  // no PREPARE: a JR or JARL, taken by its own row
   }
   const u32 listed = ListedRegisters(first, second);
-  for (u32 reg = 31; reg >= 20; --reg) {
+  for (u32 reg = 20; reg < 32; ++reg) {
     if (!(listed & Bit(reg))) continue;
     s.spDelta -= 4;
     if (s.spKnown) Save(s, reg, s.spDelta);

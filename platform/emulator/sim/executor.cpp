@@ -639,10 +639,11 @@ L_Hsw: {
   V850_NEXT();
 }
 L_Prepare: {
-  // Pushes the listed registers, the highest number at the highest address,
-  // then allocates imm bytes of frame; some forms also load ep.
+  // Pushes the listed registers in register order from r20, each one word
+  // below the one before (r20 highest, r31 lowest), then allocates imm
+  // bytes of frame; some forms also load ep.
   uint32_t sp = R[3];
-  for (int i = 11; i >= 0; --i) {
+  for (int i = 0; i < 12; ++i) {
     if (in->list & (1u << i)) {
       sp -= 4;
       V850_STORE(uint32_t, 4, sp, R[20 + i]);
@@ -658,7 +659,7 @@ L_Prepare: {
 L_Dispose: {
   uint32_t sp = R[3] + in->imm;
   uint32_t vals[12] = {};
-  for (unsigned i = 0; i < 12; ++i) {
+  for (int i = 11; i >= 0; --i) {  // PREPARE's order backwards: r31 lowest
     if (in->list & (1u << i)) {
       V850_LOAD(uint32_t, 4, sp, vals[i]);
       sp += 4;

@@ -299,8 +299,8 @@ TEST_F(PrologueOnTarget, PatternsAndBranchLoops) {
       {1, {0x1A58, 0xFF63, 0x0005, 0xEF63, 0x0001, 0x1E03, 0xFFE8, 0xE803, 0x0000}, -32, {{31, -4}, {29, -8}}},
       // movea 0x100, r0, r1; sub r1, sp; st.w r20, 0[sp]
       {1, {0x0E20, 0x0100, 0x19A1, 0xA763, 0x0001, 0x0000}, -0x100, {{20, -0x100}}},
-      // prepare {r29, lp}, 2 (V850E): lp at -4, r29 at -8, then 8 bytes more
-      {1, {0x0784, 0x0061, 0x0000}, -16, {{31, -4}, {29, -8}}},
+      // prepare {r29, lp}, 2 (V850E): r29 at -4, lp at -8, then 8 bytes more
+      {1, {0x0784, 0x0061, 0x0000}, -16, {{29, -4}, {31, -8}}},
       // mov sp, ep; sst.w r28, 4[ep] (after add -16, sp)
       {1, {0x1A50, 0xF003, 0xE503, 0x0000}, -16, {{28, -12}}},
       // object kind 3: br . never ends the decoder's steps
@@ -393,7 +393,7 @@ TEST_F(PrologueOnTarget, EpiloguesFromTheStop) {
       // mov r29, sp; ld.w 4[sp], lp; addi 8, sp, sp; jmp [lp]
       {"frame pointer", {0x181D, 0xFF23, 0x0005, 0x1E03, 0x0008, 0x007F}, true, 29, -8, {{31, -4}}},
       // dispose 2, {r29, lp}, [lp]
-      {"dispose", {0x0644, 0x007F}, true, 3, -16, {{29, -8}, {31, -4}}},
+      {"dispose", {0x0644, 0x007F}, true, 3, -16, {{29, -4}, {31, -8}}},
       // add r10, r11; add 4, sp; jr .+6 over a halfword; jmp [lp]
       {"passed over, jumped", {0x59CA, 0x1A44, 0x0780, 0x0006, 0xFFFF, 0x007F}, true, 3, -4, {}},
       // ld.w 4[r29], r25; jmp [lp]: r25 comes back from no slot known here

@@ -63,19 +63,19 @@ TEST(CpuLoadStore, BitOperationsOnMemory) {
 TEST(CpuLoadStore, PrepareAndDispose) {
   const uint32_t sp = kRamBase + 0x1000;
   RunCases({
-      {"prepare pushes the list, highest register highest", {0x0784, 0x0861},
+      {"prepare pushes the list in register order, r20 highest", {0x0784, 0x0861},
        {{3, sp}, {20, 0x20}, {29, 0x29}, {31, 0x31}, {30, 0x77}},
        {{3, sp - 12 - 8}, {30, 0x77}, {PC, kCodeBase + 4}}, {},
-       {{sp - 4, 4, 0x31}, {sp - 8, 4, 0x29}, {sp - 12, 4, 0x20}}},
+       {{sp - 4, 4, 0x20}, {sp - 8, 4, 0x29}, {sp - 12, 4, 0x31}}},
       {"prepare sp form loads ep", {0x0784, 0x0863}, {{3, sp}}, {{3, sp - 20}, {30, sp - 20}}},
       {"prepare imm16 form", {0x0780, 0x080B, 0x8000}, {{3, sp}}, {{3, sp - 4}, {30, 0xFFFF8000}, {PC, kCodeBase + 6}}},
       {"prepare hi16 form", {0x0780, 0x0813, 0x1234}, {{3, sp}}, {{30, 0x12340000}}},
       {"prepare imm32 form", {0x0780, 0x081B, 0x5678, 0x1234}, {{3, sp}}, {{30, 0x12345678}, {PC, kCodeBase + 8}}},
-      {"dispose pops and frees", {0x0644, 0x0860}, {{3, sp - 20}},
+      {"dispose pops what prepare pushed and frees", {0x0644, 0x0860}, {{3, sp - 20}},
        {{3, sp}, {20, 0xA}, {29, 0xB}, {31, 0xC}, {PC, kCodeBase + 4}},
-       {{sp - 12, 4, 0xA}, {sp - 8, 4, 0xB}, {sp - 4, 4, 0xC}}},
+       {{sp - 12, 4, 0xC}, {sp - 8, 4, 0xB}, {sp - 4, 4, 0xA}}},
       {"dispose with jump", {0x0644, 0x087F}, {{3, sp - 20}}, {{3, sp}, {31, 0x2000}, {PC, 0x2000}},
-       {{sp - 12, 4, 0xA}, {sp - 8, 4, 0xB}, {sp - 4, 4, 0x2000}}},
+       {{sp - 12, 4, 0x2000}, {sp - 8, 4, 0xB}, {sp - 4, 4, 0xA}}},
   });
 }
 
