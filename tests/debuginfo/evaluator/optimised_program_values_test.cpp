@@ -178,11 +178,16 @@ class CryptoProgram : public runtest::FolderProgram {
     FolderProgram::SetUp();
     LoadFolderProgram("optframes", {"aes.c", "aes.h", "crypto_main.c"}, "crypto_v850_O2.elf");
   }
+  // Runs to the first time the function's instruction at the offset is reached.
+  void RunTo(const std::string& function, u32 offset) {
+    const u32 address = Symbol("_" + function) + offset;
+    Command("G " + Hex(address));
+    ASSERT_EQ(address, ProgramCounter) << function << "+" << offset;
+  }
 };
 
 TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
-  Command("G " + Hex(Symbol("_memcpy") + 0xA));
-  ASSERT_EQ(Symbol("_memcpy") + 0xA, ProgramCounter);
+  RunTo("memcpy", 0xA);
   EXPECT_EQ("(void *) *00003A60", Show("src"));
   EXPECT_EQ("(uint ) 59 (0x3b)", Show("n"));
   EXPECT_EQ("(void *) *00FFEED8", Show("dest"));
@@ -195,8 +200,7 @@ TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
 // address is shown and none is read. GDB at AddRoundKey+4:
 // subkey = "`=\353\020", subkey[1] = 61 '='.
 TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
-  Command("G " + Hex(Symbol("_AddRoundKey") + 4));
-  ASSERT_EQ(Symbol("_AddRoundKey") + 4, ProgramCounter);
+  RunTo("AddRoundKey", 4);
   EXPECT_EQ("(uchar [4]) \"`=\\xeb\\x10\"", Show("subkey"));
   EXPECT_EQ("(uchar ) '='     61 (0x3d)", Show("subkey[1]"));
   EXPECT_EQ("(uchar ) '\\x10'  16 (0x10)", Show("subkey[3]"));
