@@ -57,7 +57,10 @@ void ArithmeticWithoutValue(ValueRecord* v, char op, const ValueRecord& right, b
   if (type != 0) SetNoValue(v, type);
 }
 
-void Arithmetic(ValueRecord* v, char op, const ValueRecord& right, bool assign, bool postfix) {
+void Arithmetic(ValueRecord* v, char op, const ValueRecord& rightOperand, bool assign, bool postfix) {
+  ValueRecord right = rightOperand;
+  PlacelessArrayHasNoAddress(v);
+  PlacelessArrayHasNoAddress(&right);
   if (IsNoValue(*v) || IsNoValue(right)) {
     ArithmeticWithoutValue(v, op, right, assign);
     return;

@@ -4,6 +4,7 @@
 #include "debuginfo/evaluator/expression_parser.h"
 #include "debuginfo/types/type_records.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/values/piece_value.h"
 
 void SetConstant(ValueRecord* v, u32 value, TypeId type) {
   v->kind = KindValue;
@@ -182,6 +183,12 @@ void SetNoValue(ValueRecord* v, TypeId type) {
   v->value = 0;
   v->high = 0;
   v->baseRegister = 0;
+}
+
+void PlacelessArrayHasNoAddress(ValueRecord* v) {
+  if (!IsPiecedAggregate(*v)) return;
+  TypeRecordView record{};
+  if (GetTypeRecord(ResolveType(v->type), &record) && record.data[0] == TagArray) SetNoValue(v, v->type);
 }
 
 bool PromotedIntegerType(const ValueRecord& v, TypeId* type) {

@@ -120,6 +120,7 @@ bool ParseTypeName(const char** cursor, TypeId* type, u16* kind) {
 }
 
 void ApplyCast(ValueRecord* v, TypeId type, u16 kind) {
+  PlacelessArrayHasNoAddress(v);
   if (IsNoValue(*v)) {  // converted, it has no value either
     SetNoValue(v, type);
     if (ExpressionScopeRange.high == 0) NarrowScopeRange(0, 0xFFFFFFFFu);

@@ -85,6 +85,8 @@ bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
   ValueRecord right{};
   ParseExpressionLevel(&right, s.level);
   if (ErrorWord) return true;
+  PlacelessArrayHasNoAddress(v);
+  PlacelessArrayHasNoAddress(&right);
   if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
     CombineNoValue(v, right, s.op);
     return true;
@@ -109,9 +111,11 @@ bool Logical(ValueRecord* v, bool isAnd) {
   if (v->precedence >= level) return false;
   EvalCursor += 2;
   ValueRecord right{};
+  PlacelessArrayHasNoAddress(v);
   const bool skipped = HasValueOrAddress(*v) && WideIsZero(*v) == isAnd;
   ParseLevelValueUnused(&right, level, TypedMode() && skipped);
   if (ErrorWord) return true;
+  PlacelessArrayHasNoAddress(&right);
   if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
     // Where the left side decides, C has the answer; else neither has one.
     if (skipped) {
@@ -162,6 +166,8 @@ bool Relational(ValueRecord* v) {
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelCompare);
   if (ErrorWord) return true;
+  PlacelessArrayHasNoAddress(v);
+  PlacelessArrayHasNoAddress(&right);
   bool result = false;
   u32 a = v->value, b = right.value;
   bool isUnsigned = true;
@@ -215,6 +221,8 @@ bool EqualSign(ValueRecord* v) {
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelEquality);
   if (ErrorWord) return true;
+  PlacelessArrayHasNoAddress(v);
+  PlacelessArrayHasNoAddress(&right);
   u32 result = (v->value == right.value) == equal ? 1 : 0;
   if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
     ComparedWithoutValue(v, right);

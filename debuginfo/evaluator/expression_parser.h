@@ -73,6 +73,10 @@ u32 NarrowToType(TypeId type, u32 value);
 // op (ApplyArithmetic's codes) when either operand has no value; error 1
 // where an operand is no integer, as for values.
 void SetNoValue(ValueRecord* v, TypeId type);
+// An array read from its pieces has its bytes but no address: where C
+// takes an array as its address (arithmetic, comparisons, casts, '&' and
+// the other unary operators but '*'), it becomes one without a value.
+void PlacelessArrayHasNoAddress(ValueRecord* v);
 bool PromotedIntegerType(const ValueRecord& v, TypeId* type);
 void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op);
 // The value of op ('*', '/', '%', '&', '^', '|', '<' shift left, '>' shift

@@ -15,6 +15,7 @@ void Refuse(ValueRecord*) { SyntaxError(); }
 bool ParseValueOperand(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return false;
+  PlacelessArrayHasNoAddress(v);
   if (HasValue(*v) && !IsFloatingValue(*v)) return true;
   TypeId promoted = 0;
   if (IsNoValue(*v) && PromotedIntegerType(*v, &promoted)) {
@@ -34,6 +35,7 @@ void PrefixStep(ValueRecord* v, char op) {
 void LogicalNot(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
   if (ErrorWord) return;
+  PlacelessArrayHasNoAddress(v);
   if (IsNoValue(*v)) {
     SetNoValue(v, IntType);
     return;
@@ -48,6 +50,7 @@ void LogicalNot(ValueRecord* v) {
 void AddressOf(ValueRecord* v) {
   ParsePlaceOperand(v, LevelUnary);
   if (ErrorWord) return;
+  PlacelessArrayHasNoAddress(v);
   if (IsNoValue(*v)) {  // no place: its address has no value either
     const TypeId pointer = MakePointerType(v->type, QualPointer);
     if (pointer != 0) SetNoValue(v, pointer);

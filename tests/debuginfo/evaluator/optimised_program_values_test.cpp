@@ -197,7 +197,9 @@ TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
 // each (DW_OP_breg10 0; DW_OP_lit24; DW_OP_shr; DW_OP_stack_value;
 // DW_OP_piece 1; ...; DW_OP_reg10; DW_OP_piece 1): the array shows those
 // bytes and its elements are taken from them; it has no place, so no
-// address is shown and none is read. GDB at AddRoundKey+4:
+// address is shown and none is read; where C would take its address,
+// the answer has no value (GDB refuses those: "Attempt to take address of
+// value not located in memory"). GDB at AddRoundKey+4:
 // subkey = "`=\353\020", subkey[1] = 61 '='.
 TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
   RunTo("AddRoundKey", 4);
@@ -206,6 +208,23 @@ TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
   EXPECT_EQ("(uchar ) '\\x10'  16 (0x10)", Show("subkey[3]"));
   EXPECT_EQ(std::string::npos, Show("subkey[4]").find("(uchar )")) << "read past its bytes";
   EXPECT_NE(std::string::npos, Command("?").find("(uchar [4])subkey = \"`=\\xeb\\x10\"")) << Command("?");
+  // Where C takes the array as its address, it has none to give.
+  const struct {
+    const char* expression;
+    const char* shown;
+  } kAsAddress[] = {
+      {"*subkey", "(uchar ) '`'     96 (0x60)"},
+      {"subkey + 1", "(uchar *) ???"},
+      {"(char *)subkey", "(char *) ???"},
+      {"(int)subkey", "(int ) ???"},
+      {"subkey == 0", "(int ) ???"},
+      {"!subkey", "(int ) ???"},
+      {"subkey - subkey", "(int ) ???"},
+  };
+  for (const auto& c : kAsAddress) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
+  EXPECT_EQ(std::string::npos, Show("subkey * 2").find("(")) << "an array is no number";
+  EXPECT_EQ(std::string::npos, Command("VAL subkey[1] = 1").find("(uchar )")) << "assigned";
+  EXPECT_EQ("(uchar ) '='     61 (0x3d)", Show("subkey[1]"));
 }
 
 }  // namespace
