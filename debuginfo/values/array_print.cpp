@@ -35,7 +35,7 @@ void PrintArray(const ValueRecord& v, const TypeRecordView& record, const ValueP
   }
   // A small array read from its pieces: its elements are its value's bytes.
   const bool placeless = IsPiecedAggregate(v);
-  if (IsCharacterElement(element)) {
+  if (IsCharacterElement(element) && !(placeless && v.baseRegister != 0)) {  // elements where bytes are missing
     if (!placeless) {
       PrintTargetString(place.address, total);
       return;

@@ -10,6 +10,7 @@
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/selected_frame.h"
 #include "debuginfo/values/value_access.h"
 
@@ -73,6 +74,7 @@ struct Outcome {
   u64 bits = 0;    // a value
   u32 address = 0; // a place in memory
   u32 reg = 0;     // a place in a register
+  u32 unknown = 0; // a value of pieces: the bytes no piece gave (bit n: byte n)
 };
 
 Outcome Run(const ComputedStep* steps, u32 count, int entryDepth);
@@ -120,8 +122,11 @@ class Machine {
     if (failed_) return Outcome{};
     Outcome o;
     if (pieces_ != 0) {
+      const u32 all = resultBits_ >= 64 ? 0xFFu : (1u << (resultBits_ / 8)) - 1;
+      if (unknown_ == all) return Outcome{};  // no piece gave anything
       o.kind = Outcome::Value;
       o.bits = result_;
+      o.unknown = unknown_;
       return o;
     }
     switch (place_) {
@@ -156,6 +161,7 @@ class Machine {
   u64 result_ = 0;
   u32 resultBits_ = 0;
   u32 pieces_ = 0;
+  u32 unknown_ = 0;  // the bytes of empty pieces
   bool failed_ = false;
   int entryDepth_;
 
@@ -248,8 +254,17 @@ class Machine {
       case PlaceImplicit: whole = implicit_; break;
       case PlaceRegister: whole = RegisterBits(reg_, bytes); break;
       case PlaceNone:
-        // an empty place: that part of the value was optimized out
-        if (depth_ == 0 || !ReadBytes(static_cast<u32>(Top().bits), bytes, &whole)) {
+        if (depth_ == 0) {
+          // an empty place: that part of the value was optimized out; whole
+          // bytes of it are marked so, anything else has no value at all
+          if (offset != 0 || bits % 8 != 0 || resultBits_ % 8 != 0) {
+            failed_ = true;
+            return;
+          }
+          unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
+          break;
+        }
+        if (!ReadBytes(static_cast<u32>(Top().bits), bytes, &whole)) {
           failed_ = true;
           return;
         }
@@ -380,7 +395,17 @@ void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
   v->value = 0;
   v->high = 0;
   switch (o.kind) {
-    case Outcome::Value: SetValueBits(v, o.bits); break;
+    case Outcome::Value:
+      SetValueBits(v, o.bits);
+      // Bytes no piece gave: a structure or array shows the rest, anything
+      // else has no value.
+      if (o.unknown != 0 && IsPiecedAggregate(*v)) {
+        v->baseRegister = o.unknown;
+      } else if (o.unknown != 0) {
+        v->kind = LocNoValue;
+        v->value = v->high = 0;
+      }
+      break;
     case Outcome::Memory:
       v->kind = LocAbsolute;
       v->location = o.address;

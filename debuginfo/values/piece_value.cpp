@@ -44,6 +44,7 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   }
   v->kind = KindValue | LocNone;
   v->location = 0;
+  v->baseRegister = 0;  // every byte known
   v->value = static_cast<u32>(whole);
   v->high = static_cast<u32>(whole >> 32);
   return true;
@@ -65,6 +66,11 @@ bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitFiel
   const u64 bytes = (static_cast<u64>(owner.high) << 32 | owner.value) >> (8 * offset);
   *member = ValueRecord{};
   member->type = type;
+  const u32 spanned = (bits + 7) / 8;
+  if (owner.baseRegister & (((1u << spanned) - 1) << offset)) {  // a byte no piece gave
+    member->kind = LocNoValue;
+    return true;
+  }
   member->kind = KindValue | LocNone;
   ValueRecord probe = *member;
   const i32 typeClass = ValueClassCode(&probe);

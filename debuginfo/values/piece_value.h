@@ -16,7 +16,8 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
 
 // A structure, union or small array read from its pieces (or computed):
 // its bytes are in the value and upper word fields (at most 8), it has no
-// place of its own.
+// place of its own; the base register field flags the bytes no piece gave
+// (bit n: byte n), whose members have no value.
 bool IsPiecedAggregate(const ValueRecord& v);
 // The member at the offset of a pieced structure, of that type, taken from
 // its bytes (read-only, without a place); bitField is the member's own bit

@@ -227,4 +227,16 @@ TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
   EXPECT_EQ("(uchar ) '='     61 (0x3d)", Show("subkey[1]"));
 }
 
+// InvMixColumns's col (BYTE[4]) at +0x19E is four pieces of which the
+// first has no place (an empty DW_OP_piece): the other three show, the
+// first has no value. GDB: col = {<optimized out>, 124 '|', 19 '\023', 79 'O'}.
+TEST_F(CryptoProgram, AnArrayWithAPieceMissingShowsTheOthers) {
+  RunTo("InvMixColumns", 0x19E);
+  EXPECT_EQ("(uchar [4]) {???,124,19,79}", Show("col"));
+  EXPECT_EQ("(uchar ) ???", Show("col[0]"));
+  EXPECT_EQ("(uchar ) '|'    124 (0x7c)", Show("col[1]"));
+  EXPECT_EQ("(uchar ) 'O'     79 (0x4f)", Show("col[3]"));
+  EXPECT_NE(std::string::npos, Command("?").find("(uchar [4])col = {???,124,19,79}")) << Command("?");
+}
+
 }  // namespace
