@@ -30,6 +30,7 @@ u32 UnitBase = 0;           // base address of the unit's location lists
 bool FunctionSeen = false;  // a function came before, at unit level
 u32 FunctionLow = 0;        // the range of the function being read
 u32 FunctionHigh = 0;
+u32 FunctionEntry = 0;      // its first instruction (its first piece's)
 u32 UnitLow = 0;            // the unit's own range, [0, 0) when it has none
 u32 UnitHigh = 0;
 bool SplitUnit = false;     // a function of the unit lies outside its range
@@ -73,6 +74,7 @@ struct ListVariable {
   u32 listOffset;
   u32 unitBase;
   DwarfRange owner;
+  u32 functionEntry;  // the first instruction of the function that holds it
 };
 std::vector<ListVariable> ListVariables;
 
@@ -281,14 +283,18 @@ int AddListRanges(const ListVariable& v) {
     const u8* expression = TakeDwarfBytes(c, length);
     if (expression == nullptr) break;
     DwarfLocation l{};
-    if (end <= begin) continue;
+    // GCC's entry-point record: an empty range at the function's first
+    // instruction gives the place there alone, before the entries that
+    // start there too (the value the call passed, as GDB reads it).
+    const bool atEntry = end == begin && v.functionEntry != 0 && base + begin == v.functionEntry;
+    if (end <= begin && !atEntry) continue;
     const int decoded = DecodeDwarf2Location(expression, length, &l);
     if (decoded == 2) return 2;
     if (decoded != 0) continue;  // no value over this entry's range
     // The list may go on past its owner's code (GCC's lists of an inlined
     // body's variables do; strict DWARF 2 gives a body or block only its
     // first stretch): there the name belongs to the code around it.
-    const u32 low = base + begin, high = base + end;
+    const u32 low = base + begin, high = atEntry ? low + 1 : base + end;
     int r = 0;
     if (pieces != nullptr) {
       r = ForEachOwnedPart(*pieces, low, high,
@@ -370,6 +376,7 @@ int AddFunctionInPieces(const DwarfDie& die, const char* name, u32 type) {
   FunctionSeen = true;
   FunctionLow = low;
   FunctionHigh = high;
+  FunctionEntry = entry;
   return 0;
 }
 }  // namespace
@@ -411,7 +418,7 @@ void EndDwarfScopes() {
 
 int BeginDwarfUnitScopes(const DwarfDie& die) {
   FunctionSeen = false;
-  FunctionLow = FunctionHigh = 0;
+  FunctionLow = FunctionHigh = FunctionEntry = 0;
   SplitUnit = false;
   ListVariables.clear();
   AbstractVariables.clear();
@@ -483,6 +490,7 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
     FunctionSeen = true;
     FunctionLow = low;
     FunctionHigh = high;
+    FunctionEntry = low;
   }
   // The unit's range takes in the function even where the linker placed
   // it outside the unit's own low_pc/high_pc (main in .text.startup).
@@ -585,7 +593,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
   }
   if (l.kind == DwarfLocationList) {
     const u32 base = depth > 1 ? Dwarf2ListBase(l.value, UnitBase, FunctionLow, FunctionHigh, SplitUnit) : UnitBase;
-    ListVariables.push_back(ListVariable{depth, name, type, l.value, base, owner});
+    ListVariables.push_back(ListVariable{depth, name, type, l.value, base, owner, depth > 1 ? FunctionEntry : 0});
     if (depth > 1) {
       // Over its owner's code the name is in scope even where the list
       // gives it no place.

@@ -239,4 +239,17 @@ TEST_F(CryptoProgram, AnArrayWithAPieceMissingShowsTheOthers) {
   EXPECT_NE(std::string::npos, Command("?").find("(uchar [4])col = {???,124,19,79}")) << Command("?");
 }
 
+// memcmp's n has GCC's entry-point record, an empty range at the
+// function's first instruction (DW_OP_reg8), before the entry that starts
+// there too and already counts the loop's first "n--" (r8 - 1): at the
+// first instruction n is what the call passed, one instruction on it is
+// one less. GDB: n = 8 at memcmp, n = 7 after "stepi".
+TEST_F(CryptoProgram, AnEntryPointRecordGivesTheValueAtTheFirstInstruction) {
+  RunTo("memcmp", 0);
+  EXPECT_EQ("(uint ) 8 (0x8)", Show("n"));
+  EXPECT_NE(std::string::npos, Command("K").find("memcmp(a=*00FFEDFC,b=*00FFEE0C,n=8)")) << Command("K");
+  RunTo("memcmp", 2);
+  EXPECT_EQ("(uint ) 7 (0x7)", Show("n"));
+}
+
 }  // namespace
