@@ -19,18 +19,6 @@ struct PendingCallSite {
 std::vector<PendingCallSite> Pending;
 std::unordered_map<u32, u32> FunctionStarts;
 bool Open = false;  // the last call site takes the parameters that follow
-
-// A value expression's program in the pool: 0 none (one this reader does
-// not evaluate); false when the pool is full.
-bool StoreValueProgram(const u8* expression, u32 length, u32* handle) {
-  *handle = 0;
-  if (expression == nullptr) return true;
-  ComputedStep steps[kMaxComputedSteps];
-  u32 count = 0;
-  if (TranslateDwarfExpression(expression, length, true, steps, &count) != DwarfExpressionOk) return true;
-  *handle = StoreComputedProgram(steps, count);
-  return *handle != 0;
-}
 }  // namespace
 
 void BeginDwarfCallSites() {
@@ -47,7 +35,7 @@ int NoteDwarfCallSite(const DwarfDie& die) {
   Open = die.lowPc != kDwarfAbsent && !die.tailCall;
   if (!Open) return 0;
   PendingCallSite site{die.lowPc, die.originRef, 0, {}};
-  if (!StoreValueProgram(die.callTarget, die.callTargetLength, &site.targetProgram)) return 3;
+  if (!StoreDwarfExpression(die.callTarget, die.callTargetLength, true, &site.targetProgram)) return 3;
   Pending.push_back(std::move(site));
   return 0;
 }
@@ -57,7 +45,7 @@ int NoteDwarfCallSiteParameter(const DwarfDie& die) {
   const DwarfLocation& l = die.location;
   if (l.kind != DwarfLocationRegister || l.baseRegister != 0) return 0;  // an argument on the stack
   u32 program = 0;
-  if (!StoreValueProgram(die.callValue, die.callValueLength, &program)) return 3;
+  if (!StoreDwarfExpression(die.callValue, die.callValueLength, true, &program)) return 3;
   if (program != 0) Pending.back().arguments.push_back(CallSiteArgument{l.value, program});
   return 0;
 }

@@ -239,3 +239,13 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
   *count = w.count;
   return DwarfExpressionOk;
 }
+
+bool StoreDwarfExpression(const u8* expression, u32 length, bool valueExpression, u32* handle) {
+  *handle = 0;
+  if (expression == nullptr) return true;
+  ComputedStep steps[kMaxComputedSteps];
+  u32 count = 0;
+  if (TranslateDwarfExpression(expression, length, valueExpression, steps, &count) != DwarfExpressionOk) return true;
+  *handle = StoreComputedProgram(steps, count);
+  return *handle != 0;
+}

@@ -17,6 +17,9 @@ enum DwarfExpressionResult : int {
 // asked only when steps is given.
 int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpression, ComputedStep* steps,
                              u32* count);
+// The expression's steps stored in the pool: *handle, 0 for no expression
+// or one this reader does not evaluate; false when the pool is full.
+bool StoreDwarfExpression(const u8* expression, u32 length, bool valueExpression, u32* handle);
 
 // The width (bytes) and sign (kStepSigned) of the base type entry at the
 // offset of the unit being read; false when it is none this reader can

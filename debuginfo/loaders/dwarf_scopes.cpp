@@ -16,7 +16,6 @@
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
-#include "debuginfo/store/computed_places.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/name_handle.h"
 #include "debuginfo/store/scope_records.h"
@@ -160,25 +159,14 @@ int AddRangesBlock(u32 offset, u32 type, u32 callLine = 0) {
   return AddLoaderScope(ScopeBlock, low, type, size, nullptr, callLine);
 }
 
-// The program of a computed place in the pool: its handle, 0 for an
-// expression that gives no value after all (a base type it cannot compute
-// with); false when the pool is full.
-bool StoreComputedPlace(const DwarfLocation& l, u32* handle) {
-  *handle = 0;
-  if (l.kind != DwarfLocationComputed) return true;
-  ComputedStep steps[kMaxComputedSteps];
-  u32 count = 0;
-  if (TranslateDwarfExpression(l.expression, l.expressionLength, false, steps, &count) != DwarfExpressionOk)
-    return true;
-  *handle = StoreComputedProgram(steps, count);
-  return *handle != 0;
-}
-
 // The variable's record at the place: 0, or 3 when the store is full.
 int AddPlacedVariable(const char* name, u32 type, const DwarfLocation& l) {
   if (l.kind == DwarfLocationComputed || l.kind == DwarfLocationNoValue) {
+    // No value (a handle of 0) where the expression is none this reader
+    // evaluates, or gives none after all (a base type it cannot compute with).
     u32 handle = 0;
-    if (!StoreComputedPlace(l, &handle)) return 3;
+    const u8* expression = l.kind == DwarfLocationComputed ? l.expression : nullptr;
+    if (!StoreDwarfExpression(expression, l.expressionLength, false, &handle)) return 3;
     return AddLoaderScope(ScopeComputed, handle, type, 0, name) != 0 ? 3 : 0;
   }
   if (l.kind != DwarfLocationPieces) return AddLoaderScope(l.kind, l.value, type, 0, name, l.baseRegister) != 0 ? 3 : 0;
