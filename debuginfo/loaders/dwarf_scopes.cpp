@@ -134,18 +134,49 @@ int ForEachRange(u32 offset, Piece piece) {
   return 0;
 }
 
-// The lowest and highest address of the code (its pieces' bounds).
+// The stretches of an owner's ".debug_ranges" list in address order, read
+// once for all the entries of its variables' lists (the last owner's are
+// kept: the variables of one owner come together).
+struct OwnerPieces {
+  u32 offset = kDwarfAbsent;
+  u32 unitBase = 0;
+  std::vector<std::pair<u32, u32>> pieces;
+};
+OwnerPieces LastOwnerPieces;
+
+const std::vector<std::pair<u32, u32>>& PiecesOfOwner(u32 offset) {
+  OwnerPieces& o = LastOwnerPieces;
+  if (o.offset == offset && o.unitBase == UnitBase) return o.pieces;
+  o.offset = offset;
+  o.unitBase = UnitBase;
+  o.pieces.clear();
+  ForEachRange(offset, [&](u32 low, u32 high) {
+    o.pieces.emplace_back(low, high);
+    return 0;
+  });
+  std::sort(o.pieces.begin(), o.pieces.end());
+  // Overlapping pieces become one, so that their ends grow with their starts.
+  u32 kept = 0;
+  for (const auto& p : o.pieces) {
+    if (kept != 0 && p.first <= o.pieces[kept - 1].second) {
+      if (p.second > o.pieces[kept - 1].second) o.pieces[kept - 1].second = p.second;
+    } else {
+      o.pieces[kept++] = p;
+    }
+  }
+  o.pieces.resize(kept);
+  return o.pieces;
+}
+
+// The lowest and highest address of the code (its pieces' bounds); [0, 0)
+// for a list that gives none.
 void CodeSpan(const DwarfRange& code, u32* low, u32* high) {
   *low = code.low;
   *high = code.high;
   if (code.ranges == kDwarfAbsent) return;
-  *low = 0xFFFFFFFFu;
-  *high = 0;
-  ForEachRange(code.ranges, [&](u32 a, u32 b) {
-    if (a < *low) *low = a;
-    if (b > *high) *high = b;
-    return 0;
-  });
+  const std::vector<std::pair<u32, u32>>& pieces = PiecesOfOwner(code.ranges);
+  *low = pieces.empty() ? 0 : pieces.front().first;
+  *high = pieces.empty() ? 0 : pieces.back().second;
 }
 
 // A block record for the code that a ".debug_ranges" list gives (an
@@ -195,40 +226,6 @@ int AddPlaceBlock(u32 location, u32 size, u32 owner) {
 int AddPlacedBlock(const char* name, u32 type, u32 low, u32 high, const DwarfLocation& l, u32 owner) {
   if (AddPlaceBlock(low, high - low, owner) != 0) return 3;
   return AddPlacedVariable(name, type, l);
-}
-
-// The stretches of an owner's ".debug_ranges" list in address order, read
-// once for all the entries of its variables' lists (the last owner's are
-// kept: the variables of one owner come together).
-struct OwnerPieces {
-  u32 offset = kDwarfAbsent;
-  u32 unitBase = 0;
-  std::vector<std::pair<u32, u32>> pieces;
-};
-OwnerPieces LastOwnerPieces;
-
-const std::vector<std::pair<u32, u32>>& PiecesOfOwner(u32 offset) {
-  OwnerPieces& o = LastOwnerPieces;
-  if (o.offset == offset && o.unitBase == UnitBase) return o.pieces;
-  o.offset = offset;
-  o.unitBase = UnitBase;
-  o.pieces.clear();
-  ForEachRange(offset, [&](u32 low, u32 high) {
-    o.pieces.emplace_back(low, high);
-    return 0;
-  });
-  std::sort(o.pieces.begin(), o.pieces.end());
-  // Overlapping pieces become one, so that their ends grow with their starts.
-  u32 kept = 0;
-  for (const auto& p : o.pieces) {
-    if (kept != 0 && p.first <= o.pieces[kept - 1].second) {
-      if (p.second > o.pieces[kept - 1].second) o.pieces[kept - 1].second = p.second;
-    } else {
-      o.pieces[kept++] = p;
-    }
-  }
-  o.pieces.resize(kept);
-  return o.pieces;
 }
 
 // Calls add(low, high) for each part of [low, high) inside a piece of the
@@ -341,14 +338,13 @@ int AddFunctionSymbol(const char* name, u32 entry, u32 type) {
 // first piece, one block for all the pieces, and the unit's and the
 // program's code ranges widened by each. 0, or 3 when the store is full.
 int AddFunctionInPieces(const DwarfDie& die, const char* name, u32 type) {
-  u32 entry = 0, low = 0xFFFFFFFFu, high = 0, count = 0;
-  ForEachRange(die.ranges, [&](u32 a, u32 b) {
-    if (count++ == 0) entry = a;
-    if (a < low) low = a;
-    if (b > high) high = b;
-    return 0;
+  u32 low = 0, high = 0, entry = 0;
+  CodeSpan(DwarfRange{0, 0, die.ranges, 0}, &low, &high);
+  if (low >= high) return 0;
+  ForEachRange(die.ranges, [&](u32 a, u32) {
+    entry = a;
+    return 1;
   });
-  if (count == 0) return 0;
   NoteDwarfFunctionStart(die.offset, entry);
   if (die.originRef != kDwarfAbsent) NoteDwarfFunctionStart(die.originRef, entry);
   if (AddFunctionSymbol(name, entry, type) != 0) return 3;
@@ -585,12 +581,8 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
     if (depth > 1) {
       // Over its owner's code the name is in scope even where the list
       // gives it no place.
-      u32 low = owner.low, high = owner.high;
-      if (owner.ranges != kDwarfAbsent) {
-        const std::vector<std::pair<u32, u32>>& pieces = PiecesOfOwner(owner.ranges);
-        low = pieces.empty() ? 0 : pieces.front().first;
-        high = pieces.empty() ? 0 : pieces.back().second;
-      }
+      u32 low = 0, high = 0;
+      CodeSpan(owner, &low, &high);
       if (AddUnplacedName(low, high, name, type, owner.block) != 0) return 3;
     }
     return 0;
