@@ -50,7 +50,7 @@ int NoteDwarfCallSiteParameter(const DwarfDie& die) {
   return 0;
 }
 
-int EndDwarfCallSites() {
+void EndDwarfCallSites() {
   for (const PendingCallSite& site : Pending) {
     if (site.arguments.empty()) continue;
     u32 target = 0;
@@ -72,5 +72,4 @@ int EndDwarfCallSites() {
   std::vector<PendingCallSite>().swap(Pending);
   std::unordered_map<u32, u32>().swap(FunctionStarts);
   Open = false;
-  return 0;
 }

@@ -14,5 +14,5 @@ void NoteDwarfFunctionStart(u32 offset, u32 low);
 int NoteDwarfCallSite(const DwarfDie& die);
 int NoteDwarfCallSiteParameter(const DwarfDie& die);
 // The load's call sites go to the store, their called functions found by
-// entry or by name; 0, or 3.
-int EndDwarfCallSites();
+// entry or by name.
+void EndDwarfCallSites();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/runtime/startup_options.h"
@@ -111,7 +112,7 @@ int CloseEntry(UnitWalk& w) {
   const u32 tag = e.tag;
   const bool skipped = e.skipping;
   if (r == 0 && !skipped && e.block != 0 && e.origin != kDwarfAbsent)
-    r = NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, e.referenced);
+    NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, std::move(e.referenced));
   w.stack.pop_back();
   if (r == 0 && !skipped && (tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock))
     r = CloseDwarfScopeOwner(static_cast<u32>(w.stack.size()));
@@ -377,7 +378,7 @@ int ReadDwarf2InfoSections() {
     }
     c.pos = unitEnd;
   }
-  if (EndDwarfCallSites() != 0) SetError(3);
+  EndDwarfCallSites();
   EndDwarfScopes();
   SortDwarf2FrameBases();
   ReleaseDwarf2Abbrevs();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/runtime/startup_options.h"
@@ -506,9 +507,8 @@ int CloseDwarfScopeOwner(u32 depth) {
   return r;
 }
 
-int NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, const std::vector<u32>& referenced) {
-  ConcreteScopes.push_back(ConcreteScope{block, origin, code, referenced});
-  return 0;
+void NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, std::vector<u32> referenced) {
+  ConcreteScopes.push_back(ConcreteScope{block, origin, code, std::move(referenced)});
 }
 
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner, u32 parentBlock) {

@@ -42,9 +42,8 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
 // A function, inlined body or block (its block record) that copies the
 // abstract entry origin ended; referenced: the abstract variables that its
 // own variables name. At the unit's end it takes the abstract entry's other
-// variables: its statics with their places, the rest without a value. 0 or
-// 3.
-int NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, const std::vector<u32>& referenced);
+// variables: its statics with their places, the rest without a value.
+void NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, std::vector<u32> referenced);
 // The name an entry carries or takes from the declaration it refers to.
 const char* DwarfEntryName(const DwarfDie& die);
 // The name of the named entry read at the offset, null none.
