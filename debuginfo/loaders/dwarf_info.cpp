@@ -99,6 +99,9 @@ void SetError(int e) {
   if (e > DwarfError) DwarfError = static_cast<i16>(e);
 }
 
+// A function, inlined body or lexical block: an entry that owns variables.
+bool IsScopeTag(u32 tag) { return tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock; }
+
 // Ends the children of the innermost open entry.
 int CloseEntry(UnitWalk& w) {
   OpenEntry& e = w.stack.back();
@@ -114,13 +117,12 @@ int CloseEntry(UnitWalk& w) {
   if (r == 0 && !skipped && e.block != 0 && e.origin != kDwarfAbsent)
     NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, std::move(e.referenced));
   w.stack.pop_back();
-  if (r == 0 && !skipped && (tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock))
+  if (r == 0 && !skipped && IsScopeTag(tag))
     r = CloseDwarfScopeOwner(static_cast<u32>(w.stack.size()));
   return r;
 }
 
 bool HasCode(const OpenEntry& e) { return e.high > e.low || e.ranges != kDwarfAbsent; }
-bool IsScopeTag(u32 tag) { return tag == TagSubprogram || tag == TagInlinedSubroutine || tag == TagLexicalBlock; }
 
 // The range of the innermost open function, inlined body or block that has
 // one: the code over which its variables exist.
