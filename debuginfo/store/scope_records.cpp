@@ -417,13 +417,7 @@ u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters) {
   u32 declared = first, counted = 0;
   for (u32 i = block; i < end; ++i) {
     // the names of location lists declared before this record come first
-    for (; declared < last && counted < parameters; ++declared) {
-      char name[8];
-      u32 type = 0, position = 0;
-      UnplacedNameAt(declared, name, sizeof name, &type, &position);
-      if (position > i) break;
-      ++counted;
-    }
+    for (; declared < last && counted < parameters && UnplacedNames[declared].position <= i; ++declared) ++counted;
     if (counted >= parameters) return i;
     const ScopeRecord* r = ScopeAt(i);
     if (r->kind == ScopeUnit || r->kind == ScopeChainEnd) return i;
