@@ -49,6 +49,13 @@ struct StepWriter {
   }
 };
 
+// The value of size (at most 8) little-endian bytes.
+u64 LittleEndianValue(const u8* bytes, u32 size) {
+  u64 value = 0;
+  for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(bytes[i]) << (8 * i);
+  return value;
+}
+
 // A base type operand: its width, or the plain word for offset 0. Only
 // looked up when steps are written.
 bool TypeOperand(u32 offset, bool resolve, u8* width, u8* flags) {
@@ -169,8 +176,7 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
             usable = false;
             break;
           }
-          u64 value = 0;
-          for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(bytes[i]) << (8 * i);
+          const u64 value = LittleEndianValue(bytes, size);
           w.Add(ComputedStep{StepImplicit, static_cast<u8>(size), 0, 0, static_cast<u32>(value),
                              static_cast<u32>(value >> 32)});
           break;
@@ -196,9 +202,7 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
             usable = false;
             break;
           }
-          u64 value = 0;
-          for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(bytes[i]) << (8 * i);
-          w.Constant(value, width, flags);
+          w.Constant(LittleEndianValue(bytes, size), width, flags);
           break;
         }
         case OpRegvalType:
