@@ -573,7 +573,10 @@ bool AddressRangeBounds(u32 base, u32 size, u32* first, u32* low, u32* high) {
     RangeEntry e;
     if (!LoadRange(handle, &e)) break;
     if (e.end > e.start) {
-      if (!any) *first = *low = e.start, *high = e.end;
+      if (!any) {
+        *first = *low = e.start;
+        *high = e.end;
+      }
       if (e.start < *low) *low = e.start;
       if (e.end > *high) *high = e.end;
       any = true;
