@@ -76,7 +76,6 @@ ScopeRecord* ScopeAt(u32 index) { return &ScopePages[index / ScopesPerPage][inde
 
 namespace {
 struct UnplacedName {
-  u32 low, high;
   NameHandle name;
   u32 type;
   u32 position;  // ScopeCount when it was declared
@@ -86,11 +85,6 @@ std::vector<UnplacedName> UnplacedNames;
 // Sorted by owner (stably: each owner's names in the order declared) before
 // the first search by owner after an addition.
 bool UnplacedNamesByOwner = true;
-
-void UnplacedNameText(const UnplacedName& u, char* text, u32 size) {
-  NameText(u.name, text, size);
-  ResolveSpecialName(text, size, u.type);
-}
 
 void SortUnplacedNames() {
   if (UnplacedNamesByOwner) return;
@@ -107,13 +101,13 @@ int AddUnplacedName(u32 low, u32 high, const char* name, u32 type, u32 owner) {
   const NameHandle handle = StoreName(name);
   if (handle == 0) return 3;
   if (!UnplacedNames.empty() && owner < UnplacedNames.back().owner) UnplacedNamesByOwner = false;
-  UnplacedNames.push_back(UnplacedName{low, high, handle, type, ScopeCount, owner});
+  UnplacedNames.push_back(UnplacedName{handle, type, ScopeCount, owner});
   return 0;
 }
 
 u32 UnplacedNamesOf(u32 owner, u32* first) {
   SortUnplacedNames();
-  const auto range = std::equal_range(UnplacedNames.begin(), UnplacedNames.end(), UnplacedName{0, 0, 0, 0, 0, owner},
+  const auto range = std::equal_range(UnplacedNames.begin(), UnplacedNames.end(), UnplacedName{0, 0, 0, owner},
                                       [](const UnplacedName& a, const UnplacedName& b) { return a.owner < b.owner; });
   *first = static_cast<u32>(range.first - UnplacedNames.begin());
   return static_cast<u32>(range.second - UnplacedNames.begin());
@@ -121,19 +115,10 @@ u32 UnplacedNamesOf(u32 owner, u32* first) {
 
 void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position) {
   const UnplacedName& u = UnplacedNames[index];
-  UnplacedNameText(u, name, size);
+  NameText(u.name, name, size);
+  ResolveSpecialName(name, size, u.type);
   *type = u.type;
   *position = u.position;
-}
-
-u32 UnplacedNamePosition(const char* name, u32 low, u32 high) {
-  char text[256];
-  for (const UnplacedName& u : UnplacedNames) {
-    if (u.low != low || u.high != high) continue;
-    UnplacedNameText(u, text, sizeof text);
-    if (std::strcmp(text, name) == 0) return u.position;
-  }
-  return 0xFFFFFFFFu;
 }
 
 void ResetScopeRecords() {

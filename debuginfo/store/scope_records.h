@@ -169,11 +169,6 @@ void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position);
 // gives it no place at the address: its type (0 otherwise); that scope's
 // range is in LastScopeRange.
 extern u32 UnplacedLocalType;
-// Where the code [low, high) itself (a function, not a block or inlined
-// body inside it) declares the name that a location list places: the
-// number of scope records made before it (its place among the function's
-// own records), 0xFFFFFFFF when it owns no such name.
-u32 UnplacedNamePosition(const char* name, u32 low, u32 high);
 // The address the last local search looked its scopes up at (a caller's
 // return address - 1).
 extern u32 LastInnermostAddress;
