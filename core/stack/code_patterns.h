@@ -9,21 +9,22 @@
 #include "core/v850/disassembler.h"
 
 // One row of a decoder's table: an instruction whose first halfword, masked,
-// equals value goes to handler, which answers its length in bytes, -1 when
-// decoding goes on at a new place, or 0 when it does not take it.
-template <class State>
+// equals value goes to handler (given the decoder's state), which answers
+// its length in bytes, a negative code of the decoder's own (-1: decoding
+// goes on at a new place), or 0 when it does not take it.
+template <class... State>
 struct CodePattern {
   u16 mask, value;
-  int (*handler)(State& state, u16 first);
+  int (*handler)(State&... state, u16 first);
 };
 
 // The answer of the first row that matches and takes the instruction; 0
 // when none does.
-template <class State, std::size_t N>
-int MatchCodePattern(const CodePattern<State> (&rows)[N], State& state, u16 first) {
-  for (const CodePattern<State>& row : rows) {
+template <class... State, std::size_t N>
+int MatchCodePattern(const CodePattern<State...> (&rows)[N], u16 first, State&... state) {
+  for (const CodePattern<State...>& row : rows) {
     if ((first & row.mask) != row.value) continue;
-    if (const int length = row.handler(state, first); length != 0) return length;
+    if (const int length = row.handler(state..., first); length != 0) return length;
   }
   return 0;
 }

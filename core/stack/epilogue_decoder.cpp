@@ -158,7 +158,7 @@ bool DecodeEpilogueFromTarget(u32 pc, PrologueLayout* out) {
   while (!w.returned && out->steps < EpilogueStepLimit) {
     ++out->steps;
     const u16 first = CodeHalf(w.pc);
-    int length = MatchCodePattern(kPatterns, w, first);
+    int length = MatchCodePattern(kPatterns, first, w);
     if (length < 0) continue;
     if (length == 0) length = PassOver(w, first);
     if (length == 0) break;

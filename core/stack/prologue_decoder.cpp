@@ -370,16 +370,9 @@ int ConditionalBranch(Walker& w, PathState& s, u16 first) {
   return 2;
 }
 
-// One row of the table: an instruction whose first halfword, masked,
-// equals value goes to handler.
-struct FramePattern {
-  u16 mask, value;
-  int (*handler)(Walker& w, PathState& s, u16 first);
-};
-
 // Checked in order; an instruction no row takes is passed over with the
 // registers it writes.
-constexpr FramePattern kPatterns[] = {
+constexpr CodePattern<Walker, PathState> kPatterns[] = {
     {0x07E0, 0x0240, AddImm5},                 // add imm5, reg2
     {0x07E0, 0x0600, AddImm16},                // addi imm16, reg1, reg2
     {0x07E0, 0x0620, AddImm16},                // movea imm16, reg1, reg2
@@ -401,30 +394,17 @@ constexpr FramePattern kPatterns[] = {
     {0x0780, 0x0580, ConditionalBranch},       // bcond disp9
 };
 
-int MatchPattern(Walker& w, PathState& s, u16 first) {
-  for (const FramePattern& row : kPatterns) {
-    if ((first & row.mask) != row.value) continue;
-    if (const int answer = row.handler(w, s, first); answer != kNotThisRow) return answer;
-  }
-  return kNotThisRow;
-}
-
 // An instruction no row takes: its length, with the registers it writes
 // noted; 0 when it cannot be decoded. The straight-line reading passes over
 // a few that write neither sp nor lp.
 int PassOver(Walker& w, PathState& s, u16 first) {
-  DecodeState.address = s.pc;
-  DecodeState.first = first;
-  DecodeState.second = CodeHalf(s.pc + 2);
-  DecodeState.extra[0] = CodeHalf(s.pc + 4);
-  DecodeState.extra[1] = CodeHalf(s.pc + 6);
-  if (DecodeInstruction() != kDecodeOk) return 0;
+  const int length = PlainInstructionLength(s.pc, first);  // 0 also for a trap, a return from an interrupt
+  if (length == 0) return 0;
   const u32 writes = DecodedRegisterWrites();
-  if (DecodeState.flowClass != kFlowPlain) return 0;  // a trap, a return from an interrupt
   if (w.straight && (s.routineReturn || ++w.passedOver > kPassOverLimit || (writes & (Bit(kSp) | Bit(kLp)))))
     return 0;
   Write(s, writes & ~Bit(0));
-  return 2 * DecodedLengthInHalfwords();
+  return length;
 }
 
 void Describe(const PathState& s, PrologueLayout* out) {
@@ -453,7 +433,7 @@ void Describe(const PathState& s, PrologueLayout* out) {
 bool Step(Walker& w, PathState& s) {
   ++w.steps;
   const u16 first = CodeHalf(s.pc);
-  int length = MatchPattern(w, s, first);
+  int length = MatchCodePattern(kPatterns, first, w, s);
   if (length == kGoOn) return true;
   if (length == kPathEnds) return false;
   if (length == kNotThisRow) length = PassOver(w, s, first);
