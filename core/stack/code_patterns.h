@@ -40,3 +40,15 @@ inline int PlainInstructionLength(u32 pc, u16 first) {
   if (DecodeInstruction() != kDecodeOk || DecodeState.flowClass != kFlowPlain) return 0;
   return 2 * DecodedLengthInHalfwords();
 }
+
+// The registers (bit n for rn) in the list of PREPARE and DISPOSE: list
+// bits 0 to 11 name r31, r29, r28, r23, r22, r21, r20, r27, r26, r25, r24
+// and r30.
+inline u32 PrepareListRegisters(u16 first, u16 second) {
+  static constexpr u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
+  const u32 list = ((second >> 5) & 0x7FFu) | ((first & 1u) << 11);
+  u32 registers = 0;
+  for (int bit = 0; bit < 12; ++bit)
+    if (list & (1u << bit)) registers |= 1u << kListRegisters[bit];
+  return registers;
+}

@@ -202,17 +202,6 @@ int ShortStoreOnEp(Walker&, PathState& s, u16 first) {
   return 2;
 }
 
-// List bits 0 to 11 of PREPARE and DISPOSE name r31, r29, r28, r23, r22,
-// r21, r20, r27, r26, r25, r24 and r30.
-u32 ListedRegisters(u16 first, u16 second) {
-  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
-  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
-  u32 registers = 0;
-  for (int bit = 0; bit < 12; ++bit)
-    if (list & (1u << bit)) registers |= Bit(kListRegisters[bit]);
-  return registers;
-}
-
 // PREPARE list12, imm5 [, sp/imm]: the listed registers pushed in
 // register order from r20 (r20 highest, r31 lowest), then imm5 x 4 bytes
 // more.
@@ -229,7 +218,7 @@ int Prepare(Walker&, PathState& s, u16 first) {
   } else {
     return kNotThisRow;  // no PREPARE: a JR or JARL, taken by its own row
   }
-  const u32 listed = ListedRegisters(first, second);
+  const u32 listed = PrepareListRegisters(first, second);
   for (u32 reg = 20; reg < 32; ++reg) {
     if (!(listed & Bit(reg))) continue;
     s.spDelta -= 4;
@@ -246,7 +235,7 @@ int Prepare(Walker&, PathState& s, u16 first) {
 int Dispose(Walker&, PathState& s, u16 first) {
   if (!HasV850EFeatures()) return kNotThisRow;
   const u16 second = CodeHalf(s.pc + 2);
-  const u32 listed = ListedRegisters(first, second);
+  const u32 listed = PrepareListRegisters(first, second);
   u32 count = 0;
   for (u32 reg = 20; reg < 32; ++reg) count += (listed & Bit(reg)) ? 1 : 0;
   s.spDelta += static_cast<i32>(((first >> 1) & 0x1F) * 4 + 4 * count);
