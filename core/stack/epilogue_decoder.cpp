@@ -77,15 +77,11 @@ int Dispose(Walker& w, u16 first) {
   const u16 second = CodeHalf(w.pc + 2);
   const u16 target = second & 0x1F;
   if (target != 0 && target != kLp) return 0;
-  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
-  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
-  bool listed[32] = {};
-  for (int bit = 0; bit < 12; ++bit)
-    if (list & (1u << bit)) listed[kListRegisters[bit]] = true;
-  if (listed[30]) return 0;  // ep is no register a function keeps for its caller here
+  const u32 listed = PrepareListRegisters(first, second);
+  if (listed & (1u << 30)) return 0;  // ep is no register a function keeps for its caller here
   w.offset += static_cast<i32>(((first >> 1) & 0x1F) * 4);
   for (u16 reg = 31; reg >= 20; --reg) {
-    if (!listed[reg]) continue;
+    if (!(listed & (1u << reg))) continue;
     Reload(w, reg, w.offset);
     w.offset += 4;
   }
@@ -158,7 +154,7 @@ bool DecodeEpilogueFromTarget(u32 pc, PrologueLayout* out) {
   while (!w.returned && out->steps < EpilogueStepLimit) {
     ++out->steps;
     const u16 first = CodeHalf(w.pc);
-    int length = MatchCodePattern(kPatterns, w, first);
+    int length = MatchCodePattern(kPatterns, first, w);
     if (length < 0) continue;
     if (length == 0) length = PassOver(w, first);
     if (length == 0) break;

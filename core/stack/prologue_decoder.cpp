@@ -202,17 +202,6 @@ int ShortStoreOnEp(Walker&, PathState& s, u16 first) {
   return 2;
 }
 
-// List bits 0 to 11 of PREPARE and DISPOSE name r31, r29, r28, r23, r22,
-// r21, r20, r27, r26, r25, r24 and r30.
-u32 ListedRegisters(u16 first, u16 second) {
-  static const u16 kListRegisters[12] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24, 30};
-  const u32 list = ((second >> 5) & 0x7FF) | ((first & 1u) << 11);
-  u32 registers = 0;
-  for (int bit = 0; bit < 12; ++bit)
-    if (list & (1u << bit)) registers |= Bit(kListRegisters[bit]);
-  return registers;
-}
-
 // PREPARE list12, imm5 [, sp/imm]: the listed registers pushed in
 // register order from r20 (r20 highest, r31 lowest), then imm5 x 4 bytes
 // more.
@@ -229,7 +218,7 @@ int Prepare(Walker&, PathState& s, u16 first) {
   } else {
     return kNotThisRow;  // no PREPARE: a JR or JARL, taken by its own row
   }
-  const u32 listed = ListedRegisters(first, second);
+  const u32 listed = PrepareListRegisters(first, second);
   for (u32 reg = 20; reg < 32; ++reg) {
     if (!(listed & Bit(reg))) continue;
     s.spDelta -= 4;
@@ -246,7 +235,7 @@ int Prepare(Walker&, PathState& s, u16 first) {
 int Dispose(Walker&, PathState& s, u16 first) {
   if (!HasV850EFeatures()) return kNotThisRow;
   const u16 second = CodeHalf(s.pc + 2);
-  const u32 listed = ListedRegisters(first, second);
+  const u32 listed = PrepareListRegisters(first, second);
   u32 count = 0;
   for (u32 reg = 20; reg < 32; ++reg) count += (listed & Bit(reg)) ? 1 : 0;
   s.spDelta += static_cast<i32>(((first >> 1) & 0x1F) * 4 + 4 * count);
@@ -370,16 +359,9 @@ int ConditionalBranch(Walker& w, PathState& s, u16 first) {
   return 2;
 }
 
-// One row of the table: an instruction whose first halfword, masked,
-// equals value goes to handler.
-struct FramePattern {
-  u16 mask, value;
-  int (*handler)(Walker& w, PathState& s, u16 first);
-};
-
 // Checked in order; an instruction no row takes is passed over with the
 // registers it writes.
-constexpr FramePattern kPatterns[] = {
+constexpr CodePattern<Walker, PathState> kPatterns[] = {
     {0x07E0, 0x0240, AddImm5},                 // add imm5, reg2
     {0x07E0, 0x0600, AddImm16},                // addi imm16, reg1, reg2
     {0x07E0, 0x0620, AddImm16},                // movea imm16, reg1, reg2
@@ -401,30 +383,17 @@ constexpr FramePattern kPatterns[] = {
     {0x0780, 0x0580, ConditionalBranch},       // bcond disp9
 };
 
-int MatchPattern(Walker& w, PathState& s, u16 first) {
-  for (const FramePattern& row : kPatterns) {
-    if ((first & row.mask) != row.value) continue;
-    if (const int answer = row.handler(w, s, first); answer != kNotThisRow) return answer;
-  }
-  return kNotThisRow;
-}
-
 // An instruction no row takes: its length, with the registers it writes
 // noted; 0 when it cannot be decoded. The straight-line reading passes over
 // a few that write neither sp nor lp.
 int PassOver(Walker& w, PathState& s, u16 first) {
-  DecodeState.address = s.pc;
-  DecodeState.first = first;
-  DecodeState.second = CodeHalf(s.pc + 2);
-  DecodeState.extra[0] = CodeHalf(s.pc + 4);
-  DecodeState.extra[1] = CodeHalf(s.pc + 6);
-  if (DecodeInstruction() != kDecodeOk) return 0;
+  const int length = PlainInstructionLength(s.pc, first);  // 0 also for a trap, a return from an interrupt
+  if (length == 0) return 0;
   const u32 writes = DecodedRegisterWrites();
-  if (DecodeState.flowClass != kFlowPlain) return 0;  // a trap, a return from an interrupt
   if (w.straight && (s.routineReturn || ++w.passedOver > kPassOverLimit || (writes & (Bit(kSp) | Bit(kLp)))))
     return 0;
   Write(s, writes & ~Bit(0));
-  return 2 * DecodedLengthInHalfwords();
+  return length;
 }
 
 void Describe(const PathState& s, PrologueLayout* out) {
@@ -453,7 +422,7 @@ void Describe(const PathState& s, PrologueLayout* out) {
 bool Step(Walker& w, PathState& s) {
   ++w.steps;
   const u16 first = CodeHalf(s.pc);
-  int length = MatchPattern(w, s, first);
+  int length = MatchCodePattern(kPatterns, first, w, s);
   if (length == kGoOn) return true;
   if (length == kPathEnds) return false;
   if (length == kNotThisRow) length = PassOver(w, s, first);
