@@ -8,6 +8,13 @@
 #include "core/console/output_history.h"
 #include "batch/headless_driver.h"
 
+// How many times the part stands in a command's output.
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 inline u32 OutputMark() { return OutputHistory.write; }
 
 inline std::string OutputSince(u32 mark) {

@@ -46,6 +46,8 @@ class FixtureProgramCore : public RunCore {
     RunCore::TearDown();
     ResetDebugInfoStore();
   }
+  // "? expression" without the line's end.
+  std::string Show(const std::string& expression) { return Command("? " + expression); }
   // A number in the command language whatever the display radix.
   static std::string Hex(u32 value) {
     char text[16];

@@ -30,13 +30,13 @@ class FolderProgram : public FixtureProgramCore {
     ASSERT_TRUE(image.LoadFile(path + program, &error)) << error;
     DisplayRadix = 10;
   }
-  // Runs to the function's first instruction.
-  void RunToFunction(const std::string& name) {
-    Command("G " + Hex(Symbol("_" + name)));
-    ASSERT_EQ(Symbol("_" + name), ProgramCounter) << name;
+  // Runs to the function's first instruction, or to the one at the offset
+  // into it.
+  void RunToFunction(const std::string& name, u32 offset = 0) {
+    const u32 address = Symbol("_" + name) + offset;
+    Command("G " + Hex(address));
+    ASSERT_EQ(address, ProgramCounter) << name << "+" << offset;
   }
-  // "? expression" without the line's end.
-  std::string Show(const std::string& expression) { return Command("? " + expression); }
 };
 
 }  // namespace runtest

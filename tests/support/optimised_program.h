@@ -44,8 +44,6 @@ class OptimisedProgram : public runtest::FixtureProgramCore {
     ASSERT_EQ(address, ProgramCounter);
     ClearBreakTable();
   }
-  // "? expression" without the line's end.
-  std::string Show(const std::string& expression) { return Command("? " + expression); }
 };
 
 }  // namespace optimised

@@ -59,8 +59,6 @@ class PublishedProgram : public runtest::FixtureProgramCore, public ::testing::W
   }
   // Runs to the function's first instruction (its ELF symbol, "_" + name).
   void RunToFunction(const std::string& name) { RunTo(Symbol("_" + name)); }
-  // "? expression" without the line's end.
-  std::string Show(const std::string& expression) { return Command("? " + expression); }
 };
 
 }  // namespace published

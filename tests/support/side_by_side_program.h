@@ -57,8 +57,6 @@ class SideBySideProgram : public runtest::FixtureProgramCore, public ::testing::
     Command("G " + Hex(Symbol("_" + name)));
     ASSERT_EQ(Symbol("_" + name), ProgramCounter) << name;
   }
-  // "? expression" without the line's end.
-  std::string Show(const std::string& expression) { return Command("? " + expression); }
 };
 
 }  // namespace sidebyside

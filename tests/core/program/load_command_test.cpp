@@ -28,6 +28,7 @@
 #include "debuginfo/store/scope_records.h"
 #include "tests/support/command_output.h"
 #include "tests/support/emulator_test_support.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -189,10 +190,7 @@ TEST_F(Loading, BreakListSurvivesAReloadAndLWithoutANameAsks) {
 TEST_F(Loading, AFileThatIsNoProgramLeavesTheLoadedOne) {
   WriteFile("notes.txt", "this is not an object file\n");
   {
-    std::string random(20000, '\0');
-    u32 seed = 48;
-    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    WriteFile("random.bin", random);
+    WriteFile("random.bin", PseudoRandomBytes(20000, 48));
     const std::vector<u8> program = ReadBytes(kFixtures + "dbg_v850e_O0.elf");
     WriteFile("cut.elf", std::string(program.begin(), program.begin() + 3000));
   }

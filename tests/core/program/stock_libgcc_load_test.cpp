@@ -39,12 +39,6 @@ u32 LaterVersionUnits(const std::string& elf) {
   return count;
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 class StockLibgccProgram : public runtest::FixtureProgramCore {
  protected:
   void SetUp() override {

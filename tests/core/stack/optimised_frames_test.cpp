@@ -59,6 +59,12 @@ std::vector<FrameRow> ReadFrameTable(const std::string& program) {
   return rows;
 }
 
+// A build's test name: its file's without the extension.
+std::string BuildName(const ::testing::TestParamInfo<const char*>& info) {
+  const std::string name = info.param;
+  return name.substr(0, name.find('.'));
+}
+
 class OptimisedFrames : public runtest::FixtureProgramCore, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -145,14 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
                                            "crypto_v850e_Os.elf", "crypto_v850_Os.elf"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
-
-}  // namespace
-
-namespace {
+                         BuildName);
 
 using SmallProgramFrames = OptimisedFrames;
 
@@ -198,9 +197,6 @@ TEST_P(SmallProgramFrames, AFunctionInPiecesHasItsParameters) {
 INSTANTIATE_TEST_SUITE_P(Builds, SmallProgramFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+                         BuildName);
 
 }  // namespace

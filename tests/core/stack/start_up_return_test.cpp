@@ -6,17 +6,12 @@
 
 #include <string>
 
+#include "tests/support/command_output.h"
 #include "tests/support/optimised_program.h"
 
 namespace {
 
 using optimised::OptimisedProgram;
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(OptimisedProgram, TheStartUpCodeMainReturnedIntoIsShownOnce) {
   Load("bump_entry_v850e_O2.elf");

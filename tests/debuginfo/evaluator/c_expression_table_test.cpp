@@ -153,19 +153,25 @@ TEST_F(CExpressions, TheLegacyRulesStay) {
     EXPECT_NE(0, Evaluate(text, &v)) << text;
     EXPECT_EQ("０で割ることはできません", Show(text).substr(1)) << text;
   }
-  // Only a value that is used is refused: the branch not taken, the side of
-  // && or || that C skips.
-  EXPECT_EQ("(int ) 0 (0x0)", Show("i0 ? 10 / i0 : 0"));
-  EXPECT_EQ("(int ) 0 (0x0)", Show("i0 && 10 / i0"));
-  EXPECT_EQ("(int ) 1 (0x1)", Show("i1 || 10 % i0"));
-  // A conditional's else-branch is evaluated whichever branch is taken; a
-  // then-branch not taken gives only its type, and writes nothing.
-  EXPECT_EQ("(int ) 2 (0x2)", Command("VAL i1 ? 2 : (i3 = 9)"));
-  EXPECT_EQ("(int ) 9 (0x9)", Show("i3"));
-  EXPECT_EQ("(int ) 1 (0x1)", Command("VAL i0 ? (i3 = 5) : 1"));
-  EXPECT_EQ("(int ) 9 (0x9)", Show("i3"));
-  EXPECT_EQ("(long long ) 1 (0x1)", Command("VAL i0 ? (l2 = 5) : 1"));
-  EXPECT_EQ("(long long ) -3 (0xfffffffffffffffd)", Show("l2"));
+  const struct {
+    const char* command;
+    const char* shown;
+  } kSteps[] = {
+      // Only a value that is used is refused: the branch not taken, the
+      // side of && or || that C skips.
+      {"? i0 ? 10 / i0 : 0", "(int ) 0 (0x0)"},
+      {"? i0 && 10 / i0", "(int ) 0 (0x0)"},
+      {"? i1 || 10 % i0", "(int ) 1 (0x1)"},
+      // A conditional's else-branch is evaluated whichever branch is taken;
+      // a then-branch not taken gives only its type, and writes nothing.
+      {"VAL i1 ? 2 : (i3 = 9)", "(int ) 2 (0x2)"},
+      {"? i3", "(int ) 9 (0x9)"},
+      {"VAL i0 ? (i3 = 5) : 1", "(int ) 1 (0x1)"},
+      {"? i3", "(int ) 9 (0x9)"},
+      {"VAL i0 ? (l2 = 5) : 1", "(long long ) 1 (0x1)"},
+      {"? l2", "(long long ) -3 (0xfffffffffffffffd)"},
+  };
+  for (const auto& step : kSteps) EXPECT_EQ(step.shown, Command(step.command)) << step.command;
   Command(".Z=10/0");
   EXPECT_NE(std::string::npos, Command("H Z").find(" 0  00000000 "));
 }

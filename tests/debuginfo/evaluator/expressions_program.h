@@ -7,37 +7,27 @@
 
 #include <string>
 
-#include "core/program/load_driver.h"
-#include "core/runtime/parse.h"
-#include "core/runtime/startup_options.h"
 #include "core/target/cpu_features.h"
-#include "core/target/register_file.h"
 #include "debuginfo/evaluator/evaluate.h"
-#include "tests/support/fixture_program.h"
+#include "tests/support/folder_program.h"
 
 namespace exprtest {
 
 const std::string kFixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/expressions/";
 
-class ExpressionsProgram : public runtest::FixtureProgramCore {
+class ExpressionsProgram : public runtest::FolderProgram {
  protected:
   // Loads the build (-O0 or -Os) and runs to main.
   void Start(const std::string& optimisation) {
-    ObjectKind = 1;  // "-XC"
     CpuFeatureFlags = 0xC0;
     const std::string program = "expressions_v850e_" + optimisation + ".elf";
-    CopyFixtures(kFixtures, {"numbers.c", "expressions.c", program.c_str()});
-    Command("L " + program);
-    ASSERT_EQ(0u, LoadResult);
-    std::string error;
-    ASSERT_TRUE(image.LoadFile(kFixtures + program, &error)) << error;
-    Command("G " + Hex(Symbol("_main")));
-    ASSERT_EQ(Symbol("_main"), ProgramCounter);
-    DisplayRadix = 10;
+    LoadFolderProgram("expressions", {"numbers.c", "expressions.c"}, program.c_str());
+    if (HasFatalFailure()) return;
+    RunToFunction("main");
   }
   void TearDown() override {
     CpuFeatureFlags = kCpuFeaturesOfBuild;
-    runtest::FixtureProgramCore::TearDown();
+    runtest::FolderProgram::TearDown();
   }
   // Runs to the line of expressions.c that holds the marker.
   void RunToLine(const std::string& marker) {
@@ -45,8 +35,6 @@ class ExpressionsProgram : public runtest::FixtureProgramCore {
     ASSERT_NE(0u, line) << marker;
     Command("G .expressions.c:" + std::to_string(line));
   }
-  // "? expression" without the line's end.
-  std::string Show(const std::string& expression) { return Command("? " + expression); }
   // The typed expression's record at the PC, evaluated inside the core
   // ("?"'s mode); its error word.
   i16 Evaluate(const std::string& expression, ValueRecord* value) {

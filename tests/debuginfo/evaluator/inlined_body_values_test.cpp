@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/support/folder_program.h"
 
@@ -40,9 +39,9 @@ void ExpectShown(const char* scope, const Expected& e, const std::string& got) {
 
 class SumTo : public InlinedBodies {};
 
-// sum_to inlined into main (the first program that showed it), stopped in consume the
-// sixth time (consume(5)); in the caller, at its call, sum_to's i has no
-// place (GDB: <optimized out>): it is not main's i (5).
+// sum_to inlined into main, stopped in consume the sixth time (consume(5));
+// in the caller, at its call, sum_to's i has no place (GDB: <optimized
+// out>): it is not main's i (5).
 TEST_P(SumTo, TheCallersNamesAreTheInlinedBodysOwn) {
   StopInConsume(6);
   const char* scope = ",_lp-1";
@@ -78,29 +77,17 @@ class Nested : public InlinedBodies {};
 TEST_P(Nested, EachBodysParametersLocalsAndStaticsAreInScope) {
   StopInConsume(6);
   const char* scope = ",_lp-1";
-  const Expected kO2[] = {
+  const Expected kCases[] = {
       {"v", "<optimized out>", "(uint ) ???"},
       {"k", "2", "(uint ) 2 (0x2)"},
       {"calls", "3", "(uint ) 3 (0x3)"},
       {"unused", "<optimized out>", "(uint ) ???"},
       {"len", "2", "(uint ) 2 (0x2)"},
-      {"i", "0", "(uint ) 0 (0x0)"},
-      {"sum", "<optimized out>", "(uint ) ???"},
+      IsO2() ? Expected{"i", "0", "(uint ) 0 (0x0)"} : Expected{"i", "1", "(uint ) 1 (0x1)"},
+      IsO2() ? Expected{"sum", "<optimized out>", "(uint ) ???"} : Expected{"sum", "4", "(uint ) 4 (0x4)"},
       {"total", "2", "(uint ) 2 (0x2)"},
   };
-  const Expected kOs[] = {
-      {"v", "<optimized out>", "(uint ) ???"},
-      {"k", "2", "(uint ) 2 (0x2)"},
-      {"calls", "3", "(uint ) 3 (0x3)"},
-      {"unused", "<optimized out>", "(uint ) ???"},
-      {"len", "2", "(uint ) 2 (0x2)"},
-      {"i", "1", "(uint ) 1 (0x1)"},
-      {"sum", "4", "(uint ) 4 (0x4)"},
-      {"total", "2", "(uint ) 2 (0x2)"},
-  };
-  for (const Expected& e : IsO2() ? std::vector<Expected>(std::begin(kO2), std::end(kO2))
-                                  : std::vector<Expected>(std::begin(kOs), std::end(kOs)))
-    ExpectShown(scope, e, Show(std::string(e.expression) + scope));
+  for (const Expected& e : kCases) ExpectShown(scope, e, Show(std::string(e.expression) + scope));
   // In consume itself none of them is in scope.
   EXPECT_NE(std::string::npos, Show("calls").find("Ｃの変数が見つかりません"));
 }

@@ -176,18 +176,13 @@ class CryptoProgram : public runtest::FolderProgram {
  protected:
   void SetUp() override {
     FolderProgram::SetUp();
+    if (HasFatalFailure()) return;
     LoadFolderProgram("optframes", {"aes.c", "aes.h", "crypto_main.c"}, "crypto_v850_O2.elf");
-  }
-  // Runs to the first time the function's instruction at the offset is reached.
-  void RunTo(const std::string& function, u32 offset) {
-    const u32 address = Symbol("_" + function) + offset;
-    Command("G " + Hex(address));
-    ASSERT_EQ(address, ProgramCounter) << function << "+" << offset;
   }
 };
 
 TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
-  RunTo("memcpy", 0xA);
+  RunToFunction("memcpy", 0xA);
   EXPECT_EQ("(void *) *00003A60", Show("src"));
   EXPECT_EQ("(uint ) 59 (0x3b)", Show("n"));
   EXPECT_EQ("(void *) *00FFEED8", Show("dest"));
@@ -202,7 +197,7 @@ TEST_F(CryptoProgram, AnEntryValueComesFromACallThroughABuiltinsDeclaration) {
 // value not located in memory"). GDB at AddRoundKey+4:
 // subkey = "`=\353\020", subkey[1] = 61 '='.
 TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
-  RunTo("AddRoundKey", 4);
+  RunToFunction("AddRoundKey", 4);
   EXPECT_EQ("(uchar [4]) \"`=\\xeb\\x10\"", Show("subkey"));
   EXPECT_EQ("(uchar ) '='     61 (0x3d)", Show("subkey[1]"));
   EXPECT_EQ("(uchar ) '\\x10'  16 (0x10)", Show("subkey[3]"));
@@ -231,7 +226,7 @@ TEST_F(CryptoProgram, AnArrayComputedInPiecesShowsItsBytes) {
 // first has no place (an empty DW_OP_piece): the other three show, the
 // first has no value. GDB: col = {<optimized out>, 124 '|', 19 '\023', 79 'O'}.
 TEST_F(CryptoProgram, AnArrayWithAPieceMissingShowsTheOthers) {
-  RunTo("InvMixColumns", 0x19E);
+  RunToFunction("InvMixColumns", 0x19E);
   EXPECT_EQ("(uchar [4]) {???,124,19,79}", Show("col"));
   EXPECT_EQ("(uchar ) ???", Show("col[0]"));
   EXPECT_EQ("(uchar ) '|'    124 (0x7c)", Show("col[1]"));
@@ -245,10 +240,10 @@ TEST_F(CryptoProgram, AnArrayWithAPieceMissingShowsTheOthers) {
 // first instruction n is what the call passed, one instruction on it is
 // one less. GDB: n = 8 at memcmp, n = 7 after "stepi".
 TEST_F(CryptoProgram, AnEntryPointRecordGivesTheValueAtTheFirstInstruction) {
-  RunTo("memcmp", 0);
+  RunToFunction("memcmp");
   EXPECT_EQ("(uint ) 8 (0x8)", Show("n"));
   EXPECT_NE(std::string::npos, Command("K").find("memcmp(a=*00FFEDFC,b=*00FFEE0C,n=8)")) << Command("K");
-  RunTo("memcmp", 2);
+  RunToFunction("memcmp", 2);
   EXPECT_EQ("(uint ) 7 (0x7)", Show("n"));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/coff_writer.h"
 #include "tests/support/compare_coff.h"
 #include "tests/support/key_test_support.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ TEST_F(ProgramFileKindTest, ACoffProgramCutAtAnyTableOrContentsIsCutShort) {
 }
 
 TEST_F(ProgramFileKindTest, FilesThatAreNoProgramAndFilesThatCannotBeOpened) {
-  std::string random(20000, '\0');
-  u32 seed = 48;
-  for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  const std::string random = PseudoRandomBytes(20000, 48);
   const struct {
     const char* name;
     std::string bytes;

@@ -38,8 +38,6 @@ void DataWindowTest::TearDown() {
 }
 
 void DataWindowTest::StartDemo() {
-  for (const char* name : {"demo.elf", "demo.c", "crt0.S", "init.mcr"})
-    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/" + name, dir + "/" + name);
   std::vector<std::string> lines = StandardProject();
   // code, command, Register, Stack, Back Trace and Break open
   lines[1 + KindRegister] = LayoutLine(KindRegister, 760, 0, 1060, 620, 0, 8);
@@ -50,7 +48,13 @@ void DataWindowTest::StartDemo() {
   lines[1 + KindCode] = LayoutLine(KindCode, 0, 0, 760, 200, 0, 13);
   lines[1 + 14] = LayoutLine(14, 0, 0, 1400, 760, 0, 0, 0);
   lines[1 + 15] = LayoutLine(15, 0, 0, 1390, 640, 0, 0, 0);
-  WriteProject(lines);
+  StartDemo(lines);
+}
+
+void DataWindowTest::StartDemo(const std::vector<std::string>& project) {
+  for (const char* name : {"demo.elf", "demo.c", "crt0.S", "init.mcr"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/" + name, dir + "/" + name);
+  WriteProject(project);
   ASSERT_EQ(Start({"-XC", "demo.elf"}), -1);
   HostInterface.beep = CountBeep;
   Tick(3);

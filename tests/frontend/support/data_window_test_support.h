@@ -17,8 +17,10 @@ class DataWindowTest : public FrameTest {
   void SetUp() override;
   void TearDown() override;
   // Copies the demo, writes the project and starts "-XC demo.elf" (the
-  // start-up file runs to main).
+  // start-up file runs to main): with the windows above open, or with the
+  // project's lines given.
   void StartDemo();
+  void StartDemo(const std::vector<std::string>& project);
   // The window of a kind, as a line-list window.
   TSubWindow* Window(int kind) const;
   // The window's visible rows (UTF-8, trailing blanks dropped).

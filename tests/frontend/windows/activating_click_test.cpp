@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
-#include <filesystem>
 #include <functional>
 
 #include "core/watch/watch_list.h"
@@ -28,8 +27,6 @@ class ActivatingClick : public DataWindowTest {
  protected:
   void SetUp() override {
     DataWindowTest::SetUp();
-    for (const char* name : {"demo.elf", "demo.c", "crt0.S", "init.mcr"})
-      std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/examples/demo/" + name, dir + "/" + name);
     // code and command on the left; Register, Watch, Memory and I/O open
     std::vector<std::string> lines = StandardProject();
     lines[1 + KindCode] = LayoutLine(KindCode, 0, 0, 420, 220, 0, 12);
@@ -40,9 +37,7 @@ class ActivatingClick : public DataWindowTest {
     lines[1 + KindIo] = LayoutLine(KindIo, 0, 440, 780, 640, 0, 11);
     lines[1 + 14] = LayoutLine(14, 0, 0, 800, 760, 0, 0, 0);
     lines[1 + 15] = LayoutLine(15, 0, 0, 790, 660, 0, 0, 0);
-    WriteProject(lines);
-    ASSERT_EQ(Start({"-XC", "demo.elf"}), -1);
-    Tick(3);
+    StartDemo(lines);
   }
   // One click into an inactive window on the row of a line, as the user
   // makes it: the click activates the window.

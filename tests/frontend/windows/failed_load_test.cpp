@@ -18,6 +18,7 @@
 #include "frontend/windows/tsub_window.h"
 #include "frontend/windows/window_table.h"
 #include "tests/frontend/support/data_window_test_support.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ class FailedLoad : public DataWindowTest {
   void SetUp() override {
     DataWindowTest::SetUp();
     StartDemo();
-    std::string random(20000, '\0');
-    unsigned seed = 48;
-    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    std::ofstream(dir + "/random.bin", std::ios::binary) << random;
+    std::ofstream(dir + "/random.bin", std::ios::binary) << PseudoRandomBytes(20000, 48);
     std::ifstream in(dir + "/demo.elf", std::ios::binary);
     const std::string program{std::istreambuf_iterator<char>(in), {}};
     std::ofstream(dir + "/cut.elf", std::ios::binary) << program.substr(0, 3000);
