@@ -28,8 +28,7 @@ bool IsAddressType(TypeId type) {
   const TypeId t = ResolveType(type);
   if (IsBasicPointer(t)) return true;
   TypeRecordView record{};
-  return GetTypeRecord(t, &record) &&
-         (record.data[0] == TagArray || (record.data[0] == TagPointer && record.length > 1 && record.data[1] != QualReference));
+  return GetTypeRecord(t, &record) && (record.data[0] == TagArray || IsPointerRecord(record));
 }
 
 // '+' or '-' where an operand has no value: the type C gives (a pointer

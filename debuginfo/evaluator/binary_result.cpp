@@ -130,10 +130,7 @@ bool CommonIntegerType(const ValueRecord& a, const ValueRecord& b, TypeId* commo
   };
   if (!isInteger(a) || !isInteger(b)) return false;
   if (IsWideInteger(a.type) || IsWideInteger(b.type)) {
-    const auto isUnsignedWide = [](TypeId t) {
-      return IsWideInteger(t) && (ResolveType(t) & ~BasicTypeMark) == NibbleULongLong;
-    };
-    *common = BasicTypeMark | (isUnsignedWide(a.type) || isUnsignedWide(b.type) ? NibbleULongLong : NibbleLongLong);
+    *common = CommonWideType(a, b);
     return true;
   }
   ValueRecord x = a, y = b;

@@ -85,13 +85,17 @@ void CombineNoValue(ValueRecord* left, const ValueRecord& right, char op);
 u32 ApplyArithmetic(char op, u32 a, u32 b);
 
 // 8-byte integers (wide_integers.cpp). IsWideInteger: the type is long
-// long or unsigned long long. SetWideConstant: a computed 64-bit value.
+// long or unsigned long long; IsUnsignedWide: unsigned long long.
+// CommonWideType: the type two operands convert to when either is 8 bytes
+// wide. SetWideConstant: a computed 64-bit value.
 // WideIsZero: the whole value is 0. CombineWide: left op right (the codes
 // of ApplyArithmetic) when either operand is 8 bytes wide (a shift: when
 // its left one is); false, nothing done, otherwise. CompareWide: op '<'
 // or '>' (with orEqual) or '=' (equality) into *result 1 or 0, the same
 // way. NegateOrComplementWide: unary op '-', '~' or '+' of an 8-byte value.
 bool IsWideInteger(TypeId type);
+bool IsUnsignedWide(TypeId type);
+TypeId CommonWideType(const ValueRecord& a, const ValueRecord& b);
 void SetWideConstant(ValueRecord* v, u64 value, TypeId type);
 bool WideIsZero(const ValueRecord& v);
 bool CombineWide(ValueRecord* left, const ValueRecord& right, char op);

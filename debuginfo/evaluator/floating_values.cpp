@@ -58,8 +58,7 @@ namespace {
 // nearest 64-bit number and cut to the type's width.
 u64 TruncatedInteger(double d, TypeId type) {
   if (std::isnan(d)) return 0;
-  const bool unsignedWide = IsWideInteger(type) && (ResolveType(type) & 0x0F) == NibbleULongLong;
-  if (unsignedWide && d >= 9223372036854775808.0)
+  if (IsUnsignedWide(type) && d >= 9223372036854775808.0)
     return d >= 18446744073709551616.0 ? ~0ull : static_cast<u64>(d);
   if (d >= 9223372036854775807.0) return 0x7FFFFFFFFFFFFFFFull;
   if (d <= -9223372036854775808.0) return 0x8000000000000000ull;
@@ -72,8 +71,7 @@ double IntegerAsDouble(const ValueRecord& v) {
   ValueRecord wide{};
   ConvertInteger(v, BasicTypeMark | NibbleULongLong, &wide);
   const u64 bits = static_cast<u64>(wide.high) << 32 | wide.value;
-  const bool unsignedWide = IsWideInteger(v.type) && (ResolveType(v.type) & 0x0F) == NibbleULongLong;
-  return unsignedWide ? static_cast<double>(bits) : static_cast<double>(static_cast<int64_t>(bits));
+  return IsUnsignedWide(v.type) ? static_cast<double>(bits) : static_cast<double>(static_cast<int64_t>(bits));
 }
 }  // namespace
 

@@ -96,8 +96,7 @@ bool DereferenceValue(ValueRecord* v, u32 index) {
   }
   TypeRecordView record{};
   if (!GetTypeRecord(t, &record)) return false;
-  if (noValue && (record.data[0] == TagArray || (record.data[0] == TagPointer && record.length > 1 &&
-                                                  record.data[1] != QualReference))) {
+  if (noValue && (record.data[0] == TagArray || IsPointerRecord(record))) {
     SetNoValue(v, RecordElementType(record));
     return true;
   }
@@ -122,7 +121,7 @@ bool DereferenceValue(ValueRecord* v, u32 index) {
     v->kind &= KindLocationMask;
     return true;
   }
-  if (record.data[0] == TagPointer && record.length > 1 && record.data[1] != QualReference) {
+  if (IsPointerRecord(record)) {
     const TypeId target = RecordElementType(record);
     PointTo(v, PointerValue(*v) + index * TypeSize(target), target);
     return true;

@@ -89,13 +89,18 @@ bool FindThisMember(ValueRecord* v, const char* name, u32 scope) {
   return true;
 }
 
-bool FindStatic(ValueRecord* v, const char* name, u32 scope) {
-  const u32 index = FindStaticByName(name, scope);
+// The file-scope static's record (0 none) becomes the value: its address,
+// relative to its base register where the object format keeps it so.
+bool CopyStatic(ValueRecord* v, u32 index) {
   if (index == 0) return false;
-  const ScopeRecord* r = ScopeAt(index);
-  if (r == nullptr) return false;
-  CopyScopeRecord(v, *r);
-  if (ObjectKind == 3 && r->baseRegister != 0) v->location += ReadFrameRegister(r->baseRegister);
+  const ScopeRecord& r = *ScopeAt(index);
+  CopyScopeRecord(v, r);
+  if (ObjectKind == 3 && r.baseRegister != 0) v->location += ReadFrameRegister(r.baseRegister);
+  return true;
+}
+
+bool FindStatic(ValueRecord* v, const char* name, u32 scope) {
+  if (!CopyStatic(v, FindStaticByName(name, scope))) return false;
   NarrowByLastScope();
   return true;
 }
@@ -119,12 +124,7 @@ bool FindGlobal(ValueRecord* v, const char* name) {
 // A file-scope static of another unit (after the globals, as C's lookup
 // would reach it): it is seen from everywhere.
 bool FindOtherUnitStatic(ValueRecord* v, const char* name, u32 scope) {
-  const u32 index = FindStaticInAnyUnit(name, scope);
-  if (index == 0) return false;
-  const ScopeRecord* r = ScopeAt(index);
-  if (r == nullptr) return false;
-  CopyScopeRecord(v, *r);
-  if (ObjectKind == 3 && r->baseRegister != 0) v->location += ReadFrameRegister(r->baseRegister);
+  if (!CopyStatic(v, FindStaticInAnyUnit(name, scope))) return false;
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;
 }
@@ -196,10 +196,8 @@ bool LookupTypedName(ValueRecord* v, const char* name) {
 bool LookupCommandName(const char* name, u32* address) {
   if (LookupLocalValue(name, address, EvalScopeAddress) || LookupSymbolAddress(name, address)) return true;
   // A file-scope static of another unit, as the typed lookup finds it.
-  const u32 index = FindStaticInAnyUnit(name, EvalScopeAddress);
-  if (index == 0) return false;
-  const ScopeRecord* r = ScopeAt(index);
-  *address = r->location;
-  if (ObjectKind == 3 && r->baseRegister != 0) *address += ReadFrameRegister(r->baseRegister);
+  ValueRecord v{};
+  if (!CopyStatic(&v, FindStaticInAnyUnit(name, EvalScopeAddress))) return false;
+  *address = v.location;
   return true;
 }

@@ -31,17 +31,15 @@ u64 Widen(const ValueRecord& v) {
   return isUnsigned ? promoted : static_cast<u64>(static_cast<int64_t>(static_cast<i32>(promoted)));
 }
 
-// The type both operands convert to: unsigned when either is unsigned long long.
-TypeId CommonWideType(const ValueRecord& a, const ValueRecord& b) {
-  if (WideNibble(a.type) == NibbleULongLong || WideNibble(b.type) == NibbleULongLong)
-    return BasicTypeMark | NibbleULongLong;
-  return BasicTypeMark | NibbleLongLong;
-}
-
-bool IsUnsignedWide(TypeId type) { return (type & ~BasicTypeMark) == NibbleULongLong; }
 }  // namespace
 
 bool IsWideInteger(TypeId type) { return WideNibble(type) >= 0; }
+bool IsUnsignedWide(TypeId type) { return WideNibble(type) == NibbleULongLong; }
+
+// Unsigned when either is unsigned long long.
+TypeId CommonWideType(const ValueRecord& a, const ValueRecord& b) {
+  return BasicTypeMark | (IsUnsignedWide(a.type) || IsUnsignedWide(b.type) ? NibbleULongLong : NibbleLongLong);
+}
 
 void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v) {
   // an address converts as the unsigned number it is

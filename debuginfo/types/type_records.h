@@ -102,6 +102,10 @@ bool RecordTagName(const TypeRecordView& record, const char** name, u32* length)
 // Whether a 'y' record is a union: more than one member and all of them at
 // byte offset 0.
 bool IsUnionRecord(const TypeRecordView& record);
+// Whether a record is a pointer's (a reference is none).
+inline bool IsPointerRecord(const TypeRecordView& record) {
+  return record.data[0] == TagPointer && record.length > 1 && record.data[1] != QualReference;
+}
 // A record's first type reference after the tag's fixed operands: the
 // element of an array, the target of a pointer, the aliased type.
 TypeId RecordElementType(const TypeRecordView& record);

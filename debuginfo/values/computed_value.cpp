@@ -201,14 +201,20 @@ class Machine {
           failed_ = true;
           return;
         }
-        r = IsSignedEntry(a) || a.width == 0 ? static_cast<u64>(AsSigned(a) / AsSigned(b)) : x / y;
+        if (IsSignedEntry(a) || a.width == 0) {
+          // by -1 a negation, which wraps for the most negative number
+          r = AsSigned(b) == -1 ? 0 - x : static_cast<u64>(AsSigned(a) / AsSigned(b));
+        } else {
+          r = x / y;
+        }
         break;
       case StepMod:
         if (y == 0) {
           failed_ = true;
           return;
         }
-        r = IsSignedEntry(a) ? static_cast<u64>(AsSigned(a) % AsSigned(b)) : x % y;
+        if (IsSignedEntry(a)) r = AsSigned(b) == -1 ? 0 : static_cast<u64>(AsSigned(a) % AsSigned(b));
+        else r = x % y;
         break;
       case StepShl: r = shift >= 64 ? 0 : x << shift; break;
       case StepShr: r = shift >= 64 ? 0 : x >> shift; break;
@@ -337,9 +343,9 @@ class Machine {
       case StepNot: {
         const Entry a = Pop();
         if (failed_) return;
-        const int64_t v = AsSigned(a);
-        const u64 r = s.op == StepNot ? ~a.bits : s.op == StepNeg ? static_cast<u64>(-v)
-                                                                  : static_cast<u64>(v < 0 ? -v : v);
+        // negated as unsigned bits: the most negative number stays itself
+        const u64 negated = 0 - static_cast<u64>(AsSigned(a));
+        const u64 r = s.op == StepNot ? ~a.bits : s.op == StepNeg || AsSigned(a) < 0 ? negated : a.bits;
         Push(MakeEntry(r, a.width, a.flags));
         break;
       }
