@@ -18,6 +18,7 @@
 #include "core/target/cpu_features.h"
 #include "core/target/emulator_error.h"
 #include "core/target/emulator_interface.h"
+#include "core/host/work_directory.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/host/host_interface.h"
 #include "core/host/program_exit.h"
@@ -80,6 +81,7 @@ class EmulatorCore : public ::testing::Test {
     CpuFeatureFlags = kCpuFeaturesOfBuild;  // start-up took the simulated chip's
     ProgramExitHook = nullptr;
     ResetHostInterface();
+    WorkDirectory[0] = 0;  // a load took its program's folder, which goes with the test
     for (const char* name : kSettingsVariables) unsetenv(name);
     if (!directory_.empty()) std::filesystem::remove_all(directory_);
   }
