@@ -352,15 +352,22 @@ struct WalkState {
 bool SelectCallerFrame(u32* returnAddress) {
   if (TargetRunning() || ObjectKind == 16) return false;
   const WalkState kept;
-  const u16 depth = SelectedFrame.depth;
-  const u32 function = SelectedFrame.functionStart;
+  const FrameContextRecord selected = SelectedFrame;
   BeginWalk();
-  for (u32 frame = 0; frame <= depth; ++frame) {
-    const u32 pc = WalkPC, sp = WalkSP;
-    if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
+  // An outer frame goes on from where the walk that found it was: its
+  // registers, the slots of those a callee saved and its PC, so that asking
+  // for each caller in turn walks each frame once.
+  if (selected.depth != 0) {
+    std::memcpy(WalkRegs, selected.savedRegs, sizeof WalkRegs);
+    std::memcpy(WalkRegAddrs, selected.savedRegAddrs, sizeof WalkRegAddrs);
+    WalkPC = selected.pc;
+    WalkSP = selected.savedRegs[3];
+    WalkDepth = selected.depth;
   }
+  const u32 pc = WalkPC, sp = WalkSP;
+  if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
   // The walk must have come through the selected frame's function.
-  if (FrameContext.functionStart != function) return false;
+  if (FrameContext.functionStart != selected.functionStart) return false;
   const u32 caller = WalkPC;
   u32 start = 0, entrySp = 0;
   char name[128];
@@ -372,6 +379,11 @@ bool SelectCallerFrame(u32* returnAddress) {
   SelectedFrame = FrameContext;
   *returnAddress = caller;
   return true;
+}
+
+bool RunKeepingWalk(bool (*f)()) {
+  const WalkState kept;
+  return f();
 }
 
 u32 UnwindToAddress(u32 address) {

@@ -109,7 +109,10 @@ struct FormatReaderInstaller {
 
 void InvalidateReadCache() { ReadCacheBase = ReadCacheEmpty; }
 
+u32 CommandTargetAccessCount = 0;
+
 void BeginCommandTargetAccess() {
+  ++CommandTargetAccessCount;
   InvalidateReadCache();
   EndCodeReadAhead();
   MemoryFault = 0;

@@ -25,6 +25,9 @@ extern TargetSuspendCalls TargetSuspend;
 // Called by the command dispatcher before each command: the cache is
 // emptied and an earlier command's MemoryFault no longer blocks a run.
 void BeginCommandTargetAccess();
+// Counts those calls: what holds for the length of one command holds while
+// it stays the same.
+extern u32 CommandTargetAccessCount;
 
 // Unmapped reads give all ones of their width; unmapped writes are dropped.
 // Only the first address of a multi-byte access is tested against the map:

@@ -13,6 +13,9 @@ u32 UnwindToAddress(u32 address);
 // under way is left as it was): false when it has no caller. Its return
 // address into the caller is *returnAddress.
 bool SelectCallerFrame(u32* returnAddress);
+// Runs f with the stack walk under way kept as it was: f may let the front
+// end run (a poll for Esc), and the front end may walk the stack meanwhile.
+bool RunKeepingWalk(bool (*f)());
 extern u32 FrameFlags;
 extern u32 FrameSize;
 extern u32 FrameBase;

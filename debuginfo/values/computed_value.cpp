@@ -10,15 +10,13 @@
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/entry_values.h"
 #include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/selected_frame.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
 constexpr u32 kStackDepth = 64;
-// Entry values nest (a caller's argument is the caller's own entry value):
-// this many callers are asked at most.
-constexpr int kMaxEntryDepth = 4;
 constexpr u32 kValueBits = 64;
 
 // One entry of the stack: its bits, its width in bytes (0 the plain word)
@@ -77,46 +75,8 @@ struct Outcome {
   u32 unknown = 0; // a value of pieces: the bytes no piece gave (bit n: byte n)
 };
 
-Outcome Run(const ComputedStep* steps, u32 count, int entryDepth);
-
-// What the register held when the selected frame's function was entered:
-// the value its caller's call gave it (GNU's call sites), computed in the
-// caller's frame; false when the call or the value is not known there.
-bool EntryValue(u32 reg, int entryDepth, u64* out) {
-  if (entryDepth >= kMaxEntryDepth) return false;
-  const u32 callee = SelectedFrame.functionStart;
-  const FrameContextRecord savedFrame = SelectedFrame;
-  const u32 savedBase = FrameBase, savedFlags = FrameFlags, savedSize = FrameSize;
-  bool ok = false;
-  u32 returnAddress = 0;
-  if (SelectCallerFrame(&returnAddress)) {
-    u32 target = 0, targetProgram = 0, program = 0;
-    ComputedStep steps[kMaxComputedSteps];
-    u32 count = 0;
-    if (FindCallSiteArgument(returnAddress, reg, &target, &targetProgram, &program)) {
-      if (target == 0 && LoadComputedProgram(targetProgram, steps, &count)) {
-        const Outcome t = Run(steps, count, entryDepth + 1);
-        if (t.kind == Outcome::Value) target = static_cast<u32>(t.bits);
-      }
-      if (target != 0 && target == callee && LoadComputedProgram(program, steps, &count)) {
-        const Outcome v = Run(steps, count, entryDepth + 1);
-        if (v.kind == Outcome::Value) {
-          *out = v.bits;
-          ok = true;
-        }
-      }
-    }
-  }
-  SelectedFrame = savedFrame;
-  FrameBase = savedBase;
-  FrameFlags = savedFlags;
-  FrameSize = savedSize;
-  return ok;
-}
-
 class Machine {
  public:
-  explicit Machine(int entryDepth) : entryDepth_(entryDepth) {}
   Outcome Execute(const ComputedStep* steps, u32 count) {
     for (u32 i = 0; i < count && !failed_; ++i) Step(steps[i]);
     if (failed_) return Outcome{};
@@ -163,7 +123,6 @@ class Machine {
   u32 pieces_ = 0;
   u32 unknown_ = 0;  // the bytes of empty pieces
   bool failed_ = false;
-  int entryDepth_;
 
   const Entry& Top() const { return stack_[depth_ - 1]; }
   void Push(const Entry& e) {
@@ -295,7 +254,7 @@ class Machine {
       case StepFrameBase: Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0)); break;
       case StepEntryRegister: {
         u64 value = 0;
-        if (!EntryValue(s.reg, entryDepth_, &value)) {
+        if (!ReadEntryValue(s.reg, &value)) {
           failed_ = true;
           return;
         }
@@ -370,8 +329,8 @@ class Machine {
   }
 };
 
-Outcome Run(const ComputedStep* steps, u32 count, int entryDepth) {
-  Machine m(entryDepth);
+Outcome Run(const ComputedStep* steps, u32 count) {
+  Machine m;
   return m.Execute(steps, count);
 }
 
@@ -395,7 +354,7 @@ void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
   ComputedStep steps[kMaxComputedSteps];
   u32 count = 0;
   Outcome o;
-  if (LoadComputedProgram(record.location, steps, &count)) o = Run(steps, count, 0);
+  if (LoadComputedProgram(record.location, steps, &count)) o = Run(steps, count);
   v->baseRegister = 0;
   v->auxiliary = 0;
   v->value = 0;
@@ -425,4 +384,14 @@ void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
       v->location = 0;
       break;
   }
+}
+
+bool ComputeValueProgram(u32 handle, u64* value) {
+  ComputedStep steps[kMaxComputedSteps];
+  u32 count = 0;
+  if (!LoadComputedProgram(handle, steps, &count)) return false;
+  const Outcome o = Run(steps, count);
+  if (o.kind != Outcome::Value || o.unknown != 0) return false;
+  *value = o.bits;
+  return true;
 }

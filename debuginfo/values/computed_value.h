@@ -12,3 +12,6 @@
 // cannot compute there (an entry value whose call is unknown, memory
 // outside the map, a program it does not keep) LocNoValue.
 void ReadComputedValue(const ScopeRecord& record, ValueRecord* v);
+// Runs a stored value program (a call's argument or its called address) in
+// the selected frame: true with the value it computes.
+bool ComputeValueProgram(u32 handle, u64* value);

@@ -18,6 +18,12 @@ constexpr u32 StackPointerRegister = 3;
 constexpr u32 ProgramCounterRegister = 32;
 // '?' reads at most the words '?0' to '?9'.
 constexpr u32 StackWordCount = 10;
+// The registers that a caller's frame has as the live ones where no callee
+// saved them: gp, and r20 to r29 and ep, which GCC's V850 code keeps for
+// its caller (a callee that uses one saves it first, and the walker takes
+// the caller's value from there). r2, which GCC keeps too, counts only
+// from a slot the walker found.
+constexpr u32 kKeptLive = 1u << 4 | 0x7FFu << 20;
 
 bool OuterFrame() { return SelectedFrame.depth != 0; }
 }  // namespace
@@ -28,6 +34,7 @@ u32 ReadFrameRegister(u32 number) {
   if (number == 0 || !OuterFrame()) return RegisterFile.r[number];
   if (const u32 slot = SelectedFrame.savedRegAddrs[number]) return ReadTargetWord(slot);
   if (number == StackPointerRegister) return SelectedFrame.savedRegs[number];
+  if (!(kKeptLive & (1u << number))) ++UnknownFrameRegisterReads;
   return RegisterFile.r[number];
 }
 
@@ -65,5 +72,6 @@ bool ReadStackWord(u32 n, u32* value) {
   return true;
 }
 
+u32 UnknownFrameRegisterReads = 0;
 FrameContextRecord FrameContext;
 FrameContextRecord SelectedFrame;
