@@ -64,6 +64,9 @@ std::vector<KeptEntry> Entries;  // depth * kRegisters + register
 // The command during which Esc ended the work (valid while Cancelled).
 bool Cancelled = false;
 u32 CancelledCommand = 0;
+// Call sites computed between two polls for Esc.
+constexpr u32 kSitesPerPoll = 8;
+u32 SitesSincePoll = 0;
 
 void ForgetStop() {
   Frames.clear();
@@ -167,11 +170,14 @@ bool CommandCancelled() {
   return InsideInterpreter && OnCoreStack() && Cancelled && CancelledCommand == CommandTargetAccessCount;
 }
 
-// Whether Esc ends the command's entry values now: a poll, which may let
-// the front end run (the walk under way is kept for it).
+// Whether Esc ends the command's entry values now: every few call sites a
+// poll, which may let the front end run (the walk under way is kept for
+// it); a single entry value asks nothing.
 bool EscHeard() {
   if (!InsideInterpreter || !OnCoreStack()) return false;
   if (CommandCancelled()) return true;
+  if (++SitesSincePoll < kSitesPerPoll) return false;
+  SitesSincePoll = 0;
   if (!RunKeepingWalk([] { return CheckUserBreak() != 0; })) return false;
   Cancelled = true;
   CancelledCommand = CommandTargetAccessCount;

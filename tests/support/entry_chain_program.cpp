@@ -3,6 +3,8 @@
 // its calls' return addresses from the code.
 #include "tests/support/entry_chain_program.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/debuginfo/loaders/formats/elf_rewrite.h"
@@ -113,14 +115,22 @@ ChainDescription HandedOn() {
   return d;
 }
 
-bool WriteChainProgram(const ChainDescription& description, const std::string& path) {
-  ElfImage image;
-  std::string error;
-  if (!image.LoadFile(FixtureElf(), &error)) return false;
+std::vector<u8> ChainProgram(const ChainDescription& description) {
+  // The fixture, read once (the fuzz target writes a program per input).
+  static const std::vector<u8> kFixture = [] {
+    std::ifstream in(FixtureElf(), std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  static ElfImage image;
+  static const bool parsed = [] {
+    std::string error;
+    return image.Parse(kFixture, &error);
+  }();
+  if (!parsed) return {};
   // Each function from its symbol to the next symbol of the program.
   u32 start[kLevels + 1], end[kLevels + 1];
   for (int f = 0; f <= kLevels; ++f) {
-    if (!image.FindSymbol(std::string("_") + kFunctions[f], &start[f])) return false;
+    if (!image.FindSymbol(std::string("_") + kFunctions[f], &start[f])) return {};
     end[f] = 0xFFFFFFFFu;
     for (const auto& symbol : image.symbols)
       if (symbol.second > start[f] && symbol.second < end[f]) end[f] = symbol.second;
@@ -158,7 +168,7 @@ bool WriteChainProgram(const ChainDescription& description, const std::string& p
     }
     if (f > 0) {  // its call of the function before it
       const u32 returnAddress = CallReturnAddress(image, start[f], end[f], start[f - 1]);
-      if (returnAddress == 0) return false;
+      if (returnAddress == 0) return {};
       info.push_back(AbCallSite);
       Put32(info, returnAddress);
       Put32(info, entryOf[f - 1]);
@@ -172,7 +182,15 @@ bool WriteChainProgram(const ChainDescription& description, const std::string& p
   info.push_back(0);
   const u32 length = static_cast<u32>(info.size()) - 4;
   for (int i = 0; i < 4; ++i) info[static_cast<size_t>(i)] = static_cast<u8>(length >> (8 * i));
-  return formats::RewriteElf(FixtureElf(), path, {{".debug_info", 1, info}, {".debug_abbrev", 1, Abbreviations()}});
+  return formats::RewrittenElf(kFixture, {{".debug_info", 1, info}, {".debug_abbrev", 1, Abbreviations()}});
+}
+
+bool WriteChainProgram(const ChainDescription& description, const std::string& path) {
+  const std::vector<u8> program = ChainProgram(description);
+  if (program.empty()) return false;
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+  return file.good();
 }
 
 }  // namespace entrychain

@@ -40,9 +40,11 @@ struct ChainDescription {
 // main's call gives 21.
 ChainDescription HandedOn();
 
-// Writes the fixture program with the description's debug information in
-// place of GCC's to path; false when the program or its calls cannot be
+// The fixture program with the description's debug information in place
+// of GCC's: the file's bytes, none when the program or its calls cannot be
 // read.
+std::vector<u8> ChainProgram(const ChainDescription& description);
+// ChainProgram written to path; false when it could not be made or written.
 bool WriteChainProgram(const ChainDescription& description, const std::string& path);
 
 }  // namespace entrychain

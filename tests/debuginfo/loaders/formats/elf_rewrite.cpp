@@ -27,11 +27,19 @@ void Align(std::vector<uint8_t>& b, size_t to) {
 
 bool RewriteElf(const std::string& fromPath, const std::string& toPath, const std::vector<NewSection>& added) {
   std::ifstream in(fromPath, std::ios::binary);
-  std::vector<uint8_t> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (elf.size() < 52 || std::memcmp(elf.data(), "\x7F" "ELF", 4) != 0) return false;
+  const std::vector<uint8_t> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> out = RewrittenElf(elf, added);
+  if (out.empty()) return false;
+  std::ofstream file(toPath, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return file.good();
+}
+
+std::vector<uint8_t> RewrittenElf(const std::vector<uint8_t>& elf, const std::vector<NewSection>& added) {
+  if (elf.size() < 52 || std::memcmp(elf.data(), "\x7F" "ELF", 4) != 0) return {};
   const uint32_t shoff = Get32(elf, 32);
   const uint16_t shnum = Get16(elf, 48), shstrndx = Get16(elf, 50);
-  if (shoff + shnum * 40u > elf.size() || shstrndx >= shnum) return false;
+  if (shoff + shnum * 40u > elf.size() || shstrndx >= shnum) return {};
   const uint32_t namesAt = Get32(elf, shoff + shstrndx * 40 + 16);
   auto nameOf = [&](uint16_t i) {
     return std::string(reinterpret_cast<const char*>(elf.data() + namesAt + Get32(elf, shoff + i * 40)));
@@ -85,9 +93,7 @@ bool RewriteElf(const std::string& fromPath, const std::string& toPath, const st
   Set16(out, 48, static_cast<uint16_t>(table.size() / 40));
   Set16(out, 50, static_cast<uint16_t>(nameIndex));
   out.insert(out.end(), table.begin(), table.end());
-  std::ofstream file(toPath, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return file.good();
+  return out;
 }
 
 }  // namespace formats

@@ -16,5 +16,8 @@ struct NewSection {
 // Writes the program at fromPath to toPath without its ".debug_*" sections
 // and with the new ones; false when the input is not a readable ELF file.
 bool RewriteElf(const std::string& fromPath, const std::string& toPath, const std::vector<NewSection>& added);
+// The same for a program already read: the new file's bytes, none when
+// the program is not an ELF file.
+std::vector<uint8_t> RewrittenElf(const std::vector<uint8_t>& elf, const std::vector<NewSection>& added);
 
 }  // namespace formats
