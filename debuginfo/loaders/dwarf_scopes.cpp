@@ -511,19 +511,21 @@ void NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, std::vector<
   ConcreteScopes.push_back(ConcreteScope{block, origin, code, std::move(referenced)});
 }
 
+u32 DwarfVariableType(const DwarfDie& die) {
+  // The declaration's record carries the type of an entry that names one.
+  if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) return DwarfTypeIdAt(die.originRef);
+  if (die.typeRef == kDwarfAbsent) return kDwarfAbsent;
+  return DwarfReferencedType(die.typeRef);
+}
+
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner, u32 parentBlock) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) RememberEntryName(die.offset, die.name);
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
   const bool external =
       die.external || (die.originRef != kDwarfAbsent && ExternalEntries.count(die.originRef) != 0);
-  u32 type;
-  if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) {
-    type = DwarfTypeIdAt(die.originRef);  // the declaration's record carries the type
-  } else {
-    if (die.typeRef == kDwarfAbsent) return 0;
-    type = DwarfReferencedType(die.typeRef);
-  }
+  const u32 type = DwarfVariableType(die);
+  if (type == kDwarfAbsent) return 0;
   if (type == 0) return 3;
   const DwarfLocation& l = die.location;
   if (abstractOwner != kDwarfAbsent) {
