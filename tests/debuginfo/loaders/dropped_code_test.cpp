@@ -54,6 +54,22 @@ TEST_P(DroppedCode, TheLowestFunctionKeepsItsScope) {
   for (const char* name : {"s", "i", "n"}) EXPECT_EQ(std::string::npos, Show(name).find("(int )")) << name;
 }
 
+// first() linked at address 0 (atzero.ld), where unused()'s debug
+// information stays too: the symbol table names first there, so it is
+// kept, and unused() is still dropped.
+using DroppedCodeAtZero = runtest::FolderProgram;
+
+TEST_F(DroppedCodeAtZero, AKeptFunctionAtZeroStaysBesideADroppedOne) {
+  LoadFolderProgram("arguments", {"dropped.c", "spare.c"}, "dropped_v850_O2_atzero.elf");
+  const std::string stop = Command("G 0");
+  ASSERT_EQ(0u, ProgramCounter);
+  EXPECT_NE(std::string::npos, stop.find("\nfirst(left=2,right=5)\n")) << stop;
+  const std::string k = Command("K");
+  EXPECT_NE(std::string::npos, k.find(" first(left=2,right=5)")) << k;
+  EXPECT_EQ(std::string::npos, k.find("unused")) << k;
+  EXPECT_EQ("(int ) 2 (0x2)", Show("left"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dwarf, DroppedCode,
                          ::testing::Values("dropped_v850_O2_dwarf2.elf", "dropped_v850_O2_dwarf3.elf",
                                            "dropped_v850_O2_dwarf4.elf"));
