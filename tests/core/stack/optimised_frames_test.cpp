@@ -206,6 +206,44 @@ INSTANTIATE_TEST_SUITE_P(Builds, SmallProgramFrames,
 
 namespace {
 
+using FrameBasedArrays = OptimisedFrames;
+
+// aes_encrypt (-O2, V850E) keeps BYTE state[4][4] at DW_OP_fbreg -48: the
+// stack pointer at its entry less 48, where its body addresses it (sp once
+// PREPARE has pushed 32 bytes and "add -16, sp" made the rest), at every
+// instruction of its first call where its own state is in scope; its
+// inlined ShiftRows' state parameter (r3) points there too. GCC's
+// DW_AT_frame_base (sp + 16 in the body) leaves PREPARE's 32 bytes out, as
+// its call-frame information does: GDB reads state 32 bytes lower, among
+// the words its callees pushed.
+TEST_P(FrameBasedArrays, AnArrayAtTheFrameBaseIsWhereTheBodyKeepsIt) {
+  CopyFixtures(kFolder, {"aes.c", "aes.h", "crypto_main.c"});
+  int placed = 0;
+  bool first = true;
+  for (const FrameRow& row : ReadFrameTable(GetParam())) {
+    if (row.function != "aes_encrypt") continue;
+    if (first) {
+      RestartTo(row.pc);
+      first = false;
+    } else if (ProgramCounter != row.pc) {
+      Command("G " + Hex(row.pc));
+    }
+    ASSERT_EQ(row.pc, ProgramCounter);
+    const std::string where = "*00" + Hex(row.entrySp - 48).substr(2);
+    const std::string address = Show("&state");
+    if (address.find('*') == std::string::npos) continue;  // a register parameter of an inlined body
+    EXPECT_NE(std::string::npos, address.find(where)) << Hex(row.pc) << ": " << address;
+    ++placed;
+  }
+  EXPECT_GT(placed, 30);
+  // The second round's ShiftRows, inlined: its parameter is sp.
+  RestartTo(Symbol("_aes_encrypt") + 0x13E);
+  EXPECT_EQ("(uchar []) *00" + Hex(RegisterFile.r[3]).substr(2), Show("state"));
+  EXPECT_NE(std::string::npos, Command("K").find(" aes_encrypt+13E(")) << Command("K");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FrameBasedArrays, ::testing::Values("crypto_v850e_O2.elf"), BuildName);
+
 using KeptRegisterFrames = OptimisedFrames;
 
 // keeps.c at -Os: Gather(1) keeps its e (12 + round, 13) in r2 over its
