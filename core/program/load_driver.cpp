@@ -11,6 +11,7 @@
 #include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
+#include "core/host/file_stamp.h"
 #include "core/host/host_files.h"
 #include "core/host/work_directory.h"
 #include "core/runtime/input_calls.h"
@@ -184,6 +185,21 @@ void ReportUnreadUnits() {
     StrCopyBounded(LoadNoticeText, sizeof LoadNoticeText, text[0] == '\n' ? text + 1 : text);
 }
 
+// The program file whose debug information the store holds, as it was
+// when that was read: known after a load with symbols that replaced the
+// store (L, LS), not after LA (the store then holds more than one file's)
+// nor after a failed load.
+FileStamp DebugInfoFile{};
+bool DebugInfoFileKnown = false;
+
+// Whether the file at path is the one whose debug information the store
+// holds, changed (rebuilt) since that was read.
+bool RebuiltSinceRead(const char* path) {
+  FileStamp now;
+  return DebugInfoFileKnown && ReadFileStamp(path, &now) && SameFile(now, DebugInfoFile) &&
+         !SameVersion(now, DebugInfoFile);
+}
+
 // After a load with symbols, whatever its result: the break points go
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
@@ -232,8 +248,15 @@ void LoadProgram(const char* path, int) {
   }
   LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
+  const bool reload = LoadFlags & LoadProgramOnly;
+  if (reload && PluginStateNotice) PluginStateNotice(0x50);
+  // A reload of a program rebuilt since its debug information was read
+  // reads that again, as L does: the old symbols and lines would name
+  // another program's addresses.
+  if (reload && RebuiltSinceRead(path)) LoadFlags = 0;
+  FileStamp stamp{};
+  const bool stamped = !(LoadFlags & LoadProgramOnly) && ReadFileStamp(path, &stamp);  // before it is read
   if (LoadFlags & LoadProgramOnly) {
-    if (PluginStateNotice) PluginStateNotice(0x50);
     result = ObjectKind == 3 ? LoadElfFile(path, 0) : LoadCoffFile(path, 0);
   } else {
     SaveBreakPoints(1);
@@ -254,6 +277,8 @@ void LoadProgram(const char* path, int) {
   }
   if (result != 0 || cancelled) LoadResult = 1;
   if (!(LoadFlags & LoadProgramOnly)) {
+    DebugInfoFileKnown = !LoadResult && stamped && !(LoadFlags & LoadAddSymbols);
+    if (DebugInfoFileKnown) DebugInfoFile = stamp;
     ClearRunState();
     if (!LoadResult) {
       // The watch expressions named the old program's types and names.
