@@ -3,6 +3,8 @@
 // the reader and finishes the load.
 #include "core/program/load_driver.h"
 
+#include <cstring>
+
 #include "core/runtime/code_view_state.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
@@ -38,6 +40,7 @@
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/program_file_kind.h"
 #include "resources/string_table.h"
+#include "debuginfo/source/source_path.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
@@ -198,6 +201,17 @@ bool RebuiltSinceRead(const char* path) {
   FileStamp now;
   return DebugInfoFileKnown && ReadFileStamp(path, &now) && SameFile(now, DebugInfoFile) &&
          !SameVersion(now, DebugInfoFile);
+}
+
+// A relative name with folders named the program from the work directory
+// that the load left for the program's own folder: from now on the file's
+// own name finds it there (the reload, L without a name).
+void NameProgramInItsFolder() {
+  if (ProgramFileDirectory[0] == 0 || WorkDirectory[0] == 0) return;  // the work directory did not move
+  const char* name = LoadFileName;
+  if (name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':')) return;  // found from anywhere
+  const char* part = PathFileName(name);
+  if (part != name) std::memmove(LoadFileName, part, StrLength(part) + 1);
 }
 
 // After a load with symbols, whatever its result: the break points go
@@ -366,6 +380,8 @@ void LoadCommandCore() {
     LoadFileName[0] = 0;
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();
+  } else {
+    NameProgramInItsFolder();
   }
   FinishLoad(static_cast<int>(LoadResult));
   LoadCommandActive = 0;

@@ -5,11 +5,13 @@
 // unchanged one is written to the target alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/codeview/code_area.h"
 #include "core/host/work_directory.h"
@@ -182,6 +184,27 @@ TEST_F(RebuiltProgramReload, OnlyAChangedFileIsReadAgain) {
     Command("BC *");
     Command("Y *");
   }
+}
+
+// A program named by a relative path with folders: the load makes its
+// folder the work directory, where the reload (and L without a name) still
+// finds it.
+TEST_F(RebuiltProgramReload, AProgramLoadedFromAFolderIsFoundAgain) {
+  fs::create_directories(directory_ + "/build/out");
+  fs::rename(directory_ + "/pump.elf", directory_ + "/build/out/pump.elf");
+  Command("L build/out/pump.elf");
+  ASSERT_EQ(0u, LoadResult);
+  Command("BP run_step");
+  Reload();
+  EXPECT_EQ(1, BreakCount) << "the same file: a program-only reload";
+  fs::copy_file(kFolder + "second/pump.elf", directory_ + "/build/out/pump.elf", fs::copy_options::overwrite_existing);
+  Reload();
+  EXPECT_EQ(Listed(Address("second", "run_step"), "run_step"), Command("X run_step"));
+  driver.TypeLine("L");
+  const std::vector<std::string> rows = driver.CommandAreaRows();
+  EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), ">L pump.elf")) << "the question names the program";
+  driver.SendKey('Y');
+  EXPECT_EQ(0u, LoadResult);
 }
 
 }  // namespace
