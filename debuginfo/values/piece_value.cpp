@@ -9,16 +9,12 @@
 #include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
 
-namespace {
-
-// Whether integers of this basic type carry a sign.
-bool IsSignedBasic(TypeId type) {
+bool IsSignedIntegerType(TypeId type) {
   const TypeId t = ResolveType(type);
   if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
   const u32 nibble = t & 0x0F;
   return nibble == NibbleChar || nibble == NibbleShort || nibble == NibbleInt || nibble == NibbleLongLong;
 }
-}  // namespace
 
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   ScopePieceTable table{};
@@ -87,7 +83,7 @@ bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitFiel
   const u64 kept = size >= kPiecedBytes ? bytes : bytes & ((u64{1} << (8 * size)) - 1);
   member->value = static_cast<u32>(kept);
   member->high = static_cast<u32>(kept >> 32);
-  if (size < 4) member->value = NarrowValue(member->value, size, IsSignedBasic(type));
+  if (size < 4) member->value = NarrowValue(member->value, size, IsSignedIntegerType(type));
   const bool pointer = typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark);
   if (pointer) member->kind = KindAddress | LocNone;
   return true;

@@ -14,6 +14,9 @@ constexpr u32 kPiecedBytes = 8;
 // and v has no place (it is read-only). false when its table is bad.
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
 
+// Whether integers of the type carry a sign (char, short, int, long long).
+bool IsSignedIntegerType(TypeId type);
+
 // A structure, union or small array read from its pieces (or computed):
 // its bytes are in the value and upper word fields (at most 8), it has no
 // place of its own; the base register field flags the bytes no piece gave
