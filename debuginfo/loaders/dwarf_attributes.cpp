@@ -177,12 +177,7 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtCallTailCall: die->tailCall = v.number != 0; break;
     case AtDataMemberLocation:
       if (v.isBlock) {
-        DwarfLocation l{};
-        if (DecodeDwarf2Location(v.block, v.blockLength, &l) == 0 && l.kind == DwarfLocationFrame &&
-            l.baseRegister == 0) {
-          die->hasMemberLocation = true;
-          die->memberLocation = l.value;
-        }
+        if (DecodeDwarf2MemberOffset(v.block, v.blockLength, &die->memberLocation)) die->hasMemberLocation = true;
       } else if (v.text == nullptr) {
         die->hasMemberLocation = true;  // DWARF 3: a plain constant
         die->memberLocation = Number32(v);

@@ -53,6 +53,7 @@ struct Outcome {
   enum Kind { Failed, Value, Memory, Register } kind = Failed;
   u64 bits = 0;    // a value
   u32 bytes = 0;   // a value given in so many bytes (an implicit value), 0 a whole entry
+  u32 pieceBits = 0;  // a value of pieces: the bits they describe
   u32 address = 0; // a place in memory
   u32 reg = 0;     // a place in a register
   u32 unknown = 0; // a value of pieces: the bytes no piece gave (bit n: byte n)
@@ -107,6 +108,7 @@ class Machine {
       if (unknown_ == all) return Outcome{};  // no piece gave anything
       o.kind = Outcome::Value;
       o.bits = result_;
+      o.pieceBits = resultBits_;
       o.unknown = unknown_;
       return o;
     }
@@ -351,14 +353,8 @@ void ReadComputedProgram(u32 program, ValueRecord* v) {
   switch (o.kind) {
     case Outcome::Value:
       SetValueBits(v, WidenToType(o.bits, o.bytes, v->type));
-      // Bytes no piece gave: a structure or array shows the rest, anything
-      // else has no value.
-      if (o.unknown != 0 && IsPiecedAggregate(*v)) {
-        v->baseRegister = o.unknown;
-      } else if (o.unknown != 0) {
-        v->kind = LocNoValue;
-        v->value = v->high = 0;
-      }
+      // Bytes no piece gave, among them those behind the last piece.
+      if (o.pieceBits != 0) MarkUndescribedBytes(v, o.unknown | BytesBeyondPieces(v->type, o.pieceBits / 8));
       break;
     case Outcome::Memory:
       v->kind = LocAbsolute;

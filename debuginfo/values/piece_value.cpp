@@ -16,6 +16,23 @@ bool IsSignedIntegerType(TypeId type) {
   return nibble == NibbleChar || nibble == NibbleShort || nibble == NibbleInt || nibble == NibbleLongLong;
 }
 
+u32 BytesBeyondPieces(TypeId type, u32 coveredBytes) {
+  u32 size = TypeSize(type);
+  if (size > kPiecedBytes) size = kPiecedBytes;
+  if (coveredBytes >= size) return 0;
+  return ((1u << size) - 1) & ~((1u << coveredBytes) - 1);
+}
+
+void MarkUndescribedBytes(ValueRecord* v, u32 unknown) {
+  if (unknown == 0) return;
+  if (IsPiecedAggregate(*v)) {
+    v->baseRegister = unknown;
+    return;
+  }
+  v->kind = LocNoValue;
+  v->value = v->high = 0;
+}
+
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   ScopePieceTable table{};
   if (!LoadScopePieces(record, &table)) return false;
@@ -40,9 +57,11 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   }
   v->kind = KindValue | LocNone;
   v->location = 0;
-  v->baseRegister = 0;  // every byte known
+  v->baseRegister = 0;
   v->value = static_cast<u32>(whole);
   v->high = static_cast<u32>(whole >> 32);
+  // The bytes behind the last piece are not described.
+  MarkUndescribedBytes(v, BytesBeyondPieces(v->type, shift / 8));
   return true;
 }
 
