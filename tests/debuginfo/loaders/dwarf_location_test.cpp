@@ -84,6 +84,8 @@ TEST(DwarfLocation, APlaceIsTheWholeExpressions) {
       {"an offset alone", {kPlusUconst, 4}, DwarfLocationComputed},
       {"a register behind an address", {kAddr, 0x00, 0x81, 0xFF, 0x00, Reg(6)}, DwarfLocationComputed},
       {"two constants", {kLit + 1, kLit + 2}, DwarfLocationComputed},
+      {"a constant of ten bytes as the value",
+       {0x11, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x7F, 0x9F}, DwarfLocationComputed},
   };
   for (const auto& c : cases) {
     DwarfLocation l{};
