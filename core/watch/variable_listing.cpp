@@ -40,10 +40,6 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   v.type = r.type;
   v.auxiliary = r.size;
   v.baseRegister = r.baseRegister;
-  if (r.kind == ScopeConstant) {
-    v.kind = KindValue | LocNone;  // only its value: read-only
-    v.value = r.location;
-  }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, &v)) v.kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, &v);
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);

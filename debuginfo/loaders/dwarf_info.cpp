@@ -329,8 +329,12 @@ bool Dwarf2BaseTypeWidth(u32 unitRelativeOffset, u8* width, u8* flags) {
   die.tag = abbrev->tag;
   if (!ReadDieAttributes(c, *abbrev, CurrentUnitOffset, &die)) return false;
   const u32 size = die.byteSize;
-  if (die.encoding == kEncodingFloat || (size != 1 && size != 2 && size != 4 && size != 8)) return false;
+  if (size != 1 && size != 2 && size != 4 && size != 8) return false;
   *width = static_cast<u8>(size);
+  if (die.encoding == kEncodingFloat) {  // IEEE single or double
+    *flags = kStepFloat;
+    return size == 4 || size == 8;
+  }
   *flags = die.encoding == kEncodingSigned || die.encoding == kEncodingSignedChar ? kStepSigned : 0;
   return true;
 }

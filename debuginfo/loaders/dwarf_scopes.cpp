@@ -577,8 +577,11 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
   // A local the compiler replaced by its value (GCC -O2): the value is all
   // there is to show.
   if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
-      *name != 0 && name != kSpecialName)
-    return AddLoaderScope(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name);
+      *name != 0 && name != kSpecialName) {
+    u32 handle = 0;
+    if (!StoreDwarfConstant(die.constBlock, static_cast<u64>(die.constValue), die.constBytes, &handle)) return 3;
+    return AddLoaderScope(ScopeComputed, handle, type, 0, name) != 0 ? 3 : 0;
+  }
   // A place this reader does not evaluate, or one computed from the
   // registers, at unit level has no record there (the unit's statics are
   // plain addresses).
@@ -595,7 +598,10 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
     // dropped: known by name, with that value or none.
     if (depth <= 1 && !die.declaration && name != nullptr && *name != 0 && name != kSpecialName) {
       const bool hasValue = l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst;
-      if (AddUnitValueStatic(name, type, hasValue, static_cast<u64>(die.constValue)) != 0) return 3;
+      u32 program = 0;
+      if (hasValue && !StoreDwarfConstant(die.constBlock, static_cast<u64>(die.constValue), die.constBytes, &program))
+        return 3;
+      if (AddUnitValueStatic(name, type, program) != 0) return 3;
     }
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.

@@ -238,7 +238,7 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
-      if (r->kind == ScopeConstant || r->kind == ScopePieces || r->kind == ScopeComputed)
+      if (r->kind == ScopePieces || r->kind == ScopeComputed)
         continue;  // no one place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
@@ -515,8 +515,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
   const ScopeRecord* r = ScopeAt(index);
   switch (r->kind) {
     case ScopeRegister:
-    case ScopeConstant:  // a value without a place
-    case ScopePieces:
+    case ScopePieces:  // a value without a place
     case ScopeComputed:
       return 0;
     case ScopeFrame:

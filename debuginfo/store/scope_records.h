@@ -12,7 +12,6 @@ enum ScopeKind : i16 {
   ScopeFrame = 4,
   ScopeRegister = 5,
   ScopeParameter = 6,
-  ScopeConstant = 7,  // a variable the compiler replaced by its value (location holds it)
   ScopePieces = 8,    // a variable in pieces (location: the pool handle of its ScopePieceTable)
   ScopeComputed = 9,  // a place or value a program computes (location: its pool handle, 0 none: no value)
   ScopeChainEnd = 255,

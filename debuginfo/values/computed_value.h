@@ -12,3 +12,6 @@
 // cannot compute there (an entry value whose call is unknown, memory
 // outside the map, a program it does not keep) LocNoValue.
 void ReadComputedValue(const ScopeRecord& record, ValueRecord* v);
+// The same for a program by its pool handle (a file-scope static's
+// constant): 0 or a bad handle gives no value.
+void ReadComputedProgram(u32 program, ValueRecord* v);
