@@ -38,6 +38,11 @@ bool IsBlankByte(u8 c) { return c >= 1 && c <= 32; }
 struct Splitter {
   const char* in;
   char* out;
+  // Inside double quotes (a file name): the text is taken as typed. The
+  // line is still cut at a comma there, but the blanks beside it stay, so
+  // that the arguments joined again with ',' give the name back, and a
+  // single quote or a bracket is an ordinary character.
+  bool inName = false;
 
   // Copies one character; a Shift-JIS lead byte takes its trail byte along,
   // so a trail byte is never taken for a comma, a quote or a bracket.
@@ -72,6 +77,7 @@ struct Splitter {
   void CopyArgument(bool first) {
     for (;;) {
       // At the argument's start and right after a closing quote.
+      if (inName) break;
       if (*in == '\'') {
         CopyQuoted();
         continue;
@@ -88,15 +94,19 @@ struct Splitter {
       break;
     }
     while (*in && *in != ',') {
-      if (first && *in == '[')
+      if (*in == '"') inName = !inName;
+      if (first && !inName && *in == '[')
         CopyBracketed();
       else
         CopyChar();
     }
   }
 
+  // Ends the argument; its trailing blanks go, unless a comma inside a
+  // quoted name follows them.
   void Terminate(char* start) {
-    while (out > start && IsBlankByte(static_cast<u8>(out[-1]))) --out;
+    if (!(inName && *in == ','))
+      while (out > start && IsBlankByte(static_cast<u8>(out[-1]))) --out;
     *out++ = 0;
   }
 };
@@ -146,6 +156,7 @@ void SplitArguments() {
     ++ArgumentCount;
     if (*s.in != ',' || ArgumentCount == MaxArguments) return;
     ++s.in;
+    if (s.inName) continue;  // the name goes on behind the comma as typed
     while (IsBlankByte(static_cast<u8>(*s.in))) ++s.in;
     if (!*s.in) FormatError();  // the line ends right after a ','
   }

@@ -13,6 +13,7 @@
 #include "core/console/paged_newline.h"
 #include "core/runtime/file_name_operand.h"
 #include "core/runtime/line_state.h"
+#include "core/runtime/message_numbers.h"
 #include "core/runtime/parse.h"
 #include "core/runtime/string_helpers.h"
 
@@ -106,7 +107,9 @@ void ListMacros() {
   }
   if (*operand == '>') {
     char file[LineBufferSize];
-    if (!ParseFileNameArguments(operand + 1, file, sizeof file) || !file[0]) {
+    // text behind a quoted name: the format error, as > and WR give it
+    if (!ParseFileNameArguments(operand + 1, file, sizeof file)) AbortWithError(kMsgBadFormat);
+    if (!file[0]) {
       ErrorWord = 1;
       return;
     }

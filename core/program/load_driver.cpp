@@ -3,6 +3,8 @@
 // the reader and finishes the load.
 #include "core/program/load_driver.h"
 
+#include <cstring>
+
 #include "core/runtime/code_view_state.h"
 #include "core/codeview/listing_commands.h"
 #include "core/codeview/source_view.h"
@@ -11,6 +13,7 @@
 #include "core/runtime/parse.h"
 #include "core/console/console_output.h"
 #include "core/console/format_text.h"
+#include "core/host/file_stamp.h"
 #include "core/host/host_files.h"
 #include "core/host/work_directory.h"
 #include "core/runtime/input_calls.h"
@@ -37,6 +40,7 @@
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/program_file_kind.h"
 #include "resources/string_table.h"
+#include "debuginfo/source/source_path.h"
 #include "debuginfo/source/source_reader.h"
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
@@ -184,6 +188,32 @@ void ReportUnreadUnits() {
     StrCopyBounded(LoadNoticeText, sizeof LoadNoticeText, text[0] == '\n' ? text + 1 : text);
 }
 
+// The program file whose debug information the store holds, as it was
+// when that was read: known after a load with symbols that replaced the
+// store (L, LS), not after LA (the store then holds more than one file's)
+// nor after a failed load.
+FileStamp DebugInfoFile{};
+bool DebugInfoFileKnown = false;
+
+// Whether the file at path is the one whose debug information the store
+// holds, changed (rebuilt) since that was read.
+bool RebuiltSinceRead(const char* path) {
+  FileStamp now;
+  return DebugInfoFileKnown && ReadFileStamp(path, &now) && SameFile(now, DebugInfoFile) &&
+         !SameVersion(now, DebugInfoFile);
+}
+
+// A relative name with folders named the program from the work directory
+// that the load left for the program's own folder: from now on the file's
+// own name finds it there (the reload, L without a name).
+void NameProgramInItsFolder() {
+  if (ProgramFileDirectory[0] == 0 || WorkDirectory[0] == 0) return;  // the work directory did not move
+  const char* name = LoadFileName;
+  if (name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':')) return;  // found from anywhere
+  const char* part = PathFileName(name);
+  if (part != name) std::memmove(LoadFileName, part, StrLength(part) + 1);
+}
+
 // After a load with symbols, whatever its result: the break points go
 // (the saved list keeps them) and the system-call entry break with them.
 void ClearRunState() {
@@ -232,8 +262,15 @@ void LoadProgram(const char* path, int) {
   }
   LoadReplacedProgram = SymbolCount != 0 || ModuleCount != 0;
   int result;
+  const bool reload = LoadFlags & LoadProgramOnly;
+  if (reload && PluginStateNotice) PluginStateNotice(0x50);
+  // A reload of a program rebuilt since its debug information was read
+  // reads that again, as L does: the old symbols and lines would name
+  // another program's addresses.
+  if (reload && RebuiltSinceRead(path)) LoadFlags = 0;
+  FileStamp stamp{};
+  const bool stamped = !(LoadFlags & LoadProgramOnly) && ReadFileStamp(path, &stamp);  // before it is read
   if (LoadFlags & LoadProgramOnly) {
-    if (PluginStateNotice) PluginStateNotice(0x50);
     result = ObjectKind == 3 ? LoadElfFile(path, 0) : LoadCoffFile(path, 0);
   } else {
     SaveBreakPoints(1);
@@ -254,6 +291,8 @@ void LoadProgram(const char* path, int) {
   }
   if (result != 0 || cancelled) LoadResult = 1;
   if (!(LoadFlags & LoadProgramOnly)) {
+    DebugInfoFileKnown = !LoadResult && stamped && !(LoadFlags & LoadAddSymbols);
+    if (DebugInfoFileKnown) DebugInfoFile = stamp;
     ClearRunState();
     if (!LoadResult) {
       // The watch expressions named the old program's types and names.
@@ -341,6 +380,8 @@ void LoadCommandCore() {
     LoadFileName[0] = 0;
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();
+  } else {
+    NameProgramInItsFolder();
   }
   FinishLoad(static_cast<int>(LoadResult));
   LoadCommandActive = 0;

@@ -53,6 +53,15 @@ double BitsToDouble(u64 bits) {
   return d;
 }
 
+u64 DoubleToInteger(double value, bool unsignedWide) {
+  if (std::isnan(value)) return 0;
+  if (unsignedWide && value >= 9223372036854775808.0)
+    return value >= 18446744073709551616.0 ? ~0ull : static_cast<u64>(value);
+  if (value >= 9223372036854775807.0) return 0x7FFFFFFFFFFFFFFFull;
+  if (value <= -9223372036854775808.0) return 0x8000000000000000ull;
+  return static_cast<u64>(static_cast<int64_t>(value));
+}
+
 double WordsToDouble(u32 low, u32 high) { return BitsToDouble((static_cast<u64>(high) << 32) | low); }
 
 void DoubleToWords(double value, u32* low, u32* high) {

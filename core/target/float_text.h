@@ -15,6 +15,11 @@ u32 DoubleToFloat(double value);
 u64 DoubleToBits(double value);
 double BitsToDouble(u64 bits);
 double WordsToDouble(u32 low, u32 high);
+// C's conversion of a double to a 64-bit integer, toward 0: a value beyond
+// the range (which C leaves undefined) taken as the nearest 64-bit number
+// and NaN as 0; the range is unsigned long long's where unsignedWide is
+// set and the value is not negative, else long long's.
+u64 DoubleToInteger(double value, bool unsignedWide);
 void DoubleToWords(double value, u32* low, u32* high);
 // A double as two words, the low word at the lower address. The write is
 // verified word by word (a difference sets ErrorWord).

@@ -22,6 +22,7 @@
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/values/value_access.h"
 #include "debuginfo/values/value_print.h"
+#include "core/watch/frame_arguments.h"
 #include "core/watch/local_window_lines.h"
 #include "core/watch/name_pattern.h"
 #include "core/watch/output_capture.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr u32 kNameSize = 256;
 
 bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeComputed; }
+}  // namespace
 
-// The scope record as a located value.
 ValueRecord ValueOfRecord(const ScopeRecord& r) {
   ValueRecord v{};
   v.kind = static_cast<u16>(r.kind);
@@ -39,36 +40,36 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   v.type = r.type;
   v.auxiliary = r.size;
   v.baseRegister = r.baseRegister;
-  if (r.kind == ScopeConstant) {
-    v.kind = KindValue | LocNone;  // only its value: read-only
-    v.value = r.location;
-  }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, &v)) v.kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, &v);
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);
+  DropUnknownRegisterPlace(&v);
   return v;
 }
 
+void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 size, ArgumentPlaces* places) {
+  const u32 location = NextArgumentPlace(places, size);
+  if (location == kNoArgumentPlace) return;
+  const bool inRegister = IsArgumentRegister(location);
+  if (r.kind == ScopeParameter) {
+    v->kind = inRegister ? LocRegister : LocAbsolute;
+    v->location = location;
+  } else if (inRegister) {
+    v->kind = LocRegister;
+    v->location = location;
+  } else if (TypeRecordStyle & 1) {
+    // GCC's home of a char or short is a copy the prologue makes.
+    v->kind = LocAbsolute;
+    v->location = location;
+  }
+}
+
+namespace {
 // The value takes the place where the call left its argument (a function
 // whose frame is not built yet).
 struct ArgumentPlacement {
   ArgumentPlaces places;
-  void Place(ValueRecord* v, const ScopeRecord& r, u32 size) {
-    const u32 location = NextArgumentPlace(&places, size);
-    if (location == kNoArgumentPlace) return;
-    const bool inRegister = IsArgumentRegister(location);
-    if (r.kind == ScopeParameter) {
-      v->kind = inRegister ? LocRegister : LocAbsolute;
-      v->location = location;
-    } else if (inRegister) {
-      v->kind = LocRegister;
-      v->location = location;
-    } else if (TypeRecordStyle & 1) {
-      // GCC's home of a char or short is a copy the prologue makes.
-      v->kind = LocAbsolute;
-      v->location = location;
-    }
-  }
+  void Place(ValueRecord* v, const ScopeRecord& r, u32 size) { PlaceCallArgument(v, r, size, &places); }
 };
 
 int Combine(int result, int line) { return line == 2 ? 2 : result; }
@@ -117,6 +118,7 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
   const u32 limit = frameLine && atFirstInstruction ? FrameSize : 0xFFFFFFFFu;
   ArgumentPlacement arguments;
   arguments.places.stack = FrameBase;
+  PlaceVariableArguments(&arguments.places, scopeIndex, FrameSize);
   static DeclaredVariable declared[kMaxDeclaredVariables];  // the listing is never re-entered
   u32 declaredCount = 0;
   if (levels != nullptr)
@@ -299,5 +301,5 @@ u32 ListMatchingVariables(const char* pattern, u32 scopeAddress) {
 
 namespace {
 // A frame's line of the back trace lists its arguments through this.
-[[maybe_unused]] const bool kFrameVariablesSet = (ListFrameVariables = ListBlockVariables, true);
+[[maybe_unused]] const bool kFrameVariablesSet = (ListFrameVariables = ListFunctionArguments, true);
 }  // namespace

@@ -3,6 +3,7 @@
 // caller's arguments in the back trace.
 #pragma once
 #include "core/runtime/core_types.h"
+#include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/value_record.h"
 #include "debuginfo/values/listing_mode.h"
 
@@ -19,3 +20,10 @@ int ListGlobalVariables(const char* pattern);
 // (core/commands/wildcard_match.h) are the command language's.
 // 0 not printed, 1 stopped or exact match, 2 wildcard match.
 int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name);
+// A scope record as a located value (its place computed in the selected
+// frame where it is one).
+ValueRecord ValueOfRecord(const ScopeRecord& r);
+// The variable of the record (its value v, of size bytes) takes the next
+// place the call left an argument in (a function whose frame homes the
+// prologue has yet to fill).
+void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 size, ArgumentPlaces* places);

@@ -53,17 +53,9 @@ void SetFloatingConstant(ValueRecord* v, double value, TypeId type) {
 }
 
 namespace {
-// C's conversion of a floating-point value to an integer type: toward 0,
-// a value beyond the type's range (which C leaves undefined) taken as the
-// nearest 64-bit number and cut to the type's width.
-u64 TruncatedInteger(double d, TypeId type) {
-  if (std::isnan(d)) return 0;
-  if (IsUnsignedWide(type) && d >= 9223372036854775808.0)
-    return d >= 18446744073709551616.0 ? ~0ull : static_cast<u64>(d);
-  if (d >= 9223372036854775807.0) return 0x7FFFFFFFFFFFFFFFull;
-  if (d <= -9223372036854775808.0) return 0x8000000000000000ull;
-  return static_cast<u64>(static_cast<int64_t>(d));
-}
+// C's conversion of a floating-point value to an integer type: the nearest
+// 64-bit number toward 0, cut to the type's width.
+u64 TruncatedInteger(double d, TypeId type) { return DoubleToInteger(d, IsUnsignedWide(type)); }
 
 // An integer operand as the number C converts: extended from its own type
 // (only an unsigned long long is beyond long long's range).

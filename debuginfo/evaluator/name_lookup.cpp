@@ -31,15 +31,9 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   v->value = 0;
   v->high = 0;
   v->baseRegister = r.baseRegister;
-  if (r.kind == ScopeConstant) {
-    v->kind = KindValue | LocNone;  // only its value: read-only
-    v->value = r.location;
-    // the record keeps 32 bits: an 8-byte constant is that word extended
-    if (IsWideInteger(r.type) && (ResolveType(r.type) & ~BasicTypeMark) == NibbleLongLong && (r.location & 0x80000000u))
-      v->high = 0xFFFFFFFFu;
-  }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
+  DropUnknownRegisterPlace(v);
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
@@ -148,11 +142,7 @@ bool FindValueStatic(ValueRecord* v, const char* name, u32 scope, bool anyUnit) 
   const UnitValueStatic* s = FindUnitValueStatic(name, scope, anyUnit);
   if (s == nullptr) return false;
   SetNoValue(v, s->type);
-  if (s->hasValue) {
-    v->kind = KindValue | LocNone;
-    v->value = static_cast<u32>(s->value);
-    v->high = static_cast<u32>(s->value >> 32);
-  }
+  ReadComputedProgram(s->program, v);
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;
 }

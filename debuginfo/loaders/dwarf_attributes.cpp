@@ -28,6 +28,7 @@ constexpr int kMaxIndirection = 4;
 // A form's value: a number, a string, a block or a reference.
 struct FormValue {
   u64 number;
+  u32 width;  // a constant's bytes (a LEB128 number's 8), 0 for other forms
   bool isSigned;
   const char* text;
   const u8* block;
@@ -46,15 +47,15 @@ bool ReadForm(DwarfCursor& c, u32 form, u32 unitOffset, FormValue* v) {
   }
   switch (form) {
     case FormAddr: v->number = ReadDwarfU32(c); v->isAddress = true; break;
-    case FormData1: v->number = ReadDwarfU8(c); break;
-    case FormData2: v->number = ReadDwarfU16(c); break;
-    case FormData4: v->number = ReadDwarfU32(c); v->isSectionOffset = true; break;
+    case FormData1: v->number = ReadDwarfU8(c); v->width = 1; break;
+    case FormData2: v->number = ReadDwarfU16(c); v->width = 2; break;
+    case FormData4: v->number = ReadDwarfU32(c); v->width = 4; v->isSectionOffset = true; break;
     case FormSecOffset: v->number = ReadDwarfU32(c); v->isSectionOffset = true; break;
-    case FormData8: v->number = ReadDwarfU64(c); break;
+    case FormData8: v->number = ReadDwarfU64(c); v->width = 8; break;
     case FormFlag: v->number = ReadDwarfU8(c); break;
     case FormFlagPresent: v->number = 1; break;
-    case FormSdata: v->number = static_cast<u64>(static_cast<int64_t>(ReadSleb128(c))); v->isSigned = true; break;
-    case FormUdata: v->number = ReadUleb128(c); break;
+    case FormSdata: v->number = static_cast<u64>(ReadSleb128Wide(c)); v->width = 8; v->isSigned = true; break;
+    case FormUdata: v->number = ReadUleb128Wide(c); v->width = 8; break;
     case FormString: v->text = ReadDwarfString(c); if (v->text == nullptr) return false; break;
     case FormStrp: v->text = Dwarf2StringAt(ReadDwarfU32(c)); break;
     case FormRef1: v->number = unitOffset + ReadDwarfU8(c); v->isReference = true; break;
@@ -129,9 +130,14 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtBitSize: die->bitSize = Number32(v); break;
     case AtEncoding: die->encoding = Number32(v); break;
     case AtConstValue:
-      if (!v.isBlock && v.text == nullptr) {
+      if (v.isBlock) {
+        die->hasConst = true;
+        die->constBlock = v.block;
+        die->constBytes = v.blockLength;
+      } else if (v.text == nullptr && v.width != 0) {
         die->hasConst = true;
         die->constValue = static_cast<int64_t>(v.number);
+        die->constBytes = v.width;
       }
       break;
     case AtStmtList: die->stmtList = Number32(v); break;
@@ -171,12 +177,7 @@ bool ApplyAttribute(u32 attribute, const FormValue& v, DwarfDie* die) {
     case AtCallTailCall: die->tailCall = v.number != 0; break;
     case AtDataMemberLocation:
       if (v.isBlock) {
-        DwarfLocation l{};
-        if (DecodeDwarf2Location(v.block, v.blockLength, &l) == 0 && l.kind == DwarfLocationFrame &&
-            l.baseRegister == 0) {
-          die->hasMemberLocation = true;
-          die->memberLocation = l.value;
-        }
+        if (DecodeDwarf2MemberOffset(v.block, v.blockLength, &die->memberLocation)) die->hasMemberLocation = true;
       } else if (v.text == nullptr) {
         die->hasMemberLocation = true;  // DWARF 3: a plain constant
         die->memberLocation = Number32(v);

@@ -18,8 +18,10 @@ u64 ReadDwarfU64(DwarfCursor& c) {
 namespace {
 constexpr int kLeb128MaxBytes = 10;
 
-// Reads the raw 64-bit value and the shift reached; bad on an over-long
-// encoding or the section's end.
+// Reads the raw 64-bit value and the shift reached; bad on an encoding
+// longer than ten bytes or the section's end. The tenth byte's bits above
+// bit 63 (an unsigned number's zeros, a signed one's copies of its sign,
+// whatever a skipper reads them as) are dropped.
 u64 ReadLeb128Bits(DwarfCursor& c, int* shift, u8* last) {
   u64 value = 0;
   *shift = 0;
@@ -28,33 +30,24 @@ u64 ReadLeb128Bits(DwarfCursor& c, int* shift, u8* last) {
     if (p == nullptr) return 0;
     const u8 byte = *p;
     *last = byte;
-    const u64 bits = byte & 0x7F;
-    if (*shift == 63 && bits > 1) {
-      c.bad = true;
-      return 0;
-    }
-    value |= bits << *shift;
+    value |= static_cast<u64>(byte & 0x7F) << *shift;
     *shift += 7;
     if ((byte & 0x80) == 0) return value;
   }
   c.bad = true;
   return 0;
 }
+
+// The signed value of the raw bits: the sign of the last byte extends it.
+int64_t SignExtended(u64 value, int shift, u8 last) {
+  if (shift < 64 && (last & 0x40)) value |= ~u64{0} << shift;
+  return static_cast<int64_t>(value);
+}
 }  // namespace
 
-u32 ReadLongUleb128(DwarfCursor& c) {
-  int shift;
-  u8 last = 0;
-  return static_cast<u32>(ReadLeb128Bits(c, &shift, &last));
-}
+u32 ReadLongUleb128(DwarfCursor& c) { return static_cast<u32>(ReadUleb128Wide(c)); }
 
-i32 ReadLongSleb128(DwarfCursor& c) {
-  int shift;
-  u8 last = 0;
-  u64 value = ReadLeb128Bits(c, &shift, &last);
-  if (shift < 64 && (last & 0x40)) value |= ~u64{0} << shift;
-  return static_cast<i32>(static_cast<u32>(value));
-}
+i32 ReadLongSleb128(DwarfCursor& c) { return static_cast<i32>(static_cast<u32>(ReadSleb128Wide(c))); }
 
 u64 ReadUleb128Wide(DwarfCursor& c) {
   int shift;
@@ -65,9 +58,8 @@ u64 ReadUleb128Wide(DwarfCursor& c) {
 int64_t ReadSleb128Wide(DwarfCursor& c) {
   int shift;
   u8 last = 0;
-  u64 value = ReadLeb128Bits(c, &shift, &last);
-  if (shift < 64 && (last & 0x40)) value |= ~u64{0} << shift;
-  return static_cast<int64_t>(value);
+  const u64 value = ReadLeb128Bits(c, &shift, &last);
+  return SignExtended(value, shift, last);
 }
 
 const char* ReadDwarfString(DwarfCursor& c) {

@@ -39,8 +39,9 @@ inline u32 ReadDwarfU32(DwarfCursor& c) {
 }
 u64 ReadDwarfU64(DwarfCursor& c);
 // Unsigned and signed LEB128 (sign taken from bit 6 of the last byte).
-// Values wider than 64 bits, or more than 10 bytes, make the cursor bad;
-// the result keeps the low 32 bits. Most values are one byte: that case
+// Every encoding of up to ten bytes is read (a signed number below -2^62
+// takes ten), its bits beyond 64 dropped; a longer one makes the cursor
+// bad. The result keeps the low 32 bits. Most values are one byte: that case
 // is read here, the others by the readers behind.
 u32 ReadLongUleb128(DwarfCursor& c);
 i32 ReadLongSleb128(DwarfCursor& c);

@@ -50,8 +50,13 @@ struct DwarfDie {
   bool highPcIsLength;
   u32 byteSize, upperBound, lowerBound, count;
   u32 bitOffset, bitSize, encoding;
+  // DW_AT_const_value: a number (constValue, given in constBytes bytes; a
+  // LEB128 number comes as 8, extended to 64 bits as its form says) or a
+  // block of constBytes bytes (constBlock).
   bool hasConst;
   int64_t constValue;
+  const u8* constBlock;
+  u32 constBytes;
   u32 typeRef;    // ".debug_info" offset of the type entry, kDwarfAbsent none
   u32 originRef;  // abstract_origin or specification
   bool external, declaration;

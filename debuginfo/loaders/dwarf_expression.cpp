@@ -227,7 +227,8 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
         case OpGnuReinterpret: {
           u8 width = 0, flags = 0;
           if (!TypeOperand(ReadUleb128(c), resolve, &width, &flags)) usable = false;
-          w.Add(ComputedStep{StepConvert, width, flags, 0, 0, 0});
+          const bool convert = op == OpConvert || op == OpGnuConvert;
+          w.Add(ComputedStep{convert ? StepConvert : StepReinterpret, width, flags, 0, 0, 0});
           break;
         }
         default:
@@ -251,5 +252,15 @@ bool StoreDwarfExpression(const u8* expression, u32 length, bool valueExpression
   u32 count = 0;
   if (TranslateDwarfExpression(expression, length, valueExpression, steps, &count) != DwarfExpressionOk) return true;
   *handle = StoreComputedProgram(steps, count);
+  return *handle != 0;
+}
+
+bool StoreDwarfConstant(const u8* block, u64 number, u32 width, u32* handle) {
+  *handle = 0;
+  if (width == 0 || width > kMaxImplicitBytes) return true;
+  const u64 value = block != nullptr ? LittleEndianValue(block, width) : number;
+  const ComputedStep step{StepImplicit, static_cast<u8>(width), 0, 0, static_cast<u32>(value),
+                          static_cast<u32>(value >> 32)};
+  *handle = StoreComputedProgram(&step, 1);
   return *handle != 0;
 }

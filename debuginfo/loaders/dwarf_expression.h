@@ -21,7 +21,13 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
 // or one this reader does not evaluate; false when the pool is full.
 bool StoreDwarfExpression(const u8* expression, u32 length, bool valueExpression, u32* handle);
 
-// The width (bytes) and sign (kStepSigned) of the base type entry at the
-// offset of the unit being read; false when it is none this reader can
-// compute with (a floating-point type).
+// The program of a constant (DW_AT_const_value): the number, or the block's
+// bytes when block is given, width bytes of it. *handle, 0 (no value) for
+// more than 8 bytes or none; false when the pool is full.
+bool StoreDwarfConstant(const u8* block, u64 number, u32 width, u32* handle);
+
+// The width (bytes) and kind (kStepSigned, kStepFloat) of the base type
+// entry at the offset of the unit being read; false when it is none this
+// reader can compute with (a floating-point type other than IEEE single
+// and double, a width other than 1, 2, 4 or 8 bytes).
 bool Dwarf2BaseTypeWidth(u32 unitRelativeOffset, u8* width, u8* flags);

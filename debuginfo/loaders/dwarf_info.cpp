@@ -13,6 +13,7 @@
 #include "debuginfo/loaders/dwarf_expression.h"
 #include "debuginfo/loaders/dwarf_info_section.h"
 #include "debuginfo/loaders/dwarf_location.h"
+#include "debuginfo/loaders/dwarf_parameters.h"
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
 #include "debuginfo/loaders/dwarf_scopes.h"
@@ -30,7 +31,7 @@ namespace {
 enum : u32 {
   TagArray = 0x01, TagClass = 0x02, TagEnumeration = 0x04, TagFormalParameter = 0x05, TagLexicalBlock = 0x0B,
   TagMember = 0x0D, TagPointer = 0x0F, TagReference = 0x10, TagCompileUnit = 0x11, TagStructure = 0x13,
-  TagSubroutineType = 0x15, TagTypedef = 0x16, TagUnion = 0x17, TagInheritance = 0x1C,
+  TagSubroutineType = 0x15, TagTypedef = 0x16, TagUnion = 0x17, TagUnspecifiedParameters = 0x18, TagInheritance = 0x1C,
   TagInlinedSubroutine = 0x1D, TagSubrange = 0x21, TagBaseType = 0x24, TagConst = 0x26, TagEnumerator = 0x28,
   TagSubprogram = 0x2E, TagVariable = 0x34, TagVolatile = 0x35, TagCallSite = 0x48, TagCallSiteParameter = 0x49,
   TagGnuCallSite = 0x4109, TagGnuCallSiteParameter = 0x410A,
@@ -76,6 +77,10 @@ struct OpenEntry {
   u32 origin;     // their abstract origin, kDwarfAbsent none
   u32 inlineValue;  // DW_AT_inline + 1 of a function, 0 none
   std::vector<u32> referenced;  // the abstract entries their variables name
+  // Functions: their formal parameters as read, and whether they take
+  // further arguments (DW_TAG_unspecified_parameters).
+  std::vector<DwarfParameterNote> parameters;
+  bool variadic;
 };
 
 struct UnitWalk {
@@ -114,6 +119,8 @@ int CloseEntry(UnitWalk& w) {
   }
   const u32 tag = e.tag;
   const bool skipped = e.skipping;
+  if (r == 0 && !skipped && tag == TagSubprogram)
+    NoteDwarfParameterList(DwarfParameterList{e.offset, e.block, e.origin, e.variadic, std::move(e.parameters)});
   if (r == 0 && !skipped && e.block != 0 && e.origin != kDwarfAbsent)
     NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, std::move(e.referenced));
   w.stack.pop_back();
@@ -159,6 +166,17 @@ void NoteReference(UnitWalk& w, u32 origin) {
     if (e.origin != kDwarfAbsent) e.referenced.push_back(origin);
 }
 
+// A function's formal parameter (its variable added after the record
+// before): its name, type and, when one place holds it, its record.
+void NoteParameter(OpenEntry& function, const DwarfDie& die, u32 before) {
+  const u32 type = DwarfVariableType(die);
+  if (type == kDwarfAbsent || type == 0) return;
+  const bool placed = ScopeCount == before + 1 && ScopeAt(before)->kind >= ScopeStatic &&
+                      ScopeAt(before)->kind <= ScopeComputed;
+  function.parameters.push_back(
+      DwarfParameterNote{die.offset, die.originRef, DwarfEntryName(die), type, placed ? ScopeCount : 0});
+}
+
 // The entry's effect on the open parent and the store.
 int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
   OpenEntry* parent = w.stack.empty() ? nullptr : &w.stack.back();
@@ -181,12 +199,19 @@ int ApplyEntry(UnitWalk& w, DwarfDie& die, bool* skipChildren) {
       if (parent && parentTag == TagEnumeration && parent->openRecord)
         return AppendDwarfEnumerator(die, parent->record, &parent->memberCount);
       return 0;
-    case TagFormalParameter:
+    case TagFormalParameter: {
       if (parent && (parentTag == TagSubprogram || parentTag == TagInlinedSubroutine ||
                      parentTag == TagSubroutineType))
         ++parent->parameterCount;
       NoteReference(w, die.originRef);
-      return AddDwarfVariable(die, w.stack.size(), OwnerRange(w), AbstractOwner(w), ParentBlock(parent));
+      const u32 before = ScopeCount;
+      const int r = AddDwarfVariable(die, w.stack.size(), OwnerRange(w), AbstractOwner(w), ParentBlock(parent));
+      if (r == 0 && parent && parentTag == TagSubprogram) NoteParameter(*parent, die, before);
+      return r;
+    }
+    case TagUnspecifiedParameters:
+      if (parent && parentTag == TagSubprogram) parent->variadic = true;
+      return 0;
     case TagVariable:
       NoteReference(w, die.originRef);
       return AddDwarfVariable(die, w.stack.size(), OwnerRange(w), AbstractOwner(w), ParentBlock(parent));
@@ -229,6 +254,7 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip, u32 block) {
   e.block = block;
   e.origin = kDwarfAbsent;
   e.inlineValue = 0;
+  e.variadic = false;
   if (IsScopeTag(die.tag)) {
     e.origin = die.originRef;
     e.inlineValue = die.inlineValue;
@@ -275,6 +301,9 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
     const u32 block = IsScopeTag(die.tag) && ScopeCount > recordsBefore && ScopeAt(ScopeCount - 1)->kind == ScopeBlock
                           ? ScopeCount
                           : 0;
+    // A function without children declares no parameters.
+    if (!inSkip && !skipChildren && !die.children && die.tag == TagSubprogram)
+      NoteDwarfParameterList(DwarfParameterList{die.offset, block, die.originRef, false, {}});
     if (die.children) {
       if (w.stack.size() >= kMaxDieDepth) return 2;
       OpenChildren(w, die, inSkip || skipChildren, block);
@@ -300,8 +329,12 @@ bool Dwarf2BaseTypeWidth(u32 unitRelativeOffset, u8* width, u8* flags) {
   die.tag = abbrev->tag;
   if (!ReadDieAttributes(c, *abbrev, CurrentUnitOffset, &die)) return false;
   const u32 size = die.byteSize;
-  if (die.encoding == kEncodingFloat || (size != 1 && size != 2 && size != 4 && size != 8)) return false;
+  if (size != 1 && size != 2 && size != 4 && size != 8) return false;
   *width = static_cast<u8>(size);
+  if (die.encoding == kEncodingFloat) {  // IEEE single or double
+    *flags = kStepFloat;
+    return size == 4 || size == 8;
+  }
   *flags = die.encoding == kEncodingSigned || die.encoding == kEncodingSignedChar ? kStepSigned : 0;
   return true;
 }
@@ -330,6 +363,7 @@ int ReadDwarf2InfoSections() {
   ClearDwarf2FrameBases();
   BeginDwarfScopes();
   BeginDwarfCallSites();
+  ClearDwarfParameterLists();
   UnitWalk w;
   while (DwarfBytesLeft(c) > 0) {
     const u32 unitOffset = c.pos;
@@ -374,6 +408,8 @@ int ReadDwarf2InfoSections() {
     int r = ReadUnitEntries(w, u);
     const int end = EndDwarfUnitScopes();
     if (r == 0) r = end;
+    const int parameters = EndDwarfUnitParameters();
+    if (r == 0) r = parameters;
     if (r != 0) {
       SetError(r);
       break;
@@ -382,6 +418,7 @@ int ReadDwarf2InfoSections() {
   }
   EndDwarfCallSites();
   EndDwarfScopes();
+  ClearDwarfParameterLists();
   SortDwarf2FrameBases();
   ReleaseDwarf2Abbrevs();
   ClearDwarfTypeMaps();

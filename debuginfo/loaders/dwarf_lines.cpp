@@ -64,6 +64,7 @@ void ReadDwarf2LineSection() {
   while (offset < size) {
     u32 next = size;
     options.compilationDirectory = Dwarf2CompilationDirectory(offset);
+    options.skipZeroSequences = ObjectKind == 4 || Dwarf2DroppedCodeAtZero(offset);
     const LineProgramResult r = RunLineProgram(line.data(), size, offset, options, sink, &next);
     if (r == LineProgramFull) {
       DwarfError = 3;

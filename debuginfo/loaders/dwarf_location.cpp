@@ -14,7 +14,8 @@ constexpr u32 kListEntryLimit = 4096;
 
 enum : u8 {
   OpAddr = 0x03, OpConst1u = 0x08, OpConst1s = 0x09, OpConst2u = 0x0A, OpConst2s = 0x0B,
-  OpConst4u = 0x0C, OpConst4s = 0x0D, OpConstu = 0x10, OpConsts = 0x11, OpPlusUconst = 0x23,
+  OpConst4u = 0x0C, OpConst4s = 0x0D, OpConst8u = 0x0E, OpConst8s = 0x0F, OpConstu = 0x10, OpConsts = 0x11,
+  OpMinus = 0x1C, OpPlus = 0x22, OpPlusUconst = 0x23, OpLit0 = 0x30, OpLit31 = 0x4F,
   OpReg0 = 0x50, OpReg31 = 0x6F, OpBreg0 = 0x70, OpBreg31 = 0x8F, OpRegx = 0x90, OpFbreg = 0x91,
   OpBregx = 0x92, OpPiece = 0x93, OpNop = 0x96,
 };
@@ -28,93 +29,166 @@ std::vector<FrameBaseEntry> FrameBases;
 }  // namespace
 
 namespace {
-// The plain places: an address, a register or two, a register or the frame
-// base plus an offset, pieces of these. 1 for anything else.
+// Constants on the stack of a plain place at most.
+constexpr u32 kConstantDepth = 8;
+
+// The operations of one plain place (a whole expression's, or one piece's),
+// taken one at a time: a register; a base register or the frame base plus
+// an offset; or an address computed from constants alone (DW_OP_addr,
+// the constants, DW_OP_plus_uconst, DW_OP_plus and DW_OP_minus). Any other
+// operation, or one behind a register or base register, makes it no plain
+// place: the expression is then computed whole when the variable is read.
+class PlainPlace {
+ public:
+  // A data_member_location: the structure's address is on the stack (as 0).
+  void StartAtBase() { Push(0); }
+  bool Empty() const { return kind_ == DwarfLocationNone && depth_ == 0; }
+  // Takes the operation op (its operands from the cursor): false when the
+  // place is no plain one.
+  bool Take(u8 op, DwarfCursor& c) {
+    if (op == OpNop) return true;
+    if (kind_ != DwarfLocationNone) return false;  // a register place ends the piece
+    if (op >= OpReg0 && op <= OpReg31) return Set(DwarfLocation{DwarfLocationRegister, static_cast<u32>(op - OpReg0), 0});
+    if (op >= OpBreg0 && op <= OpBreg31)
+      return Set(DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), static_cast<u32>(op - OpBreg0) + 1});
+    if (op >= OpLit0 && op <= OpLit31) return Push(op - OpLit0);
+    switch (op) {
+      case OpRegx: {
+        const u32 reg = ReadUleb128(c);
+        return reg < kRegisterCount && Set(DwarfLocation{DwarfLocationRegister, reg, 0});
+      }
+      case OpBregx: {
+        const u32 reg = ReadUleb128(c);
+        const i32 offset = ReadSleb128(c);
+        return reg < kRegisterCount && Set(DwarfLocation{DwarfLocationFrame, static_cast<u32>(offset), reg + 1});
+      }
+      case OpFbreg: return Set(DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0});
+      case OpAddr:
+      case OpConst4u: return Push(ReadDwarfU32(c));
+      case OpConst1u: return Push(ReadDwarfU8(c));
+      case OpConst1s: return Push(static_cast<u64>(static_cast<int64_t>(static_cast<i8>(ReadDwarfU8(c)))));
+      case OpConst2u: return Push(ReadDwarfU16(c));
+      case OpConst2s: return Push(static_cast<u64>(static_cast<int64_t>(static_cast<i16>(ReadDwarfU16(c)))));
+      case OpConst4s: return Push(static_cast<u64>(static_cast<int64_t>(static_cast<i32>(ReadDwarfU32(c)))));
+      case OpConst8u:
+      case OpConst8s: return Push(ReadDwarfU64(c));
+      case OpConstu: return Push(ReadUleb128Wide(c));
+      case OpConsts: return Push(static_cast<u64>(ReadSleb128Wide(c)));
+      case OpPlusUconst: {
+        const u64 n = ReadUleb128Wide(c);
+        if (depth_ == 0) return false;
+        stack_[depth_ - 1] += n;
+        return true;
+      }
+      case OpPlus:
+      case OpMinus: {
+        if (depth_ < 2) return false;
+        const u64 b = stack_[--depth_];
+        stack_[depth_ - 1] = op == OpPlus ? stack_[depth_ - 1] + b : stack_[depth_ - 1] - b;
+        return true;
+      }
+      default: return false;
+    }
+  }
+  // The place the operations gave: false for none (an empty piece) or a
+  // stack that does not end with one address.
+  bool Place(DwarfLocation* out) const {
+    if (kind_ != DwarfLocationNone) {
+      *out = place_;
+      return true;
+    }
+    if (depth_ != 1) return false;
+    *out = DwarfLocation{DwarfLocationStatic, static_cast<u32>(stack_[0]), 0};
+    return true;
+  }
+  // The top of the stack (a member's offset): false when it is empty or
+  // the place is a register.
+  bool Top(u32* value) const {
+    if (kind_ != DwarfLocationNone || depth_ == 0) return false;
+    *value = static_cast<u32>(stack_[depth_ - 1]);
+    return true;
+  }
+
+ private:
+  DwarfLocation place_{DwarfLocationNone, 0, 0};
+  i16 kind_ = DwarfLocationNone;
+  u64 stack_[kConstantDepth] = {};
+  u32 depth_ = 0;
+
+  bool Set(const DwarfLocation& l) {
+    if (depth_ != 0) return false;  // a register after constants
+    place_ = l;
+    kind_ = l.kind;
+    return true;
+  }
+  bool Push(u64 value) {
+    if (depth_ == kConstantDepth) return false;
+    stack_[depth_++] = value;
+    return true;
+  }
+};
+
+// The plain places: a whole expression of one plain place, or pieces of
+// them (see below). 1 for anything else, which is computed instead.
 int DecodePlainLocation(const u8* expression, u32 length, DwarfLocation* out) {
   DwarfCursor c = MakeDwarfCursor(expression, length);
-  DwarfLocation l{DwarfLocationNone, 0, 0};
-  // The pieces before the current one: a value split over two registers
-  // (GCC's 8-byte values, a structure of two words) keeps both; pieces in
-  // memory (a double in two stack slots, or a slot and a register) keep
-  // their places.
+  // The pieces: a value split over two registers (GCC's 8-byte values, a
+  // structure of two words) keeps both; pieces in memory (a double in two
+  // stack slots, or a slot and a register) keep their places.
   DwarfLocation pieces[kMaxDwarfPieces];
   u32 pieceSizes[kMaxDwarfPieces] = {};
   u32 pieceCount = 0;
+  PlainPlace place;
   while (DwarfBytesLeft(c) > 0) {
     const u8 op = ReadDwarfU8(c);
-    if (op >= OpReg0 && op <= OpReg31) {
-      l = DwarfLocation{DwarfLocationRegister, static_cast<u32>(op - OpReg0), 0};
-    } else if (op >= OpBreg0 && op <= OpBreg31) {
-      l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), static_cast<u32>(op - OpBreg0) + 1};
-    } else {
-      switch (op) {
-        case OpAddr: l = DwarfLocation{DwarfLocationStatic, ReadDwarfU32(c), 0}; break;
-        case OpConst1u: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU8(c), 0}; break;
-        case OpConst1s: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(static_cast<i8>(ReadDwarfU8(c))), 0}; break;
-        case OpConst2u: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU16(c), 0}; break;
-        case OpConst2s: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(static_cast<i16>(ReadDwarfU16(c))), 0}; break;
-        case OpConst4u:
-        case OpConst4s: l = DwarfLocation{DwarfLocationFrame, ReadDwarfU32(c), 0}; break;
-        case OpConstu:
-        case OpPlusUconst: l = DwarfLocation{DwarfLocationFrame, ReadUleb128(c), 0}; break;
-        case OpConsts: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
-        case OpRegx: {
-          const u32 reg = ReadUleb128(c);
-          if (reg >= kRegisterCount) return 1;
-          l = DwarfLocation{DwarfLocationRegister, reg, 0};
-          break;
-        }
-        case OpBregx: {
-          const u32 reg = ReadUleb128(c);
-          const i32 offset = ReadSleb128(c);
-          if (reg >= kRegisterCount) return 1;
-          l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(offset), reg + 1};
-          break;
-        }
-        case OpFbreg: l = DwarfLocation{DwarfLocationFrame, static_cast<u32>(ReadSleb128(c)), 0}; break;
-        case OpPiece: {
-          const u32 size = ReadUleb128(c);
-          if (pieceCount == kMaxDwarfPieces) return 1;
-          pieces[pieceCount] = l;
-          pieceSizes[pieceCount++] = size;
-          l = DwarfLocation{DwarfLocationNone, 0, 0};
-          break;
-        }
-        case OpNop: break;
-        default: return 1;  // an operation this reader does not evaluate
-      }
+    if (op == OpPiece) {
+      const u32 size = ReadUleb128(c);
+      if (c.bad || pieceCount == kMaxDwarfPieces || !place.Place(&pieces[pieceCount])) return 1;
+      pieceSizes[pieceCount++] = size;
+      place = PlainPlace{};
+      continue;
     }
-    if (c.bad) return 1;
+    if (!place.Take(op, c) || c.bad) return 1;
   }
-  if (pieceCount == 1 && l.kind == DwarfLocationNone) {
-    l = pieces[0];  // one piece names the whole place
-  } else if (pieceCount == 2 && l.kind == DwarfLocationNone && pieces[0].kind == DwarfLocationRegister &&
-             pieces[1].kind == DwarfLocationRegister && pieceSizes[0] == 4 && pieceSizes[1] == 4) {
+  if (pieceCount == 0) return place.Place(out) ? 0 : 1;
+  DwarfLocation l{DwarfLocationNone, 0, 0};
+  if (!place.Empty()) {
+    return 1;  // operations behind the last piece
+  } else if (pieceCount == 2 && pieces[0].kind == DwarfLocationRegister && pieces[1].kind == DwarfLocationRegister &&
+             pieceSizes[0] == 4 && pieceSizes[1] == 4) {
     // Two words in two registers.
     l = pieces[0];
     l.baseRegister = pieces[1].value + 1;
-  } else if (pieceCount >= 2 && l.kind == DwarfLocationNone) {
-    // Pieces of at most a word each, 8 bytes in all, each with a place; a
-    // piece optimised out leaves the value without one.
+  } else if (pieceCount >= 2) {
+    // Pieces of at most a word each, 8 bytes in all, each with a place. A
+    // lone piece (which may describe less than the variable) is computed,
+    // as are pieces optimised out.
     u32 total = 0;
     l = DwarfLocation{DwarfLocationPieces, 0, 0, pieceCount, {}};
     for (u32 i = 0; i < pieceCount; ++i) {
       const DwarfLocation& p = pieces[i];
-      if (p.kind != DwarfLocationRegister && p.kind != DwarfLocationFrame && p.kind != DwarfLocationStatic) return 1;
-      if (p.kind == DwarfLocationRegister && p.baseRegister != 0) return 1;
       if (pieceSizes[i] == 0 || pieceSizes[i] > 4) return 1;
       total += pieceSizes[i];
       l.pieces[i] = DwarfPiece{p.kind, static_cast<u16>(pieceSizes[i]), p.value, p.baseRegister};
     }
     if (total > 8) return 1;
-  } else if (pieceCount != 0) {
+  } else {
     return 1;
   }
-  if (l.kind == DwarfLocationNone) return 1;
   *out = l;
   return 0;
 }
 }  // namespace
+
+bool DecodeDwarf2MemberOffset(const u8* expression, u32 length, u32* offset) {
+  if (length == 0) return false;
+  DwarfCursor c = MakeDwarfCursor(expression, length);
+  PlainPlace place;
+  place.StartAtBase();
+  while (DwarfBytesLeft(c) > 0)
+    if (!place.Take(ReadDwarfU8(c), c) || c.bad) return false;
+  return place.Top(offset);
+}
 
 int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out) {
   if (DecodePlainLocation(expression, length, out) == 0) return 0;

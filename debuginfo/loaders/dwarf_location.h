@@ -10,6 +10,10 @@
 // an operation this reader does not evaluate or is empty (the variable has
 // no value there), 2 when an operand runs past the block's end.
 int DecodeDwarf2Location(const u8* expression, u32 length, DwarfLocation* out);
+// A structure member's offset from its data_member_location expression
+// (DW_OP_plus_uconst, or constants added to the structure's address, which
+// counts as 0): false when it is none such.
+bool DecodeDwarf2MemberOffset(const u8* expression, u32 length, u32* offset);
 // The place a ".debug_loc" list gives at pc (entries relative to the
 // unit's base address): 0, or 1 when no entry covers the PC or the list is
 // malformed or unusable there.

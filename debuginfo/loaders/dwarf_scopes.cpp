@@ -14,6 +14,7 @@
 #include "debuginfo/loaders/dwarf_sections.h"
 #include "debuginfo/loaders/dwarf_store_calls.h"
 #include "debuginfo/loaders/dwarf_type_records.h"
+#include "debuginfo/loaders/elf_reader.h"
 #include "debuginfo/loaders/loader_files.h"
 #include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/loaders/loader_types.h"
@@ -34,6 +35,16 @@ u32 FunctionEntry = 0;      // its first instruction (its first piece's)
 u32 UnitLow = 0;            // the unit's own range, [0, 0) when it has none
 u32 UnitHigh = 0;
 bool SplitUnit = false;     // a function of the unit lies outside its range
+// Code the linker dropped (--gc-sections) keeps its debug information with
+// its addresses at 0: a unit whose own range starts at 0 has that range
+// only when code of it is kept at 0 (or it describes no function at all,
+// as the assembler's unit of start-up code does); its line program's
+// sequences that start at 0 are the dropped code's otherwise.
+u32 UnitLineProgram = 0;    // the unit's ".debug_line" offset, kDwarfAbsent none
+u32 UnitHighAtZero = 0;     // the end of the unit's own range that starts at 0, 0 none
+bool UnitHasFunctions = false;
+bool UnitKeepsCodeAtZero = false;
+bool UnitDroppedCode = false;
 // Names of entries that others refer to (declarations, abstract origins),
 // kept in the order the entries are read. Their offsets grow with it, so a
 // look-up is a binary search; should one ever come out of order, the list
@@ -338,10 +349,17 @@ int AddFunctionSymbol(const char* name, u32 entry, u32 type) {
 // A function whose code a ".debug_ranges" list gives: its symbol at the
 // first piece, one block for all the pieces, and the unit's and the
 // program's code ranges widened by each. 0, or 3 when the store is full.
-int AddFunctionInPieces(const DwarfDie& die, const char* name, u32 type) {
+int AddFunctionInPieces(const DwarfDie& die, const char* name, u32 type, bool* skipChildren) {
   u32 low = 0, high = 0, entry = 0;
   CodeSpan(DwarfRange{0, 0, die.ranges, 0}, &low, &high);
-  if (low >= high) return 0;
+  UnitHasFunctions = true;
+  if (low >= high) {
+    // All its pieces were dropped: nothing of it has a place.
+    *skipChildren = die.children;
+    UnitDroppedCode = true;
+    return 0;
+  }
+  if (low == 0) UnitKeepsCodeAtZero = true;
   ForEachRange(die.ranges, [&](u32 a, u32) {
     entry = a;
     return 1;
@@ -414,15 +432,31 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
   UnitBase = low;
   UnitLow = low;
   UnitHigh = high;
+  UnitLineProgram = die.stmtList;
+  UnitHasFunctions = UnitKeepsCodeAtZero = UnitDroppedCode = false;
+  // A range from 0 waits for the unit's functions (ObjectKind 4 programs
+  // keep theirs).
+  UnitHighAtZero = hasLow && low == 0 && high > 0 && ObjectKind != 4 ? high : 0;
   if (die.stmtList != kDwarfAbsent) NoteDwarf2CompilationDirectory(die.stmtList, die.compDir);
-  if (AddLoaderScope(ScopeUnit, low, 0, high > low ? high - low : 0, die.name ? die.name : "") != 0) return 3;
+  const u32 size = high > low && UnitHighAtZero == 0 ? high - low : 0;
+  if (AddLoaderScope(ScopeUnit, low, 0, size, die.name ? die.name : "") != 0) return 3;
   UnitRecord = ScopeCount;
-  if (hasLow) WidenCodeRange(low, high);
+  if (hasLow && UnitHighAtZero == 0) WidenCodeRange(low, high);
   return 0;
 }
 
 int EndDwarfUnitScopes() {
   int r = CloseDwarfScopeOwner(0);
+  if (UnitHighAtZero != 0) {
+    if (UnitKeepsCodeAtZero || !UnitHasFunctions) {
+      if (r == 0) r = MergeIntoUnit(UnitRecord, 0, UnitHighAtZero);
+      WidenCodeRange(0, UnitHighAtZero);
+    } else {
+      UnitDroppedCode = true;
+    }
+  }
+  if (UnitDroppedCode && !UnitKeepsCodeAtZero && UnitLineProgram != kDwarfAbsent)
+    NoteDwarf2DroppedCodeAtZero(UnitLineProgram);
   std::stable_sort(AbstractVariables.begin(), AbstractVariables.end(), ByOwner);
   for (ConcreteScope& c : ConcreteScopes)
     if (r == 0) r = InheritAbstractVariables(c);
@@ -454,14 +488,19 @@ int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren) {
   // cold code apart): it starts at its first piece, its block holds them
   // all.
   if (!inlined && die.lowPc == kDwarfAbsent && die.ranges != kDwarfAbsent)
-    return AddFunctionInPieces(die, name, type);
+    return AddFunctionInPieces(die, name, type, skipChildren);
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 low = die.lowPc;
   const u32 high = HighPc(die);
-  if (ObjectKind == 4 && low == 0) {
+  if (!inlined) UnitHasFunctions = true;
+  if (low == 0 && (ObjectKind == 4 || (!inlined && !ElfSymbolNamedAtZero(name)))) {
+    // Code the linker dropped: its entry, its blocks and its variables'
+    // places would all cover the program's first code.
     *skipChildren = die.children;
+    UnitDroppedCode = true;
     return 0;
   }
+  if (low == 0 && !inlined) UnitKeepsCodeAtZero = true;
   if (!inlined) {
     NoteDwarfFunctionStart(die.offset, low);
     if (die.originRef != kDwarfAbsent) NoteDwarfFunctionStart(die.originRef, low);
@@ -511,19 +550,21 @@ void NoteDwarfConcreteScope(u32 block, u32 origin, DwarfRange code, std::vector<
   ConcreteScopes.push_back(ConcreteScope{block, origin, code, std::move(referenced)});
 }
 
+u32 DwarfVariableType(const DwarfDie& die) {
+  // The declaration's record carries the type of an entry that names one.
+  if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) return DwarfTypeIdAt(die.originRef);
+  if (die.typeRef == kDwarfAbsent) return kDwarfAbsent;
+  return DwarfReferencedType(die.typeRef);
+}
+
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner, u32 parentBlock) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) RememberEntryName(die.offset, die.name);
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
   const bool external =
       die.external || (die.originRef != kDwarfAbsent && ExternalEntries.count(die.originRef) != 0);
-  u32 type;
-  if (die.originRef != kDwarfAbsent && die.typeRef == kDwarfAbsent) {
-    type = DwarfTypeIdAt(die.originRef);  // the declaration's record carries the type
-  } else {
-    if (die.typeRef == kDwarfAbsent) return 0;
-    type = DwarfReferencedType(die.typeRef);
-  }
+  const u32 type = DwarfVariableType(die);
+  if (type == kDwarfAbsent) return 0;
   if (type == 0) return 3;
   const DwarfLocation& l = die.location;
   if (abstractOwner != kDwarfAbsent) {
@@ -536,8 +577,11 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
   // A local the compiler replaced by its value (GCC -O2): the value is all
   // there is to show.
   if (l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst && depth > 1 && name != nullptr &&
-      *name != 0 && name != kSpecialName)
-    return AddLoaderScope(ScopeConstant, static_cast<u32>(die.constValue), type, 0, name);
+      *name != 0 && name != kSpecialName) {
+    u32 handle = 0;
+    if (!StoreDwarfConstant(die.constBlock, static_cast<u64>(die.constValue), die.constBytes, &handle)) return 3;
+    return AddLoaderScope(ScopeComputed, handle, type, 0, name) != 0 ? 3 : 0;
+  }
   // A place this reader does not evaluate, or one computed from the
   // registers, at unit level has no record there (the unit's statics are
   // plain addresses).
@@ -554,7 +598,10 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
     // dropped: known by name, with that value or none.
     if (depth <= 1 && !die.declaration && name != nullptr && *name != 0 && name != kSpecialName) {
       const bool hasValue = l.kind == DwarfLocationNone && !die.locationUnusable && die.hasConst;
-      if (AddUnitValueStatic(name, type, hasValue, static_cast<u64>(die.constValue)) != 0) return 3;
+      u32 program = 0;
+      if (hasValue && !StoreDwarfConstant(die.constBlock, static_cast<u64>(die.constValue), die.constBytes, &program))
+        return 3;
+      if (AddUnitValueStatic(name, type, program) != 0) return 3;
     }
     // A declaration (or a place this reader cannot use): its own record
     // carries the type and the name for the definitions that refer to it.

@@ -29,6 +29,9 @@ struct DwarfRange {
   u32 ranges;
   u32 block;
 };
+// The type of a variable or parameter entry: kDwarfAbsent when it has
+// none, 0 when the store is full.
+u32 DwarfVariableType(const DwarfDie& die);
 // A variable or parameter at nesting depth (1 = unit level), owned by the
 // function, inlined body or block of that code (none at unit level): a
 // location list gives it a place only inside that code, and one without a

@@ -1,7 +1,9 @@
-// The DWARF 2 sections of one load and the units' compilation directories.
+// The DWARF 2 sections of one load, the units' compilation directories and
+// the line programs of units whose code the linker dropped.
 #include "debuginfo/loaders/dwarf_sections.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "debuginfo/loaders/elf_reader.h"
@@ -11,10 +13,12 @@ Dwarf2SectionData Dwarf2Sections;
 
 namespace {
 std::map<u32, std::string> CompilationDirectories;
+std::set<u32> DroppedCodePrograms;
 }  // namespace
 
 int LoadDwarf2InfoSections() {
   CompilationDirectories.clear();
+  DroppedCodePrograms.clear();
   const bool ok = FetchLoaderSection(DebugInfoSection, Dwarf2Sections.info) &&
                   FetchLoaderSection(DebugAbbrevSection, Dwarf2Sections.abbrev) &&
                   FetchLoaderSection(DebugLocSection, Dwarf2Sections.loc) &&
@@ -35,11 +39,13 @@ int LoadDwarf2LineSection() { return FetchLoaderSection(LineSection, Dwarf2Secti
 void ReleaseDwarf2LineSection() {
   std::vector<u8>().swap(Dwarf2Sections.line);
   CompilationDirectories.clear();
+  DroppedCodePrograms.clear();
 }
 
 void ResetDwarf2Sections() {
   Dwarf2Sections = Dwarf2SectionData{};
   CompilationDirectories.clear();
+  DroppedCodePrograms.clear();
 }
 
 const char* Dwarf2CompilationDirectory(u32 lineOffset) {
@@ -50,3 +56,7 @@ const char* Dwarf2CompilationDirectory(u32 lineOffset) {
 void NoteDwarf2CompilationDirectory(u32 lineOffset, const char* directory) {
   if (directory != nullptr) CompilationDirectories[lineOffset] = directory;
 }
+
+bool Dwarf2DroppedCodeAtZero(u32 lineOffset) { return DroppedCodePrograms.count(lineOffset) != 0; }
+
+void NoteDwarf2DroppedCodeAtZero(u32 lineOffset) { DroppedCodePrograms.insert(lineOffset); }

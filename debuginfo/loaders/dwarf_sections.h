@@ -16,6 +16,11 @@ void ResetDwarf2Sections();
 // offset of ".debug_line", null when none was noted.
 const char* Dwarf2CompilationDirectory(u32 lineOffset);
 void NoteDwarf2CompilationDirectory(u32 lineOffset, const char* directory);
+// Whether the unit whose line program starts at the offset had code the
+// linker dropped and keeps none at address 0: its sequences that start at 0
+// are the dropped code's.
+bool Dwarf2DroppedCodeAtZero(u32 lineOffset);
+void NoteDwarf2DroppedCodeAtZero(u32 lineOffset);
 // Reads the sections the ELF reader found into memory: 0, or 2 when one
 // lies outside the file. ".debug_loc" stays until the next load (frame
 // bases are chosen by the PC); the others go when their reader is done.

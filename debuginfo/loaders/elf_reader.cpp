@@ -4,6 +4,7 @@
 #include "debuginfo/loaders/elf_reader.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/runtime/code_view_state.h"
@@ -60,6 +61,10 @@ bool DebugSectionSeen = false;
 // Symbols in the store before this load (an added load keeps them).
 u32 SymbolsBeforeLoad = 0;
 bool TextWritten = false;
+// The names of the symbols at address 0, and whether the program has a
+// symbol table to take them from.
+std::vector<std::string> NamesAtZero;
+bool SymbolTableRead = false;
 // Sections and segments written by this load.
 u32 PiecesWritten = 0;
 
@@ -301,6 +306,43 @@ int AddElfSymbols(bool covered) {
 }
 }  // namespace
 
+namespace {
+// The names of the symbols (of any binding) the program defines at address
+// 0: 0, or LoadBadFormat.
+int CollectNamesAtZero() {
+  NamesAtZero.clear();
+  SymbolTableRead = false;
+  if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
+  if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
+  SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
+  u8 batch[kSymbolBatch * kSymbolSize];
+  for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
+    const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
+    if (!LoaderReadAt(LoaderHeaders, ElfSymbolSection.offset + first * kSymbolSize, batch, n * kSymbolSize))
+      return LoadBadFormat;
+    for (u32 k = 0; k < n; ++k) {
+      const u8* s = batch + k * kSymbolSize;
+      const u32 type = s[12] & 0xF;
+      constexpr u32 kSectionSymbol = 3, kFileSymbol = 4;
+      if (Le32(s + 4) != 0 || Le16(s + 14) == 0 || type == kSectionSymbol || type == kFileSymbol) continue;
+      const char* name = ReadLoaderString(Le32(s));
+      if (name == nullptr) return LoadBadFormat;
+      NamesAtZero.emplace_back(name);
+    }
+  }
+  SymbolTableRead = true;
+  return 0;
+}
+}  // namespace
+
+bool ElfSymbolNamedAtZero(const char* name) {
+  if (!SymbolTableRead) return true;
+  if (name == nullptr) return false;
+  for (const std::string& s : NamesAtZero)
+    if (s == name || (s[0] == '_' && std::strcmp(s.c_str() + 1, name) == 0)) return true;
+  return false;
+}
+
 int ReadElfSymbols() {
   if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
   if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
@@ -353,6 +395,7 @@ int ReadWithSymbols(const char* path) {
     TypeRecordStyle = 2;
     debug = ReadVdebugInfo();
   } else if (dwarf2) {
+    if (const int r = CollectNamesAtZero()) return r;
     debug = ReadDwarf2Info();
   } else if (DebugInfoSection.offset) {
     debug = ReadDwarf1Info();

@@ -53,4 +53,9 @@ int WriteElfSegments();
 void BuildElfSegmentTable();
 int ReadElfSections(int download);
 int ReadElfSymbols();
+// Whether the program's symbol table has a symbol of the function's name
+// (as C names it, or with the compiler's '_' before it) at address 0, where
+// the linker leaves the debug information of the functions it dropped;
+// true for a program without a symbol table (nothing tells them apart).
+bool ElfSymbolNamedAtZero(const char* name);
 u32 RunToLoadAddress(u32 address);

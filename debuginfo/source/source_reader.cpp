@@ -68,20 +68,27 @@ constexpr u32 kRawLineSize = 4 * kSourceTextSize;
 char RawLine[kRawLineSize];
 char ConvertedLine[kRawLineSize];
 
+// Whether the byte just read ends a line: LF, CR LF and a lone CR each
+// end one (GCC counts a lone CR as a line end too), the LF behind a CR
+// taken along with it.
+bool EndsLine(u8 c) {
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  if (ReadSourceByte() != '\n' && !AtEnd) --ReadPos;  // the next line's first byte, read again
+  return true;
+}
+
 // Reads one line's text (converted when the file is UTF-8, tabs expanded,
 // at most 1023 characters kept) into out; false at the file's end before
 // any character.
 bool ReadLine(char* out, u32* length) {
   u32 raw = 0;
   bool any = false;
-  bool cut = false;  // a lone CR drops the rest of the line
   for (;;) {
     const u8 c = ReadSourceByte();
     if (c == kCtrlZ) break;
     any = true;
-    if (c == '\n') break;
-    if (c == '\r') cut = true;
-    if (cut) continue;
+    if (EndsLine(c)) break;
     if (raw < kRawLineSize) RawLine[raw++] = static_cast<char>(c);
   }
   const char* text = RawLine;
@@ -120,7 +127,7 @@ bool SkipLine() {
     const u8 c = ReadSourceByte();
     if (c == kCtrlZ) return any;
     any = true;
-    if (c == '\n') return true;
+    if (EndsLine(c)) return true;
   }
 }
 

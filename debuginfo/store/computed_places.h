@@ -7,8 +7,8 @@
 #include "core/runtime/core_types.h"
 
 // What a step does. The program runs on a stack of entries: 64 bits each
-// with a width (1, 2, 4 or 8 bytes and a sign; width 0 is the plain word,
-// 4 bytes unsigned).
+// with a width (1, 2, 4 or 8 bytes and a sign, or a floating-point number
+// of 4 or 8 bytes; width 0 is the plain word, 4 bytes unsigned).
 enum ComputedStepOp : u8 {
   StepConstant,       // pushes low | high << 32 with the step's width
   StepRegister,       // pushes the register's word + (i32) low
@@ -42,7 +42,8 @@ enum ComputedStepOp : u8 {
   StepLe,
   StepGt,
   StepGe,
-  StepConvert,        // the top takes the step's width
+  StepConvert,        // the top converted (as C converts) to the step's width
+  StepReinterpret,    // the top's bits taken as the step's width
   // What ends a place (of the whole value, or of the piece that follows):
   StepStackValue,     // the top entry is the value itself
   StepImplicit,       // the value is low | high << 32 (width bytes)
@@ -53,6 +54,7 @@ enum ComputedStepOp : u8 {
 
 // Flags of a step's width.
 constexpr u8 kStepSigned = 1;
+constexpr u8 kStepFloat = 2;  // IEEE single (4 bytes) or double (8)
 
 struct ComputedStep {
   u8 op;

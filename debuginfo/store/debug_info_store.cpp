@@ -10,6 +10,7 @@
 #include "core/runtime/startup_options.h"
 #include "debuginfo/store/break_texts.h"
 #include "debuginfo/store/computed_places.h"
+#include "debuginfo/store/function_parameters.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/page_memory.h"
 #include "debuginfo/store/scope_records.h"
@@ -55,6 +56,7 @@ void ResetDebugInfoStore() {
   ResetSourceModules();
   ResetTypeTable();
   ResetScopeRecords();
+  ResetFunctionParameters();
   ResetUnitValueStatics();
   ResetCallSites();
   ResetStringPool();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/target/memory_map.h"
+#include "debuginfo/store/function_parameters.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/page_memory.h"
@@ -237,7 +238,7 @@ u32 FindScopeSymbol(u32 address, u32 value, int mode) {
   for (u32 block = FindInnermostScope(address); block != 0; block = EnclosingScope(block)) {
     for (u32 i = block; i < ScopeCount; ++i) {
       const ScopeRecord* r = ScopeAt(i);
-      if (r->kind == ScopeConstant || r->kind == ScopePieces || r->kind == ScopeComputed)
+      if (r->kind == ScopePieces || r->kind == ScopeComputed)
         continue;  // no one place of its own
       if (r->kind < ScopeStatic || r->kind > ScopeRegister) break;
       if (!(mode & 0x80)) {
@@ -366,6 +367,12 @@ constexpr u32 kArgumentRegisters = 4;
 
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
   u32 place;
+  if (places->placed++ >= places->stackFrom) {
+    place = places->stack;
+    places->stack += size > 4 ? size : 4;
+    places->next = kArgumentRegisters;
+    return place;
+  }
   if (size == 8 && (TypeRecordStyle & 1)) {
     if (places->next + 2 <= kArgumentRegisters) {
       place = kFirstArgumentRegister + places->next;
@@ -390,6 +397,10 @@ u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
   }
   ++places->next;
   return place;
+}
+
+void PlaceVariableArguments(ArgumentPlaces* places, u32 block, u32 namedArguments) {
+  if (namedArguments != 0 && FunctionTakesVariableArguments(block)) places->stackFrom = namedArguments - 1;
 }
 
 bool IsArgumentRegister(u32 place) {
@@ -461,6 +472,7 @@ u32 FindLocalByName(const char* name, u32 address) {
     const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, parameterEnd);
     ArgumentPlaces places;
     places.stack = FrameBase;
+    PlaceVariableArguments(&places, block, FrameSize);
     u32 found = 0;
     for (u32 i = block; i < end; ++i) {
       const ScopeRecord* r = ScopeAt(i);
@@ -503,8 +515,7 @@ int LookupLocalValue(const char* name, u32* value, u32 address) {
   const ScopeRecord* r = ScopeAt(index);
   switch (r->kind) {
     case ScopeRegister:
-    case ScopeConstant:  // a value without a place
-    case ScopePieces:
+    case ScopePieces:  // a value without a place
     case ScopeComputed:
       return 0;
     case ScopeFrame:

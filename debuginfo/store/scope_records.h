@@ -12,7 +12,6 @@ enum ScopeKind : i16 {
   ScopeFrame = 4,
   ScopeRegister = 5,
   ScopeParameter = 6,
-  ScopeConstant = 7,  // a variable the compiler replaced by its value (location holds it)
   ScopePieces = 8,    // a variable in pieces (location: the pool handle of its ScopePieceTable)
   ScopeComputed = 9,  // a place or value a program computes (location: its pool handle, 0 none: no value)
   ScopeChainEnd = 255,
@@ -119,12 +118,19 @@ u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters);
 struct ArgumentPlaces {
   u32 next = 0;
   u32 stack = 0;
+  u32 placed = 0;                     // arguments placed so far
+  u32 stackFrom = 0xFFFFFFFFu;        // from this argument on every one is on the stack
 };
 // GCC's programs pass an 8-byte argument in the next two argument words:
 // a register pair, two stack words, or r9 and the first stack word (no
 // single place: kNoArgumentPlace, the value stays at its frame home).
 constexpr u32 kNoArgumentPlace = 0xFFFFFFFFu;
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size);
+// GCC's call of a function with a variable argument list (the block's,
+// 1-based, as its debug information says) leaves the last of its named
+// arguments on the stack with those after it; the named ones before it go
+// where they go in any call. namedArguments: how many it names.
+void PlaceVariableArguments(ArgumentPlaces* places, u32 block, u32 namedArguments);
 bool IsArgumentRegister(u32 place);
 int LookupLocalValue(const char* name, u32* value, u32 address);
 // A "%%S" name takes the name its type record carries; name holds size

@@ -17,10 +17,10 @@ bool Named(const UnitValueStatic& s, const char* name) {
 }
 }  // namespace
 
-int AddUnitValueStatic(const char* name, u32 type, bool hasValue, u64 value) {
+int AddUnitValueStatic(const char* name, u32 type, u32 program) {
   const u32 handle = StoreName(name);
   if (handle == 0) return 3;
-  ValueStatics.push_back(UnitValueStatic{LastUnitRecord, handle, type, hasValue, value});
+  ValueStatics.push_back(UnitValueStatic{LastUnitRecord, handle, type, program});
   return 0;
 }
 

@@ -7,15 +7,14 @@
 // One such static of a unit (1-based unit record).
 struct UnitValueStatic {
   u32 unit;
-  u32 name;  // name handle
+  u32 name;     // name handle
   u32 type;
-  bool hasValue;
-  u64 value;
+  u32 program;  // the computed program of its value, 0 none
 };
 
 // Adds one of the unit being read (LastUnitRecord); 0, or 3 when the
 // string pool is full.
-int AddUnitValueStatic(const char* name, u32 type, bool hasValue, u64 value);
+int AddUnitValueStatic(const char* name, u32 type, u32 program);
 // The static of that name of the unit that holds the address, or with
 // anyUnit of any unit (that one's first); null when there is none.
 const UnitValueStatic* FindUnitValueStatic(const char* name, u32 address, bool anyUnit);

@@ -10,6 +10,7 @@
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/types/value_class.h"
+#include "debuginfo/values/computed_entry.h"
 #include "debuginfo/values/entry_values.h"
 #include "debuginfo/values/piece_value.h"
 #include "debuginfo/values/selected_frame.h"
@@ -19,29 +20,8 @@ namespace {
 constexpr u32 kStackDepth = 64;
 constexpr u32 kValueBits = 64;
 
-// One entry of the stack: its bits, its width in bytes (0 the plain word)
-// and whether it is signed.
-struct Entry {
-  u64 bits;
-  u8 width;
-  u8 flags;
-};
-
-u64 WidthMask(u8 width) {
-  if (width == 0) return 0xFFFFFFFFull;
-  return width >= 8 ? ~u64{0} : (u64{1} << (8 * width)) - 1;
-}
-Entry MakeEntry(u64 bits, u8 width, u8 flags) { return Entry{bits & WidthMask(width), width, flags}; }
-u32 EntryBits(const Entry& e) { return e.width == 0 ? 32 : 8u * e.width; }
-// The entry as a signed number: the plain word counts as signed where
-// DWARF says so (division, arithmetic shift, comparisons).
-int64_t AsSigned(const Entry& e) {
-  const u32 n = EntryBits(e);
-  if (n >= 64) return static_cast<int64_t>(e.bits);
-  const u64 sign = u64{1} << (n - 1);
-  return static_cast<int64_t>((e.bits ^ sign) - sign);
-}
-bool IsSignedEntry(const Entry& e) { return e.width != 0 && (e.flags & kStepSigned); }
+using Entry = ComputedEntry;
+Entry MakeEntry(u64 bits, u8 width, u8 flags) { return MakeComputedEntry(bits, width, flags); }
 
 // Reads size bytes of target memory (little-endian); false when they lie
 // outside the memory map.
@@ -57,11 +37,14 @@ bool ReadBytes(u32 address, u32 size, u64* out) {
   return ok;
 }
 
-// A register's word, or two registers' words for 8 bytes.
-u64 RegisterBits(u32 reg, u32 bytes) {
-  u64 value = ReadFrameRegister(reg);
-  if (bytes > 4 && reg + 1 < 32) value |= static_cast<u64>(ReadFrameRegister(reg + 1)) << 32;
-  return value;
+// A register's word, or two registers' words for 8 bytes; false when the
+// selected frame does not know them.
+bool RegisterBits(u32 reg, u32 bytes, u64* out) {
+  const bool wide = bytes > 4 && reg + 1 < 32;
+  if (!FrameRegisterKnown(reg) || (wide && !FrameRegisterKnown(reg + 1))) return false;
+  *out = ReadFrameRegister(reg);
+  if (wide) *out |= static_cast<u64>(ReadFrameRegister(reg + 1)) << 32;
+  return true;
 }
 
 // Where the steps since the last piece left the place.
@@ -70,6 +53,8 @@ enum PlaceKind { PlaceNone, PlaceValue, PlaceImplicit, PlaceRegister };
 struct Outcome {
   enum Kind { Failed, Value, Memory, Register } kind = Failed;
   u64 bits = 0;    // a value
+  u32 bytes = 0;   // a value given in so many bytes (an implicit value), 0 a whole entry
+  u32 pieceBits = 0;  // a value of pieces: the bits they describe
   u32 address = 0; // a place in memory
   u32 reg = 0;     // a place in a register
   u32 unknown = 0; // a value of pieces: the bytes no piece gave (bit n: byte n)
@@ -86,6 +71,7 @@ class Machine {
       if (unknown_ == all) return Outcome{};  // no piece gave anything
       o.kind = Outcome::Value;
       o.bits = result_;
+      o.pieceBits = resultBits_;
       o.unknown = unknown_;
       return o;
     }
@@ -93,11 +79,12 @@ class Machine {
       case PlaceValue:
         if (depth_ == 0) return Outcome{};
         o.kind = Outcome::Value;
-        o.bits = IsSignedEntry(Top()) ? static_cast<u64>(AsSigned(Top())) : Top().bits;
+        o.bits = ComputedEntryValue(Top());
         return o;
       case PlaceImplicit:
         o.kind = Outcome::Value;
         o.bits = implicit_;
+        o.bytes = implicitBytes_;
         return o;
       case PlaceRegister:
         o.kind = Outcome::Register;
@@ -118,6 +105,7 @@ class Machine {
   PlaceKind place_ = PlaceNone;
   u32 reg_ = 0;
   u64 implicit_ = 0;
+  u32 implicitBytes_ = 0;
   u64 result_ = 0;
   u32 resultBits_ = 0;
   u32 pieces_ = 0;
@@ -144,60 +132,12 @@ class Machine {
     const Entry b = Pop();
     const Entry a = Pop();
     if (failed_) return;
-    const u64 x = a.bits, y = b.bits;
-    const u32 shift = y >= 64 ? 64 : static_cast<u32>(y);
-    u64 r = 0;
-    bool comparison = false;
-    switch (op) {
-      case StepAnd: r = x & y; break;
-      case StepOr: r = x | y; break;
-      case StepXor: r = x ^ y; break;
-      case StepPlus: r = x + y; break;
-      case StepMinus: r = x - y; break;
-      case StepMul: r = x * y; break;
-      case StepDiv:
-        if (AsSigned(b) == 0) {
-          failed_ = true;
-          return;
-        }
-        if (IsSignedEntry(a) || a.width == 0) {
-          // by -1 a negation, which wraps for the most negative number
-          r = AsSigned(b) == -1 ? 0 - x : static_cast<u64>(AsSigned(a) / AsSigned(b));
-        } else {
-          r = x / y;
-        }
-        break;
-      case StepMod:
-        if (y == 0) {
-          failed_ = true;
-          return;
-        }
-        if (IsSignedEntry(a)) r = AsSigned(b) == -1 ? 0 : static_cast<u64>(AsSigned(a) % AsSigned(b));
-        else r = x % y;
-        break;
-      case StepShl: r = shift >= 64 ? 0 : x << shift; break;
-      case StepShr: r = shift >= 64 ? 0 : x >> shift; break;
-      case StepShra: {
-        const int64_t s = AsSigned(a);
-        r = static_cast<u64>(shift >= 64 ? (s < 0 ? -1 : 0) : s >> shift);
-        break;
-      }
-      default: {
-        comparison = true;
-        const bool asSigned = a.width == 0 || IsSignedEntry(a);
-        const int order = asSigned ? (AsSigned(a) < AsSigned(b) ? -1 : AsSigned(a) > AsSigned(b) ? 1 : 0)
-                                   : (x < y ? -1 : x > y ? 1 : 0);
-        switch (op) {
-          case StepEq: r = order == 0; break;
-          case StepNe: r = order != 0; break;
-          case StepLt: r = order < 0; break;
-          case StepLe: r = order <= 0; break;
-          case StepGt: r = order > 0; break;
-          default: r = order >= 0; break;
-        }
-      }
+    Entry r{};
+    if (!ComputeBinaryEntry(op, a, b, &r)) {
+      failed_ = true;
+      return;
     }
-    Push(comparison ? MakeEntry(r, 0, 0) : MakeEntry(r, a.width, a.flags));
+    Push(r);
   }
 
   // The piece's bits of the place the steps before it left.
@@ -217,7 +157,16 @@ class Machine {
         whole = Top().bits;
         break;
       case PlaceImplicit: whole = implicit_; break;
-      case PlaceRegister: whole = RegisterBits(reg_, bytes); break;
+      case PlaceRegister:
+        if (!RegisterBits(reg_, bytes, &whole)) {
+          // a caller's register a callee changed: a part optimized out
+          if (offset != 0 || bits % 8 != 0 || resultBits_ % 8 != 0) {
+            failed_ = true;
+            return;
+          }
+          unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
+        }
+        break;
       case PlaceNone:
         if (depth_ == 0) {
           // an empty place: that part of the value was optimized out; whole
@@ -248,9 +197,21 @@ class Machine {
     switch (s.op) {
       case StepConstant: Push(MakeEntry(wide, s.width, s.flags)); break;
       case StepRegister:
+        if (!FrameRegisterKnown(s.reg)) {
+          failed_ = true;
+          return;
+        }
         Push(MakeEntry(ReadFrameRegister(s.reg) + s.low, 0, 0));
         break;
-      case StepRegisterTyped: Push(MakeEntry(RegisterBits(s.reg, s.width), s.width, s.flags)); break;
+      case StepRegisterTyped: {
+        u64 bits = 0;
+        if (!RegisterBits(s.reg, s.width, &bits)) {
+          failed_ = true;
+          return;
+        }
+        Push(MakeEntry(bits, s.width, s.flags));
+        break;
+      }
       case StepFrameBase: Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0)); break;
       case StepEntryRegister: {
         u64 value = 0;
@@ -301,23 +262,26 @@ class Machine {
       case StepNeg:
       case StepNot: {
         const Entry a = Pop();
-        if (failed_) return;
-        // negated as unsigned bits: the most negative number stays itself
-        const u64 negated = 0 - static_cast<u64>(AsSigned(a));
-        const u64 r = s.op == StepNot ? ~a.bits : s.op == StepNeg || AsSigned(a) < 0 ? negated : a.bits;
-        Push(MakeEntry(r, a.width, a.flags));
+        Entry r{};
+        if (failed_ || !ComputeUnaryEntry(static_cast<ComputedStepOp>(s.op), a, &r)) {
+          failed_ = true;
+          return;
+        }
+        Push(r);
         break;
       }
-      case StepConvert: {
+      case StepConvert:
+      case StepReinterpret: {
         const Entry a = Pop();
         if (failed_) return;
-        Push(MakeEntry(IsSignedEntry(a) ? static_cast<u64>(AsSigned(a)) : a.bits, s.width, s.flags));
+        Push(ConvertComputedEntry(a, s.width, s.flags, s.op == StepReinterpret));
         break;
       }
       case StepStackValue: place_ = PlaceValue; break;
       case StepImplicit:
         place_ = PlaceImplicit;
-        implicit_ = wide & WidthMask(s.width);
+        implicit_ = MakeEntry(wide, s.width, 0).bits;
+        implicitBytes_ = s.width;
         break;
       case StepInRegister:
         place_ = PlaceRegister;
@@ -332,6 +296,14 @@ class Machine {
 Outcome Run(const ComputedStep* steps, u32 count) {
   Machine m;
   return m.Execute(steps, count);
+}
+
+// A value given in fewer bytes than its type's (a constant of a narrower
+// form) as C widens it: by its sign where the type is a signed integer.
+u64 WidenToType(u64 bits, u32 bytes, TypeId type) {
+  if (bytes == 0 || bytes >= 8 || bytes >= TypeSize(type) || !IsSignedIntegerType(type)) return bits;
+  const u64 sign = u64{1} << (8 * bytes - 1);
+  return (bits ^ sign) - sign;
 }
 
 // The value's bytes as a variable of the type holds them: cut to its size
@@ -350,26 +322,22 @@ void SetValueBits(ValueRecord* v, u64 bits) {
 }
 }  // namespace
 
-void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
+void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) { ReadComputedProgram(record.location, v); }
+
+void ReadComputedProgram(u32 program, ValueRecord* v) {
   ComputedStep steps[kMaxComputedSteps];
   u32 count = 0;
   Outcome o;
-  if (LoadComputedProgram(record.location, steps, &count)) o = Run(steps, count);
+  if (LoadComputedProgram(program, steps, &count)) o = Run(steps, count);
   v->baseRegister = 0;
   v->auxiliary = 0;
   v->value = 0;
   v->high = 0;
   switch (o.kind) {
     case Outcome::Value:
-      SetValueBits(v, o.bits);
-      // Bytes no piece gave: a structure or array shows the rest, anything
-      // else has no value.
-      if (o.unknown != 0 && IsPiecedAggregate(*v)) {
-        v->baseRegister = o.unknown;
-      } else if (o.unknown != 0) {
-        v->kind = LocNoValue;
-        v->value = v->high = 0;
-      }
+      SetValueBits(v, WidenToType(o.bits, o.bytes, v->type));
+      // Bytes no piece gave, among them those behind the last piece.
+      if (o.pieceBits != 0) MarkUndescribedBytes(v, o.unknown | BytesBeyondPieces(v->type, o.pieceBits / 8));
       break;
     case Outcome::Memory:
       v->kind = LocAbsolute;
@@ -378,6 +346,7 @@ void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
     case Outcome::Register:
       v->kind = LocRegister;
       v->location = o.reg;
+      DropUnknownRegisterPlace(v);
       break;
     case Outcome::Failed:
       v->kind = LocNoValue;

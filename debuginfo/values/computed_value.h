@@ -12,6 +12,9 @@
 // cannot compute there (an entry value whose call is unknown, memory
 // outside the map, a program it does not keep) LocNoValue.
 void ReadComputedValue(const ScopeRecord& record, ValueRecord* v);
+// The same for a program by its pool handle (a file-scope static's
+// constant): 0 or a bad handle gives no value.
+void ReadComputedProgram(u32 program, ValueRecord* v);
 // Runs a stored value program (a call's argument or its called address) in
 // the selected frame: true with the value it computes.
 bool ComputeValueProgram(u32 handle, u64* value);

@@ -118,27 +118,23 @@ void Select(const KeptFrame& f) {
   FrameSize = f.size;
 }
 
-// The selected frame and the unknown-register count as the asker left
-// them, put back however the work ends.
+// The selected frame as the asker left it, put back however the work ends.
 class SelectionKept {
  public:
-  SelectionKept()
-      : frame_(SelectedFrame), base_(FrameBase), flags_(FrameFlags), size_(FrameSize),
-        unknownReads_(UnknownFrameRegisterReads) {}
+  SelectionKept() : frame_(SelectedFrame), base_(FrameBase), flags_(FrameFlags), size_(FrameSize) {}
   ~SelectionKept() { PutBack(); }
   void PutBack() const {
     SelectedFrame = frame_;
     FrameBase = base_;
     FrameFlags = flags_;
     FrameSize = size_;
-    UnknownFrameRegisterReads = unknownReads_;
   }
   SelectionKept(const SelectionKept&) = delete;
   SelectionKept& operator=(const SelectionKept&) = delete;
 
  private:
   FrameContextRecord frame_;
-  u32 base_, flags_, size_, unknownReads_;
+  u32 base_, flags_, size_;
 };
 
 // The caller of the frame at the depth (kept at depth + 1), found by the
@@ -220,15 +216,16 @@ StepResult ComputeEntry(u32 depth, u32 reg, std::vector<u32>* work) {
   const bool waitsForTarget = target == 0 && NeedEntryValues(targetProgram, caller, work);
   const bool waitsForValue = NeedEntryValues(program, caller, work);
   if (waitsForTarget || waitsForValue) return StepWaits;
+  // The programs run in the caller's frame: a register there that a callee
+  // changed without saving it has no value (FrameRegisterKnown).
   Select(FrameAt(caller));
-  UnknownFrameRegisterReads = 0;
   u64 called = target;
   bool ok = target != 0 || ComputeValueProgram(targetProgram, &called);
   // A call of another function (a tail call made the frame) says nothing
   // of this one's registers.
   ok = ok && static_cast<u32>(called) == FrameAt(depth).context.functionStart;
   u64 value = 0;
-  ok = ok && ComputeValueProgram(program, &value) && UnknownFrameRegisterReads == 0;
+  ok = ok && ComputeValueProgram(program, &value);
   if (CommandCancelled()) return StepCancelled;  // nothing is kept of it
   KeptEntry& e = EntryAt(depth, reg);
   e.state = ok ? EntryKnown : EntryNone;

@@ -9,28 +9,48 @@
 #include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/value_access.h"
 
-namespace {
-
-// Whether integers of this basic type carry a sign.
-bool IsSignedBasic(TypeId type) {
+bool IsSignedIntegerType(TypeId type) {
   const TypeId t = ResolveType(type);
   if (!IsBasicType(t) || (t & BasicPointerBits)) return false;
   const u32 nibble = t & 0x0F;
   return nibble == NibbleChar || nibble == NibbleShort || nibble == NibbleInt || nibble == NibbleLongLong;
 }
-}  // namespace
+
+u32 BytesBeyondPieces(TypeId type, u32 coveredBytes) {
+  u32 size = TypeSize(type);
+  if (size > kPiecedBytes) size = kPiecedBytes;
+  if (coveredBytes >= size) return 0;
+  return ((1u << size) - 1) & ~((1u << coveredBytes) - 1);
+}
+
+void MarkUndescribedBytes(ValueRecord* v, u32 unknown) {
+  if (unknown == 0) return;
+  if (IsPiecedAggregate(*v)) {
+    v->baseRegister = unknown;
+    return;
+  }
+  v->kind = LocNoValue;
+  v->value = v->high = 0;
+}
 
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   ScopePieceTable table{};
   if (!LoadScopePieces(record, &table)) return false;
   u64 whole = 0;
   u32 shift = 0;
+  u32 unknown = 0;  // the bytes of pieces in registers the selected frame does not know
   for (u32 i = 0; i < table.count; ++i) {
     const ScopePiece& p = table.pieces[i];
     ValueRecord place{};
     place.kind = static_cast<u16>(p.kind);
     place.location = p.location;
     place.baseRegister = p.baseRegister;
+    DropUnknownRegisterPlace(&place);  // a piece is at most a word: its type does not matter
+    if (IsNoValue(place)) {
+      if (shift < 64) unknown |= ((1u << p.size) - 1) << (shift / 8);
+      shift += 8u * p.size;
+      continue;
+    }
     u32 registerValue = 0;
     int isRegister = 0;
     const u32 address = ValueAddress(&place, &registerValue, &isRegister);
@@ -44,9 +64,12 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   }
   v->kind = KindValue | LocNone;
   v->location = 0;
-  v->baseRegister = 0;  // every byte known
+  v->baseRegister = 0;
   v->value = static_cast<u32>(whole);
   v->high = static_cast<u32>(whole >> 32);
+  // Bytes no register gave, and bytes behind the last piece, are not known:
+  // a structure or array shows the rest, anything else has no value.
+  MarkUndescribedBytes(v, (unknown & 0xFFu) | BytesBeyondPieces(v->type, shift / 8));
   return true;
 }
 
@@ -87,7 +110,7 @@ bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitFiel
   const u64 kept = size >= kPiecedBytes ? bytes : bytes & ((u64{1} << (8 * size)) - 1);
   member->value = static_cast<u32>(kept);
   member->high = static_cast<u32>(kept >> 32);
-  if (size < 4) member->value = NarrowValue(member->value, size, IsSignedBasic(type));
+  if (size < 4) member->value = NarrowValue(member->value, size, IsSignedIntegerType(type));
   const bool pointer = typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark);
   if (pointer) member->kind = KindAddress | LocNone;
   return true;

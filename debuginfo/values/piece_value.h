@@ -14,6 +14,17 @@ constexpr u32 kPiecedBytes = 8;
 // and v has no place (it is read-only). false when its table is bad.
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
 
+// Whether integers of the type carry a sign (char, short, int, long long).
+bool IsSignedIntegerType(TypeId type);
+
+// The bytes of a value of the type that pieces describing its first
+// coveredBytes leave undescribed (bit n: byte n, of the first kPiecedBytes).
+u32 BytesBeyondPieces(TypeId type, u32 coveredBytes);
+// Marks the value's undescribed bytes (bit n: byte n): a structure or
+// array keeps the others, its members there without a value; any other
+// value has none.
+void MarkUndescribedBytes(ValueRecord* v, u32 unknown);
+
 // A structure, union or small array read from its pieces (or computed):
 // its bytes are in the value and upper word fields (at most 8), it has no
 // place of its own; the base register field flags the bytes no piece gave

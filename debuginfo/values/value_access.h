@@ -22,10 +22,12 @@ u32 NarrowValue(u32 value, u32 size, bool isSigned);
 
 // Registers of the selected frame (32 is the PC).
 u32 ReadFrameRegister(u32 number);
-// Counts the reads of ReadFrameRegister that the selected frame cannot
-// vouch for: in a caller's frame, a register that a call may change and
-// that no callee was seen to save, whose live value is a callee's.
-extern u32 UnknownFrameRegisterReads;
+// Whether the selected frame knows the register's value: a caller's
+// register that a callee changed without saving it is not known there.
+bool FrameRegisterKnown(u32 number);
+// A value whose place is a register the selected frame does not know (or
+// counts from one) has no value there: it becomes LocNoValue.
+void DropUnknownRegisterPlace(ValueRecord* v);
 // The register that holds the second word of an 8-byte value kept in
 // registers: the one its place names (a value in two pieces), else the
 // next register.

@@ -420,7 +420,7 @@ void TMDIApp::ReloadCommand() {
 
 void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
   std::string text = (reload ? "LP " : "L ") + ToCp932(fileName);
-  const bool hadBreakPoints = BreakCount > 0 && !reload;
+  const bool hadBreakPoints = BreakCount > 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ExecGuiRequest(text.c_str(), ServiceLoadProgram);
   if (TakeProgressDialogCancelled()) {
@@ -429,8 +429,9 @@ void TMDIApp::LoadProgramCommand(const QString& fileName, bool reload) {
     QApplication::restoreOverrideCursor();
     ShowMessageBox(frame_, ResText(742), ResText(1406), BoxButtons::Ok, BoxIcon::Information);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else if (hadBreakPoints && LoadResult == 0 && CoreStatusWord == 0) {
-    // the load took the break points away; BL sets them again
+  } else if (hadBreakPoints && BreakCount == 0 && LoadResult == 0 && CoreStatusWord == 0) {
+    // the load took the break points away (a reload too, of a program
+    // rebuilt since its symbols were read); BL sets them again
     SetCoreStatus(20, StatusString);
   }
   u16 w = CoreStatusWord;

@@ -5,7 +5,11 @@
 // screen unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,35 @@ TEST_F(SourceView, LinesBeyond32767AreShownAndStepped) {
   MainSymbolIndex = 0;  // not the first step after the load: no run to main
   Command("T");
   EXPECT_EQ(33004u, LineOf(ProgramCounter));
+}
+
+// A source written with CR line ends (GCC counts each CR as a line, so
+// the line table's numbers are CR lines): the code area, V and the mixed
+// listing show the lines the program's numbers name.
+TEST_F(SourceView, SourcesWithCrLineEndsShowTheLinesTheProgramNames) {
+  std::ifstream in(FixturePath("dwarf/probe.c"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(std::string::npos, text.find('\r'));
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  WriteFile("probe.c", text);
+  std::filesystem::copy_file(FixturePath("dwarf/probe_v850_O0.elf"), directory_ + "/probe_v850_O0.elf");
+  std::string error;
+  ASSERT_TRUE(image.LoadFile(FixturePath("dwarf/probe_v850_O0.elf"), &error)) << error;
+  ObjectKind = 1;
+  Command("L " + directory_ + "/probe_v850_O0.elf");
+  ASSERT_EQ(0u, LoadResult);
+  EXPECT_EQ("", Command("V probe.c:67"));
+  EXPECT_EQ("0067|  int sum = 0;", driver.Row(0));
+  ProgramCounter = Symbol("_main");
+  SourceStepMode = 2;
+  driver.RunInCore([] { ShowPcLocation(); });
+  ASSERT_GE(PcRow(), 0);
+  EXPECT_EQ("0066|int main(void) {", driver.Row(PcRow()));
+  const u32 accumulate = Symbol("_Accumulate");
+  char command[64];
+  std::snprintf(command, sizeof command, "UX %X,%X", accumulate, accumulate + 8);
+  const std::string out = Command(command);
+  EXPECT_EQ(0u, out.find("Accumulate:\nint Accumulate(int a, int b) {\n")) << out;
 }
 
 // "V" with a source position: a line of the file shown, file:line, a

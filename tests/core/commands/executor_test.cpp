@@ -134,6 +134,33 @@ TEST(SplitArguments, FormatErrors) {
   }
 }
 
+// Text in double quotes (a file name) is taken as typed: the line is still
+// cut at its commas, but the blanks beside a comma inside the quotes stay,
+// so that the arguments joined again with ',' give the name back; a single
+// quote or a bracket inside it is an ordinary character.
+TEST(SplitArguments, DoubleQuotedTextKeepsItsBlanks) {
+  InitStringTable();
+  struct Case {
+    std::string line;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"> \"x, y.log\"", {"> \"x", " y.log\""}},
+      {"RD \"p , q.s\",100", {"RD \"p ", " q.s\"", "100"}},
+      {"WR \"a ,  b , c.s\" , 0,7", {"WR \"a ", "  b ", " c.s\"", "0", "7"}},  // blanks behind the quote go
+      {"WR \"a,'b [c.s\",0,7", {"WR \"a", "'b [c.s\"", "0", "7"}},
+      {"L \"a[1, 2.elf\"", {"L \"a[1", " 2.elf\""}},
+      {"< \"c, d.cmd", {"< \"c", " d.cmd"}},  // no closing quote: to the end
+      {"> \"x,", {"> \"x", ""}},
+      {"E 1, \"a\" , 2", {"E 1", "\"a\"", "2"}},
+      {"BP 1,'\",x',y", {"BP 1", "'\",x'", "y"}},  // a double quote in single quotes opens nothing
+  };
+  for (const Case& c : cases) {
+    SplitResult r = Split(c.line);
+    EXPECT_FALSE(r.formatError) << c.line;
+    EXPECT_EQ(c.arguments, r.arguments) << c.line;
+  }
+}
+
 TEST(SplitArguments, KeepsOnlyTheFirstFortyArguments) {
   std::string line;
   for (int i = 1; i <= 41; ++i) line += (i > 1 ? "," : "") + std::to_string(i);
@@ -159,7 +186,7 @@ TEST(SplitArguments, ArbitraryBytesNeverOverrunTheBuffers) {
   // Lines made of the bytes the splitter cares about, double-byte lead bytes
   // among them, up to the buffer's length; the sanitizer build checks the
   // accesses.
-  const char alphabet[] = {'\'', '[', ']', ',', ' ', '\t', 'a', '*', '\x81', '\x5b', '\x5d', '\xe0', '=', '.'};
+  const char alphabet[] = {'\'', '"', '[', ']', ',', ' ', '\t', 'a', '*', '\x81', '\x5b', '\x5d', '\xe0', '=', '.'};
   u32 seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int round = 0; round < 3000; ++round) {

@@ -99,10 +99,11 @@ TEST_P(SideBySideSteps, KAtDepthKeepsTheInnermostFrames) {
   }
   ASSERT_EQ(24u, lines.size()) << k;
   EXPECT_NE(std::string::npos, lines[0].find(" 29 ")) << lines[0];
-  // The function's name stands between highlight bytes: "deep?+22(n=0,here=0)".
+  // The function's name stands between highlight bytes: "deep?+22(n=0)"
+  // (its local here is no argument).
   EXPECT_NE(std::string::npos, lines.back().find("deep")) << k;
-  EXPECT_NE(std::string::npos, lines.back().find("here=0)")) << k;
-  EXPECT_NE(std::string::npos, lines[lines.size() - 2].find("here=1)")) << k;
+  EXPECT_NE(std::string::npos, lines.back().find("(n=0)")) << k;
+  EXPECT_NE(std::string::npos, lines[lines.size() - 2].find("(n=1)")) << k;
   EXPECT_EQ(std::string::npos, k.find("main(")) << k;
 }
 

@@ -119,15 +119,69 @@ TEST_F(QuotedFileNames, EveryFileCommandTakesAQuotedName) {
   EXPECT_TRUE(shown);
 }
 
+// Blanks beside a comma inside the quotes belong to the name, whatever the
+// line's splitting does with the commas: every command reads and writes
+// the file named, never one of the name without them.
+TEST_F(QuotedFileNames, BlanksBesideACommaStayInTheName) {
+  // L: the program under a name with a comma and blanks
+  fs::copy_file(sub_ + "/demo.elf", sub_ + "/a, b.elf");
+  std::string out = Command("L \"" + sub_ + "/a, b.elf\"");
+  EXPECT_NE(std::string::npos, out.find("Complete")) << out;
+  EXPECT_EQ(sub_ + "/a, b.elf", std::string(LoadFileName));
+  out = Command("LS \"" + sub_ + "/a, b.elf\"");
+  EXPECT_NE(std::string::npos, out.find("Complete")) << out;
+  // > and >> write the file named
+  Command("> \"" + sub_ + "/x, y.log\"");
+  Command("PF 'first\\n'");
+  Command(">> \"" + sub_ + "/x , y.log\"");
+  Command("PF 'second\\n'");
+  Command(">");
+  EXPECT_NE(std::string::npos, Contents(sub_ + "/x, y.log").find("first"));
+  EXPECT_NE(std::string::npos, Contents(sub_ + "/x , y.log").find("second"));
+  // WR writes and RD reads the file named, behind the name its operands
+  out = Command("WR \"" + sub_ + "/p , q.s\" , FF8000 , FF801F");
+  EXPECT_NE(std::string::npos, out.find("Complete: 00FF8000-00FF801F")) << out;
+  out = Command("RD \"" + sub_ + "/p , q.s\",100");
+  EXPECT_NE(std::string::npos, out.find("Complete: 00FF8100-00FF811F")) << out;
+  // <: the command file named; a single quote and a bracket in a name are
+  // characters of the name
+  WriteFile("sub dir/c, 'd [e.cmd", "PF 'from c d e\\n'\r\n");
+  Command("< \"" + sub_ + "/c, 'd [e.cmd\"");
+  driver.Heartbeat(4);
+  EXPECT_NE(std::string::npos, driver.CommandAreaText().find("from c d e"));
+  // MLIST > writes the file named
+  Command("{HELLO");
+  Command("PF 'hello\\n'");
+  Command("}");
+  Command("MLIST > \"" + sub_ + "/m,  n.mac\"");
+  EXPECT_NE(std::string::npos, Contents(sub_ + "/m,  n.mac").find("{HELLO"));
+  // V: the source file named
+  WriteFile("sub dir/s, t.c", "one\ntwo\nthree\n");
+  out = Command("V \"" + sub_ + "/s, t.c\":2");
+  EXPECT_EQ("", out);
+  bool shown = false;
+  for (int row = 0; row < 20; ++row) shown = shown || driver.Row(row).find("0002|two") != std::string::npos;
+  EXPECT_TRUE(shown);
+  // and no file of the name without its blanks came to be
+  for (const char* squeezed : {"x,y.log", "p,q.s", "m,n.mac"}) EXPECT_FALSE(fs::exists(sub_ + "/" + squeezed));
+}
+
 TEST_F(QuotedFileNames, TextBehindAQuotedNameIsAFormatError) {
   const std::string badFormat = " コマンドのフォーマットが不正です";
+  Command("{HELLO");
+  Command("PF 'hello\\n'");
+  Command("}");
   for (const std::string& line : std::vector<std::string>{"L \"" + sub_ + "/demo.elf\" x", "RD \"" + sub_ + "/a.s\" x",
-                                 "WR \"a.s\" x,FF8000,FF801F", "<\"cmd.txt\" x", ">\"log.txt\" x"}) {
-    EXPECT_NE(std::string::npos, Command(line).find(badFormat)) << line;
+                                 "WR \"a.s\" x,FF8000,FF801F", "<\"cmd.txt\" x", ">\"log.txt\" x",
+                                 "MLIST > \"m\"n.mac", "MLIST >\"m.mac\" x,y"}) {
+    const std::string out = Command(line);
+    EXPECT_NE(std::string::npos, out.find(badFormat)) << line << ": " << out;
+    EXPECT_EQ(std::string::npos, out.find("コマンド エラー")) << line << ": " << out;
   }
   EXPECT_FALSE(fs::exists(directory_ + "/a.s"));
   EXPECT_FALSE(fs::exists(directory_ + "/log.txt"));
   EXPECT_FALSE(fs::exists(directory_ + "/log.txt\" x"));
+  for (const char* name : {"m", "m\"n.mac", "mn.mac", "m.mac", "m.mac\" x"}) EXPECT_FALSE(fs::exists(directory_ + "/" + name)) << name;
 }
 
 }  // namespace

@@ -183,9 +183,9 @@ std::vector<std::string> KFrames(const std::string& k) {
   return frames;
 }
 
-// At -O0 every frame shows its arguments and variables (compact form,
-// radix 16): the callers' "keep" (r25) from the slots their callees saved
-// it in, the innermost frame's from the live register.
+// At -O0 every frame shows its arguments (compact form, radix 16), and
+// only those: the locals ("keep" in r25, "r", the leaf's "local") are the
+// Local window's and "?"'s. K reads the callers' arguments in their frames.
 TEST_P(LoadedFrames, KShowsTheCallChainWithArguments) {
   Command("G " + Hex(Symbol("_Leaf")));
   const std::vector<std::string> frames = KFrames(Command("K"));
@@ -203,22 +203,20 @@ TEST_P(LoadedFrames, KShowsTheCallChainWithArguments) {
   }
   const std::vector<std::string> atEntry = {
       "main()",
-      "Recurse(depth=3,a=1,b=2,c=3,d=4,e=5,keep=12d,r=0)",
-      "Recurse(depth=2,a=2,b=2,c=3,d=4,e=5,keep=ca,r=0)",
-      "Recurse(depth=1,a=3,b=2,c=3,d=4,e=5,keep=67,r=0)",
-      "Recurse(depth=0,a=4,b=2,c=3,d=4,e=5,keep=4,r=0)",
+      "Recurse(depth=3,a=1,b=2,c=3,d=4,e=5)",
+      "Recurse(depth=2,a=2,b=2,c=3,d=4,e=5)",
+      "Recurse(depth=1,a=3,b=2,c=3,d=4,e=5)",
+      "Recurse(depth=0,a=4,b=2,c=3,d=4,e=5)",
       "Leaf(a=4,b=2,c=3,d=4,e=5,f=4)",
   };
   EXPECT_EQ(atEntry, frames);
-  // Further in: the leaf's r25 holds its own "local", Recurse's "keep" is
-  // in the leaf's save slot.
+  // Further in (the leaf's r25 holds its own "local", Recurse's "keep" is
+  // in the leaf's save slot) the arguments are the same.
   const u32 stop = FindHalfword(Symbol("_Leaf"), 0x5819);  // mov r25, r11
   ASSERT_NE(0u, stop);
   Command("G " + Hex(stop));
   ASSERT_EQ(stop, ProgramCounter);
-  std::vector<std::string> inside = atEntry;
-  inside[5] = "Leaf(a=4,b=2,c=3,d=4,e=5,f=4,local=52)";
-  EXPECT_EQ(inside, KFrames(Command("K")));
+  EXPECT_EQ(atEntry, KFrames(Command("K")));
 }
 
 // Before the program has run the registers and the stack hold anything:

@@ -1,10 +1,11 @@
 // K's frame lines in the optimised programs list the parameters that
 // location lists place, inside a function as at its first instruction and
 // for its callers (looked up at their calls), as GDB 13.1's back trace
-// lists them; a local that a location list places is left to "?" and the
-// Local window.
+// lists them; a local, whatever its place, is left to "?" and the Local
+// window.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/support/optimised_program.h"
@@ -12,6 +13,15 @@
 namespace {
 
 using optimised::OptimisedProgram;
+
+// Whether a line of the text ends with the ending.
+bool HasLine(const std::string& text, const std::string& ending) {
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  return false;
+}
 
 struct FrameLineCase {
   const char* function;  // where the program stops (its first pass)
@@ -23,12 +33,13 @@ struct FrameLineCase {
 //   siphash+0x2fc: #0 siphash (in=0xff801c <packed>, inlen=<optimized out>,
 //     k=0x6c14 <key>, out=0xffefac "", outlen=8)
 //   memcpy: #1 buffer_write (ctx=<optimized out>, data=<optimized out>,
-//     count=1), #6 cmp_write_map (ctx=0xffefc8, size=4); write_fixed_value's
+//     count=1) (its local b is no argument), #6 cmp_write_map (ctx=0xffefc8,
+//     size=4); write_fixed_value's
 //     value (GDB: <optimized out>) is the entry value its call gave it,
 //     0x84, the byte memcpy copies from s.
 const FrameLineCase kCases[] = {
     {"siphash", 0x2FC, "siphash+2FC(in=*00FF801C,inlen=???,k=*00006C14,out=*00FFEFAC \"\",outlen=8)"},
-    {"memcpy", 0, "buffer_write+2A(ctx=???,data=???,count=1,b=*00FF801C)"},
+    {"memcpy", 0, "buffer_write+2A(ctx=???,data=???,count=1)"},
     {"memcpy", 0, "write_fixed_value+24(ctx=*00FFEFC8,value=132)"},
     {"memcpy", 0, "cmp_write_map+E(ctx=*00FFEFC8,size=4)"},
     {"memcpy", 0, "memcpy(d=*00FF801C,s=*00FFEF8B,n=1)"},
@@ -41,8 +52,10 @@ TEST_F(OptimisedProgram, FrameLinesListTheParametersLocationListsPlace) {
     RunToPass(Symbol(std::string("_") + c.function) + c.offset, 1);
     const std::string trace = Command("K");
     EXPECT_NE(std::string::npos, trace.find(c.line)) << c.function << "+" << c.offset << "\n" << trace;
-    // siphash's locals (its location lists) stay out of its line
+    // siphash's locals (its location lists) stay out of its line, and
+    // buffer_write's b (its own place) out of its
     EXPECT_EQ(std::string::npos, trace.find(",left=")) << trace;
+    EXPECT_EQ(std::string::npos, trace.find(",b=")) << trace;
   }
 }
 
@@ -70,7 +83,24 @@ TEST_F(OptimisedProgram, MainsVariablesFromItsCalleeAndAfterItsSecondAllocation)
   EXPECT_EQ("(struct cmp_ctx_s *) *00FFEFC8", Command("? &cmp"));
   EXPECT_EQ("(uchar ) '\\a'     7 (0x7)", Command("? cmp.error"));
   EXPECT_EQ("(unsigned long long ) ???", Command("? average"));
-  EXPECT_NE(std::string::npos, Command("K").find("main+1BC(cmp= {error=7,")) << Command("K");
+  // main's line lists no argument: cmp and the others are its locals.
+  EXPECT_TRUE(HasLine(Command("K"), " main+1BC()")) << Command("K");
+}
+
+// GDB 13.1 at buffer_read's fourth call (pack_v850e_O2_dwarf4.elf):
+// "cmp_read_object (ctx=0xffefc8, obj=0xffef84)" (its local type_marker is
+// no argument); GDB's walk ends there (PREPARE), K goes on to
+// cmp_read_array, whose local obj, a structure, is no argument either, and
+// to main, which has none.
+TEST_F(OptimisedProgram, LocalsOfTheCallersStayOutOfTheirLines) {
+  Load("pack_v850e_O2_dwarf4.elf");
+  ASSERT_EQ(0u, LoadResult);
+  RunToPass(Symbol("_buffer_read"), 4);
+  const std::string trace = Command("K");
+  for (const char* line : {" main+1B2()", " cmp_read_array+10(ctx=*00FFEFC8,size=*00FFEFA8)",
+                           " cmp_read_object+20(ctx=*00FFEFC8,obj=*00FFEF84)",
+                           " buffer_read(ctx=*00FFEFC8,data=*00FFEF73,limit=1)"})
+    EXPECT_TRUE(HasLine(trace, line)) << line << "\n" << trace;
 }
 
 }  // namespace

@@ -135,6 +135,31 @@ TEST_F(OptimisedProgram, ComputedValuesAtTheStopsAgreeWithGdb) {
   }
 }
 
+// cmp_write_decimal's df is (double)f where f, a float, is in r10 just
+// after the call that narrowed d: DW_OP_GNU_regval_type r10 <float>;
+// DW_OP_GNU_convert <double>; DW_OP_stack_value, computed as C converts.
+// GDB at the three builds' stop (pack_main passes 2.5, then 0.1):
+// f = 2.5, df = 2.5; then f = 0.100000001, df = 0.10000000149011612; d is
+// <optimized out> (the entry value of a double its caller's call does not
+// give).
+TEST_F(OptimisedProgram, AFloatWidenedToADoubleIsComputed) {
+  const struct {
+    const char* elf;
+    u32 offset;
+  } builds[] = {{"pack_v850e_Os.elf", 0x16}, {"pack_v850_Os.elf", 0x2A}, {"pack_v850e_O2_dwarf4.elf", 0x16}};
+  for (const auto& b : builds) {
+    Load(b.elf);
+    ASSERT_EQ(0u, LoadResult) << b.elf;
+    RunToPass(Symbol("_cmp_write_decimal") + b.offset, 1);
+    EXPECT_EQ("(double ) 2.500000000000000e+000", Show("df")) << b.elf;
+    EXPECT_EQ("(double ) ???", Show("d")) << b.elf;
+    Load(b.elf);
+    RunToPass(Symbol("_cmp_write_decimal") + b.offset, 2);
+    EXPECT_EQ("(double ) 1.000000014901161e-001", Show("df")) << b.elf;
+    EXPECT_EQ(0u, Show("f").find("(float ) 1.000000e-01")) << b.elf << ": " << Show("f");
+  }
+}
+
 // read_type_size (-Os, V850) declares its four parameters with location
 // lists and then three locals in frame slots: at its first instruction the
 // locals are read where its frame keeps them (the stack pointer at the

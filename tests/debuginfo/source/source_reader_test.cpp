@@ -81,7 +81,7 @@ TEST_F(SourceReader, TextOfALine) {
       {"tab to the next stop", "a\tb\n", 8, "a       b"},
       {"tab width 4", "ab\tc\td\n", 4, "ab  c   d"},
       {"CR LF line end", "text\r\nnext\n", 8, "text"},
-      {"lone CR cuts the rest", "keep\rdrop\n", 8, "keep"},
+      {"a lone CR ends the line", "keep\rnext\n", 8, "keep"},
       {"no newline at the end", "last", 8, "last"},
       {"Ctrl-Z ends the text", std::string("ab\x1A" "cd\n"), 8, "ab"},
       {"Shift-JIS bytes pass unchanged", "/* \x93\xFA\x96\x7B\x8C\xEA */\n", 8, "/* \x93\xFA\x96\x7B\x8C\xEA */"},
@@ -95,6 +95,51 @@ TEST_F(SourceReader, TextOfALine) {
   }
   const std::string file = Write("ctrlz.c", std::string("one\n\x1Atwo\n"));
   EXPECT_EQ(Line(file, 2), "<none>");  // nothing after Ctrl-Z
+}
+
+// LF, CR LF and a lone CR each end one line, as GCC counts them: a file
+// written with any of them, or with all of them mixed, has the same lines,
+// also where a CR LF falls across the reader's 4096-byte buffers and where
+// the line-offset index jumps back into the file.
+TEST_F(SourceReader, EveryLineEndCountsOnce) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 300; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(i * 13 % 40), 'z'));
+  lines[40] = "";  // empty lines count too
+  lines[41] = "";
+  const char* mixed[] = {"\n", "\r\n", "\r"};
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const char* end : {"\r", "\r\n", "\n"}) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    cases.push_back({end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR", text});
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + mixed[i % 3];
+  cases.push_back({"mixed", text});
+  int n = 0;
+  auto check = [&](const Case& c, const std::vector<std::string>& expected) {
+    const std::string file = Write("ends" + std::to_string(n++) + ".c", c.bytes);
+    std::vector<u32> order = {1, 45, 43, 42, 44, 20, 300, 299, 150, 21, 19};
+    for (u32 line = 1; line <= 300; ++line) order.push_back(line);
+    for (u32 k : order) EXPECT_EQ(Line(file, k), expected[k - 1]) << c.what << " line " << k;
+    EXPECT_EQ(Line(file, 301), "<none>") << c.what;
+    EXPECT_EQ(SourceLastLine, 300u) << c.what;
+  };
+  for (const Case& c : cases) check(c, lines);
+  // CR lines, one of them ended by a CR LF whose CR is the last byte of
+  // the first 4096 read (the first line padded to put it there)
+  size_t end = 0, last = 0;
+  for (size_t i = 0; i < lines.size() && end + lines[i].size() <= 4095; ++i) end += lines[i].size() + 1, last = i;
+  std::vector<std::string> padded = lines;
+  padded[0] += std::string(4095 - (end - 1), 'p');
+  text.clear();
+  for (size_t i = 0; i < padded.size(); ++i) text += padded[i] + (i == last ? "\r\n" : "\r");
+  ASSERT_EQ("\r\n", text.substr(4095, 2));
+  check({"a CR LF across the buffers", text}, padded);
 }
 
 // Shift-JIS of a UTF-8 text that has a Shift-JIS form.

@@ -79,7 +79,7 @@ TEST_F(EntryChain, AChainOfEntryValuesIsFollowedAsFarAsTheCallsGo) {
 // (the walker takes them back from there) and in the registers a call
 // keeps; any other register of the caller's frame holds what the callees
 // left in it. An argument value that reads one has no value, whatever the
-// register holds now (r10: Touch's address of sink; r2: nothing saved it).
+// register holds now (r10: the address Touch stored sink through).
 TEST_F(EntryChain, AnArgumentFromARegisterTheCallGaveAwayHasNoValue) {
   const u8 kLit0 = 0x30, kLit21 = 0x45, kMul = 0x1E, kPlus = 0x22;
   const struct {
@@ -88,9 +88,9 @@ TEST_F(EntryChain, AnArgumentFromARegisterTheCallGaveAwayHasNoValue) {
     const char* shown;    // Level6's x
   } kCases[] = {
       {"r10, which Touch set", {0x7A, 0}, "(int ) ???"},
-      {"r2, which no callee saved", {0x72, 0}, "(int ) ???"},
       {"r10, though the value does not depend on it", {0x7A, 0, kLit0, kMul, kLit21, kPlus}, "(int ) ???"},
       {"r29, which Level6 saved", {0x8D, 0, kLit0, kMul, kLit21, kPlus}, "(int ) 21 (0x15)"},
+      {"r2, which the call keeps for Level5", {0x72, 0, kLit0, kMul, kLit21, kPlus}, "(int ) 21 (0x15)"},
       {"sp, the caller's own", {0x73, 0, kLit0, kMul, kLit21, kPlus}, "(int ) 21 (0x15)"},
       {"Level5's entry value", EntryValueOf(6), "(int ) 21 (0x15)"},
   };

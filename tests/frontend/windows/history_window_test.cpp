@@ -287,6 +287,17 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
   EXPECT_EQ(0, history->CommandState(478)) << "no view switch while sampling";
   EXPECT_EQ(0, history->CommandState(492)) << "nor the events";
 
+  // the sampling has frames once the target ran a while (a loaded machine
+  // may not have run an instruction yet)
+  const auto runAWhile = [] {
+    uint32_t since = 0, now = 0;
+    ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &since));
+    for (int n = 0; n < 10000 && now < since + 100; ++n) {
+      usleep(1000);
+      ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &now));
+    }
+  };
+  runAWhile();
   Key(history, Qt::Key_F7);
   Serve();
   EXPECT_TRUE(TargetRunState & 1) << "the target runs on";
@@ -318,13 +329,7 @@ TEST_F(HistoryWindow, F7WhileTheTargetRunsStopsAndRestartsTheSampling) {
   SaveGrab(history, "history_window_sampling");
 
   // the new sampling has something to list once the target ran on a while
-  // (a loaded machine may not have run an instruction yet)
-  uint32_t since = 0, now = 0;
-  ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &since));
-  for (int n = 0; n < 10000 && now < since + 100; ++n) {
-    usleep(1000);
-    ASSERT_EQ(0u, ZynGetTimer(EmulatorHandle, &now));
-  }
+  runAWhile();
   TypeLine("ESC");
   for (int n = 0; n < 10000 && (TargetRunState & 1); ++n) {
     usleep(1000);

@@ -36,7 +36,7 @@ inline std::string ScopeName(const ScopeRecord* r) {
 inline const ScopeRecord* VariableNamed(const std::string& name) {
   for (u32 i = 0; i < ScopeCount; ++i) {
     const ScopeRecord* r = ScopeAt(i);
-    if (r->kind >= ScopeStatic && r->kind <= ScopeConstant && ScopeName(r) == name) return r;
+    if (r->kind >= ScopeStatic && r->kind <= ScopeParameter && ScopeName(r) == name) return r;
   }
   return nullptr;
 }
