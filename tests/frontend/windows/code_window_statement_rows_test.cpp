@@ -119,4 +119,23 @@ TEST_F(CodeWindowStatementRows, AClickedLineBreaksInTheLoopOnEveryPassAndF10Stop
   SaveGrab(code->View(), "statement_rows_step");
 }
 
+// A line whose statement row the rows of later lines share (pump.c's 11,
+// 12 and 9 after the inlined helper): the break point typed on it is
+// marked on it, and the stop there shows the last of those lines, as GDB
+// does.
+TEST_F(CodeWindowStatementRows, ABreakPointIsMarkedOnItsLineWhereLaterLinesShareItsAddress) {
+  TypeLine("BP .pump.c:11");
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(0x1D6u, BreakTable[0].address);
+  TypeLine("G");
+  TickUntilStopped();
+  ASSERT_EQ(0x1D6u, ProgramCounter);
+  EXPECT_EQ(12u, SourceViewPcLine);
+  const int row = RowStarting("0011|");
+  ASSERT_GE(row, 0);
+  code->FetchRow(row);
+  EXPECT_EQ(0x0F, RowAttrBuffer[10]) << "the row marked as a break-point row";
+  SaveGrab(code->View(), "statement_rows_shared_address");
+}
+
 }  // namespace
