@@ -210,6 +210,7 @@ TEST_F(LineStatements, TheReaderHandsAnAddressToTheLastFilesStatementRow) {
   for (int i = 0; i < 4; ++i) section.push_back(static_cast<u8>(header.size() >> (8 * i)));
   section.insert(section.end(), header.begin(), header.end());
   section.insert(section.end(), program.begin(), program.end());
+  DwarfError = 0;
   ReadDwarf2LineSection();
   ASSERT_EQ(0, DwarfError);
   SortSymbols();
