@@ -41,6 +41,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
+  DropUnknownRegisterPlace(v);
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups groups = LocalScopesAll,
