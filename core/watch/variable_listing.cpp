@@ -10,6 +10,7 @@
 #include "core/console/format_text.h"
 #include "core/console/paged_newline.h"
 #include "core/runtime/startup_options.h"
+#include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "debuginfo/values/computed_value.h"
@@ -27,6 +28,7 @@
 #include "core/watch/name_pattern.h"
 #include "core/watch/output_capture.h"
 #include "core/watch/scope_group_caption.h"
+#include "resources/string_table.h"
 
 namespace {
 constexpr u32 kNameSize = 256;
@@ -41,6 +43,9 @@ struct ListingGroup {
   char qualifier[kNameSize + 2];  // "owner::" or ""
 };
 ListingGroup Group{};
+// Whether the last ListScopeVariables listed its scopes in groups.
+bool ListedInGroups = false;
+constexpr int kFileScopeCaption = 2032;  // "<ｽﾀﾃｨｯｸ・ｸﾞﾛｰﾊﾞﾙ変数>"
 
 void BeginListingGroup(const ScopeLevels& levels, u32 group) {
   const u32 ownerLevel = GroupOwnerLevel(levels, group);
@@ -258,6 +263,7 @@ int ListScopeVariables(u32 address, const char* pattern) {
   const u32 firstInstruction = FrameFlags & 1;
   int result = 0;
   ListingGroupsEnd groupsEnd;
+  ListedInGroups = levels.groupCount > 1;
   for (u32 level = 0; level < levels.count; ++level) {
     // Inside an inlined body each group under its caption.
     if (levels.groupCount > 1 && (level == 0 || levels.groups[level] != levels.groups[level - 1]))
@@ -329,8 +335,15 @@ u32 ListMatchingVariables(const char* pattern, u32 scopeAddress) {
   if (!pattern) pattern = "";
   PagingLineCount = 1;  // paging on, counting the lines
   PagingStopFlag = 0;
+  ListedInGroups = false;
   int stopped = ListScopeVariables(scopeAddress, pattern) == 1;
   if (!stopped && *pattern && scopeAddress == ProgramCounter) {
+    // below the groups of an inlined body, under a caption of their own
+    ListingGroupsEnd groupsEnd;
+    if (ListedInGroups) {
+      StrCopyBounded(Group.caption, sizeof Group.caption, ResString(kFileScopeCaption));
+      Group.captionPending = true;
+    }
     stopped = ListFileStatics(scopeAddress, pattern) == 1;
     if (!stopped) ListGlobalVariables(pattern);
   }

@@ -86,6 +86,13 @@ TEST_P(EnclosingNames, ANamesakeAroundTheBodyIsTakenByItsOwnersName) {
   EXPECT_EQ("<ring_push> ｲﾝﾗｲﾝ\n(struct ring *)r = *00FF8014\n(uint )v = 74 (0x4a)\n<tick_isr>\n(uint )n = 12 (0xc)\n"
             "(uint )v = 37 (0x25)",
             Command("?"));
+  // A pattern's listing: the statics and globals below the groups under a
+  // caption of their own.
+  EXPECT_EQ("<ring_push> ｲﾝﾗｲﾝ\n(uint )v = 74 (0x4a)\n<tick_isr>\n(uint )v = 37 (0x25)", Show("v*"));
+  EXPECT_EQ("<ｽﾀﾃｨｯｸ・ｸﾞﾛｰﾊﾞﾙ変数>\n(uint )limit = 3 (0x3)", Show("lim*"));
+  EXPECT_EQ(0u, Show("*").find("<ring_push> ｲﾝﾗｲﾝ\n")) << Show("*");
+  EXPECT_NE(std::string::npos, Show("*").find("(uint )v = 37 (0x25)\n<ｽﾀﾃｨｯｸ・ｸﾞﾛｰﾊﾞﾙ変数>\n(uint )limit = 3 (0x3)\n"))
+      << Show("*");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, EnclosingNames,
