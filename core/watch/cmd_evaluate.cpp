@@ -11,6 +11,7 @@
 #include "debuginfo/evaluator/scope_operand.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
+#include "core/watch/scope_group_caption.h"
 #include "core/watch/variable_listing.h"
 
 namespace {
@@ -63,9 +64,17 @@ void CmdEvaluate() {
     return;
   }
   if (value.type == UntypedNumber) value.type = IntType;
+  const u32 enclosingOwner = EvalEnclosingOwner;
   ConPutChar('\n');
   PrintValueType(&value);
   ConPutChar(' ');
   PrintValue(&value);
+  if (enclosingOwner != 0) {
+    // a variable from around the inlined body: whose it is
+    char caption[320];
+    ScopeGroupCaption(enclosingOwner, scope, caption, sizeof caption);
+    ConPutString("  ");
+    ConPutString(caption);
+  }
   RaiseGuiRequest(RequestRefreshAll);
 }

@@ -25,6 +25,11 @@ extern i16 FetchResultFlag;
 // branch of a conditional not taken, the side of && or || that C skips):
 // a read outside the memory map or a division by 0 does not refuse it.
 extern bool EvalValueUnused;
+// Inside an inlined body: the block (1-based) that closes the group of the
+// first variable the expression took from the scopes around the body (a
+// name no scope of the body, no static and no global has), so that its
+// owner can be named; 0 none. Each evaluation clears it.
+extern u32 EvalEnclosingOwner;
 
 // Error words besides 1 (syntax or type error).
 constexpr i16 EvalTableFull = -1;

@@ -111,8 +111,9 @@ TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
     ASSERT_TRUE(WaitUntilStopped()) << elf;
     EXPECT_EQ("15 (0xf)", Value("a")) << elf;
     EXPECT_EQ("3 (0x3)", Value("b")) << elf;
-    EXPECT_EQ("15 (0xf)", Value("sum")) << elf;
-    EXPECT_EQ("3 (0x3)", Value("i")) << elf;
+    // main's own, taken from around the body, say whose they are
+    EXPECT_EQ("15 (0xf)  <main>", Value("sum")) << elf;
+    EXPECT_EQ("3 (0x3)  <main>", Value("i")) << elf;
     Command("BC *");
     // After the loop: the values main goes on to store, and i where the
     // loop left it.
