@@ -7,10 +7,6 @@
 #include "debuginfo/store/source_modules.h"
 
 namespace {
-// An inlined body's block: a block (not one of a variable's places) with
-// the line of its call.
-bool IsInlinedBody(const ScopeRecord& r) { return r.kind == ScopeBlock && !IsPlaceBlock(r) && r.baseRegister != 0; }
-
 // The inlined bodies around the address: how many hold it without being
 // entered there, and the call line of the outermost one it enters (0
 // none). A body is entered at an address it holds whose address before it
