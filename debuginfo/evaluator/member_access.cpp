@@ -186,10 +186,11 @@ bool MemberOperator(ValueRecord* v, bool throughPointer) {
 }
 
 bool IndexOperator(ValueRecord* v) {
+  if (RefuseFloatingOperand(*v)) return true;
   ++EvalCursor;
   ValueRecord index{};
   ParseExpressionLevel(&index, LevelBracket);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(index)) return true;
   const bool noIndex = IsNoValue(index);
   if (!LevelClosed || (!HasValue(index) && !noIndex) || !DereferenceValue(v, noIndex ? 0 : index.value)) {
     SyntaxError();

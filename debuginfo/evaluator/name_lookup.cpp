@@ -40,6 +40,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
+  if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
@@ -149,7 +150,7 @@ bool FindValueStatic(ValueRecord* v, const char* name, u32 scope, bool anyUnit) 
   if (s == nullptr) return false;
   SetNoValue(v, s->type);
   if (s->hasValue) {
-    v->kind = KindValue | LocNone;
+    v->kind = KindFixed | KindValue | LocNone;
     v->value = static_cast<u32>(s->value);
     v->high = static_cast<u32>(s->value >> 32);
   }
