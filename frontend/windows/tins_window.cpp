@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -439,11 +440,13 @@ int TInsWindow::CommandState(int id) {
 }
 
 void TInsWindow::InitMenuPopup() {
-  // a greyed 変更 tells why as the pointer rests on it
+  // a greyed 変更 tells why in its tool tip as the pointer rests on it (a
+  // menu shows no status hint for a greyed item)
   QAction* change = MenuAction(CmChange);
   if (!change) return;
   const int refusal = change->isEnabled() ? 0 : ChangeRefusal();
-  change->setStatusTip(refusal ? ResText(refusal + 1).trimmed() : CommandHint(CmChange));
+  change->setToolTip(refusal ? ResText(refusal + 1).trimmed() : CommandToolTip(CmChange));
+  ChildMenu()->setToolTipsVisible(refusal != 0);
 }
 
 void TInsWindow::RunCommand(int id) {

@@ -347,7 +347,8 @@ TEST_F(InspectTypenames, AValueWithoutAnAddressHasNoneInItsTitle) {
 }
 
 // 変更 on a value that cannot be changed says why: greyed in the menu with
-// the reason as its hint, and F10 beeps with the reason in the status bar.
+// the reason as its tool tip, and F10 beeps with the reason in the status
+// bar.
 TEST_F(InspectTypenames, ChangeTellsWhyAValueCannotBeChanged) {
   LoadTypenames("typenames_v850e_O2.elf");
   TypeLine("G tick+22");
@@ -374,7 +375,8 @@ TEST_F(InspectTypenames, ChangeTellsWhyAValueCannotBeChanged) {
     QAction* change = menu->findChild<QAction*>("cm443");
     ASSERT_TRUE(change);
     EXPECT_FALSE(change->isEnabled());
-    EXPECT_EQ(c.why, change->statusTip().toStdString());
+    EXPECT_EQ(c.why, change->toolTip().toStdString());
+    EXPECT_TRUE(menu->toolTipsVisible());
     const int before = *beepCount;
     QTest::keyClick(w->View(), Qt::Key_F10);
     Tick(2);
@@ -393,7 +395,8 @@ TEST_F(InspectTypenames, ChangeTellsWhyAValueCannotBeChanged) {
   emit w->ChildMenu()->aboutToShow();
   QAction* change = w->ChildMenu()->findChild<QAction*>("cm443");
   EXPECT_TRUE(change->isEnabled());
-  EXPECT_EQ(CommandHint(443), change->statusTip());
+  EXPECT_EQ(CommandToolTip(443), change->toolTip());
+  EXPECT_FALSE(w->ChildMenu()->toolTipsVisible()) << "the menu's tips as in every window";
   Answer({TypeAndOk("combo100", "4")});
   w->KeyF10();
   EXPECT_EQ((QStringList{"ﾃﾞｰﾀ変更"}), dialogsSeen);
