@@ -7,6 +7,7 @@
 
 #include "core/stack/code_patterns.h"
 #include "core/stack/decoding_cache.h"
+#include "core/stack/register_convention.h"
 #include "core/target/memory_map.h"
 #include "core/v850/instruction_fields.h"
 
@@ -25,9 +26,11 @@ struct Walker {
   bool returned = false;
 };
 
-// The registers a function keeps for its caller: a load of one of them
-// from the stack is its reload.
-bool CalleeSaved(u16 reg) { return (reg >= 20 && reg <= 29) || reg == kLp; }
+// The registers a function keeps for its caller on the stack (ep, which
+// GCC puts back from a copy in another register, is none of them) and lp:
+// a load of one of them from the stack is its reload.
+constexpr u32 kReloaded = (KeptForCaller & ~RegisterBit(30)) | RegisterBit(kLp);
+bool CalleeSaved(u16 reg) { return reg < 32 && (kReloaded & RegisterBit(reg)) != 0; }
 
 // A reload: slot at the stop's base + offset; the first one counts.
 void Reload(Walker& w, u16 reg, i32 slotOffset) {

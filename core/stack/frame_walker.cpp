@@ -12,6 +12,7 @@
 #include "core/stack/frame_line.h"
 #include "core/stack/function_extent.h"
 #include "core/stack/prologue_decoder.h"
+#include "core/stack/register_convention.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
@@ -38,6 +39,9 @@ constexpr int kUnwindFrameLimit = 100;
 // hold the ones an inner frame saved (0: in the register itself).
 u32 WalkRegs[32];
 u32 WalkRegAddrs[32];
+// The registers whose value in that frame is not known: an inner frame may
+// have changed them without saving them.
+u32 WalkUnknownRegs = 0;
 // Frames stepped over since the walk began (0: the innermost).
 u16 WalkDepth = 0;
 // The type id of the function FindFrameFunction found last.
@@ -147,6 +151,7 @@ void BeginWalk() {
   WalkFrameBase = 0;
   WalkStop = 0;
   WalkDepth = 0;
+  WalkUnknownRegs = 0;
   std::memset(&FrameContext, 0, sizeof FrameContext);
   std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
   FrameContext.pc = WalkPC;
@@ -186,14 +191,18 @@ bool FindFrameFunction(u32 address, u32* start, char* name, u32 nameSize) {
 }
 
 namespace {
-// The current frame's function, the decoded prologue and the stack pointer
-// at the function's entry; false when no function holds WalkPC.
-bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout, u32* entrySp) {
+// The current frame's function, the decoded prologue (or what of the
+// epilogue is still to run) and the stack pointer at the function's entry;
+// false when no function holds WalkPC.
+bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout, u32* entrySp,
+                   bool* inEpilogue = nullptr) {
   if (!FindFrameFunction(WalkPC, start, name, nameSize)) return false;
   // In the epilogue part of the frame may already be released and some
   // registers reloaded: what is still to run tells where things are.
   // Elsewhere the prologue that ran does.
-  if (!DecodeEpilogue(WalkPC, layout)) DecodePrologue(*start, WalkPC, layout);
+  const bool epilogue = DecodeEpilogue(WalkPC, layout);
+  if (!epilogue) DecodePrologue(*start, WalkPC, layout);
+  if (inEpilogue) *inEpilogue = epilogue;
   // From the frame pointer when the prologue set one up (the body may move
   // sp; the epilogue names the register sp comes from), else from sp.
   *entrySp = WalkSP - static_cast<u32>(layout->spDelta);
@@ -208,6 +217,7 @@ bool DescribeFrame(u32* start, char* name, u32 nameSize, PrologueLayout* layout,
   FrameContext.pc = WalkPC;
   std::memcpy(FrameContext.savedRegs, WalkRegs, sizeof WalkRegs);
   std::memcpy(FrameContext.savedRegAddrs, WalkRegAddrs, sizeof WalkRegAddrs);
+  FrameContext.unknownRegs = WalkUnknownRegs;
   WalkFrameBase = static_cast<i32>(*entrySp);
   return true;
 }
@@ -219,9 +229,10 @@ int WalkFrame(int mode) {
   u32 start = 0, entrySp = 0;
   char name[128];
   PrologueLayout layout;
+  bool inEpilogue = false;
   // The stop display names a function only on its first instruction.
   if ((m == 1 || m == 3) && (!FindFrameFunction(pc, &start, name, sizeof name) || pc != start)) return 0;
-  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return 0;
+  if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp, &inEpilogue)) return 0;
   // The symbol text (with its line lookup) only for the frames printed.
   char symbolText[BacktraceLineSize];
   symbolText[0] = 0;
@@ -235,15 +246,31 @@ int WalkFrame(int mode) {
                    FormatSymbolNameLineAt(name, pc - start, withLine ? 1 : 0, pc, linePc, callLine));
   }
   const FrameContextRecord frame = FrameContext;
-  // The caller's registers: those this frame saved come back from their slots.
+  // The caller's registers: those this frame saved come back from their
+  // slots; the others hold the caller's values unless this frame's code
+  // may have changed them (a call it made changes all a call may change;
+  // in an epilogue those kept for the caller that are not to be reloaded
+  // any more are back). The call itself changed lp.
+  u32 changed = layout.changed;
+  if (inEpilogue) {
+    PrologueLayout body;
+    DecodePrologue(start, pc, &body);
+    changed = body.changed & ~KeptForCaller;
+  }
   for (int r = 1; r < 32; ++r) {
     if (!layout.saved[r]) continue;
     const u32 slot = entrySp + static_cast<u32>(layout.savedOffset[r]);
     u32 value = 0;
-    if (!ReadStackWord(slot, &value)) continue;
+    if (!ReadStackWord(slot, &value)) {
+      changed |= RegisterBit(static_cast<u32>(r));
+      continue;
+    }
     WalkRegAddrs[r] = slot;
     WalkRegs[r] = value;
+    changed &= ~RegisterBit(static_cast<u32>(r));
+    WalkUnknownRegs &= ~RegisterBit(static_cast<u32>(r));
   }
+  WalkUnknownRegs |= (changed & ~(RegisterBit(0) | RegisterBit(3))) | RegisterBit(31);
   if (IsMainFunction(name) || IsProgramEntry(start)) WalkStop = 1;
   // In a function that never saves its link register, a link register that
   // names a return into this same function at or before the PC is that of
@@ -316,7 +343,7 @@ namespace {
 // value asks for its caller while the back trace lists arguments) leaves
 // the outer one as it was.
 struct WalkState {
-  u32 regs[32], regAddrs[32];
+  u32 regs[32], regAddrs[32], unknownRegs;
   u16 depth;
   u32 pc, sp, foundType;
   i32 frameBase;
@@ -325,6 +352,7 @@ struct WalkState {
   WalkState() {
     std::memcpy(regs, WalkRegs, sizeof regs);
     std::memcpy(regAddrs, WalkRegAddrs, sizeof regAddrs);
+    unknownRegs = WalkUnknownRegs;
     depth = WalkDepth;
     pc = WalkPC;
     sp = WalkSP;
@@ -336,6 +364,7 @@ struct WalkState {
   ~WalkState() {
     std::memcpy(WalkRegs, regs, sizeof regs);
     std::memcpy(WalkRegAddrs, regAddrs, sizeof regAddrs);
+    WalkUnknownRegs = unknownRegs;
     WalkDepth = depth;
     WalkPC = pc;
     WalkSP = sp;

@@ -14,6 +14,7 @@
 #include "core/stack/prologue_decoder.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,17 +26,17 @@
 #include "core/stack/code_patterns.h"
 #include "core/stack/decoding_cache.h"
 #include "core/stack/function_extent.h"
+#include "core/stack/register_convention.h"
 #include "core/v850/instruction_fields.h"
 #include "core/v850/register_writes.h"
 
 namespace {
 constexpr u16 kSp = 3, kEp = 30, kLp = 31, kSaveRoutineLink = 10;
 constexpr u32 Bit(u32 reg) { return 1u << reg; }
-// The registers a function keeps for its caller (r20 to r29, ep and lp):
-// a store of one that still holds the caller's value saves it.
-constexpr u32 kCalleeSaved = 0xFFF00000u;
-// The registers a call may change (all but the callee-saved, sp, gp, tp).
-constexpr u32 kCallClobbered = ~(kCalleeSaved | Bit(0) | Bit(kSp) | Bit(4) | Bit(5)) | Bit(kLp);
+// The registers a function keeps for its caller, and lp, which one that
+// calls others keeps for its own return: a store of one that still holds
+// the caller's value saves it.
+constexpr u32 kCalleeSaved = KeptForCaller | Bit(kLp);
 // The straight-line reading: instructions passed over, branches followed.
 constexpr u16 kPassOverLimit = 24;
 constexpr u16 kBranchLimit = 8;
@@ -72,6 +73,12 @@ struct Walker {
   u16 branches = 0;
   std::vector<PathState> pending;
   std::unordered_set<u32> visited;
+  // The walk for what the paths change: the registers changed on the paths
+  // that reached each instruction, and whether a path was lost (a jump it
+  // cannot follow, an instruction it cannot read, too many branches).
+  bool changes = false;
+  std::unordered_map<u32, u32> changedAt;
+  bool lost = false;
 };
 
 // Handler answers: the instruction's length in bytes, or these.
@@ -120,8 +127,19 @@ void SetRelative(PathState& s, u32 reg, bool known, i32 offset) {
 // leaves the function).
 bool InFunction(const Walker& w, u32 target) { return InFunctionExtent(w.extent, target); }
 
+// Whether the walk for what the paths change has already come to the
+// instruction with every register the path changed.
+bool ChangesKnownAt(const Walker& w, const PathState& s, u32 pc) {
+  const auto at = w.changedAt.find(pc);
+  return at != w.changedAt.end() && (at->second | s.written) == at->second;
+}
+
 void Push(Walker& w, const PathState& s, u32 target) {
-  if (w.pending.size() >= kPendingLimit || w.visited.count(target)) return;
+  if (w.changes ? ChangesKnownAt(w, s, target) : w.visited.count(target) != 0) return;
+  if (w.pending.size() >= kPendingLimit) {
+    w.lost = true;
+    return;
+  }
   w.pending.push_back(s);
   w.pending.back().pc = target;
 }
@@ -249,7 +267,11 @@ int Dispose(Walker&, PathState& s, u16 first) {
 int CallSaveRoutine(Walker& w, PathState& s, u16 first) {
   const u16 second = CodeHalf(s.pc + 2);
   if (second & 1) return kNotThisRow;  // LD.BU into r10
-  if (s.routineReturn || ++w.branches > kRoutineCallLimit) return kPathEnds;
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit) {
+    w.lost = true;
+    return kPathEnds;
+  }
+  Write(s, Bit(kSaveRoutineLink));
   s.routineReturn = s.pc + 4;
   s.routineSteps = 0;
   s.pc += static_cast<u32>(Displacement22(first, second));
@@ -261,7 +283,10 @@ int CallSaveRoutine(Walker& w, PathState& s, u16 first) {
 int CallCalltRoutine(Walker& w, PathState& s, u16 first) {
   if (!HasV850EFeatures()) return kNotThisRow;
   u32 routine = 0;
-  if (s.routineReturn || ++w.branches > kRoutineCallLimit || !ReadCalltEntry(first & 0x3F, &routine)) return kPathEnds;
+  if (s.routineReturn || ++w.branches > kRoutineCallLimit || !ReadCalltEntry(first & 0x3F, &routine)) {
+    w.lost = true;
+    return kPathEnds;
+  }
   s.routineReturn = s.pc + 2;
   s.routineSteps = 0;
   s.pc = routine;
@@ -279,10 +304,13 @@ int ReturnFromCalltRoutine(Walker&, PathState& s, u16) {
 // The targets of a jump table behind "jmp [reg]" (GCC's switch: words
 // relative to the table, which starts at the next word) or behind the
 // V850E's "switch reg" (halfwords counting halfwords from the table). A
-// table ends where the first code it names begins.
+// table ends where the first code it names begins. A jump that names no
+// table (or one longer than the walk reads) goes where the code does not
+// tell: the walk has lost a path.
 void PushTableTargets(Walker& w, const PathState& s, u32 table, bool halfwords) {
   u32 lowest = 0xFFFFFFFFu;
-  for (u32 i = 0; i < kTableEntryLimit; ++i) {
+  u32 i = 0;
+  for (; i < kTableEntryLimit; ++i) {
     const u32 entry = table + i * (halfwords ? 2 : 4);
     if (entry >= lowest) break;
     const u32 target = halfwords ? table + static_cast<u32>(SignExtendBits(CodeHalf(entry), 16) * 2)
@@ -291,6 +319,7 @@ void PushTableTargets(Walker& w, const PathState& s, u32 table, bool halfwords) 
     if (target < lowest) lowest = target;
     Push(w, s, target);
   }
+  if (i == 0 || i == kTableEntryLimit) w.lost = true;
 }
 
 // jmp [reg1]: the call of "jarl .+4, lp; add 4, lp; jmp [reg]", the return
@@ -343,7 +372,7 @@ int Jump22(Walker& w, PathState& s, u16 first) {
   const u32 link = Reg2Field(first);
   if (link == 0) return GoTo(w, s, s.pc + static_cast<u32>(displacement));
   if (w.straight || s.routineReturn) return kPathEnds;
-  Write(s, kCallClobbered | Bit(link));
+  Write(s, ChangedByCall | Bit(link));
   constexpr u16 kAdd4ToLp = 0xFA44, kJumpMask = 0xFFE0, kJump = 0x0060;
   if (link == kLp && displacement == 4 && CodeHalf(s.pc + 4) == kAdd4ToLp && (CodeHalf(s.pc + 6) & kJumpMask) == kJump)
     s.callReturn = s.pc + 8;
@@ -426,7 +455,10 @@ bool Step(Walker& w, PathState& s) {
   if (length == kGoOn) return true;
   if (length == kPathEnds) return false;
   if (length == kNotThisRow) length = PassOver(w, s, first);
-  if (length == 0) return false;
+  if (length == 0) {
+    w.lost = true;  // an instruction that cannot be read, or no prologue's
+    return false;
+  }
   s.pc += static_cast<u32>(length);
   return true;
 }
@@ -456,6 +488,45 @@ bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
     }
   }
   return false;
+}
+
+// The registers some path from the entry to the stop changes: every path
+// is followed past the stop too (a loop comes back to it), and an
+// instruction is taken again whenever a path brings it a register no path
+// before did. False when a path is lost on the way or the stop is never
+// reached.
+bool WalkChanges(Walker& w, u32 start, u32* changed) {
+  PathState first{};
+  first.pc = start;
+  first.spKnown = true;
+  w.pending.push_back(first);
+  while (!w.pending.empty()) {
+    PathState s = w.pending.back();
+    w.pending.pop_back();
+    for (;;) {
+      if (w.steps >= PrologueWalkLimit) return false;
+      if (s.routineReturn) {
+        if (++s.routineSteps > kRoutineStepLimit) w.lost = true;
+        if (w.lost) return false;
+      } else {
+        const auto [at, fresh] = w.changedAt.try_emplace(s.pc, s.written);
+        if (!fresh) {
+          if ((at->second | s.written) == at->second) break;
+          at->second |= s.written;
+          s.written = at->second;
+        }
+      }
+      if (!Step(w, s)) {
+        if (s.routineReturn) w.lost = true;  // a routine that does not come back
+        break;
+      }
+    }
+    if (w.lost) return false;
+  }
+  const auto at = w.changedAt.find(w.stop);
+  if (at == w.changedAt.end()) return false;
+  *changed = at->second;
+  return true;
 }
 
 // The straight line from the entry, as far as it is prologue: the state
@@ -504,6 +575,15 @@ void DecodePrologueFromTarget(u32 start, u32 stop, PrologueLayout* out) {
   } else {
     out->steps = flowSteps;
   }
+  // What the code may have changed on its way to the stop; where the walk
+  // cannot tell, every register a call may change.
+  Walker changes;
+  changes.stop = stop;
+  changes.straight = false;
+  changes.changes = true;
+  changes.extent = w.extent;
+  if (!InFunctionExtent(w.extent, stop) || !WalkChanges(changes, start, &out->changed))
+    out->changed = ChangedByCall;
   DecodeState = savedDecode;
 }
 }  // namespace

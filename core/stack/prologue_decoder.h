@@ -12,6 +12,10 @@ struct PrologueLayout {
   u16 framePointer;      // the register that holds the copy
   i32 framePointerOffset;  // its value: sp at entry + offset
   u16 steps;             // instructions decoded (bounded)
+  // The registers the code may have changed on some path from the entry to
+  // the stop (a call changes every one a call may change); where the walk
+  // cannot follow every path, all those a call may change.
+  u32 changed;
 };
 
 // The walk over a function's code (from its entry along every branch to

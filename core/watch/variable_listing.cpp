@@ -46,6 +46,7 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   if (r.kind == ScopePieces && !ReadPiecedValue(r, &v)) v.kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, &v);
   if (r.kind == ScopeStatic && ObjectKind == 3 && r.baseRegister != 0) v.location += ReadFrameRegister(r.baseRegister);
+  DropUnknownRegisterPlace(&v);
   return v;
 }
 

@@ -40,6 +40,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   }
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
+  DropUnknownRegisterPlace(v);
   if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
 }
 

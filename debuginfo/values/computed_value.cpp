@@ -59,11 +59,14 @@ bool ReadBytes(u32 address, u32 size, u64* out) {
   return ok;
 }
 
-// A register's word, or two registers' words for 8 bytes.
-u64 RegisterBits(u32 reg, u32 bytes) {
-  u64 value = ReadFrameRegister(reg);
-  if (bytes > 4 && reg + 1 < 32) value |= static_cast<u64>(ReadFrameRegister(reg + 1)) << 32;
-  return value;
+// A register's word, or two registers' words for 8 bytes; false when the
+// selected frame does not know them.
+bool RegisterBits(u32 reg, u32 bytes, u64* out) {
+  const bool wide = bytes > 4 && reg + 1 < 32;
+  if (!FrameRegisterKnown(reg) || (wide && !FrameRegisterKnown(reg + 1))) return false;
+  *out = ReadFrameRegister(reg);
+  if (wide) *out |= static_cast<u64>(ReadFrameRegister(reg + 1)) << 32;
+  return true;
 }
 
 // Where the steps since the last piece left the place.
@@ -258,7 +261,16 @@ class Machine {
         whole = Top().bits;
         break;
       case PlaceImplicit: whole = implicit_; break;
-      case PlaceRegister: whole = RegisterBits(reg_, bytes); break;
+      case PlaceRegister:
+        if (!RegisterBits(reg_, bytes, &whole)) {
+          // a caller's register a callee changed: a part optimized out
+          if (offset != 0 || bits % 8 != 0 || resultBits_ % 8 != 0) {
+            failed_ = true;
+            return;
+          }
+          unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
+        }
+        break;
       case PlaceNone:
         if (depth_ == 0) {
           // an empty place: that part of the value was optimized out; whole
@@ -289,9 +301,21 @@ class Machine {
     switch (s.op) {
       case StepConstant: Push(MakeEntry(wide, s.width, s.flags)); break;
       case StepRegister:
+        if (!FrameRegisterKnown(s.reg)) {
+          failed_ = true;
+          return;
+        }
         Push(MakeEntry(ReadFrameRegister(s.reg) + s.low, 0, 0));
         break;
-      case StepRegisterTyped: Push(MakeEntry(RegisterBits(s.reg, s.width), s.width, s.flags)); break;
+      case StepRegisterTyped: {
+        u64 bits = 0;
+        if (!RegisterBits(s.reg, s.width, &bits)) {
+          failed_ = true;
+          return;
+        }
+        Push(MakeEntry(bits, s.width, s.flags));
+        break;
+      }
       case StepFrameBase: Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0)); break;
       case StepEntryRegister: {
         u64 value = 0;
@@ -419,6 +443,7 @@ void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) {
     case Outcome::Register:
       v->kind = LocRegister;
       v->location = o.reg;
+      DropUnknownRegisterPlace(v);
       break;
     case Outcome::Failed:
       v->kind = LocNoValue;

@@ -25,12 +25,19 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   if (!LoadScopePieces(record, &table)) return false;
   u64 whole = 0;
   u32 shift = 0;
+  u32 unknown = 0;  // the bytes of pieces in registers the selected frame does not know
   for (u32 i = 0; i < table.count; ++i) {
     const ScopePiece& p = table.pieces[i];
     ValueRecord place{};
     place.kind = static_cast<u16>(p.kind);
     place.location = p.location;
     place.baseRegister = p.baseRegister;
+    DropUnknownRegisterPlace(&place);  // a piece is at most a word: its type does not matter
+    if (IsNoValue(place)) {
+      if (shift < 64) unknown |= ((1u << p.size) - 1) << (shift / 8);
+      shift += 8u * p.size;
+      continue;
+    }
     u32 registerValue = 0;
     int isRegister = 0;
     const u32 address = ValueAddress(&place, &registerValue, &isRegister);
@@ -47,6 +54,14 @@ bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v) {
   v->baseRegister = 0;  // every byte known
   v->value = static_cast<u32>(whole);
   v->high = static_cast<u32>(whole >> 32);
+  // Bytes no register gave: a structure or array shows the rest, anything
+  // else has no value.
+  if (unknown != 0 && IsPiecedAggregate(*v)) {
+    v->baseRegister = unknown & 0xFFu;
+  } else if (unknown != 0) {
+    v->kind = LocNoValue;
+    v->value = v->high = 0;
+  }
   return true;
 }
 

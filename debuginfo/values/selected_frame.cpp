@@ -11,6 +11,8 @@
 #include "core/target/register_file.h"
 #include "core/target/target_memory.h"
 #include "debuginfo/store/local_search_seams.h"
+#include "debuginfo/store/type_table.h"
+#include "debuginfo/types/type_size.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -29,6 +31,37 @@ u32 ReadFrameRegister(u32 number) {
   if (const u32 slot = SelectedFrame.savedRegAddrs[number]) return ReadTargetWord(slot);
   if (number == StackPointerRegister) return SelectedFrame.savedRegs[number];
   return RegisterFile.r[number];
+}
+
+bool FrameRegisterKnown(u32 number) {
+  if (number >= 32 || !OuterFrame()) return true;
+  return (SelectedFrame.unknownRegs & (1u << number)) == 0;
+}
+
+void DropUnknownRegisterPlace(ValueRecord* v) {
+  bool known = true;
+  switch (LocationOf(*v)) {
+    case LocRegister: {
+      // every register the value's words lie in
+      const u32 words = (TypeSize(v->type) + 3) / 4;
+      known = FrameRegisterKnown(v->location);
+      if (words >= 2) known = known && FrameRegisterKnown(SecondWordRegister(*v));
+      for (u32 word = 2; word < words && word < 32; ++word) known = known && FrameRegisterKnown(v->location + word);
+      break;
+    }
+    case LocFrame:
+      if ((TypeRecordStyle & 1) && v->baseRegister != 0) known = FrameRegisterKnown(v->baseRegister - 1);
+      break;
+    default:
+      break;
+  }
+  if (known) return;
+  v->kind = LocNoValue;
+  v->location = 0;
+  v->auxiliary = 0;
+  v->value = 0;
+  v->high = 0;
+  v->baseRegister = 0;
 }
 
 void WriteFrameRegister(u32 number, u32 value) {

@@ -17,6 +17,9 @@ struct FrameContextRecord {
   u16 depth;         // 0 the innermost frame: its registers are the live ones
   u16 pad;
   u32 pc;
+  // Registers whose value in this frame is not known (bit n for rn): a
+  // callee changed them without saving them.
+  u32 unknownRegs;
 };
 extern FrameContextRecord FrameContext;
 // The frame whose registers and base the value displays use: the frame the

@@ -22,6 +22,12 @@ u32 NarrowValue(u32 value, u32 size, bool isSigned);
 
 // Registers of the selected frame (32 is the PC).
 u32 ReadFrameRegister(u32 number);
+// Whether the selected frame knows the register's value: a caller's
+// register that a callee changed without saving it is not known there.
+bool FrameRegisterKnown(u32 number);
+// A value whose place is a register the selected frame does not know (or
+// counts from one) has no value there: it becomes LocNoValue.
+void DropUnknownRegisterPlace(ValueRecord* v);
 // The register that holds the second word of an 8-byte value kept in
 // registers: the one its place names (a value in two pieces), else the
 // next register.

@@ -2,8 +2,8 @@
 // 6-9), watched through the CPU's bus observer, which also feeds the trace.
 //
 //   ids 1, 2  execution events: the fetch address equals the event's address
-//   ids 3, 4  data events: an access of the given kind at the address, with
-//             the data compared under the mask and the size matched
+//   ids 3, 4  data events: an access of the given kind that meets the
+//             event's bytes (below), with the data compared under the mask
 //   id 5      an event with a comparison: the fetch (access code 13) or data
 //             access address compared with the address (and end address for
 //             IN/OUT); code 8 compares no address
@@ -11,7 +11,11 @@
 //             the instruction that made the access (break status bit 11)
 // Access codes: 10 read, 11 write, 12 read or write, 13 execution, 77 any.
 // Size codes: 0 byte, 1 halfword, 2 word, 3 any. Address comparisons use the
-// 24 address bits; a data access matches at its own (first) address.
+// 24 address bits. A data event (ids 3, 4, 6-9) covers its size from its
+// address, one byte without a size; an access meets it when any of the
+// access's bytes lies there, whatever the access's width, and its data are
+// compared byte by byte where the two meet (without a size, from the event's
+// address to the access's end).
 #include "emulator/target_state.h"
 
 namespace zyn {
@@ -32,12 +36,37 @@ bool AccessMatches(uint16_t code, bool write) {
   }
 }
 
-bool DataMatches(const ZynTrigPoint& p, uint32_t value, unsigned size) {
+// The data test of a comparison event (id 5), which compares the access's
+// own address: the access's size, and its value under the mask.
+bool ComparisonDataMatches(const ZynTrigPoint& p, uint32_t value, unsigned size) {
   uint16_t code = size == 1 ? ZYN_SIZE_BYTE : size == 2 ? ZYN_SIZE_HALF : ZYN_SIZE_WORD;
   if (p.size != ZYN_SIZE_ANY && p.size != code) return false;
   uint32_t width = size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu;
   uint32_t care = ~p.inverted_mask & width;
   return ((value ^ p.data) & care) == 0;
+}
+
+// Whether an access of size bytes at addr (aligned to its size) with its
+// value meets a data event: the bytes of the access that lie in the event's
+// range, compared under the mask with the event's data bytes there.
+bool AccessMeets(const ZynTrigPoint& p, uint32_t addr, uint32_t value, unsigned size) {
+  constexpr uint32_t kSpace = v850sim::kAddressMask + 1;
+  const uint32_t access = addr & v850sim::kAddressMask;
+  const uint32_t start = p.address & v850sim::kAddressMask;
+  const unsigned range = p.size == ZYN_SIZE_ANY ? 1u : 1u << p.size;
+  const unsigned compared = p.size == ZYN_SIZE_ANY ? 4u : range;
+  // The distance from the access's first byte to the event's (taken around
+  // the top of the address space) and back.
+  const uint32_t ahead = (start - access) & (kSpace - 1);
+  const uint32_t behind = (access - start) & (kSpace - 1);
+  if (ahead >= size && behind >= range) return false;
+  for (unsigned i = 0; i < size; ++i) {
+    const uint32_t at = (access + i - start) & (kSpace - 1);  // the byte's place in the event
+    if (at >= compared) continue;
+    const uint32_t care = (~p.inverted_mask >> (8 * at)) & 0xFF;
+    if ((((value >> (8 * i)) ^ (p.data >> (8 * at))) & care) != 0) return false;
+  }
+  return true;
 }
 
 bool AddressCompares(const ZynTrigPoint& p, uint32_t addr) {
@@ -177,9 +206,10 @@ bool BusObserver::OnAccess(uint32_t addr, uint32_t value, unsigned size, bool wr
   bool traced = false, stop = false;
   for (int id = 3; id <= 9; ++id) {
     const ZynTrigPoint* p = Active(t, id);
-    if (p == nullptr || !AccessMatches(p->access, write) || !DataMatches(*p, value, size)) continue;
-    bool where = id == 5 ? AddressCompares(*p, addr) : SameAddress(*p, addr);
-    if (!where) continue;
+    if (p == nullptr || !AccessMatches(p->access, write)) continue;
+    if (!(id == 5 ? AddressCompares(*p, addr) && ComparisonDataMatches(*p, value, size)
+                  : AccessMeets(*p, addr, value, size)))
+      continue;
     if (id <= 5) traced = true;
     else stop = true;
   }

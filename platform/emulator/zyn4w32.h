@@ -5,8 +5,8 @@
  * returned as its first argument. Records are little-endian with the offsets
  * asserted below.
  *
- * Behind this interface stands a simulated V850/V850E chip (see the README,
- * "Simulated target: the emulator library"): the CPU runs on a worker thread
+ * Behind this interface stands a simulated V850/V850E chip (see
+ * docs/simulated-target.md, "The emulator library"): the CPU runs on a worker thread
  * of the library while the target runs, and every call is thread-safe.
  */
 #ifndef KESTRAM_ZYN4W32_H

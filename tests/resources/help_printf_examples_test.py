@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The help's PRINTF and PF lines work as typed: every example in the help
 tables is typed into kestram-headless and prints its format's text without
-the quotes around it (nothing else, no error); every syntax line quotes the
-format the way the command language does.
+the quotes around it (nothing else, no error) on a line of its own, below
+the echoed command (PRINTF prints exactly what it is given, so an example
+starts its format with \n); every syntax line quotes the format the way the
+command language does.
 
 usage: help_printf_examples_test.py SOURCE_ROOT KESTRAM_HEADLESS
 """
@@ -72,9 +74,9 @@ def main():
     transcript = run(examples)
     for example in examples:
         out = printed(transcript, example)
-        fmt = re.match(r"^\s*\w+\s+'([^']*)'", example)
+        fmt = re.match(r"^\s*\w+\s+'\\n([^']*)'", example)
         literal = re.split(r'&|\\', fmt.group(1))[0] if fmt else None
-        if '"' in out or "'" in out or 'エラー' in out or literal is None or not out.startswith(literal):
+        if '"' in out or "'" in out or 'エラー' in out or literal is None or not out.startswith('\n' + literal):
             failures.append(f'example {example!r} printed {out!r}')
     for f in failures:
         print(f)

@@ -209,9 +209,15 @@ TEST_F(EventCommands, HardwareBreakEventsStopOnDataAccesses) {
     u32 stopPc;  // B + 0x10: no event stopped the run
   } cases[] = {
       {"FF8100,W", B + 0x06},        {"FF8100,W,5,/H", B + 0x06},   {"FF8100,RW,@1X1", B + 0x06},
-      {"FF8100,W,6", B + 0x10},      {"FF8100,W,5,/W", B + 0x10},   {"FF8100,R", B + 0x10},
+      {"FF8100,W,6", B + 0x10},      {"FF8100,R", B + 0x10},
       {"FF8104,R", B + 0x0A},        {"FF8104,W", B + 0x10},        {"FF8108,W,/B,X5", B + 0x0E},
-      {"FF8108,,/B,4", B + 0x10},    {"FF8108,RW,/H", B + 0x10},
+      {"FF8108,,/B,4", B + 0x10},
+      // An access stops the run wherever its bytes meet the event's: the
+      // halfword store's upper byte, a byte store inside a halfword event,
+      // the halfword store's 5 in the lower half of a word event.
+      {"FF8101,W", B + 0x06},        {"FF8101,W,/B,0", B + 0x06},   {"FF8101,W,/B,5", B + 0x10},
+      {"FF8108,RW,/H", B + 0x0E},    {"FF8100,W,5,/W", B + 0x06},   {"FF8100,W,6,/W", B + 0x10},
+      {"FF8102,W", B + 0x10},        {"FF8107,R", B + 0x0A},        {"FF8109,W,/H", B + 0x10},
   };
   for (const auto& c : cases) {
     for (const auto& [offset, halfword] : kAccessProgram) EmuWriteHalf(B + offset, halfword);

@@ -1,7 +1,8 @@
 // Frames of programs built as users build them (-O2 and -Os, V850 and
 // V850E; tests/fixtures/optframes: Brad Conte's published AES and SHA-256,
-// and a small program with a local array passed to a callee, a function in
-// two pieces, a frame that grows by a variable amount and a jump table), at
+// a small program with a local array passed to a callee, a function in
+// two pieces, a frame that grows by a variable amount and a jump table, and
+// one whose functions keep values for their callers in r2), at
 // every instruction of each function the program calls: the walker's frame
 // beside what the run itself says it is (the stack pointer and return
 // address the function was entered with) and beside GDB's answers, all in
@@ -19,6 +20,7 @@
 #include "core/stack/frame_walker.h"
 #include "core/target/cpu_features.h"
 #include "core/target/register_file.h"
+#include "debuginfo/values/value_access.h"
 #include "tests/support/fixture_program.h"
 
 namespace {
@@ -150,7 +152,8 @@ TEST_P(OptimisedFrames, EveryInstructionOfEveryCalledFunction) {
 INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
-                                           "crypto_v850e_Os.elf", "crypto_v850_Os.elf"),
+                                           "crypto_v850e_Os.elf", "crypto_v850_Os.elf", "keeps_v850_Os.elf",
+                                           "keeps_v850e_Os.elf"),
                          BuildName);
 
 using SmallProgramFrames = OptimisedFrames;
@@ -197,6 +200,118 @@ TEST_P(SmallProgramFrames, AFunctionInPiecesHasItsParameters) {
 INSTANTIATE_TEST_SUITE_P(Builds, SmallProgramFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf"),
+                         BuildName);
+
+}  // namespace
+
+namespace {
+
+using FrameBasedArrays = OptimisedFrames;
+
+// aes_encrypt (-O2, V850E) keeps BYTE state[4][4] at DW_OP_fbreg -48: the
+// stack pointer at its entry less 48, where its body addresses it (sp once
+// PREPARE has pushed 32 bytes and "add -16, sp" made the rest), at every
+// instruction of its first call where its own state is in scope; its
+// inlined ShiftRows' state parameter (r3) points there too. GCC's
+// DW_AT_frame_base (sp + 16 in the body) leaves PREPARE's 32 bytes out, as
+// its call-frame information does: GDB reads state 32 bytes lower, among
+// the words its callees pushed.
+TEST_P(FrameBasedArrays, AnArrayAtTheFrameBaseIsWhereTheBodyKeepsIt) {
+  CopyFixtures(kFolder, {"aes.c", "aes.h", "crypto_main.c"});
+  int placed = 0;
+  bool first = true;
+  for (const FrameRow& row : ReadFrameTable(GetParam())) {
+    if (row.function != "aes_encrypt") continue;
+    if (first) {
+      RestartTo(row.pc);
+      first = false;
+    } else if (ProgramCounter != row.pc) {
+      Command("G " + Hex(row.pc));
+    }
+    ASSERT_EQ(row.pc, ProgramCounter);
+    const std::string where = "*00" + Hex(row.entrySp - 48).substr(2);
+    const std::string address = Show("&state");
+    if (address.find('*') == std::string::npos) continue;  // a register parameter of an inlined body
+    EXPECT_NE(std::string::npos, address.find(where)) << Hex(row.pc) << ": " << address;
+    ++placed;
+  }
+  EXPECT_GT(placed, 30);
+  // The second round's ShiftRows, inlined: its parameter is sp.
+  RestartTo(Symbol("_aes_encrypt") + 0x13E);
+  EXPECT_EQ("(uchar []) *00" + Hex(RegisterFile.r[3]).substr(2), Show("state"));
+  EXPECT_NE(std::string::npos, Command("K").find(" aes_encrypt+13E(")) << Command("K");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FrameBasedArrays, ::testing::Values("crypto_v850e_O2.elf"), BuildName);
+
+using KeptRegisterFrames = OptimisedFrames;
+
+// keeps.c at -Os: Gather(1) keeps its e (12 + round, 13) in r2 over its
+// call of Spread, which saves r2 (st.w r2, 40[sp]) and then puts its own f
+// there (9 ^ depth, 8), which it keeps over its call of Rotate; Rotate
+// leaves r2 alone. At every instruction of Spread's and Rotate's first
+// calls, Gather's e reads 13 (from the live r2 until Spread changes it,
+// then from Spread's slot), and in Rotate Spread's f reads 8 (the live r2).
+TEST_P(KeptRegisterFrames, ACallersVariableInR2ReadsRightFromItsCallees) {
+  DisplayRadix = 10;
+  CopyFixtures(kFolder, {"keeps.c"});
+  const std::string gather = Hex(Symbol("_Gather")), spread = Hex(Symbol("_Spread"));
+  std::string function;
+  int checked = 0;
+  for (const FrameRow& row : ReadFrameTable(GetParam())) {
+    if (row.function != "Spread" && row.function != "Rotate") continue;
+    if (row.function != function) {
+      function = row.function;
+      RestartTo(row.pc);
+    } else if (ProgramCounter != row.pc) {
+      Command("G " + Hex(row.pc));
+    }
+    ASSERT_EQ(row.pc, ProgramCounter) << function;
+    EXPECT_EQ("(int ) 13 (0xd)", Show("e," + gather)) << function << " at " << Hex(row.pc);
+    if (function == "Rotate") {
+      EXPECT_EQ("(int ) 8 (0x8)", Show("f," + spread)) << Hex(row.pc);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 60);
+}
+
+// The caller's registers that its callee may have changed without saving
+// them are unknown in the caller's frame, those it has not changed are the
+// caller's: at Spread's first instruction Gather's frame knows every
+// register but lp (the call changed it); at Rotate's, Spread has made a
+// call, so in Gather's frame every register a call may change is unknown
+// (those kept for the caller are known: saved or never changed), while in
+// Spread's frame Rotate has changed nothing yet.
+TEST_P(KeptRegisterFrames, ARegisterTheCalleeChangedWithoutSavingItIsUnknownInTheCaller) {
+  const u32 gather = Symbol("_Gather"), spread = Symbol("_Spread"), rotate = Symbol("_Rotate");
+  const std::vector<u32> kept = {2, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+  const std::vector<u32> changedByCall = {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 31};
+  RestartTo(spread);
+  ASSERT_TRUE(UnwindToFunction(gather));
+  for (u32 r = 1; r < 31; ++r) EXPECT_TRUE(FrameRegisterKnown(r)) << "r" << r;
+  EXPECT_FALSE(FrameRegisterKnown(31));
+  RestartTo(rotate);
+  ASSERT_TRUE(UnwindToFunction(gather));
+  for (u32 r : kept) EXPECT_TRUE(FrameRegisterKnown(r)) << "Gather r" << r;
+  for (u32 r : changedByCall) EXPECT_FALSE(FrameRegisterKnown(r)) << "Gather r" << r;
+  ASSERT_TRUE(UnwindToFunction(spread));
+  for (u32 r = 1; r < 31; ++r) EXPECT_TRUE(FrameRegisterKnown(r)) << "Spread r" << r;
+  // Rotate's first instruction changes r10: from its second on Spread's r10
+  // is unknown.
+  u32 second = 0;
+  for (const FrameRow& row : ReadFrameTable(GetParam()))
+    if (row.function == "Rotate" && row.pc != rotate && second == 0) second = row.pc;
+  Command("G " + Hex(second));
+  ASSERT_EQ(second, ProgramCounter);
+  ASSERT_TRUE(UnwindToFunction(spread));
+  EXPECT_FALSE(FrameRegisterKnown(10));
+  EXPECT_TRUE(FrameRegisterKnown(6));
+  SelectInnermostFrame();
+  EXPECT_TRUE(FrameRegisterKnown(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, KeptRegisterFrames, ::testing::Values("keeps_v850_Os.elf", "keeps_v850e_Os.elf"),
                          BuildName);
 
 }  // namespace

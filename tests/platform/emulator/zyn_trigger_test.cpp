@@ -69,8 +69,6 @@ TEST_F(ZynTriggers, HardwareBreakEventsStopAfterTheMatchingAccess) {
       {"data under the mask", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 4, 0x1), ZYN_STOP_HW_EVENT,
        kLdw},
       {"data differs", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 6, 0), ZYN_STOP_HALT, kEnd},
-      {"size differs", Trig(6, kRamWindow, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_BYTE), ZYN_STOP_HALT,
-       kEnd},
       {"access differs", Trig(6, kRamWindow + 4, ZYN_ACCESS_READ), ZYN_STOP_HALT, kEnd},
       {"other address", Trig(6, kRamWindow + 8, ZYN_ACCESS_ANY), ZYN_STOP_HALT, kEnd},
   };
@@ -91,6 +89,55 @@ TEST_F(ZynTriggers, HardwareBreakEventsStopAfterTheMatchingAccess) {
   Set(Trig(6, kRamWindow, ZYN_ACCESS_WRITE));
   Set(Trig(6 | ZYN_TRIG_DISABLE, 0, 0));
   EXPECT_EQ(RunToStop(kMov), static_cast<uint32_t>(ZYN_STOP_HALT));
+}
+
+// An access stops the run when any of its bytes lies in the event's range:
+// the event's size from its address (one byte without a size), whatever the
+// access's own width and whichever byte of it the event's address is. Data
+// are compared byte by byte where the access meets the range (from the
+// event's address on without a size).
+TEST_F(ZynTriggers, AnAccessStopsWhereverItsBytesMeetTheEventsRange) {
+  // movea 0x1234,r0,r11 / st.h r11,-8186[r0] / st.w r11,-8192[r0] / ld.b -8189[r0],r12 /
+  // ld.h -8184[r0],r12 / halt (each 4 bytes from 0x100)
+  const std::vector<uint16_t> wide = {0x5e20, 0x1234, 0x5f60, 0xe006, 0x5f60, 0xe001,
+                                      0x6700, 0xe003, 0x6720, 0xe008, 0x07e0, 0x0120};
+  constexpr uint32_t kStw = 0x108, kLdb = 0x10C, kLdh = 0x110, kHalt = 0x114, kEnd = 0x118;
+  struct Case {
+    const char* what;
+    ZynTrigPoint trig;
+    uint32_t pc;  // where the run stops: behind the access, or kEnd
+  } cases[] = {
+      {"byte without a size, upper half of a halfword store",
+       Trig(6, kRamWindow + 7, ZYN_ACCESS_WRITE), kStw},
+      {"byte without a size, lower half of a halfword store",
+       Trig(6, kRamWindow + 6, ZYN_ACCESS_WRITE), kStw},
+      {"byte, third byte of a word store", Trig(7, kRamWindow + 2, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_BYTE),
+       kLdb},
+      {"halfword, misaligned, over a word store", Trig(8, kRamWindow + 3, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_HALF),
+       kLdb},
+      {"word, the halfword store inside it", Trig(9, kRamWindow + 4, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_WORD),
+       kStw},
+      {"word, a byte read inside it", Trig(6, kRamWindow, ZYN_ACCESS_READ, 0, ~0u, ZYN_SIZE_WORD), kLdh},
+      {"halfword read, its second byte", Trig(6, kRamWindow + 9, ZYN_ACCESS_READ), kHalt},
+      {"data of the byte the event names", Trig(6, kRamWindow + 7, ZYN_ACCESS_WRITE, 0x12, 0, ZYN_SIZE_BYTE),
+       kStw},
+      {"data of another byte", Trig(6, kRamWindow + 7, ZYN_ACCESS_WRITE, 0x34, 0, ZYN_SIZE_BYTE), kEnd},
+      {"data from the event's address on, without a size",
+       Trig(6, kRamWindow + 6, ZYN_ACCESS_WRITE, 0x1234, 0), kStw},
+      {"data of the halfword inside a word store", Trig(6, kRamWindow + 2, ZYN_ACCESS_WRITE, 0, 0, ZYN_SIZE_HALF),
+       kLdb},
+      {"the byte just above", Trig(6, kRamWindow + 8 + 2, ZYN_ACCESS_ANY), kEnd},
+      {"the byte just below", Trig(6, kRamWindow + 5, ZYN_ACCESS_WRITE, 0, ~0u, ZYN_SIZE_BYTE), kEnd},
+  };
+  Load(0x100, wide);
+  for (const Case& c : cases) {
+    ASSERT_EQ(ZynInit(h_), 0u);
+    Set(c.trig);
+    EXPECT_EQ(RunToStop(0x100), c.pc == kEnd ? static_cast<uint32_t>(ZYN_STOP_HALT)
+                                              : static_cast<uint32_t>(ZYN_STOP_HW_EVENT))
+        << c.what;
+    EXPECT_EQ(Reg(ZYN_REG_PC), c.pc) << c.what;
+  }
 }
 
 TEST_F(ZynTriggers, UnsetIdsAnswerZeroAndBadRecordsAreRefused) {
