@@ -15,30 +15,14 @@
 #include "core/watch/variable_listing.h"
 
 namespace {
-constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
-constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
-
-// The evaluator's refusals that have a message of their own.
-struct RefusalMessage {
-  i16 error;
-  int message;
-};
-constexpr RefusalMessage kRefusals[] = {
-    {EvalTableFull, kMsgStoreFull},          {EvalSideEffect, kMsgSideEffect},
-    {EvalMemoryFault, kMsgMapError},         {EvalDivideByZero, kMsgDivideByZero},
-    {EvalConstantTooLarge, kMsgConstantTooLarge}, {EvalNoValue, kMsgNoValueHere},
-};
-
 // Reports the refusal's message; false for an error that has none.
 bool ReportRefusal(i16 error) {
-  for (const RefusalMessage& r : kRefusals) {
-    if (r.error != error) continue;
-    // the map error's text is also the status bar's: its line feed comes here
-    if (r.message == kMsgMapError) ConPutChar('\n');
-    ReportError(r.message);
-    return true;
-  }
-  return false;
+  const int message = EvalRefusalMessage(error);
+  if (message < 0) return false;
+  // the map error's text is also the status bar's: its line feed comes here
+  if (message == kMsgMapError) ConPutChar('\n');
+  ReportError(message);
+  return true;
 }
 }  // namespace
 

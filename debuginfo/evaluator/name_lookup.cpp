@@ -35,6 +35,7 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
   DropUnknownRegisterPlace(v);
+  if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
 }
 
 bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups groups = LocalScopesAll,
@@ -145,6 +146,7 @@ bool FindValueStatic(ValueRecord* v, const char* name, u32 scope, bool anyUnit) 
   if (s == nullptr) return false;
   SetNoValue(v, s->type);
   ReadComputedProgram(s->program, v);
+  if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;
 }
