@@ -47,11 +47,17 @@ void LeaveCodeArea(u16 saved) {
 
 int AreaHeight() { return CodeAreaLastRow() - CodeAreaFirstRow() + 1; }
 
-// Whether an enabled break point sits on the file's line.
+// Whether an enabled break point sits on the file's line: at the line's
+// own address (where a click on it puts one), or at an address whose row
+// is the line's.
 bool BreakOnLine(const char* file, u32 line) {
+  if (BreakCount == 0) return false;
+  u32 lineAddress = 0;
+  const bool hasAddress = LineToAddress(file, line, &lineAddress) == static_cast<i32>(line);
   for (int i = 0; i < BreakCount && i < BreakUserRows; ++i) {
     const BreakPointRecord& row = BreakTable[i];
     if (row.state == 0) continue;
+    if (hasAddress && row.address == lineAddress) return true;
     u32 breakLine = 0;
     const char* name = AddressToLine(row.address, &breakLine);
     if (name != nullptr && breakLine == line && StrCompareNoCase(name, file) == 0) return true;

@@ -10,6 +10,8 @@
 #include "core/target/emulator_interface.h"
 #include "core/codeview/pc_location.h"
 #include "core/run/go_step.h"
+#include "core/run/step_lines.h"
+#include "core/target/cpu_features.h"
 #include "core/runtime/key_state.h"
 #include "core/target/memory_map.h"
 #include "core/runtime/parse.h"
@@ -87,15 +89,62 @@ constexpr u32 kLinkRegister = 31;
 constexpr u32 kStackPointer = 3;
 constexpr u16 kExecutionBreakStop = 0xAC;  // stopped by a break point (silent)
 
-// JMP [reg] through a register other than lp.
-bool IsRegisterJump(u32 halfword) { return (halfword & 0xFFE0) == 0x0060 && halfword != kReturnInstruction; }
-
 // A register as the target has it now (a step that stops reads only the
 // PC into the core's copy).
 u32 LiveRegister(u32 number) {
   u32 value = RegisterFile.r[number];
   EmuGetRegister(number, &value);
   return value;
+}
+
+// The calls P steps over, by the halfwords from the PC: the return point's
+// distance from the PC, and what else makes the form a call.
+enum class CallCondition : u8 {
+  None,
+  LinkNotR0,     // JARL links a register (with r0 it is JR, a jump)
+  LinkBehind,    // lp holds the address behind the jump
+  V850EOpcodes,  // an instruction of the V850E
+};
+struct CallForm {
+  u8 halfwords;
+  u16 mask[4];
+  u16 value[4];
+  u8 returnOffset;
+  CallCondition condition;
+};
+constexpr CallForm kCallForms[] = {
+    // GCC's call through a register: jarl .+4, lp; add 4, lp; jmp [reg]
+    {4, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFE0}, {0xFF80, 0x0004, 0xFA44, 0x0060}, 8, CallCondition::None},
+    // jarl disp22, reg
+    {1, {0x07C0}, {0x0780}, 4, CallCondition::LinkNotR0},
+    // jmp [reg], the last of GCC's three (not jmp [lp], the return)
+    {1, {0xFFE0}, {0x0060}, 2, CallCondition::LinkBehind},
+    // callt imm6: the routine the CALLT table names returns with ctret
+    {1, {0xFFC0}, {0x0200}, 2, CallCondition::V850EOpcodes},
+};
+
+// The return point of the call at the PC (its first halfword given), 0
+// when the instruction is no call.
+u32 CallReturnPoint(u32 pc, u32 halfword) {
+  for (const CallForm& form : kCallForms) {
+    bool matches = (halfword & form.mask[0]) == form.value[0];
+    for (u32 i = 1; matches && i < form.halfwords; ++i) {
+      const u32 next = ReadTargetHalf(pc + 2 * i);
+      matches = MemoryFault == 0 && (next & form.mask[i]) == form.value[i];
+      MemoryFault = 0;  // no halfword there: no such call
+    }
+    if (!matches) continue;
+    switch (form.condition) {
+      case CallCondition::None: break;
+      case CallCondition::LinkNotR0: matches = (halfword & 0xF800) != 0; break;
+      case CallCondition::LinkBehind:
+        matches = halfword != kReturnInstruction && LiveRegister(kLinkRegister) == pc + 2;
+        break;
+      case CallCondition::V850EOpcodes: matches = HasV850EFeatures(); break;
+    }
+    if (matches) return pc + form.returnOffset;
+  }
+  return 0;
 }
 
 // Runs to the return point of a call made with the stack pointer at
@@ -129,18 +178,11 @@ int StepInstruction(int over) {
     StepRefused = true;
     return 1;
   }
-  bool call = IsCall(halfword);
-  u32 returnPoint = ProgramCounter + 4;
-  // GCC's call through a pointer: "jarl .+4, lp; add 4, lp; jmp [reg]":
-  // a jump through a register whose link comes back right behind it.
-  if (over && !call && IsRegisterJump(halfword) && LiveRegister(kLinkRegister) == ProgramCounter + 2) {
-    call = true;
-    returnPoint = ProgramCounter + 2;
-  }
-  if (call && !over) ++StepCallDepth;
+  if (IsCall(halfword) && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
+  const u32 returnPoint = over ? CallReturnPoint(ProgramCounter, halfword) : 0;
   LastStartCode = 0;
-  if (over && call) {
+  if (returnPoint != 0) {
     if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
       SetCoreStatus(kStatusNoStepBreak, StatusString);
       return 1;
@@ -198,8 +240,11 @@ int SourceLineStep(int over) {
     }
   }
   const u32 noted = LineStartingAt(ProgramCounter);
-  if (noted == 0) over = 0;  // inside a line: finish it instruction by instruction
-  const CodeSpan span = FunctionSpan(ProgramCounter);
+  // The step ends at a statement row of another line; stepping over calls,
+  // not inside an inlined body deeper than where it starts.
+  StepLine from = StepLineAt(ProgramCounter, over != 0);
+  if (!from.atRow) over = 0;  // inside a line: finish it instruction by instruction
+  CodeSpan span = FunctionSpan(ProgramCounter);
   LineStepMode = 1;
   int stop = 0;
   for (;;) {
@@ -223,8 +268,13 @@ int SourceLineStep(int over) {
         stop = 1;
         break;
       }
+    } else if (left) {
+      // Returned (or jumped) into another function: its inlined bodies
+      // count from where the step now is.
+      span = FunctionSpan(ProgramCounter);
+      from.inlineDepth = InlineDepthAt(ProgramCounter);
     }
-    if (LineStartingAt(ProgramCounter) != 0 || LineStepMode == 0x10) break;
+    if (LineStepMode == 0x10 || StepStopsAt(from, StepLineAt(ProgramCounter, over != 0), over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {
       stop = 1;
       break;

@@ -17,6 +17,8 @@ constexpr int kMsgCommandError = 34;   // "コマンド エラー"
 constexpr int kMsgStoreFull = 45;      // the debug-information area is full
 constexpr int kMsgUnreadUnits = 46;    // units of a DWARF version the reader does not read were stepped over, the program's among them
 constexpr int kMsgRealtimeCount = 68;
+constexpr int kMsgSideEffect = 73;     // a C expression with an assignment where none may be
+constexpr int kMsgNoCVariable = 74;    // "Ｃの変数が見つかりません"
 constexpr int kMsgMapError = 108;      // bus / address / map error
 constexpr int kMsgBreakNumber = 110;
 constexpr int kMsgTargetRunning = 125;
@@ -32,3 +34,11 @@ constexpr int kMsgUnreadLibraryUnits = 133;
 constexpr int kMsgDivideByZero = 134;
 constexpr int kMsgConstantTooLarge = 135;
 constexpr int kMsgNoValueHere = 136;
+// C expressions and the Inspect window's change: a value the debug
+// information gives without a place, a floating-point operand of an
+// operator that takes none, an expression's result, a value of a type that
+// is not written as a whole (a structure, array, enumeration, function)
+constexpr int kMsgFixedValue = 137;
+constexpr int kMsgFloatOperand = 138;
+constexpr int kMsgResultNotChanged = 139;
+constexpr int kMsgTypeNotChanged = 140;

@@ -8,12 +8,16 @@ namespace {
 bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-// A name or a parenthesised group; the position after it, null otherwise.
+// A name (an "owner::name" too) or a parenthesised group; the position
+// after it, null otherwise.
 const char* SkipPrimary(const char* p) {
   if (*p == '(') return FindClosing(p, '(', ')');
   if (!IsNameStart(*p)) return nullptr;
-  while (IsNameChar(*p)) ++p;
-  return p;
+  for (;;) {
+    while (IsNameChar(*p)) ++p;
+    if (p[0] != ':' || p[1] != ':' || !IsNameStart(p[2])) return p;
+    p += 2;
+  }
 }
 
 // Bracketed index groups up to the end; false when anything else follows.

@@ -11,33 +11,18 @@
 #include "debuginfo/evaluator/scope_operand.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
+#include "core/watch/scope_group_caption.h"
 #include "core/watch/variable_listing.h"
 
 namespace {
-constexpr int kMsgSideEffect = 73;  // "副作用のある演算子は使用できません"
-constexpr int kMsgNoCVariable = 74;  // "Ｃの変数が見つかりません"
-
-// The evaluator's refusals that have a message of their own.
-struct RefusalMessage {
-  i16 error;
-  int message;
-};
-constexpr RefusalMessage kRefusals[] = {
-    {EvalTableFull, kMsgStoreFull},          {EvalSideEffect, kMsgSideEffect},
-    {EvalMemoryFault, kMsgMapError},         {EvalDivideByZero, kMsgDivideByZero},
-    {EvalConstantTooLarge, kMsgConstantTooLarge}, {EvalNoValue, kMsgNoValueHere},
-};
-
 // Reports the refusal's message; false for an error that has none.
 bool ReportRefusal(i16 error) {
-  for (const RefusalMessage& r : kRefusals) {
-    if (r.error != error) continue;
-    // the map error's text is also the status bar's: its line feed comes here
-    if (r.message == kMsgMapError) ConPutChar('\n');
-    ReportError(r.message);
-    return true;
-  }
-  return false;
+  const int message = EvalRefusalMessage(error);
+  if (message < 0) return false;
+  // the map error's text is also the status bar's: its line feed comes here
+  if (message == kMsgMapError) ConPutChar('\n');
+  ReportError(message);
+  return true;
 }
 }  // namespace
 
@@ -63,9 +48,17 @@ void CmdEvaluate() {
     return;
   }
   if (value.type == UntypedNumber) value.type = IntType;
+  const u32 enclosingOwner = EvalEnclosingOwner;
   ConPutChar('\n');
   PrintValueType(&value);
   ConPutChar(' ');
   PrintValue(&value);
+  if (enclosingOwner != 0) {
+    // a variable from around the inlined body: whose it is
+    char caption[320];
+    ScopeGroupCaption(enclosingOwner, scope, caption, sizeof caption);
+    ConPutString("  ");
+    ConPutString(caption);
+  }
   RaiseGuiRequest(RequestRefreshAll);
 }

@@ -114,7 +114,18 @@ void PrintLocation(const ValueRecord& v) {
 }
 }  // namespace
 
-void AddLocalWindowLine(ValueRecord* value, const char* name) {
+void AddLocalWindowCaption(const char* caption) {
+  if (BuildCount >= DisplayLineLimit) return;
+  LineBlock* b = &DisplayLineBlocks.local;
+  const int line = BuildCount++;
+  LineRecord& r = b->records[line];
+  r.level = 0;
+  r.flags = 0;
+  r.expression[0] = 0;
+  StrCopyBounded(b->text[line], DisplayLineWidth, caption);
+}
+
+void AddLocalWindowLine(ValueRecord* value, const char* name, const char* expression) {
   if (BuildCount >= DisplayLineLimit) return;
   LineBlock* b = &DisplayLineBlocks.local;
   char text[DisplayLineWidth];
@@ -128,7 +139,7 @@ void AddLocalWindowLine(ValueRecord* value, const char* name) {
   const int line = BuildCount++;
   LineRecord& r = b->records[line];
   r.level = 0;
-  StrCopyBounded(r.expression, LineExpressionSize, name);
+  StrCopyBounded(r.expression, LineExpressionSize, expression);
   ExpandInfo info{};
   DescribeExpandable(value, &info);
   SavedLines saved;

@@ -14,7 +14,11 @@ extern u16 LocalViewFlags;
 int RefreshLocalLines(u16* topLine, u16* selectedLine);
 // One variable's Local-window line (and its children) at the end of the
 // lines being built; the variable listings call it while they print window
-// lines.
-void AddLocalWindowLine(ValueRecord* value, const char* name);
+// lines. expression names the variable (its name, or the "owner::name"
+// that finds it where its name alone finds another).
+void AddLocalWindowLine(ValueRecord* value, const char* name, const char* expression);
+// A caption line (the function or inlined function whose variables follow
+// inside an inlined body): no value, nothing to expand, inspect or watch.
+void AddLocalWindowCaption(const char* caption);
 // Forgets the cache and the current function (a new program).
 void ResetLocalLineCache();

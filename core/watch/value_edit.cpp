@@ -69,23 +69,31 @@ bool RangeValue(const char* text, u32 length, i32* out) {
 }
 }  // namespace
 
-int IsValueReadOnly(const char* expression) {
+int ValueChangeRefusal(const char* expression) {
   ValueRecord value{};
   ExpressionScopeRange = {0, 0};
   const i16 savedError = ErrorWord;
-  const i16 error = EvaluateExpression(&value, WatchScope, expression, 0);
-  const bool evaluated = error == 0 && ErrorWord == 0;
+  i16 error = EvaluateExpression(&value, WatchScope, expression, 0);
+  if (error == 0) error = ErrorWord;
   ErrorWord = savedError;
-  // Without a place (no value here, a value kept as a constant or read
-  // from its pieces) nothing can be written.
-  if (!evaluated || IsNoValue(value) || LocationOf(value) == LocNone) return 1;
+  if (error != 0) {
+    const int message = EvalRefusalMessage(error);
+    return message >= 0 ? message : kMsgBadData;
+  }
+  // Without a place nothing can be written: no value here, a value the
+  // debug information gives (a constant, computed, read from its pieces),
+  // an expression's result.
+  if (IsNoValue(value)) return kMsgNoValueHere;
+  if (LocationOf(value) == LocNone) return (value.kind & KindFixed) ? kMsgFixedValue : kMsgResultNotChanged;
   const i32 c = ValueClassCode(&value);
-  if (c < 0 || IsAggregateClass(c)) return 1;
+  if (c < 0 || IsAggregateClass(c)) return kMsgTypeNotChanged;
   if (IsPointerClass(c)) return 0;
   const u32 basic = BasicTypeClass(static_cast<u32>(c == 0 ? IntType : c) & 0xFF);
-  if (!HasValueOrAddress(value)) return basic == ClassFloat || basic == ClassDouble ? 0 : 1;
-  return WritableClass(basic) ? 0 : 1;
+  if (!HasValueOrAddress(value)) return basic == ClassFloat || basic == ClassDouble ? 0 : kMsgTypeNotChanged;
+  return WritableClass(basic) ? 0 : kMsgTypeNotChanged;
 }
+
+int IsValueReadOnly(const char* expression) { return ValueChangeRefusal(expression) != 0 ? 1 : 0; }
 
 int EvaluateAssignment(const char* text) {
   const i16 savedError = ErrorWord;
@@ -96,7 +104,15 @@ int EvaluateAssignment(const char* text) {
     error = EvaluateExpression(&value, WatchScope, text, 1);
     if (ErrorWord) error = ErrorWord;
   });
-  if (!completed || error != 0) return RefuseData();
+  if (!completed) return RefuseData();
+  if (error != 0) {
+    // the status names the refusal where the evaluator has a message for it
+    const int message = EvalRefusalMessage(error);
+    if (message < 0) return RefuseData();
+    ErrorWord = 0;
+    SetCoreStatus(message, StatusMessage);
+    return 0;
+  }
   ErrorWord = savedError;
   return 1;
 }

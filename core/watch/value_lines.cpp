@@ -30,13 +30,15 @@ bool StructRecord(TypeId type, TypeRecordView* record) {
   return record->data[0] == TagStruct || record->data[0] == TagClass;
 }
 
+// The data members count those of anonymous structures and unions in
+// their place.
 u32 DataMemberCount(TypeId type) {
   TypeRecordView record{};
-  MemberWalk walk{};
-  if (!StructRecord(type, &record) || !BeginMemberWalk(record, &walk)) return 0;
+  FlatMemberWalk walk{};
+  if (!StructRecord(type, &record) || !BeginFlatMemberWalk(record, &walk)) return 0;
   u32 n = 0;
   MemberEntry m{};
-  for (u32 i = 0; i < walk.count && NextMemberOf(&walk, &m); ++i)
+  while (NextFlatMember(&walk, &m))
     if (IsDataMember(m)) ++n;
   return n;
 }
@@ -97,11 +99,11 @@ void DescribeExpandable(ValueRecord* value, ExpandInfo* info) {
 
 bool StructMemberName(TypeId type, u32 n, char* out, u32 size) {
   TypeRecordView record{};
-  MemberWalk walk{};
-  if (size == 0 || !StructRecord(type, &record) || !BeginMemberWalk(record, &walk)) return false;
+  FlatMemberWalk walk{};
+  if (size == 0 || !StructRecord(type, &record) || !BeginFlatMemberWalk(record, &walk)) return false;
   MemberEntry m{};
   u32 seen = 0;
-  for (u32 i = 0; i < walk.count && NextMemberOf(&walk, &m); ++i) {
+  while (NextFlatMember(&walk, &m)) {
     if (!IsDataMember(m)) continue;
     if (seen++ != n) continue;
     const u32 length = m.nameLength < size - 1 ? m.nameLength : size - 1;

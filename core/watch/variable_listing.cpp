@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "core/console/console_output.h"
+#include "core/console/format_text.h"
 #include "core/console/paged_newline.h"
 #include "core/runtime/startup_options.h"
+#include "core/runtime/string_helpers.h"
 #include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "debuginfo/values/computed_value.h"
@@ -26,9 +28,40 @@
 #include "core/watch/local_window_lines.h"
 #include "core/watch/name_pattern.h"
 #include "core/watch/output_capture.h"
+#include "core/watch/scope_group_caption.h"
+#include "resources/string_table.h"
 
 namespace {
 constexpr u32 kNameSize = 256;
+
+// Inside an inlined body the scopes are listed in groups, each under a
+// caption naming the function or inlined function they belong to; the
+// variables of the groups around the innermost one are named
+// "owner::name", which finds them however the scopes inside name theirs.
+struct ListingGroup {
+  char caption[kNameSize + 32];
+  bool captionPending;
+  char qualifier[kNameSize + 2];  // "owner::" or ""
+};
+ListingGroup Group{};
+// Whether the last ListScopeVariables listed its scopes in groups.
+bool ListedInGroups = false;
+constexpr int kFileScopeCaption = 2032;  // "<ｽﾀﾃｨｯｸ・ｸﾞﾛｰﾊﾞﾙ変数>"
+
+void BeginListingGroup(const ScopeLevels& levels, u32 group) {
+  const u32 ownerLevel = GroupOwnerLevel(levels, group);
+  const u32 owner = ownerLevel < levels.count ? levels.blocks[ownerLevel] : 0;
+  ScopeGroupCaption(owner, levels.address, Group.caption, sizeof Group.caption);
+  Group.captionPending = true;
+  Group.qualifier[0] = 0;
+  char name[kNameSize];
+  if (group != 0 && ScopeOwnerName(owner, name, sizeof name)) FormatText(Group.qualifier, sizeof Group.qualifier, "%s::", name);
+}
+
+// Ends the groups however the listing ends (an abort included).
+struct ListingGroupsEnd {
+  ~ListingGroupsEnd() { Group = ListingGroup{}; }
+};
 
 bool IsVariableKind(i16 kind) { return kind >= ScopeStatic && kind <= ScopeComputed; }
 }  // namespace
@@ -180,13 +213,22 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
     return 0;
   }
   if (WindowLineOutput) {
-    AddLocalWindowLine(value, name);
+    if (Group.captionPending) AddLocalWindowCaption(Group.caption);
+    Group.captionPending = false;
+    char expression[kNameSize + sizeof Group.qualifier];
+    FormatText(expression, sizeof expression, "%s%s", Group.qualifier, name);
+    AddLocalWindowLine(value, name, expression);
     return 0;
   }
   int match = 2;
   if (pattern && *pattern) {
     match = MatchNamePattern(pattern, name);
     if (match == 0) return 0;
+  }
+  if (Group.captionPending) {
+    Group.captionPending = false;
+    if (NewLinePaged()) return 1;
+    ConPutString(Group.caption);
   }
   if (NewLinePaged()) return 1;
   PrintValueType(value);
@@ -221,7 +263,12 @@ int ListScopeVariables(u32 address, const char* pattern) {
   if (!CollectScopeLevels(LastInnermostAddress, &levels)) return 0;
   const u32 firstInstruction = FrameFlags & 1;
   int result = 0;
+  ListingGroupsEnd groupsEnd;
+  ListedInGroups = levels.groupCount > 1;
   for (u32 level = 0; level < levels.count; ++level) {
+    // Inside an inlined body each group under its caption.
+    if (levels.groupCount > 1 && (level == 0 || levels.groups[level] != levels.groups[level - 1]))
+      BeginListingGroup(levels, levels.groups[level]);
     // Only the function's own block (the outermost) holds the arguments
     // where the call left them.
     FrameFlags = level + 1 == levels.count ? firstInstruction : 0;
@@ -289,8 +336,15 @@ u32 ListMatchingVariables(const char* pattern, u32 scopeAddress) {
   if (!pattern) pattern = "";
   PagingLineCount = 1;  // paging on, counting the lines
   PagingStopFlag = 0;
+  ListedInGroups = false;
   int stopped = ListScopeVariables(scopeAddress, pattern) == 1;
   if (!stopped && *pattern && scopeAddress == ProgramCounter) {
+    // below the groups of an inlined body, under a caption of their own
+    ListingGroupsEnd groupsEnd;
+    if (ListedInGroups) {
+      StrCopyBounded(Group.caption, sizeof Group.caption, ResString(kFileScopeCaption));
+      Group.captionPending = true;
+    }
     stopped = ListFileStatics(scopeAddress, pattern) == 1;
     if (!stopped) ListGlobalVariables(pattern);
   }

@@ -60,16 +60,18 @@ void Arithmetic(ValueRecord* v, char op, const ValueRecord& rightOperand, bool a
   ValueRecord right = rightOperand;
   PlacelessArrayHasNoAddress(v);
   PlacelessArrayHasNoAddress(&right);
+  if (RefuseFloatingOperand(*v) || RefuseFloatingOperand(right)) return;
   if (IsNoValue(*v) || IsNoValue(right)) {
     ArithmeticWithoutValue(v, op, right, assign);
     return;
   }
+  if (assign && RefuseFixedValue(*v)) return;
   if (!HasValueOrAddress(*v)) {
     SyntaxError();
     return;
   }
   const bool difference = op == '-' && HasAddress(*v) && HasAddress(right);
-  if ((!HasValue(right) && !difference) || (difference && assign) || IsFloatingValue(*v) || IsFloatingValue(right)) {
+  if ((!HasValue(right) && !difference) || (difference && assign)) {
     SyntaxError();
     return;
   }
@@ -160,10 +162,12 @@ bool AddSubtractOperator(ValueRecord* v, char op) {
       ErrorWord = EvalSideEffect;
       return true;
     }
+    if (RefuseFloatingOperand(*v) || RefuseFixedValue(*v)) return true;
     EvalCursor += 2;
     ParseExpressionLevel(&right, LevelAssign);
   } else {
     if (v->precedence >= LevelAdd) return false;
+    if (RefuseFloatingOperand(*v)) return true;
     ++EvalCursor;
     ParseExpressionLevel(&right, LevelAdd);
   }

@@ -95,10 +95,16 @@ bool BeginAssignment() {
 }
 }  // namespace
 
+bool RefuseFixedValue(const ValueRecord& v) {
+  if (!(v.kind & KindFixed) || LocationOf(v) != LocNone) return false;
+  if (!ErrorWord) ErrorWord = EvalFixedValue;
+  return true;
+}
+
 bool AssignOperator(ValueRecord* v) {
   if (v->precedence > LevelAssign) return false;
   if (!BeginAssignment()) return !TypedMode() ? false : true;
-  if (RefuseWithoutValue(*v)) return true;
+  if (RefuseWithoutValue(*v) || RefuseFixedValue(*v)) return true;
   if (LocationOf(*v) == LocNone) {
     SyntaxError();
     return true;
@@ -111,7 +117,8 @@ bool AssignOperator(ValueRecord* v) {
   }
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelAssign);
-  if (ErrorWord || RefuseWithoutValue(right)) return true;
+  // an integer or a pointer takes no floating-point value
+  if (ErrorWord || RefuseWithoutValue(right) || RefuseFloatingOperand(right)) return true;
   if (!HasValueOrAddress(right)) {
     SyntaxError();
     return true;
@@ -125,10 +132,10 @@ bool CompoundAssignOperator(ValueRecord* v, char op, u32 operatorLength) {
   if (v->precedence > LevelAssign) return false;
   if (!BeginAssignment()) return !TypedMode() ? false : true;
   EvalCursor += operatorLength + 1;
-  if (RefuseWithoutValue(*v)) return true;
+  if (RefuseWithoutValue(*v) || RefuseFixedValue(*v) || RefuseFloatingOperand(*v)) return true;
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelAssign);
-  if (ErrorWord || RefuseWithoutValue(right)) return true;
+  if (ErrorWord || RefuseWithoutValue(right) || RefuseFloatingOperand(right)) return true;
   if (!HasValue(*v) || !HasValue(right)) {
     SyntaxError();
     return true;

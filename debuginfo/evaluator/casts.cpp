@@ -182,7 +182,14 @@ void SizeofOperator(ValueRecord* v) {
     size = TypeSize(type);
   } else {
     if (ErrorWord) return;
+    // Only the operand's type counts: its value is not used (a read
+    // outside the memory map or a division by 0 is no error) and nothing
+    // it would write is written.
+    const bool held = EvalWritesHeld, unused = EvalValueUnused;
+    EvalWritesHeld = EvalValueUnused = true;
     ParsePlaceOperand(v, LevelUnary);
+    EvalWritesHeld = held;
+    EvalValueUnused = unused;
     if (ErrorWord) return;
     size = v->type == UntypedNumber ? 2 : TypeSize(v->type);
   }

@@ -68,6 +68,7 @@ bool EvaluateThenBranch(const char* start, const char* colon, bool taken, ValueR
 
 bool ConditionalOperator(ValueRecord* v) {
   if (v->precedence > 16) return false;
+  if (RefuseFloatingOperand(*v)) return true;
   // A condition without a value picks no branch: the result has none.
   const bool known = !IsNoValue(*v);
   if (known && !HasValueOrAddress(*v)) {
@@ -91,6 +92,7 @@ bool ConditionalOperator(ValueRecord* v) {
   const bool thenTyped = EvaluateThenBranch(thenStart, colon, condition, &thenValue);
   if (ErrorWord) return true;
   ValueRecord result = condition ? thenValue : elseValue;
+  if (RefuseFloatingOperand(result)) return true;
   if (!HasValueOrAddress(result) && !IsNoValue(result)) {
     SyntaxError();
     return true;
@@ -110,6 +112,7 @@ bool ConditionalOperator(ValueRecord* v) {
   const u32 precedence = v->precedence;
   *v = result;
   v->precedence = precedence;
-  if (!IsNoValue(*v)) v->kind &= 0xFF00;
+  // not the variable's any more: nothing about it is fixed
+  if (!IsNoValue(*v)) v->kind &= static_cast<u16>(0xFF00 & ~KindFixed);
   return true;
 }

@@ -25,6 +25,11 @@ extern i16 FetchResultFlag;
 // branch of a conditional not taken, the side of && or || that C skips):
 // a read outside the memory map or a division by 0 does not refuse it.
 extern bool EvalValueUnused;
+// Inside an inlined body: the block (1-based) that closes the group of the
+// first variable the expression took from the scopes around the body (a
+// name no scope of the body, no static and no global has), so that its
+// owner can be named; 0 none. Each evaluation clears it.
+extern u32 EvalEnclosingOwner;
 
 // Error words besides 1 (syntax or type error).
 constexpr i16 EvalTableFull = -1;
@@ -37,6 +42,16 @@ constexpr i16 EvalMemoryFault = -4;
 constexpr i16 EvalDivideByZero = -5;
 constexpr i16 EvalConstantTooLarge = -6;
 constexpr i16 EvalNoValue = -7;
+// Typed C only: an assignment, compound assignment, increment or decrement
+// of a value that the debug information gives without a place (KindFixed);
+// a floating-point operand of an operator that takes none (every operator
+// but '=', ',', '&', casts and SIZEOF).
+constexpr i16 EvalFixedValue = -8;
+constexpr i16 EvalFloatOperand = -9;
+
+// The message (n of the core) that says why the evaluator refused an
+// expression with the error word, -1 for a syntax or type error.
+int EvalRefusalMessage(i16 error);
 
 // How deep expressions may nest (brackets, unary operators, right operands)
 // before the parse stops with error 1.

@@ -31,6 +31,7 @@ i16 EvaluateTyped(ValueRecord* value, u32 scopeAddress, const char* text, int mo
   EvalScopeAddress = scopeAddress;
   EvalValueUnused = valueUnused;
   EvalWritesHeld = false;
+  EvalEnclosingOwner = 0;
   EvalCursor = ExpandDefines(text);
   *value = ValueRecord{};
   ParseExpressionLevel(value, LevelWhole);

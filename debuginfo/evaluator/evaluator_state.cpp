@@ -8,3 +8,4 @@ ScopeRange ExpressionScopeRange = {0, 0};
 u32 FetchResultValue = 0;
 i16 FetchResultFlag = 0;
 bool EvalValueUnused = false;
+u32 EvalEnclosingOwner = 0;

@@ -41,11 +41,7 @@ using BinaryRoutine = bool (*)(ValueRecord* v);
 // A comparison where an operand has no value: an int without one (a
 // floating-point operand is refused, as with values).
 void ComparedWithoutValue(ValueRecord* v, const ValueRecord& right) {
-  bool isDouble = false;
-  if (IsFloatingType(v->type, &isDouble) || IsFloatingType(right.type, &isDouble)) {
-    SyntaxError();
-    return;
-  }
+  if (RefuseFloatingOperand(*v) || RefuseFloatingOperand(right)) return;
   SetNoValue(v, IntType);
 }
 
@@ -81,17 +77,18 @@ struct SimpleOperator {
 bool TakeSimple(ValueRecord* v, const SimpleOperator& s) {
   if (EvalCursor[s.length] == '=') return CompoundAssignOperator(v, s.op, s.length);
   if (v->precedence >= s.level) return false;
+  if (RefuseFloatingOperand(*v)) return true;
   EvalCursor += s.length;
   ValueRecord right{};
   ParseExpressionLevel(&right, s.level);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(right)) return true;
   PlacelessArrayHasNoAddress(v);
   PlacelessArrayHasNoAddress(&right);
   if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
     CombineNoValue(v, right, s.op);
     return true;
   }
-  if (TypedMode() && (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right))) {
+  if (TypedMode() && (!HasValue(*v) || !HasValue(right))) {
     SyntaxError();
     return true;
   }
@@ -109,12 +106,13 @@ bool BitXor(ValueRecord* v) { return TakeSimple(v, {'^', 1, LevelBitXor}); }
 bool Logical(ValueRecord* v, bool isAnd) {
   const u32 level = isAnd ? LevelLogicalAnd : LevelLogicalOr;
   if (v->precedence >= level) return false;
+  if (RefuseFloatingOperand(*v)) return true;
   EvalCursor += 2;
   ValueRecord right{};
   PlacelessArrayHasNoAddress(v);
   const bool skipped = HasValueOrAddress(*v) && WideIsZero(*v) == isAnd;
   ParseLevelValueUnused(&right, level, TypedMode() && skipped);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(right)) return true;
   PlacelessArrayHasNoAddress(&right);
   if (TypedMode() && (IsNoValue(*v) || IsNoValue(right))) {
     // Where the left side decides, C has the answer; else neither has one.
@@ -162,10 +160,11 @@ bool Relational(ValueRecord* v) {
   if (EvalCursor[1] == c) return TakeSimple(v, {c, 2, LevelShift});
   const bool orEqual = EvalCursor[1] == '=';
   if (v->precedence >= LevelCompare) return false;
+  if (RefuseFloatingOperand(*v)) return true;
   EvalCursor += orEqual ? 2 : 1;
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelCompare);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(right)) return true;
   PlacelessArrayHasNoAddress(v);
   PlacelessArrayHasNoAddress(&right);
   bool result = false;
@@ -176,7 +175,7 @@ bool Relational(ValueRecord* v) {
     return true;
   }
   if (TypedMode()) {
-    if (!HasValue(*v) || !HasValue(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
+    if (!HasValue(*v) || !HasValue(right)) {
       SyntaxError();
       return true;
     }
@@ -217,10 +216,11 @@ bool EqualSign(ValueRecord* v) {
   if (!isEquality) return AssignOperator(v);
   const bool equal = EvalCursor[0] == '=';
   if (v->precedence >= LevelEquality) return false;
+  if (RefuseFloatingOperand(*v)) return true;
   EvalCursor += 2;
   ValueRecord right{};
   ParseExpressionLevel(&right, LevelEquality);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(right)) return true;
   PlacelessArrayHasNoAddress(v);
   PlacelessArrayHasNoAddress(&right);
   u32 result = (v->value == right.value) == equal ? 1 : 0;
@@ -229,7 +229,7 @@ bool EqualSign(ValueRecord* v) {
     return true;
   }
   if (TypedMode()) {
-    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right) || IsFloatingValue(*v) || IsFloatingValue(right)) {
+    if (!HasValueOrAddress(*v) || !HasValueOrAddress(right)) {
       SyntaxError();
       return true;
     }

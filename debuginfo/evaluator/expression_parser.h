@@ -108,6 +108,9 @@ void ConvertInteger(const ValueRecord& source, TypeId type, ValueRecord* v);
 // A float or double that carries its value (a variable read from its
 // pieces, a cast's result): the integer operators do not take it.
 bool IsFloatingValue(const ValueRecord& v);
+// Typed modes: a float or double operand (with a value, a place or neither)
+// of an operator that takes none is error EvalFloatOperand; true when so.
+bool RefuseFloatingOperand(const ValueRecord& v);
 
 // Floating-point values (floating_values.cpp). IsFloatingType: float or
 // double (isDouble tells which). ReadFloatingValue: the value of a float or
@@ -131,6 +134,9 @@ bool AddSubtractOperator(ValueRecord* v, char op);
 // Prefix (postfix false) or postfix increment and decrement of v.
 void IncrementDecrement(ValueRecord* v, char op, bool postfix);
 bool AssignOperator(ValueRecord* v);
+// Nothing is written to a value that the debug information gives without a
+// place (KindFixed): error EvalFixedValue; true when so.
+bool RefuseFixedValue(const ValueRecord& v);
 // Set while a conditional's then-branch that is not taken is evaluated for
 // its type: assignments and increments check what they would write and
 // give its value, but write nothing.

@@ -18,6 +18,13 @@ bool IsFloatingType(TypeId type, bool* isDouble) {
   return (t & 0x0F) == NibbleFloat || *isDouble;
 }
 
+bool RefuseFloatingOperand(const ValueRecord& v) {
+  bool isDouble = false;
+  if (!TypedMode() || !IsFloatingType(v.type, &isDouble)) return false;
+  if (!ErrorWord) ErrorWord = EvalFloatOperand;
+  return true;
+}
+
 bool ReadFloatingValue(const ValueRecord& source, double* out) {
   bool isDouble = false;
   if (!IsFloatingType(source.type, &isDouble)) return false;

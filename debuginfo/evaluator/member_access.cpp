@@ -18,8 +18,9 @@ struct FoundMember {
   u32 offset;  // from the start of the outermost record
 };
 
-// The member order: this record's data members first, then those of each
-// base class in list order (a virtual base only at the outermost level).
+// The member order: this record's data members first (those of its
+// anonymous structures and unions in their place), then those of each base
+// class in list order (a virtual base only at the outermost level).
 bool FindMember(TypeId type, const char* name, u32 length, int depth, u32 baseOffset, FoundMember* found) {
   if (depth > TypeNestingLimit) {
     SyntaxError();
@@ -27,12 +28,12 @@ bool FindMember(TypeId type, const char* name, u32 length, int depth, u32 baseOf
   }
   TypeRecordView record{};
   if (!GetTypeRecord(ResolveType(type), &record)) return false;
-  MemberWalk walk{};
-  if (!BeginMemberWalk(record, &walk)) return false;
+  FlatMemberWalk walk{};
+  if (!BeginFlatMemberWalk(record, &walk)) return false;
+  MemberWalk again = walk.level[0];
   MemberEntry entry{};
   bool hasBases = false;
-  MemberWalk again = walk;
-  for (u32 i = 0; i < walk.count && NextMemberOf(&walk, &entry); ++i) {
+  while (NextFlatMember(&walk, &entry)) {
     if (entry.code != OpType) {
       hasBases = true;
       continue;
@@ -185,10 +186,11 @@ bool MemberOperator(ValueRecord* v, bool throughPointer) {
 }
 
 bool IndexOperator(ValueRecord* v) {
+  if (RefuseFloatingOperand(*v)) return true;
   ++EvalCursor;
   ValueRecord index{};
   ParseExpressionLevel(&index, LevelBracket);
-  if (ErrorWord) return true;
+  if (ErrorWord || RefuseFloatingOperand(index)) return true;
   const bool noIndex = IsNoValue(index);
   if (!LevelClosed || (!HasValue(index) && !noIndex) || !DereferenceValue(v, noIndex ? 0 : index.value)) {
     SyntaxError();

@@ -1,5 +1,6 @@
-// Names: the typed lookup (locals, "this" members, statics, globals, then
-// again at the PC) and the command language's addresses.
+// Names: the typed lookup (locals, "this" members, statics, globals, the
+// scopes around an inlined body, then again at the PC) and the command
+// language's addresses.
 #include <cstring>
 
 #include "core/runtime/parse.h"
@@ -34,10 +35,12 @@ void CopyScopeRecord(ValueRecord* v, const ScopeRecord& r) {
   if (r.kind == ScopePieces && !ReadPiecedValue(r, v)) v->kind = LocNone;
   if (r.kind == ScopeComputed) ReadComputedValue(r, v);
   DropUnknownRegisterPlace(v);
+  if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
 }
 
-bool FindLocal(ValueRecord* v, const char* name, u32 scope) {
-  const u32 index = FindLocalByName(name, scope);
+bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups groups = LocalScopesAll,
+               const char* owner = nullptr) {
+  const u32 index = FindLocalByName(name, scope, groups, owner);
   if (index == 0) return false;
   const ScopeRecord* r = ScopeAt(index);
   if (r == nullptr) return false;
@@ -143,15 +146,43 @@ bool FindValueStatic(ValueRecord* v, const char* name, u32 scope, bool anyUnit) 
   if (s == nullptr) return false;
   SetNoValue(v, s->type);
   ReadComputedProgram(s->program, v);
+  if (LocationOf(*v) == LocNone) v->kind |= KindFixed;
   NarrowScopeRange(0, 0xFFFFFFFFu);
   return true;
 }
 
+// "owner::name": the local of that name among the scopes of the function
+// or inlined function named owner around the address (the innermost group
+// of that name), however the scopes inside it name theirs.
+bool FindOwnedLocal(ValueRecord* v, const char* name, u32 scope) {
+  const char* separator = std::strstr(name, "::");
+  if (separator == nullptr || separator == name || separator[2] == 0) return false;
+  char owner[256];
+  const size_t length = static_cast<size_t>(separator - name);
+  if (length >= sizeof owner) return false;
+  std::memcpy(owner, name, length);
+  owner[length] = 0;
+  if (FindLocal(v, separator + 2, scope, LocalScopesOwner, owner)) return true;
+  return ErrorWord == 0 && FindUnplacedLocal(v);
+}
+
+// C's lookup: inside an inlined body the scopes of its function's source
+// (the body's own group) come first, then the statics and the globals;
+// only a name that none of them has is taken from the scopes around the
+// body, nearest first, and the expression notes whose variable it is.
 bool FindInScope(ValueRecord* v, const char* name, u32 scope) {
-  if (FindLocal(v, name, scope)) return true;
+  if (FindOwnedLocal(v, name, scope)) return true;
+  if (ErrorWord != 0) return false;
+  if (FindLocal(v, name, scope, LocalScopesOwn)) return true;
   if (ErrorWord == 0 && FindUnplacedLocal(v)) return true;
-  return FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindValueStatic(v, name, scope, false) ||
-         FindGlobal(v, name) || FindOtherUnitStatic(v, name, scope) || FindValueStatic(v, name, scope, true);
+  const bool inBody = LocalSearchInBody;
+  if (FindThisMember(v, name, scope) || FindStatic(v, name, scope) || FindValueStatic(v, name, scope, false) ||
+      FindGlobal(v, name) || FindOtherUnitStatic(v, name, scope) || FindValueStatic(v, name, scope, true))
+    return true;
+  if (!inBody || ErrorWord != 0) return false;
+  if (!FindLocal(v, name, scope, LocalScopesAround) && !(ErrorWord == 0 && FindUnplacedLocal(v))) return false;
+  if (EvalEnclosingOwner == 0) EvalEnclosingOwner = LocalFoundOwner;
+  return true;
 }
 }  // namespace
 
@@ -184,10 +215,16 @@ bool LookupTypedName(ValueRecord* v, const char* name) {
 }
 
 bool LookupCommandName(const char* name, u32* address) {
-  if (LookupLocalValue(name, address, EvalScopeAddress) || LookupSymbolAddress(name, address)) return true;
+  // In the typed lookup's order: inside an inlined body the scopes around
+  // it come last.
+  if (LookupLocalValue(name, address, EvalScopeAddress, LocalScopesOwn)) return true;
+  const bool inBody = LocalSearchInBody;
+  if (LookupSymbolAddress(name, address)) return true;
   // A file-scope static of another unit, as the typed lookup finds it.
   ValueRecord v{};
-  if (!CopyStatic(&v, FindStaticInAnyUnit(name, EvalScopeAddress))) return false;
-  *address = v.location;
-  return true;
+  if (CopyStatic(&v, FindStaticInAnyUnit(name, EvalScopeAddress))) {
+    *address = v.location;
+    return true;
+  }
+  return inBody && LookupLocalValue(name, address, EvalScopeAddress, LocalScopesAround);
 }

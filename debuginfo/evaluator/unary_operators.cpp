@@ -14,9 +14,9 @@ void Refuse(ValueRecord*) { SyntaxError(); }
 // has none gives a promoted result without one (false, nothing to do).
 bool ParseValueOperand(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
-  if (ErrorWord) return false;
+  if (ErrorWord || RefuseFloatingOperand(*v)) return false;
   PlacelessArrayHasNoAddress(v);
-  if (HasValue(*v) && !IsFloatingValue(*v)) return true;
+  if (HasValue(*v)) return true;
   TypeId promoted = 0;
   if (IsNoValue(*v) && PromotedIntegerType(*v, &promoted)) {
     SetNoValue(v, promoted);
@@ -34,7 +34,7 @@ void PrefixStep(ValueRecord* v, char op) {
 
 void LogicalNot(ValueRecord* v) {
   ParseExpressionLevel(v, LevelUnary);
-  if (ErrorWord) return;
+  if (ErrorWord || RefuseFloatingOperand(*v)) return;
   PlacelessArrayHasNoAddress(v);
   if (IsNoValue(*v)) {
     SetNoValue(v, IntType);
@@ -97,6 +97,7 @@ void Indirection(ValueRecord* v) {
     SetConstant(v, ReadTargetWord(v->value), UntypedNumber);
     return;
   }
+  if (RefuseFloatingOperand(*v)) return;
   if (!DereferenceValue(v, 0)) {
     SyntaxError();
     return;

@@ -204,6 +204,7 @@ int ApplyEntry(Walk& w, Dwarf1Entry& e, bool* skip, OpenEntry* opened) {
     case TagTypedef: {
       std::vector<u8> r;
       PutTypeOperand(r, 0x83, e.type != 0 ? e.type : 0x82);
+      if (e.name != nullptr && e.name[0] != 0) PutRecordName(r, e.name);  // names a type without a tag
       return StoreMappedType(e.offset, r);
     }
     case TagArray: return 0;  // built by its subscript data

@@ -20,6 +20,7 @@
 #include "debuginfo/loaders/dwarf_type_records.h"
 #include "debuginfo/loaders/dwarf_unread_unit.h"
 #include "debuginfo/loaders/loader_files.h"
+#include "debuginfo/loaders/loader_scopes.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/store/type_table.h"
 
@@ -119,11 +120,18 @@ int CloseEntry(UnitWalk& w) {
   }
   const u32 tag = e.tag;
   const bool skipped = e.skipping;
+  const u32 block = e.block;
   if (r == 0 && !skipped && tag == TagSubprogram)
     NoteDwarfParameterList(DwarfParameterList{e.offset, e.block, e.origin, e.variadic, std::move(e.parameters)});
   if (r == 0 && !skipped && e.block != 0 && e.origin != kDwarfAbsent)
     NoteDwarfConcreteScope(e.block, e.origin, DwarfRange{e.low, e.high, e.ranges, e.block}, std::move(e.referenced));
   w.stack.pop_back();
+  // The inlined body or block around it holds its code too.
+  if (r == 0 && !skipped && block != 0 && !w.stack.empty()) {
+    const OpenEntry& outer = w.stack.back();
+    if ((outer.tag == TagInlinedSubroutine || outer.tag == TagLexicalBlock) && !outer.skipping && outer.block != 0)
+      r = TakeInNestedCode(outer.block, block);
+  }
   if (r == 0 && !skipped && IsScopeTag(tag))
     r = CloseDwarfScopeOwner(static_cast<u32>(w.stack.size()));
   return r;
@@ -304,6 +312,7 @@ int ReadUnitEntries(UnitWalk& w, DwarfCursor& c) {
     // A function without children declares no parameters.
     if (!inSkip && !skipChildren && !die.children && die.tag == TagSubprogram)
       NoteDwarfParameterList(DwarfParameterList{die.offset, block, die.originRef, false, {}});
+    if (die.tag == TagInlinedSubroutine) MarkDwarfInlinedBody(block, die.originRef);
     if (die.children) {
       if (w.stack.size() >= kMaxDieDepth) return 2;
       OpenChildren(w, die, inSkip || skipChildren, block);

@@ -37,6 +37,8 @@ struct ProgramState {
   u32 address;
   u32 file;
   int64_t line;
+  bool statement;
+  bool defaultStatement;  // the header's default_is_stmt
   bool skipping;  // a sequence that starts at address 0
   bool sequenceStarted;
 };
@@ -70,6 +72,7 @@ void ResetRegisters(ProgramState& s) {
   s.address = 0;
   s.file = 1;
   s.line = 1;
+  s.statement = s.defaultStatement;
   s.skipping = false;
   s.sequenceStarted = false;
 }
@@ -87,7 +90,7 @@ LineProgramResult EmitRow(ProgramState& s) {
     if (sink.beginFile(sink.context, FileDirectory(s, f), f.name) != 0) return LineProgramFull;
     s.openFile = s.file;
   }
-  if (s.line != 0 && sink.addLine(sink.context, static_cast<u32>(s.line), s.address) != 0) return LineProgramFull;
+  if (s.line != 0 && sink.addLine(sink.context, static_cast<u32>(s.line), s.address, s.statement) != 0) return LineProgramFull;
   return LineProgramOk;
 }
 
@@ -144,7 +147,7 @@ LineProgramResult RunOpcodes(DwarfCursor& c, ProgramState& s, u32 programEnd, u8
           break;
         }
         case kOpSetColumn: ReadUleb128(c); break;
-        case kOpNegateStmt:
+        case kOpNegateStmt: s.statement = !s.statement; break;
         case kOpSetBasicBlock: break;
         case kOpConstAddPc: s.address += (255u - opcodeBase) / lineRange * minLength; break;
         case kOpFixedAdvancePc: s.address += ReadDwarfU16(c); break;
@@ -181,7 +184,7 @@ LineProgramResult RunProgramBody(DwarfCursor& c, ProgramState& s, u32 unitEnd) {
   // DWARF 4: maximum_operations_per_instruction, 1 on a machine without
   // VLIW bundles such as the V850.
   if (version >= 4 && ReadDwarfU8(h) != 1) return LineProgramBadFormat;
-  ReadDwarfU8(h);  // default_is_stmt
+  s.defaultStatement = ReadDwarfU8(h) != 0;
   const i8 lineBase = static_cast<i8>(ReadDwarfU8(h));
   const u8 lineRange = ReadDwarfU8(h);
   const u8 opcodeBase = ReadDwarfU8(h);

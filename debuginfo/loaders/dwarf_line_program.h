@@ -17,14 +17,15 @@ enum LineProgramResult : int {
 
 // Where the rows go. A row whose file differs from the previous row's
 // closes the previous file (endFile) and opens its own (beginFile); the end
-// of the program closes the last one.
+// of the program closes the last one. A row is a statement row or none (the
+// is_stmt register); the end of a sequence ends the rows of one run of code.
 struct LineRowSink {
   void* context;
   // directory: the file's include directory, or the compilation directory
   // for index 0 (null when unknown). 0, or 1 when full.
   int (*beginFile)(void* context, const char* directory, const char* name);
   // 0, or 1 when full. Rows of line 0 are not passed on.
-  int (*addLine)(void* context, u32 line, u32 address);
+  int (*addLine)(void* context, u32 line, u32 address, bool statement);
   void (*endFile)(void* context);
   // The end of a sequence, the address behind its last instruction, while
   // the file of its last row is open (null: not wanted).

@@ -1,5 +1,6 @@
 // ".debug_line" into source modules: every line program in turn, each
-// file of a program a module, each row a line entry.
+// file of a program a module, each row a line entry with its statement
+// flag.
 #include <cstring>
 
 #include "core/runtime/code_view_state.h"
@@ -12,6 +13,17 @@
 #include "debuginfo/store/source_modules.h"
 
 namespace {
+// The rows at the address of the last row passed on, across a change of
+// file: the module that took the last row, whether a statement row stood at
+// that address.
+struct RowsAtAddress {
+  u32 address;
+  u32 module;  // 0xFFFFFFFF none
+  bool statement;
+} LastRows;
+
+void ForgetLastRows() { LastRows = {0, 0xFFFFFFFFu, false}; }
+
 int BeginFile(void*, const char* directory, const char* name) {
   // With directory names, an absolute name keeps its own directory and a
   // relative one goes behind the unit's directory.
@@ -37,11 +49,27 @@ int BeginFile(void*, const char* directory, const char* name) {
   return 0;
 }
 
-int AddRow(void*, u32 line, u32 address) { return AddLine(line, address) != 0 ? 1 : 0; }
+// A row of another file at the address of the rows before it (an inlined
+// body's last line and the caller's next lines at one address) takes the
+// address from them; one that is no statement, where a statement row
+// stands, is left out.
+int AddRow(void*, u32 line, u32 address, bool statement) {
+  const bool sameAddress = LastRows.module != 0xFFFFFFFFu && address == LastRows.address;
+  if (sameAddress && LastRows.module != CurrentModule) {
+    if (!statement && LastRows.statement) return 0;
+    SupersedeLinesAt(LastRows.module, address);
+  }
+  if (AddLine(line, address, statement ? kLineStatement : 0) != 0) return 1;
+  LastRows = {address, CurrentModule, (sameAddress && LastRows.statement) || statement};
+  return 0;
+}
 
 void EndFile(void*) { EndModule(); }
 
-void EndSequence(void*, u32 address) { ExtendModuleEnd(address); }
+void EndSequence(void*, u32 address) {
+  ExtendModuleEnd(address);
+  ForgetLastRows();
+}
 }  // namespace
 
 void ReadDwarf2Lines() {
@@ -63,6 +91,7 @@ void ReadDwarf2LineSection() {
   u32 offset = 0;
   while (offset < size) {
     u32 next = size;
+    ForgetLastRows();
     options.compilationDirectory = Dwarf2CompilationDirectory(offset);
     options.skipZeroSequences = ObjectKind == 4 || Dwarf2DroppedCodeAtZero(offset);
     const LineProgramResult r = RunLineProgram(line.data(), size, offset, options, sink, &next);

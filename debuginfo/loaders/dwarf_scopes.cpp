@@ -101,6 +101,14 @@ struct AbstractVariable {
 };
 std::vector<AbstractVariable> AbstractVariables;
 
+// An inlined body's block (1-based) and its abstract origin, named at the
+// unit's end.
+struct InlinedBody {
+  u32 block;
+  u32 origin;
+};
+std::vector<InlinedBody> InlinedBodies;
+
 // A function, inlined body or block that copies an abstract entry.
 struct ConcreteScope {
   u32 block;
@@ -313,6 +321,18 @@ u32 InheritedCount = 0;
 
 bool ByOwner(const AbstractVariable& a, const AbstractVariable& b) { return a.owner < b.owner; }
 
+// An inlined body's block takes its function's name from the abstract
+// entry (which may follow the body in the unit): 0, or 3 when the store is
+// full.
+int NameInlinedBody(const InlinedBody& body) {
+  const char* name = DwarfNameAtOffset(body.origin);
+  if (name == nullptr || *name == 0) return 0;
+  const NameHandle handle = StoreName(name);
+  if (handle == 0) return 3;
+  ScopeAt(body.block - 1)->name = handle;
+  return 0;
+}
+
 // The abstract entry's variables that the concrete scope does not name
 // become its own: a static at its place over the scope's code, any other
 // without a value. AbstractVariables is sorted by owner.
@@ -408,6 +428,7 @@ void BeginDwarfScopes() {
   LastOwnerPieces = OwnerPieces{};
   AbstractVariables.clear();
   ConcreteScopes.clear();
+  InlinedBodies.clear();
 }
 
 void EndDwarfScopes() {
@@ -417,6 +438,7 @@ void EndDwarfScopes() {
   LastOwnerPieces = OwnerPieces{};
   std::vector<AbstractVariable>().swap(AbstractVariables);
   std::vector<ConcreteScope>().swap(ConcreteScopes);
+  std::vector<InlinedBody>().swap(InlinedBodies);
 }
 
 int BeginDwarfUnitScopes(const DwarfDie& die) {
@@ -426,6 +448,7 @@ int BeginDwarfUnitScopes(const DwarfDie& die) {
   ListVariables.clear();
   AbstractVariables.clear();
   ConcreteScopes.clear();
+  InlinedBodies.clear();
   const bool hasLow = die.lowPc != kDwarfAbsent;
   const u32 low = hasLow ? die.lowPc : 0;
   const u32 high = hasLow ? HighPc(die) : 0;
@@ -460,6 +483,9 @@ int EndDwarfUnitScopes() {
   std::stable_sort(AbstractVariables.begin(), AbstractVariables.end(), ByOwner);
   for (ConcreteScope& c : ConcreteScopes)
     if (r == 0) r = InheritAbstractVariables(c);
+  for (const InlinedBody& body : InlinedBodies)
+    if (r == 0) r = NameInlinedBody(body);
+  InlinedBodies.clear();
   ConcreteScopes.clear();
   AbstractVariables.clear();
   UnitRecord = 0;
@@ -529,6 +555,12 @@ int AddDwarfBlock(const DwarfDie& die) {
   if (die.lowPc == kDwarfAbsent) return 0;
   const u32 high = HighPc(die);
   return AddLoaderScope(ScopeBlock, die.lowPc, 0, high > die.lowPc ? high - die.lowPc : 0, nullptr);
+}
+
+void MarkDwarfInlinedBody(u32 block, u32 origin) {
+  if (block == 0 || block > ScopeCount) return;
+  ScopeAt(block - 1)->role = ScopeRoleInlined;
+  if (origin != kDwarfAbsent) InlinedBodies.push_back(InlinedBody{block, origin});
 }
 
 int CloseDwarfScopeOwner(u32 depth) {

@@ -18,6 +18,9 @@ int EndDwarfUnitScopes();
 int AddDwarfFunction(const DwarfDie& die, bool inlined, bool* skipChildren);
 // A lexical block with an address range; 0 or 3.
 int AddDwarfBlock(const DwarfDie& die);
+// The block record (1-based) an inlined body made is marked as one; the
+// unit's end names it after its function.
+void MarkDwarfInlinedBody(u32 block, u32 origin);
 // The children of a function or block at depth ended: its variables whose
 // place depends on the PC get their ranges now. 0 or 3.
 int CloseDwarfScopeOwner(u32 depth);

@@ -162,6 +162,11 @@ int StoreDwarfSimpleType(const DwarfDie& die) {
       PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
       break;
     case TagTypedef:
+      // the name stays with the alias: it names a structure, union or
+      // enumeration that has no tag of its own
+      PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));
+      if (die.name != nullptr && die.name[0] != 0) PutRecordName(r, die.name);
+      break;
     case TagConst:
     case TagVolatile:
       PutTypeOperand(r, RecAlias, DwarfReferencedType(die.typeRef));

@@ -48,6 +48,22 @@ int MergeIntoUnit(u32 unitRecord, u32 low, u32 size) {
   return MergeAddressRange(&unit->location, &unit->size, low, low + size) == 0 ? 0 : 3;
 }
 
+int TakeInNestedCode(u32 outer, u32 inner) {
+  if (outer == 0 || inner == 0 || outer > ScopeCount || inner > ScopeCount) return 0;
+  constexpr u32 kPieces = 64;
+  CodePiece pieces[kPieces];
+  const ScopeRecord* nested = ScopeAt(inner - 1);
+  const u32 count = AddressRangePieces(nested->location, nested->size, pieces, kPieces);
+  ScopeRecord* r = ScopeAt(outer - 1);
+  for (u32 i = 0; i < count; ++i) {
+    const CodePiece& p = pieces[i];
+    if (p.low >= p.high) continue;
+    if (InAddressRange(p.low, r->location, r->size) && InAddressRange(p.high - 1, r->location, r->size)) continue;
+    if (MergeAddressRange(&r->location, &r->size, p.low, p.high) != 0) return 3;
+  }
+  return 0;
+}
+
 const char* StripLeadingUnderscore(const char* name) {
   if (name != nullptr && name[0] == '_' && !NoUnderscoreFlag) return name + 1;
   return name;

@@ -18,6 +18,11 @@ int EndFunctionChain(u32 location, u32 type, const char* name);
 // it, one inside it adds nothing, others make it a range list. unitRecord
 // is 1-based (0, or a size of 0, adds nothing). 0 or 3.
 int MergeIntoUnit(u32 unitRecord, u32 low, u32 size);
+// A block (1-based) takes in the code of a block nested in it (inner,
+// 1-based), where its own range leaves that code out (strict DWARF 2 gives
+// a block only its first stretch, and a body nested in it may lie
+// elsewhere): a scope holds all the code of the scopes inside it. 0 or 3.
+int TakeInNestedCode(u32 outer, u32 inner);
 // A source name without the compiler's leading '_' (kept when the
 // no-underscore option is set).
 const char* StripLeadingUnderscore(const char* name);

@@ -441,7 +441,25 @@ bool ParametersAwaitPrologue(u32 block, u32 end) {
   return homes;
 }
 
-u32 FindLocalByName(const char* name, u32 address) {
+bool LocalSearchInBody = false;
+u32 LocalFoundOwner = 0;
+
+namespace {
+// Whether the search takes the level's group.
+bool SearchesGroup(const ScopeLevels& levels, u32 level, LocalScopeGroups groups, u32 ownerGroup) {
+  const u32 group = levels.groups[level];
+  switch (groups) {
+    case LocalScopesOwn: return group == 0;
+    case LocalScopesAround: return group != 0;
+    case LocalScopesOwner: return group == ownerGroup;
+    default: return true;
+  }
+}
+}  // namespace
+
+u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups, const char* owner) {
+  LocalSearchInBody = false;
+  LocalFoundOwner = 0;
   char wanted[256];
   u32 n = 0;
   for (; name[n] && n + 1 < sizeof wanted; ++n) wanted[n] = name[n];
@@ -458,8 +476,12 @@ u32 FindLocalByName(const char* name, u32 address) {
   // answers, also when it gives the name no place here.
   ScopeLevels levels;
   if (!CollectScopeLevels(LastInnermostAddress, &levels)) return 0;
+  LocalSearchInBody = levels.groupCount > 1;
+  const u32 ownerGroup = groups == LocalScopesOwner && owner != nullptr ? FindGroupByOwner(levels, owner) : 0;
   for (u32 level = 0; level < levels.count; ++level) {
+    if (!SearchesGroup(levels, level, groups, ownerGroup)) continue;
     const u32 block = levels.blocks[level];
+    LocalFoundOwner = levels.blocks[GroupOwnerLevel(levels, levels.groups[level])];
     const ScopeRecord* blockRecord = ScopeAt(block - 1);
     // The block's own records run up to the next block of the chain (its
     // link, which may follow at once: then it has none).
@@ -504,13 +526,14 @@ u32 FindLocalByName(const char* name, u32 address) {
       return 0;
     }
   }
+  LocalFoundOwner = 0;
   return 0;
 }
 
-int LookupLocalValue(const char* name, u32* value, u32 address) {
-  u32 index = FindLocalByName(name, address);
+int LookupLocalValue(const char* name, u32* value, u32 address, LocalScopeGroups groups) {
+  u32 index = FindLocalByName(name, address, groups);
   if (index == 0 && UnplacedLocalType != 0) return 0;  // in scope, without a place here
-  if (index == 0) index = FindStaticByName(name, address);
+  if (index == 0 && groups != LocalScopesAround) index = FindStaticByName(name, address);
   if (index == 0) return 0;
   const ScopeRecord* r = ScopeAt(index);
   switch (r->kind) {

@@ -19,12 +19,12 @@ enum ScopeKind : i16 {
 
 struct ScopeRecord {
   i16 kind;
-  i16 role;      // a block's role (ScopeRolePlace), else 0
+  i16 role;      // a block's role (ScopeRolePlace, ScopeRoleInlined), else 0
   u32 location;  // address; frame offset; register number
   u32 type;
   u32 size;      // code length (or range-list handle when location is ~0)
   u32 link;
-  NameHandle name;
+  NameHandle name;  // an inlined body's: its function's; other blocks: 1 (none)
   // An inlined body's block: the line of its call, 0 none. A place block:
   // the 1-based record of the block that declares its variable.
   u32 baseRegister;
@@ -34,6 +34,9 @@ struct ScopeRecord {
 // belongs to the function, inlined body or block in baseRegister.
 constexpr i16 ScopeRolePlace = 1;
 inline bool IsPlaceBlock(const ScopeRecord& r) { return r.kind == ScopeBlock && r.role == ScopeRolePlace; }
+// An inlined body's block: its name is the inlined function's.
+constexpr i16 ScopeRoleInlined = 2;
+inline bool IsInlinedBody(const ScopeRecord& r) { return r.kind == ScopeBlock && r.role == ScopeRoleInlined; }
 constexpr u32 ScopesPerPage = 0x8000 / sizeof(ScopeRecord);
 
 // The places of a variable in pieces, first piece first (the lowest bytes
@@ -96,10 +99,26 @@ u32 FindStaticByName(const char* name, u32 address);
 // A file-scope static of that name in any unit, the one that holds the
 // address first (0-based record, 0 none).
 u32 FindStaticInAnyUnit(const char* name, u32 address);
+// Which scopes around the address a local search takes (see ScopeLevels:
+// each inlined body that holds the address closes a group of them).
+enum LocalScopeGroups : u8 {
+  LocalScopesAll,     // all, innermost first
+  LocalScopesOwn,     // the innermost group: C's scope of the inlined
+                      // function's source (all when no body holds the address)
+  LocalScopesAround,  // the groups around the innermost body (none without one)
+  LocalScopesOwner,   // the group of the function or inlined function named
+};
 // The local of that name in the innermost scope around the address that
-// declares it (0-based record); 0 when none does, or when that scope gives
-// it no place there (then UnplacedLocalType is its type).
-u32 FindLocalByName(const char* name, u32 address);
+// declares it (0-based record), among the groups asked for (owner names
+// the function for LocalScopesOwner); 0 when none does, or when that scope
+// gives it no place there (then UnplacedLocalType is its type).
+u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups = LocalScopesAll,
+                    const char* owner = nullptr);
+// Set by FindLocalByName: whether the levels at its address have groups
+// around the innermost (an inlined body holds it), and the block (1-based)
+// that closes the group of the local it found, 0 none.
+extern bool LocalSearchInBody;
+extern u32 LocalFoundOwner;
 // At a function's first instruction, whether the block's variables (records
 // block to end) are parameters whose frame homes the prologue has yet to
 // fill, so that they are read where the call left them (r6 to r9, then the
@@ -132,7 +151,7 @@ u32 NextArgumentPlace(ArgumentPlaces* places, u32 size);
 // where they go in any call. namedArguments: how many it names.
 void PlaceVariableArguments(ArgumentPlaces* places, u32 block, u32 namedArguments);
 bool IsArgumentRegister(u32 place);
-int LookupLocalValue(const char* name, u32* value, u32 address);
+int LookupLocalValue(const char* name, u32* value, u32 address, LocalScopeGroups groups = LocalScopesAll);
 // A "%%S" name takes the name its type record carries; name holds size
 // bytes.
 void ResolveSpecialName(char* name, u32 size, u32 type);

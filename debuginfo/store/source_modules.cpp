@@ -93,6 +93,7 @@ void ModuleRangesAt(u32 address, const ModuleRange** first, const ModuleRange** 
 }
 
 static_assert(sizeof(SourceModule) * ModulesPerPage <= StorePageSize, "19 modules fill one page");
+static_assert(sizeof(LineEntry) * LineEntriesPerPage <= StoreLinePageSize, "a line page holds 256 entries");
 
 void UpperCaseName(char* text) {
   for (char* p = text; *p; ++p) {
@@ -258,9 +259,40 @@ int BeginModule(const char* fileName, const char* directory) {
   return 0;
 }
 
-int AddLine(u32 line, u32 address) {
+namespace {
+bool IsStatement(const LineEntry* e) { return (e->flags & kLineStatement) != 0; }
+
+void SetEntryLine(LineEntry* e, u32 line, u32 flags) {
+  e->line = line;
+  e->flags = flags;
+  Open.lastLine = line;
+  if (line > Open.highestLine) Open.highestLine = line;
+}
+}  // namespace
+
+int AddLine(u32 line, u32 address, u32 flags) {
   if (ModuleCount == 0) return 1;
-  if (line == Open.lastLine) return 0;
+  flags &= kLineStatement;
+  const bool statement = flags != 0;
+  LineEntry* last = Open.lineCount > 0 ? OpenEntry(Open.lineCount - 1) : nullptr;
+  if (line == Open.lastLine) {
+    // A further row of the line: the entry that holds the line's run
+    // answers for it, unless it is no statement and this row is one.
+    if (last == nullptr || !statement || IsStatement(last)) return 0;
+    if (address == last->address) {
+      last->flags |= kLineStatement;
+      return 0;
+    }
+  } else if (last != nullptr && address == Open.lastAddress) {
+    // Another line at the same address: a statement row keeps its own
+    // entry beside a statement row there, and takes the place of a row
+    // that is none; a row that is none gives way to a statement row.
+    if (!statement && IsStatement(last)) return 0;
+    if (!IsStatement(last)) {
+      SetEntryLine(last, line, flags);
+      return 0;
+    }
+  }
   if (Open.lineCount / LineEntriesPerPage >= Open.linePageCount) {
     if (Open.linePageCount >= LinePagesPerModule || LinePagesUsed >= LinePagesAllocated) return 1;
     u8* page = AllocLinePage();
@@ -273,24 +305,27 @@ int AddLine(u32 line, u32 address) {
     Open.lastAddress = Open.low = Open.high = address;
     ModuleAt(CurrentModule)->lowAddress = address;
     NoteModuleChange();
-  } else if (address == Open.lastAddress && Open.lineCount > 0) {
-    OpenEntry(Open.lineCount - 1)->line = line;
-    Open.lastLine = line;
-    if (line > Open.highestLine) Open.highestLine = line;
-    return 0;
   }
   LineEntry* e = OpenEntry(Open.lineCount);
-  e->line = line;
   e->address = address;
   e->sameLineLink = 0;
+  SetEntryLine(e, line, flags);
   if (address < Open.lastAddress) Open.unsorted = 1;
   Open.lastAddress = address;
-  Open.lastLine = line;
   if (address < Open.low) Open.low = address;
   if (address > Open.high) Open.high = address;
-  if (line > Open.highestLine) Open.highestLine = line;
   ++Open.lineCount;
   return 0;
+}
+
+void SupersedeLinesAt(u32 module, u32 address) {
+  if (module >= ModuleCount) return;
+  const SourceModule* m = ModuleAt(module);
+  for (u32 i = m->lineCount; i > 0; --i) {
+    LineEntry* e = &LinePageAt(m->linePages[(i - 1) / LineEntriesPerPage])[(i - 1) % LineEntriesPerPage];
+    if (e->address != address) break;
+    e->flags |= kLineSuperseded;
+  }
 }
 
 void ExtendModuleEnd(u32 end) {
@@ -309,25 +344,14 @@ void EndModule() {
 }
 
 void SortLineEntries() {
+  // By address; rows at one address keep the order the line program gave
+  // them (the last statement row there answers for the address).
   const u32 count = Open.lineCount;
-  u32 gap = count;
-  bool swapped = true;
-  while (count > 1 && (swapped || gap > 1)) {
-    gap = static_cast<u32>(static_cast<u64>(gap) * 10000 / 13000);
-    if (gap == 0) gap = 1;
-    if (gap == 9 || gap == 11) gap = 11;
-    swapped = false;
-    for (u32 i = 0; i + gap < count; ++i) {
-      LineEntry* a = OpenEntry(i);
-      LineEntry* b = OpenEntry(i + gap);
-      if (b->address < a->address) {
-        const LineEntry t = *a;
-        *a = *b;
-        *b = t;
-        swapped = true;
-      }
-    }
-  }
+  std::vector<LineEntry> entries(count);
+  for (u32 i = 0; i < count; ++i) entries[i] = *OpenEntry(i);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const LineEntry& a, const LineEntry& b) { return a.address < b.address; });
+  for (u32 i = 0; i < count; ++i) *OpenEntry(i) = entries[i];
 }
 
 int TryFinishModules() {
@@ -403,6 +427,14 @@ SourceModule* FindModuleName(char* name, u32 size, u32 first) {
   return m;
 }
 
+namespace {
+// The entry a line's address is taken from: not superseded, a statement
+// row where `statements` asks for one.
+bool TakesLineAddress(const LineEntry* e, bool statements) {
+  return !statements || (e->flags & (kLineStatement | kLineSuperseded)) == kLineStatement;
+}
+}  // namespace
+
 i32 LineToAddress(const char* file, u32 line, u32* address) {
   SameLineChainFirst = SameLineChainNext = 0;
   SourceModule* m = FindModuleByName(file, 0);
@@ -410,17 +442,21 @@ i32 LineToAddress(const char* file, u32 line, u32* address) {
   if (m->lineCount == 0) return 0xFFFF;
   Open.lineCount = m->lineCount;
   u32 best = 0xFFFFFFFFu, bestIndex = 0;
-  for (u32 i = 0; i < m->lineCount; ++i) {
-    const LineEntry* e = OpenEntry(i);
-    if (e->line >= line && e->line < best) {
-      best = e->line;
-      bestIndex = i;
-      if (address) *address = e->address;
-      SameLineChainFirst = i + 1;
-      if (e->line == line) break;
+  // The line's statement rows (or the next line's), then rows of any kind.
+  for (const bool statements : {true, false}) {
+    for (u32 i = 0; i < m->lineCount; ++i) {
+      const LineEntry* e = OpenEntry(i);
+      if (e->line >= line && e->line < best && TakesLineAddress(e, statements)) {
+        best = e->line;
+        bestIndex = i;
+        if (e->line == line) break;
+      }
     }
+    if (best != 0xFFFFFFFFu) break;
   }
   if (best == 0xFFFFFFFFu) return 0;
+  if (address) *address = OpenEntry(bestIndex)->address;
+  SameLineChainFirst = bestIndex + 1;
   LineEntry* found = OpenEntry(bestIndex);
   if (found->sameLineLink == 0) {
     LineEntry* previous = found;
@@ -440,15 +476,42 @@ namespace {
 // The module that gave NearestLowerLine, 0xFFFF none.
 u16 NearestLowerModule = 0xFFFF;
 
-// AddressToLine over every module, or over the one module `only` alone.
-const char* LookUpLine(u32 address, u32* line, u32 only) {
+// How well a row answers for its address: one not superseded before one
+// that is, a statement row before one that is none.
+u32 RowRank(const LineEntry* e) {
+  return ((e->flags & kLineSuperseded) ? 0u : 2u) + ((e->flags & kLineStatement) ? 1u : 0u);
+}
+
+// A module's row that answers for an address: the entries there end at
+// index `last`; the best ranked, the later of two alike.
+struct RowChoice {
+  u32 module, index, line, rank;
+  bool found;
+};
+template <typename EntryAt>
+RowChoice ChooseRow(u32 module, u32 last, EntryAt entry) {
+  const u32 address = entry(last)->address;
+  RowChoice choice{module, last, entry(last)->line, RowRank(entry(last)), true};
+  for (u32 i = last; i > 0 && entry(i - 1)->address == address; --i) {
+    const u32 rank = RowRank(entry(i - 1));
+    if (rank > choice.rank) choice = {module, i - 1, entry(i - 1)->line, rank, true};
+  }
+  return choice;
+}
+
+// AddressToLine over every module, or over the one module `only` alone;
+// the answering row into *row when given.
+const char* LookUpLine(u32 address, u32* line, u32 only, LineRow* row = nullptr) {
   NearestFollowingModule = 0xFFFF;
   NearestLowerModule = 0xFFFF;
   if (ModuleCount == 0) return nullptr;
   u32 bestDistance = 0xFFFFFFFFu;
   // Modules overlap where a unit's code holds lines of a header (inlined
-  // functions): the nearest line below is the closest entry of any module.
+  // functions): the nearest line below is the closest entry of any module;
+  // where two modules have rows at one address, the better ranked row
+  // answers (the first module's of two alike).
   u32 lowerDistance = 0xFFFFFFFFu;
+  RowChoice exact{}, lower{};
   // One module alone where `only` names one, else those of the table that
   // may hold the address.
   ModuleRange alone{};
@@ -464,9 +527,7 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
     const ModuleRange& range = *at;
     if (address - range.low > range.size) continue;
     const u32 i = range.index;
-    CurrentModule = static_cast<u16>(i);
     const SourceModule* m = ModuleAt(i);
-    Open.lineCount = m->lineCount;
     // OpenEntry with the module found once
     auto entry = [m](u32 index) {
       return &LinePageAt(m->linePages[index / LineEntriesPerPage])[index % LineEntriesPerPage];
@@ -490,27 +551,36 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
       }
       continue;
     }
+    const RowChoice choice = ChooseRow(i, low, entry);
     if (e->address == address) {
-      NearestLowerLine = e->line;
-      NearestLowerModule = static_cast<u16>(i);
-      ModuleName(m, LineFileName, sizeof LineFileName);
-      if (line) *line = e->line;
-      return LineFileName;
+      if (!exact.found || choice.rank > exact.rank) exact = choice;
+      continue;
     }
-    if (address - e->address < lowerDistance) {
-      lowerDistance = address - e->address;
-      NearestLowerLine = e->line;
-      NearestLowerModule = static_cast<u16>(i);
-      ModuleName(m, LineFileName, sizeof LineFileName);
+    const u32 distance = address - e->address;
+    if (distance < lowerDistance || (distance == lowerDistance && choice.rank > lower.rank)) {
+      lowerDistance = distance;
+      lower = choice;
     }
     if (low + 1 < m->lineCount) {
-      const LineEntry* next = OpenEntry(low + 1);
+      const LineEntry* next = entry(low + 1);
       if (next->address - address < bestDistance) {
         bestDistance = next->address - address;
         NearestFollowingModule = static_cast<u16>(i);
         NearestFollowingEntry = low + 1;
       }
     }
+  }
+  const RowChoice& answer = exact.found ? exact : lower;
+  if (answer.found) {
+    NearestLowerLine = answer.line;
+    NearestLowerModule = static_cast<u16>(answer.module);
+    ModuleName(ModuleAt(answer.module), LineFileName, sizeof LineFileName);
+  }
+  if (exact.found) {
+    CurrentModule = static_cast<u16>(exact.module);
+    if (line) *line = exact.line;
+    if (row) *row = LineRow{exact.line, exact.module, exact.rank == 3};
+    return LineFileName;
   }
   // The walk leaves the last module it passed current where no line answers.
   CurrentModule = static_cast<u16>(only < ModuleCount ? only : ModuleCount - 1u);
@@ -520,6 +590,8 @@ const char* LookUpLine(u32 address, u32* line, u32 only) {
 }  // namespace
 
 const char* AddressToLine(u32 address, u32* line) { return LookUpLine(address, line, 0xFFFFFFFFu); }
+
+bool RowStartingAt(u32 address, LineRow* row) { return LookUpLine(address, nullptr, 0xFFFFFFFFu, row) != nullptr; }
 
 const char* AddressToLineOfFileAt(u32 address, u32 fileAddress, u32* line) {
   NearestLowerLine = NoNearestLine;

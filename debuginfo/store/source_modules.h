@@ -12,10 +12,18 @@ constexpr u32 LinePagesPerModule = 400;
 constexpr u32 LineEntriesPerPage = 256;
 constexpr u32 ModulesPerPage = 19;
 
+// A line entry's flags: a statement row (where a break point on its line
+// goes and a step by source line stops; GCC marks the rows of code it moved
+// away from its line as none), and a row that another file's row at the
+// same address, written after it, takes the place of.
+constexpr u32 kLineStatement = 0x01;
+constexpr u32 kLineSuperseded = 0x02;
+
 struct LineEntry {
   u32 line;
   u32 address;
   i32 sameLineLink;  // 0 unlinked; next index with the same line, -1 end
+  u32 flags;         // kLineStatement, kLineSuperseded
 };
 
 struct SourceModule {
@@ -63,7 +71,14 @@ LineEntry* LinePageAt(u32 number);
 
 // 0, or 1 when full.
 int BeginModule(const char* fileName, const char* directory);
-int AddLine(u32 line, u32 address);
+// A row of the open module. Rows of one line in a row share one entry (a
+// statement row gives it its address where the first was none); rows at
+// one address share one entry, except that each statement row at it keeps
+// its own, and a row that is none gives way to the statement row there.
+int AddLine(u32 line, u32 address, u32 flags = kLineStatement);
+// Another file's row at the address follows the rows the module ended with
+// there (a module other than the open one): they give way to it.
+void SupersedeLinesAt(u32 module, u32 address);
 // The open module's code goes on to the address before end (a line
 // table's end of sequence): its last line holds the instructions behind
 // its last entry. Ends more than 4 KB behind the last entry are ignored.
@@ -85,11 +100,25 @@ SourceModule* FindModuleName(char* name, u32 size, u32 first);
 // The file name after a path's last '/', '\\' or ':' (Shift-JIS trail
 // bytes are not taken for separators).
 const char* FileNamePart(const char* path);
-// The line found (0 when none at or above), 0xFFFF without entries, -1
-// without such a module.
+// The address of the line's first statement row, or, where the line has
+// none, of the next line's that has one; only a module without statement
+// rows at or above the line answers with its first row of any kind. The
+// line found (0 when none at or above), 0xFFFF without entries, -1 without
+// such a module.
 i32 LineToAddress(const char* file, u32 line, u32* address);
-// The file name (LineFileName) and line of an exact address; null.
+// The file name (LineFileName) and line of an exact address; null. Of the
+// rows at the address, the last statement row (of a file whose row there
+// was not superseded) answers before a row that is none.
 const char* AddressToLine(u32 address, u32* line);
+// The row that starts at the address, as AddressToLine chooses it: its
+// line, its module and whether it is a statement row (one superseded
+// counts as none); false when no row starts there.
+struct LineRow {
+  u32 line;
+  u32 module;
+  bool statement;
+};
+bool RowStartingAt(u32 address, LineRow* row);
 const char* AddressToNearestLine(u32 address, u32* line);
 // AddressToLine in the one file of the line at or below fileAddress (a
 // function's own file, whatever header code is inlined at the address).

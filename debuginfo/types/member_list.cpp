@@ -1,6 +1,8 @@
 // Member lists of structure, class and union records in both layouts, tag
-// names and the union rule.
+// names, the union rule and the walk through anonymous members.
 #include "debuginfo/types/member_list.h"
+
+#include "debuginfo/types/type_size.h"
 
 const u8* MemberTypeCursor = nullptr;
 const u8* MemberNameCursor = nullptr;
@@ -199,6 +201,12 @@ bool RecordTagName(const TypeRecordView& record, const char** name, u32* length)
   return ReadNameOperand(&p, end, name, length);
 }
 
+bool RecordAliasName(const TypeRecordView& record, const char** name, u32* length) {
+  if (record.data[0] != TagAlias || record.length < 5) return false;
+  const u8* p = record.data + 5;
+  return ReadNameOperand(&p, record.data + record.length, name, length) && *length != 0;
+}
+
 bool IsUnionRecord(const TypeRecordView& record) {
   if (record.data[0] != TagStruct) return false;
   MemberWalk walk{};
@@ -240,4 +248,53 @@ TypeId RecordElementType(const TypeRecordView& record) {
   }
   if (end - p < 5 || p[0] != OpType) return 0;
   return ReadWord(p + 1);
+}
+
+bool IsAnonymousMember(const MemberEntry& entry, TypeRecordView* record) {
+  if (entry.code != OpType || entry.nameLength != 0 || entry.placement != PlaceOffset) return false;
+  return GetTypeRecord(ResolveType(entry.type), record) &&
+         (record->data[0] == TagStruct || record->data[0] == TagClass);
+}
+
+namespace {
+// The most entries a record can hold (its member count is 16 bits).
+constexpr u32 kFlatWalkBudget = 0xFFFF;
+}  // namespace
+
+bool BeginFlatMemberWalk(const TypeRecordView& record, FlatMemberWalk* walk) {
+  walk->depth = 0;
+  walk->budget = kFlatWalkBudget;
+  walk->damaged = false;
+  walk->offset[0] = 0;
+  if (!BeginMemberWalk(record, &walk->level[0])) return false;
+  walk->left[0] = walk->level[0].count;
+  return true;
+}
+
+bool NextFlatMember(FlatMemberWalk* walk, MemberEntry* entry) {
+  for (;;) {
+    int& d = walk->depth;
+    if (walk->left[d] == 0) {
+      if (d == 0) return false;
+      --d;
+      continue;
+    }
+    if (walk->budget == 0) return false;
+    --walk->budget;
+    --walk->left[d];
+    if (!NextMemberOf(&walk->level[d], entry)) {
+      walk->damaged = true;
+      return false;
+    }
+    TypeRecordView inner{};
+    if (d + 1 < kAnonymousNesting && IsAnonymousMember(*entry, &inner) &&
+        BeginMemberWalk(inner, &walk->level[d + 1])) {
+      walk->left[d + 1] = walk->level[d + 1].count;
+      walk->offset[d + 1] = walk->offset[d] + entry->offset;
+      ++d;
+      continue;
+    }
+    entry->offset += walk->offset[d];
+    return true;
+  }
 }

@@ -1,5 +1,6 @@
 // A walk over the member list of a structure, class or union record that
-// keeps its own cursors, for callers that must not disturb the shared ones.
+// keeps its own cursors, for callers that must not disturb the shared ones,
+// and the walk that steps into anonymous structures and unions.
 #pragma once
 #include "debuginfo/types/type_records.h"
 
@@ -13,3 +14,28 @@ struct MemberWalk {
 // Sets up the walk; false when the record has no member list.
 bool BeginMemberWalk(const TypeRecordView& record, MemberWalk* walk);
 bool NextMemberOf(MemberWalk* walk, MemberEntry* entry);
+
+// An unnamed data member whose type is a structure, union or class: C11's
+// anonymous structure or union, whose members belong to the record that
+// holds it. *record is the member's own record.
+bool IsAnonymousMember(const MemberEntry& entry, TypeRecordView* record);
+
+// A walk over a record's entries in which each anonymous structure or union
+// gives its own entries in its place (nested ones too): every entry comes
+// with its offset counted from the start of the outermost record. Entries
+// of other kinds (base classes, static members, unnamed scalars) come as
+// they are. It reads at most as many entries as one record can hold, and
+// steps at most kAnonymousNesting levels down.
+constexpr int kAnonymousNesting = 8;
+struct FlatMemberWalk {
+  MemberWalk level[kAnonymousNesting];
+  u32 left[kAnonymousNesting];    // entries still to read at each level
+  u32 offset[kAnonymousNesting];  // where each level's record starts
+  int depth;
+  u32 budget;
+  bool damaged;  // the walk stopped at an entry it could not read
+};
+// Sets up the walk; false when the record has no member list.
+bool BeginFlatMemberWalk(const TypeRecordView& record, FlatMemberWalk* walk);
+// The next entry; false at the end (or at a damaged entry: walk->damaged).
+bool NextFlatMember(FlatMemberWalk* walk, MemberEntry* entry);

@@ -1,5 +1,6 @@
 // PrintTypeName and PrintValueType: the pending array dimensions and the
-// function flag that the name walk leaves for the value's type text.
+// function flag that the name walk leaves for the value's type text, and
+// the typedef names of structures, unions and enumerations without a tag.
 #include "debuginfo/types/type_name.h"
 
 #include <cstring>
@@ -26,12 +27,43 @@ void PutCounted(const char* text, u32 length) {
   for (u32 i = 0; i < length; ++i) ConPutChar(static_cast<u8>(text[i]));
 }
 
+// Follows aliases as ResolveType does, keeping the name of the typedef
+// nearest the type (length 0 when none was passed).
+TypeId ResolveKeepingTypedefName(TypeId id, const char** name, u32* length) {
+  *length = 0;
+  for (int hops = 0; IsTableType(id) && hops <= TypeNestingLimit; ++hops) {
+    TypeRecordView record{};
+    if (!GetTypeRecord(id, &record) || record.data[0] != TagAlias) break;
+    const char* n = nullptr;
+    u32 l = 0;
+    if (RecordAliasName(record, &n, &l)) {
+      *name = n;
+      *length = l;
+    }
+    id = RecordElementType(record);
+  }
+  return ResolveType(id);
+}
+
+// A structure, union, class or enumeration without a tag prints as the
+// typedef that names it, when there is one; true when so.
+bool PrintTypedefForMissingTag(const TypeRecordView& record, const char* typedefName, u32 typedefLength) {
+  const char* tag = nullptr;
+  u32 tagLength = 0;
+  if (typedefLength == 0 || (RecordTagName(record, &tag, &tagLength) && tagLength != 0)) return false;
+  PutCounted(typedefName, typedefLength);
+  ConPutChar(' ');
+  return true;
+}
+
 u32 NameAt(TypeId id, int depth) {
   if (depth > TypeNestingLimit) {
     if (!ErrorWord) ErrorWord = 1;
     return 0;
   }
-  id = ResolveType(id);
+  const char* typedefName = nullptr;
+  u32 typedefLength = 0;
+  id = ResolveKeepingTypedefName(id, &typedefName, &typedefLength);
   if (id == 0) return 0;
   if (IsBasicType(id)) {
     const char* name = BasicNibbleName(id);
@@ -78,15 +110,17 @@ u32 NameAt(TypeId id, int depth) {
     }
     case TagStruct:
     case TagClass: {
-      if (record.data[0] == TagClass) {
-        ConPutString("class ");
-      } else {
-        ConPutString(IsUnionRecord(record) ? "union " : "struct ");
+      if (!PrintTypedefForMissingTag(record, typedefName, typedefLength)) {
+        if (record.data[0] == TagClass) {
+          ConPutString("class ");
+        } else {
+          ConPutString(IsUnionRecord(record) ? "union " : "struct ");
+        }
+        const char* tag = nullptr;
+        u32 tagLength = 0;
+        if (RecordTagName(record, &tag, &tagLength)) PutCounted(tag, tagLength);
+        ConPutChar(' ');
       }
-      const char* tag = nullptr;
-      u32 tagLength = 0;
-      if (RecordTagName(record, &tag, &tagLength)) PutCounted(tag, tagLength);
-      ConPutChar(' ');
       u32 length = 0;
       GetTypeLength(record.data, end, &length);
       return length;
@@ -104,11 +138,13 @@ u32 NameAt(TypeId id, int depth) {
       return qualifier > QualPointer && qualifier != QualReference ? 2 : 4;
     }
     case TagEnum: {
-      ConPutString("enum ");
-      const char* tag = nullptr;
-      u32 tagLength = 0;
-      if (RecordTagName(record, &tag, &tagLength)) PutCounted(tag, tagLength);
-      ConPutChar(' ');
+      if (!PrintTypedefForMissingTag(record, typedefName, typedefLength)) {
+        ConPutString("enum ");
+        const char* tag = nullptr;
+        u32 tagLength = 0;
+        if (RecordTagName(record, &tag, &tagLength)) PutCounted(tag, tagLength);
+        ConPutChar(' ');
+      }
       const TypeId base = RecordElementType(record);
       return base ? TypeSize(base) : 4;
     }

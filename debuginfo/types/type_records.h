@@ -99,6 +99,9 @@ bool NextMember(MemberEntry* entry);
 // The tag name of a structure, class or enumeration record (not
 // terminated); false when it has none.
 bool RecordTagName(const TypeRecordView& record, const char** name, u32* length);
+// The typedef name that an alias record carries after its type reference
+// (not terminated); false when it has none.
+bool RecordAliasName(const TypeRecordView& record, const char** name, u32* length);
 // Whether a 'y' record is a union: more than one member and all of them at
 // byte offset 0.
 bool IsUnionRecord(const TypeRecordView& record);

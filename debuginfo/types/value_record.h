@@ -13,6 +13,11 @@ constexpr u16 KindAddress = 0x4000;  // the value field holds an address
 // and the evaluator refuses the value where it is used (not where only its
 // place is: '&', SIZEOF, the left side of '=').
 constexpr u16 KindReadFault = 0x2000;
+// A value that the debug information gives without a place (a constant, a
+// value computed from others, a variable read from its pieces, or a member
+// of one): it is the variable's, but it cannot be changed. Gone once an
+// operator makes a new value of it.
+constexpr u16 KindFixed = 0x1000;
 constexpr u16 KindLocationMask = 0x00FF;
 
 // Location kinds.

@@ -1,5 +1,6 @@
-// WalkMembers: data member n of a structure, its own members first, then
-// those of its base classes depth-first.
+// WalkMembers: data member n of a structure, its own members first (those
+// of its anonymous structures and unions in their place), then those of its
+// base classes depth-first.
 #include "debuginfo/store/type_table.h"
 #include "debuginfo/types/member_list.h"
 #include "debuginfo/types/type_size.h"
@@ -32,12 +33,11 @@ bool CountsAsMember(const ValueRecord& owner, const MemberEntry& entry) {
 
 int Walk(const ValueRecord& owner, TypeId type, const char* tag, u32 tagLength, WalkTarget* t) {
   TypeRecordView record{};
-  MemberWalk walk{};
-  if (!GetTypeRecord(ResolveType(type), &record) || !BeginMemberWalk(record, &walk)) return -1;
-  MemberWalk bases = walk;
+  FlatMemberWalk walk{};
+  if (!GetTypeRecord(ResolveType(type), &record) || !BeginFlatMemberWalk(record, &walk)) return -1;
+  MemberWalk bases = walk.level[0];
   MemberEntry entry{};
-  for (u32 i = 0; i < walk.count; ++i) {
-    if (!NextMemberOf(&walk, &entry)) return -1;
+  while (NextFlatMember(&walk, &entry)) {
     if (!CountsAsMember(owner, entry)) continue;
     if (t->remaining-- == 0) {
       *t->entry = entry;
@@ -46,6 +46,7 @@ int Walk(const ValueRecord& owner, TypeId type, const char* tag, u32 tagLength, 
       return 1;
     }
   }
+  if (walk.damaged) return -1;
   if (BaseClassDepth >= BaseClassDepthLimit) return 0;
   for (u32 i = 0; i < bases.count; ++i) {
     if (!NextMemberOf(&bases, &entry)) return -1;

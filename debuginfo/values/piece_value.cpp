@@ -94,7 +94,7 @@ bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitFiel
     member->kind = LocNoValue;
     return true;
   }
-  member->kind = KindValue | LocNone;
+  member->kind = KindFixed | KindValue | LocNone;
   ValueRecord probe = *member;
   const i32 typeClass = ValueClassCode(&probe);
   if (typeClass == ClassCodeFunction) return false;
@@ -112,6 +112,6 @@ bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitFiel
   member->high = static_cast<u32>(kept >> 32);
   if (size < 4) member->value = NarrowValue(member->value, size, IsSignedIntegerType(type));
   const bool pointer = typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark);
-  if (pointer) member->kind = KindAddress | LocNone;
+  if (pointer) member->kind = KindFixed | KindAddress | LocNone;
   return true;
 }

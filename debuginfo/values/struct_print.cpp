@@ -24,12 +24,14 @@ void BaseTagName(const TypeRecordView& record, char* out, u32 size) {
   out[length] = 0;
 }
 
-// Prints the data members of the walk's record (own entries only).
-void PrintOwnMembers(const ValueRecord& owner, MemberWalk walk, const char* qualifier, bool allEntries,
+// Prints the data members of the walk's record (own entries only, those of
+// its anonymous structures and unions in their place).
+void PrintOwnMembers(const ValueRecord& owner, const TypeRecordView& record, const char* qualifier, bool allEntries,
                      StructPrint* state) {
+  FlatMemberWalk walk{};
+  if (!BeginFlatMemberWalk(record, &walk)) return;
   MemberEntry entry{};
-  for (u32 i = 0; i < walk.count && !state->full; ++i) {
-    if (!NextMemberOf(&walk, &entry)) return;
+  while (!state->full && NextFlatMember(&walk, &entry)) {
     if (!allEntries && entry.code != OpType) continue;
     const int result = PrintMember(owner, entry, PrintCompact, state->printed != 0, qualifier);
     if (result == MemberSkipped) continue;
@@ -62,7 +64,7 @@ void PrintBaseMembers(const ValueRecord& owner, MemberWalk walk, StructPrint* st
     BaseTagName(base, qualifier, sizeof qualifier);
     const ValueRecord baseOwner = BaseOwner(owner, entry);
     ++BaseClassDepth;
-    PrintOwnMembers(baseOwner, baseWalk, qualifier, false, state);
+    PrintOwnMembers(baseOwner, base, qualifier, false, state);
     if (!state->full) PrintBaseMembers(baseOwner, baseWalk, state);
     --BaseClassDepth;
   }
@@ -89,7 +91,7 @@ void PrintStruct(const ValueRecord& v, const TypeRecordView& record, const Value
     InspectSource.members = walk;
   }
   StructPrint state;
-  PrintOwnMembers(v, walk, nullptr, true, &state);
+  PrintOwnMembers(v, record, nullptr, true, &state);
   if (!state.full) PrintBaseMembers(v, walk, &state);
   if (claimed) InspectSource.count = static_cast<u16>(state.printed);
   if (!state.full) ValuePutChar('}');

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/runtime/message_numbers.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
@@ -88,9 +90,10 @@ class InspectRadixScope {
 };
 
 // Where a value lives, for the title: "(name)" for a register, "(@address)"
-// for memory, nothing for a value computed from others.
+// for memory, nothing for a value without a place (computed from others,
+// given by the debug information, or without a value here).
 QString LocationText(const ValueRecord& value) {
-  if (LocationOf(value) == LocNone) return {};
+  if (LocationOf(value) == LocNone || IsNoValue(value)) return {};
   int isRegister = 0;
   u32 registerValue = 0;
   const u32 address = ValueAddress(&value, &registerValue, &isRegister);
@@ -348,16 +351,19 @@ bool TInsWindow::SetRange(const QString& text) {
   return true;
 }
 
-void TInsWindow::ChangeDialog() {
+int TInsWindow::ChangeRefusal() {
   std::string expression, lineText;
-  int readOnly = 1;
+  int refusal = kMsgBadData;
   BuildChildTexts(&expression, &lineText);
-  {
-    InspectRadixScope scope(scope_);
-    GuardFrontEndCall([&] { readOnly = IsValueReadOnly(expression.c_str()); });
-  }
-  if (readOnly) {
-    HostBeep();
+  InspectRadixScope scope(scope_);
+  GuardFrontEndCall([&] { refusal = ValueChangeRefusal(expression.c_str()); });
+  return refusal;
+}
+
+void TInsWindow::ChangeDialog() {
+  // a value that cannot be changed: the status bar says why (with its beep)
+  if (const int refusal = ChangeRefusal()) {
+    SetCoreStatus(static_cast<u32>(refusal), StatusMessage);
     return;
   }
   PushComboHistory(&ChangeDataHistory, QString());
@@ -428,16 +434,19 @@ int TInsWindow::CommandState(int id) {
     case CmView:
     case CmRadix: return 1;
     case CmRange: return valueKind_ == InspectPointer || valueKind_ == InspectArray ? 1 : 0;
-    case CmChange: {
-      std::string expression, lineText;
-      int readOnly = 1;
-      BuildChildTexts(&expression, &lineText);
-      InspectRadixScope scope(scope_);
-      GuardFrontEndCall([&] { readOnly = IsValueReadOnly(expression.c_str()); });
-      return readOnly ? 0 : 1;
-    }
+    case CmChange: return ChangeRefusal() ? 0 : 1;
     default: return TSubWindow::CommandState(id);
   }
+}
+
+void TInsWindow::InitMenuPopup() {
+  // a greyed 変更 tells why in its tool tip as the pointer rests on it (a
+  // menu shows no status hint for a greyed item)
+  QAction* change = MenuAction(CmChange);
+  if (!change) return;
+  const int refusal = change->isEnabled() ? 0 : ChangeRefusal();
+  change->setToolTip(refusal ? ResText(refusal + 1).trimmed() : CommandToolTip(CmChange));
+  ChildMenu()->setToolTipsVisible(refusal != 0);
 }
 
 void TInsWindow::RunCommand(int id) {

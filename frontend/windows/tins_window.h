@@ -52,6 +52,7 @@ class TInsWindow : public TSubWindow {
   void Activated() override;
   int CommandState(int id) override;
   void RunCommand(int id) override;
+  void InitMenuPopup() override;
 
   u16 ValueKind() const { return valueKind_; }
   const std::string& Expression() const { return expression_; }
@@ -86,6 +87,9 @@ class TInsWindow : public TSubWindow {
   void Place(QPoint at, int rows);
   // Closes the windows opened after this one.
   void CloseLaterWindows();
+  // Why the cursor line's value cannot be changed: 0 when it can, else
+  // the core's message that says why.
+  int ChangeRefusal();
 
   QPointer<KMDIChild> opener_;
   u16 valueKind_ = 0;

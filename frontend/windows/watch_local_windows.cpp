@@ -115,7 +115,7 @@ void TVariableWindow::ActivateLine(u16 flags, QPoint point) {
 
 void TVariableWindow::Inspect() {
   if (!CheckTargetStopped()) return;
-  if (LineCount == 0) {
+  if (LineCount == 0 || OnCaptionLine()) {
     HostBeep();
     return;
   }
@@ -133,7 +133,7 @@ void TVariableWindow::Inspect() {
 
 void TVariableWindow::Watch() {
   if (!CheckTargetStopped()) return;
-  if (LineCount == 0) {
+  if (LineCount == 0 || OnCaptionLine()) {
     HostBeep();
     return;
   }
@@ -152,7 +152,7 @@ void TVariableWindow::EvChar(u16 c) {
 int TVariableWindow::CommandState(int id) {
   switch (id) {
     case CmInspect:
-    case CmWatch: return !Running() && LineCount > 0 ? 1 : 0;
+    case CmWatch: return !Running() && LineCount > 0 && !OnCaptionLine() ? 1 : 0;
     default: return TSubWindow::CommandState(id);
   }
 }
@@ -294,6 +294,8 @@ void TLocalWindow::ReadLine(char* text, u32 size, u32 line) const { GetLocalLine
 int TLocalWindow::SetLineExpanded(int flag, u32 line) { return SetLocalLineExpanded(flag, line); }
 
 bool TLocalWindow::CursorLineExpandable() const { return MarkAt(CursorLineText().c_str(), 0); }
+
+bool TLocalWindow::OnCaptionLine() const { return HasCursorLine() && CursorExpression().empty(); }
 
 void TLocalWindow::Refresh(int) {
   u16 top = static_cast<u16>(SavedTopLine), selected = SavedCursorRow;  // the supplier keeps 16-bit positions

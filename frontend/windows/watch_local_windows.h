@@ -43,6 +43,9 @@ class TVariableWindow : public TSubWindow {
   std::string CursorExpression() const;
   // The line supplier's text of line n (bit 15: its expression).
   virtual void ReadLine(char* text, u32 size, u32 line) const = 0;
+  // Whether the cursor line is a caption, which names nothing to inspect
+  // or watch.
+  virtual bool OnCaptionLine() const { return false; }
 };
 
 class TWatchWindow : public TVariableWindow {
@@ -96,6 +99,9 @@ class TLocalWindow : public TVariableWindow {
   void ReadLine(char* text, u32 size, u32 line) const override;
   int SetLineExpanded(int flag, u32 line) override;
   bool CursorLineExpandable() const override;
+  // Inside an inlined body a caption line names the function or inlined
+  // function whose variables follow; it has no expression.
+  bool OnCaptionLine() const override;
 };
 
 TWatchWindow* AsWatchWindow(KMDIChild* window);

@@ -10,6 +10,7 @@
 #include "core/runtime/parse.h"
 #include "core/runtime/startup_options.h"
 #include "core/target/register_file.h"
+#include "core/target/target_memory.h"
 #include "tests/support/command_output.h"
 #include "tests/support/fixture_program.h"
 
@@ -24,6 +25,7 @@ class FolderProgram : public FixtureProgramCore {
     ObjectKind = 1;  // "-XC"
     CopyFixtures(path, sources);
     CopyFixtures(path, {program});
+    program_ = program;
     Command(std::string("L ") + program);
     ASSERT_EQ(0u, LoadResult);
     std::string error;
@@ -37,6 +39,21 @@ class FolderProgram : public FixtureProgramCore {
     Command("G " + Hex(address));
     ASSERT_EQ(address, ProgramCounter) << name << "+" << offset;
   }
+  // Stops on the instruction that makes the function's nth call (a jarl,
+  // or the jmp [reg] that ends a call through a register): runs to the
+  // function n times, loads the program again and runs to that instruction.
+  void StopAtCallOf(const std::string& name, int n) {
+    for (int i = 0; i < n; ++i) RunToFunction(name);
+    const u32 back = RegisterFile.r[31];
+    const u32 call = (ReadTargetHalf(back - 2) & 0xFFE0) == 0x0060 ? back - 2 : back - 4;
+    Command("L " + program_);
+    ASSERT_EQ(0u, LoadResult);
+    Command("G " + Hex(call));
+    ASSERT_EQ(call, ProgramCounter) << "the call of " << name;
+  }
+
+ private:
+  std::string program_;
 };
 
 }  // namespace runtest

@@ -94,9 +94,9 @@ TEST_F(ProgramValues, ParametersLocalsAndGlobalsAtBreakPoints) {
 TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
   struct Case {
     const char* elf;
-    const char* iAfterLoop;  // GCC keeps i after the loop on the V850 only
+    bool iDropped;  // GCC gives i no place further on (the V850E's program)
   };
-  for (const Case& c : {Case{"probe_v850_O2.elf", "5 (0x5)"}, Case{"probe_v850e_O2.elf", nullptr}}) {
+  for (const Case& c : {Case{"probe_v850_O2.elf", false}, Case{"probe_v850e_O2.elf", true}}) {
     const char* elf = c.elf;
     Load(elf);
     // The inlined body of Accumulate (its own copy is never called) on the
@@ -111,18 +111,23 @@ TEST_F(ProgramValues, LocationListsGiveThePlaceForThePc) {
     ASSERT_TRUE(WaitUntilStopped()) << elf;
     EXPECT_EQ("15 (0xf)", Value("a")) << elf;
     EXPECT_EQ("3 (0x3)", Value("b")) << elf;
-    EXPECT_EQ("15 (0xf)", Value("sum")) << elf;
-    EXPECT_EQ("3 (0x3)", Value("i")) << elf;
+    // main's own, taken from around the body, say whose they are
+    EXPECT_EQ("15 (0xf)  <main>", Value("sum")) << elf;
+    EXPECT_EQ("3 (0x3)  <main>", Value("i")) << elf;
     Command("BC *");
-    // After the loop: the values main goes on to store. Where no entry of
-    // its list covers the PC a variable has no value (its old register
-    // holds something else by then).
+    // After the loop: the values main goes on to store, and i where the
+    // loop left it.
     RunToLine(74);
     EXPECT_EQ("174 (0xae)", Value("sum")) << elf;
     EXPECT_EQ("24 (0x18)", Value("product")) << elf;
-    if (c.iAfterLoop != nullptr) {
-      EXPECT_EQ(c.iAfterLoop, Value("i")) << elf;
-    } else {
+    EXPECT_EQ("5 (0x5)", Value("i")) << elf;
+    // Where no entry of its list covers the PC a variable has no value (its
+    // old register holds something else by then): further rows of the line.
+    if (c.iDropped) {
+      const u32 later = AddressOfLineIn(74, ProgramCounter + 2, ProgramCounter + 0x40);
+      ASSERT_NE(0u, later) << elf;
+      std::snprintf(command, sizeof command, "G %X", later);
+      Command(command);
       EXPECT_EQ("???", Value("i")) << elf;
     }
     // The program's own results agree once it stored them.

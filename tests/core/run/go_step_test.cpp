@@ -90,6 +90,32 @@ TEST_F(GoStepSmallRom, AStopOnUnreadableMemoryShowsNoInstruction) {
   }
 }
 
+// CALLT (V850E) calls the routine the CALLT table names; CTRET returns
+// behind it. P by instruction steps over it as over JARL; T steps in.
+TEST_F(GoStep, StepOverACalltRunsTheRoutine) {
+  // B+3C ldsr r6,ctbp; B+40 callt 0; B+42 add 1,r11. The table at B+80
+  // names B+90: add 1,r10; ctret.
+  const std::vector<std::pair<u32, u16>> program = {{0x3C, 0xA7E6}, {0x3E, 0x0020}, {0x40, 0x0200},
+                                                    {0x42, 0x5A41}, {0x80, 0x0010}, {0x90, 0x5241},
+                                                    {0x92, 0x07E0}, {0x94, 0x0144}};
+  for (const char* command : {"P", "T"}) {
+    LoadHandProgram(B + 0x3C);
+    for (const auto& [offset, halfword] : program) EmuWriteHalf(B + offset, halfword);
+    RegisterFile.r[6] = B + 0x80;
+    Command("T");  // CTBP
+    ASSERT_EQ(B + 0x40, ProgramCounter);
+    Command(command);
+    if (command[0] == 'P') {
+      EXPECT_EQ(B + 0x42, ProgramCounter);
+      EXPECT_EQ(1u, RegisterFile.r[10]);  // the routine ran
+    } else {
+      EXPECT_EQ(B + 0x90, ProgramCounter);
+      EXPECT_EQ(0u, RegisterFile.r[10]);
+    }
+    EXPECT_EQ(0u, RegisterFile.r[11]);
+  }
+}
+
 TEST_F(GoStep, StepOverStopsAtAnEnabledBreakAlreadyAtTheReturnPoint) {
   LoadHandProgram(B + 2);
   Command("BP FF8006");

@@ -1,7 +1,8 @@
 // Stepping and the back trace on the side-by-side program where they
 // differed from GDB: P over a recursive call runs the call to its end
 // however deep it recurses, P by instruction steps over a call through a
-// pointer, and K at depth 52 shows the frames where the program stopped.
+// pointer in one step, and K at depth 52 shows the frames where the program
+// stopped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,8 +62,8 @@ TEST_P(SideBySideSteps, POverARecursiveCallRunsTheCallToItsEnd) {
 
 // GCC calls through a pointer with "jarl .+4, lp; add 4, lp; jmp [reg]"
 // (at -O2 for the V850E also calls of named functions, their address kept
-// in a register): P by instruction never leaves apply, and the call's
-// result is there after.
+// in a register): P by instruction never leaves apply, steps over the three
+// in one step, and the call's result is there after.
 TEST_P(SideBySideSteps, PByInstructionStepsOverACallThroughAPointer) {
   RunToLine("inv_main.c", "/* call through pointer */");
   ByInstruction();
@@ -70,12 +71,16 @@ TEST_P(SideBySideSteps, PByInstructionStepsOverACallThroughAPointer) {
   const u32 twice = Symbol("_twice");
   bool called = false;
   for (int step = 0; step < 12 && !called; ++step) {
-    const u16 halfword = static_cast<u16>(EmuReadHalf(ProgramCounter));
+    const u32 from = ProgramCounter;
+    const bool sequence = EmuReadHalf(from) == 0xFF80 && EmuReadHalf(from + 2) == 4;  // jarl .+4, lp
     Command("P");
     EXPECT_GE(ProgramCounter, apply) << step;
     EXPECT_LT(ProgramCounter, twice > apply ? twice + 0x1000 : apply + 0x100) << step;
     ASSERT_NE(twice, ProgramCounter) << "stepped into the callee at step " << step;
-    called = (halfword & 0xFFE0) == 0x0060;  // the jmp [reg] was stepped over
+    if (sequence) {
+      EXPECT_EQ(from + 8, ProgramCounter) << "one step over the three";
+    }
+    called = sequence;
   }
   ASSERT_TRUE(called);
   EXPECT_EQ(10u, RegisterFile.r[10]);  // twice(5)

@@ -49,19 +49,21 @@ TEST_P(SumTo, TheCallersNamesAreTheInlinedBodysOwn) {
       {"i", "<optimized out>", "(uint ) ???"},
       {"sum", "0", "(uint ) 0 (0x0)"},
       {"len", "5", "(uint ) 5 (0x5)"},
-      {"total", "20", "(uint ) 20 (0x14)"},  // main's, around the body
+      {"total", "20", "(uint ) 20 (0x14)  <main>"},  // main's, around the body
   };
   for (const Expected& e : kCases) ExpectShown(scope, e, Show(std::string(e.expression) + scope));
-  // The listing shows every scope from the body out: sum_to's block (i,
-  // sum), its parameter, then main's i and total.
+  // The listing shows every scope from the body out, each function's
+  // under its name: sum_to's block (i, sum), its parameter, then main's i
+  // and total.
   const std::string all = Show(std::string("*") + scope);
-  const std::string kOrder[] = {")i = ", ")sum = ", ")len = 5", ")i = 5", ")total = 20"};
+  const std::string kOrder[] = {"<sum_to> ｲﾝﾗｲﾝ\n(uint )i = ???", ")sum = ", ")len = 5", "<main>", ")i = 5",
+                                ")total = 20"};
   size_t at = 0;
   for (const std::string& name : kOrder) {
     at = all.find(name, at);
     ASSERT_NE(std::string::npos, at) << name << "\n" << all;
   }
-  EXPECT_EQ(0u, all.find("(uint )i = ???")) << all;
+  EXPECT_EQ(0u, all.find("<sum_to> ｲﾝﾗｲﾝ")) << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SumTo, ::testing::Values("sum_to_v850e_O2.elf", "sum_to_v850e_Os.elf"));
@@ -72,8 +74,9 @@ class Nested : public InlinedBodies {};
 // sixth time (consume(4), called by scaled(2, 2)). In the caller at its
 // call: scaled's v has no place there, unused none anywhere, its static
 // calls (named only by scaled's abstract entry) has its place; sum_to's
-// and main's variables around it are in scope too (GDB shows them one
-// "up" further: it makes a frame of each body).
+// and main's variables around it are in scope too, each said to be its
+// owner's (GDB shows them one "up" further: it makes a frame of each
+// body).
 TEST_P(Nested, EachBodysParametersLocalsAndStaticsAreInScope) {
   StopInConsume(6);
   const char* scope = ",_lp-1";
@@ -82,10 +85,12 @@ TEST_P(Nested, EachBodysParametersLocalsAndStaticsAreInScope) {
       {"k", "2", "(uint ) 2 (0x2)"},
       {"calls", "3", "(uint ) 3 (0x3)"},
       {"unused", "<optimized out>", "(uint ) ???"},
-      {"len", "2", "(uint ) 2 (0x2)"},
-      IsO2() ? Expected{"i", "0", "(uint ) 0 (0x0)"} : Expected{"i", "1", "(uint ) 1 (0x1)"},
-      IsO2() ? Expected{"sum", "<optimized out>", "(uint ) ???"} : Expected{"sum", "4", "(uint ) 4 (0x4)"},
-      {"total", "2", "(uint ) 2 (0x2)"},
+      {"len", "2", "(uint ) 2 (0x2)  <sum_to> ｲﾝﾗｲﾝ"},
+      IsO2() ? Expected{"i", "0", "(uint ) 0 (0x0)  <sum_to> ｲﾝﾗｲﾝ"}
+             : Expected{"i", "1", "(uint ) 1 (0x1)  <sum_to> ｲﾝﾗｲﾝ"},
+      IsO2() ? Expected{"sum", "<optimized out>", "(uint ) ???  <sum_to> ｲﾝﾗｲﾝ"}
+             : Expected{"sum", "4", "(uint ) 4 (0x4)  <sum_to> ｲﾝﾗｲﾝ"},
+      {"total", "2", "(uint ) 2 (0x2)  <main>"},
   };
   for (const Expected& e : kCases) ExpectShown(scope, e, Show(std::string(e.expression) + scope));
   // In consume itself none of them is in scope.

@@ -94,7 +94,7 @@ const Stop kStops[] = {
     {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "ctx", "(struct cmp_ctx_s *) ???"},
     {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "data", "(void *) *00FFEF7F"},
     {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "count", "(uint ) 1 (0x1)"},
-    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "b", "(struct  *) *00FF801C"},
+    {"pack_v850_Os.elf", "buffer_write", 0x24, 5, "b", "(buffer_t *) *00FF801C"},
     {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "m", "(unsigned long long ) 14957145334409766020 (0xcf92746f6f62a484)"},
     {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "v0", "(unsigned long long ) 1027361808878273469 (0xe41ec1f39fe03bd)"},
     {"pack_v850e_O2_dwarf4.elf", "siphash", 0x2F0, 1, "v1", "(unsigned long long ) ???"},

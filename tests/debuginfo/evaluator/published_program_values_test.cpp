@@ -66,7 +66,7 @@ TEST_P(PublishedProgram, ADoubleInPiecesInMemoryIsReadFromEachPiece) {
   if (IsO0()) return;
   RunTo(Symbol("__ftoa") + 0x1EE);  // after the compare: both words on the stack
   EXPECT_EQ(diff, Show("diff"));
-  EXPECT_NE(std::string::npos, Show("-diff").find("Ｃの変数が見つかりません")) << "a double is no integer operand";
+  EXPECT_NE(std::string::npos, Show("-diff").find("浮動小数点数はこの演算子には使えません")) << "a double is no integer operand";
 }
 
 // The third _putchar: main calls printf_ at main+0x21A, which calls

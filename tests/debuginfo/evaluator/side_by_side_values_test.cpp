@@ -127,7 +127,7 @@ TEST_P(SideBySideProgram, AValueInTwoRegistersReadsEachPiece) {
   EXPECT_EQ("(int ) 14 (0xe)", Show("p.hi"));
   ASSERT_EQ(376974u, RegisterFile.r[29]);
   EXPECT_EQ("(int ) 376974 (0x5c08e)", Show("p.lo"));
-  EXPECT_EQ("(struct  ) @R29 {lo=376974,hi=14}", Show("p"));
+  EXPECT_EQ("(Pair ) @R29 {lo=376974,hi=14}", Show("p"));
   // wide's "long long w" between its second and third call: low word in
   // r29, high word in r28. GDB: w = 16435518159.
   RunToFunction("wide");

@@ -254,6 +254,35 @@ TEST_F(TypedExpressions, CastsAndSizeof) {
   EXPECT_EQ(0xFFFFFFFFu, ExpressionScopeRange.high);
 }
 
+// SIZEOF takes its operand's type alone: what reading or dividing would
+// refuse is no error there, and nothing it would write is written.
+TEST_F(TypedExpressions, SizeofDoesNotEvaluateItsOperand) {
+  Check({
+      {"SIZEOF(*(int*)0x5000000)", 4, UnsignedIntType, 0},
+      {"SIZEOF *(double *)0x5000000", 8, UnsignedIntType, 0},
+      {"SIZEOF(counter/0)", 4, UnsignedIntType, 0},
+      {"SIZEOF(1L/0)", 4, UnsignedIntType, 0},
+      {"SIZEOF(1/0)", 2, UnsignedIntType, 0},  // an untyped literal's size
+      {"SIZEOF(counter/0) + counter/0", 0, 0, EvalDivideByZero},
+      {"SIZEOF(*(int*)0x5000000) + *(int*)0x5000000", 0, 0, EvalMemoryFault},
+  });
+  for (const char* text : {"SIZEOF(counter++)", "SIZEOF(counter=3)", "SIZEOF(--counter)", "SIZEOF(counter+=5)",
+                           "SIZEOF(ratio=1.5)", "SIZEOF(table[0]=7)"}) {
+    ValueRecord v{};
+    ASSERT_EQ(0, Typed(text, &v, 1)) << text;
+    EXPECT_EQ(4u, v.value) << text;
+    EXPECT_EQ(0xFFFFFFFFu, Word(kCounter)) << text;
+    EXPECT_EQ(0x3F000000u, Word(kRatio)) << text;
+    EXPECT_EQ(10u, Word(kTable)) << text;
+  }
+  // after it, writes are written again
+  ValueRecord v{};
+  ASSERT_EQ(0, Typed("SIZEOF(counter=3), counter=3", &v, 1));
+  EXPECT_EQ(3u, Word(kCounter));
+  // outside VAL an assignment is refused as anywhere
+  EXPECT_EQ(EvalSideEffect, Typed("SIZEOF(counter++)", &v, 0));
+}
+
 // C's rules where the evaluator once went its own way: '~' and unary '+'
 // after a binary operator and inside casts, a conditional that groups to
 // the right, the integer promotions (char, short, bit fields and a literal

@@ -14,11 +14,14 @@
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/source_modules.h"
+#include "debuginfo/types/type_name.h"
+#include "core/console/console_output.h"
 #include "tests/debuginfo/loaders/formats/dwarf1_writer.h"
 #include "tests/debuginfo/loaders/formats/loaded_store.h"
 
 namespace {
 using formats::Dwarf1Builder;
+std::string CapturedTypeText;
 using formats::IdAt;
 using formats::RecordOf;
 using formats::VariableNamed;
@@ -164,6 +167,37 @@ TEST_F(Dwarf1Reader, ModifiedTypesSubscriptsEnumerationsAndBitFields) {
   const std::vector<u8> enumeration = {0x7B, 0x83, 0x80, 0, 0, 0, 0x82, 1, 'E', 0x82, 1, 'M', 0x90, 0xFE,
                                        0xFF, 0xFF, 0xFF, 0x82, 1, 'P', 0x88, 3};
   EXPECT_EQ(enumeration, en);
+}
+
+// A typedef keeps its name: a structure without a tag is named by it.
+TEST_F(Dwarf1Reader, ATypedefNamesAStructureWithoutATag) {
+  Dwarf1Builder b;
+  const int unit = Unit(b);
+  const int s = b.Add(unit, TagStructure);
+  b.Data4(s, AtByteSize, 4);
+  const int m = b.Add(s, TagMember);
+  b.String(m, AtName, "count");
+  b.Data2(m, AtFundType, 7);
+  b.Block2(m, AtLocation, {4, 0, 0, 0, 0, 7});
+  const int t = b.Add(unit, TagTypedef);
+  b.String(t, AtName, "Counter");
+  b.Reference(t, AtUserDefType, s);
+  const int v = b.Add(unit, TagGlobalVariable);
+  b.String(v, AtName, "tally");
+  b.Reference(v, AtUserDefType, t);
+  AddGlobalSymbol("tally", 0xFF8000, 0);
+  SortSymbols();
+  ASSERT_EQ(0, Read(b));
+  const u32 type = SymbolAt(FindSymbol("tally", 2) - 1)->aux;
+  const std::vector<u8> alias = RecordOf(type);
+  ASSERT_EQ(5u + 2 + 7, alias.size());
+  EXPECT_EQ(0x83, alias[0]);
+  EXPECT_EQ((std::vector<u8>{0x82, 7, 'C', 'o', 'u', 'n', 't', 'e', 'r'}), std::vector<u8>(alias.begin() + 5, alias.end()));
+  CaptureHook = [](u8 c) { CapturedTypeText += static_cast<char>(c); };
+  CapturedTypeText.clear();
+  PrintTypeText(type);
+  CaptureHook = nullptr;
+  EXPECT_EQ("(Counter )", CapturedTypeText);
 }
 
 TEST_F(Dwarf1Reader, UnitsWithoutLinesAndTheContainerUnit) {

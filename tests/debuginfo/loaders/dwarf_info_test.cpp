@@ -62,7 +62,7 @@ class DwarfInfo : public ::testing::Test {
       u32 length = 0;
       const u8* data = PoolEntry(prefix, &length);
       std::vector<u8> r(data, data + length);
-      if (r.size() == 5 && r[0] == 0x83) {
+      if (r.size() >= 5 && r[0] == 0x83) {
         id = r[1] | r[2] << 8 | r[3] << 16 | static_cast<u32>(r[4]) << 24;
         continue;
       }

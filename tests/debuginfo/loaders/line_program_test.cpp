@@ -16,6 +16,7 @@ struct Row {
   std::string file;
   u32 line;
   u32 address;
+  bool statement = true;  // not compared by ==
   bool operator==(const Row& o) const { return file == o.file && line == o.line && address == o.address; }
 };
 
@@ -38,10 +39,10 @@ int Begin(void* context, const char*, const char* name) {
   if (slash != std::string::npos) c.file = c.file.substr(slash + 1);
   return 0;
 }
-int Add(void* context, u32 line, u32 address) {
+int Add(void* context, u32 line, u32 address, bool statement) {
   Capture& c = *static_cast<Capture*>(context);
   if (c.full) return 1;
-  c.rows.push_back(Row{c.file, line, address});
+  c.rows.push_back(Row{c.file, line, address, statement});
   return 0;
 }
 void End(void* context) { static_cast<Capture*>(context)->open = 0; }
@@ -68,8 +69,9 @@ std::vector<LineProgramResult> RunAll(const std::vector<u8>& section, Capture* c
   return results;
 }
 
-// The rows of "objdump --dwarf=decodedline": file, line, address; the end
-// of a sequence ("-") adds no row but goes to ends (line 0) when given.
+// The rows of "objdump --dwarf=decodedline": file, line, address and
+// whether the row is a statement ("x" last); the end of a sequence ("-")
+// adds no row but goes to ends (line 0) when given.
 std::vector<Row> ReadDump(const std::string& path, std::vector<Row>* ends = nullptr) {
   std::ifstream in(path);
   std::vector<Row> rows;
@@ -81,7 +83,9 @@ std::vector<Row> ReadDump(const std::string& path, std::vector<Row>* ends = null
     if (address.rfind("0x", 0) != 0 && address != "0") continue;
     if (line == "-" && ends != nullptr) ends->push_back(Row{file, 0, static_cast<u32>(std::stoul(address, nullptr, 16))});
     if (line == "-" || file == "File") continue;
-    rows.push_back(Row{file, static_cast<u32>(std::stoul(line)), static_cast<u32>(std::stoul(address, nullptr, 16))});
+    const bool statement = text.size() > 1 && text.compare(text.size() - 2, 2, " x") == 0;
+    rows.push_back(
+        Row{file, static_cast<u32>(std::stoul(line)), static_cast<u32>(std::stoul(address, nullptr, 16)), statement});
   }
   return rows;
 }
@@ -102,8 +106,9 @@ TEST(LineProgram, RowsMatchTheGnuToolsDecodedDump) {
     EXPECT_EQ(capture.ends, ends) << name;
     ASSERT_EQ(capture.rows.size(), expected.size()) << name;
     for (size_t i = 0; i < expected.size(); ++i)
-      EXPECT_TRUE(capture.rows[i] == expected[i]) << name << " row " << i << ": " << capture.rows[i].file << ":"
-                                                  << capture.rows[i].line << " @" << std::hex << capture.rows[i].address;
+      EXPECT_TRUE(capture.rows[i] == expected[i] && capture.rows[i].statement == expected[i].statement)
+          << name << " row " << i << ": " << capture.rows[i].file << ":" << capture.rows[i].line << " @" << std::hex
+          << capture.rows[i].address << (capture.rows[i].statement ? " statement" : "");
   }
 }
 

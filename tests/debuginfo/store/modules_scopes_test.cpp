@@ -42,8 +42,9 @@ class Modules : public ::testing::Test {
 
 TEST_F(Modules, AddLineRules) {
   Module("a.c", {{10, 0x100}, {10, 0x104}, {11, 0x100}, {12, 0x108}});
-  // The repeated line is ignored; a new line at the same address renumbers.
-  EXPECT_EQ("11@256 12@264 ", Lines(0));
+  // The repeated line is ignored; a new statement line at the same address
+  // keeps an entry of its own beside the first.
+  EXPECT_EQ("10@256 11@256 12@264 ", Lines(0));
   EXPECT_EQ(0x100u, ModuleAt(0)->lowAddress);
   EXPECT_EQ(0x108u, ModuleAt(0)->highAddress);
 }

@@ -170,6 +170,72 @@ TEST_F(TypeLanguage, NamesAndValueTypeTexts) {
   for (const auto& c : cases) EXPECT_EQ(c.text, TypeText(c.id)) << std::hex << c.id;
 }
 
+// A structure, union or enumeration without a tag is named by the typedef
+// nearest it (through qualifiers and typedefs of typedefs); a tagged one
+// keeps its tag.
+TEST_F(TypeLanguage, ATypeWithoutATagTakesItsTypedefsName) {
+  auto named = [](TypeId target, const std::string& name) { return Bytes().Byte(TagAlias).Word(target).Name(name).Add(); };
+  const TypeId ring = AddStruct("", 8, {{"head", 0x84, 0}, {"buf", 0x84, 1}});
+  const TypeId word = AddStruct("", 4, {{"w", 0x86, 0}, {"b", 0x84, 0}});
+  const TypeId state = AddEnum("", 0x82, {{"ST_IDLE", 0}});
+  const TypeId pair = AddStruct("pair", 8, {{"a", 0x82, 0}, {"b", 0x82, 4}});
+  const TypeId ringName = named(ring, "Ring");
+  const TypeId constRing = AddAlias(ringName);
+  const struct {
+    TypeId id;
+    const char* text;
+  } cases[] = {
+      {ringName, "(Ring )"},
+      {MakePointerType(ringName, QualPointer), "(Ring *)"},
+      {constRing, "(Ring )"},
+      {named(constRing, "RingAlias"), "(Ring )"},
+      {AddArray(ringName, 2), "(Ring [2])"},
+      {named(word, "Word"), "(Word )"},
+      {named(state, "StateId"), "(StateId )"},
+      {named(pair, "Pair"), "(struct pair )"},
+      {named(0x82, "count_t"), "(int )"},
+      {ring, "(struct  )"},
+      {AddAlias(ring), "(struct  )"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, TypeText(c.id)) << std::hex << c.id;
+  EXPECT_EQ(8u, TypeSize(ringName));
+  EXPECT_EQ(ring, ResolveType(constRing));
+}
+
+// The members of an anonymous structure or union come in its place, at
+// their offsets in the outer record; a record that holds itself as an
+// anonymous member, however malformed, ends the walk.
+TEST_F(TypeLanguage, AnonymousMembersComeInTheirPlace) {
+  const TypeId inner = AddStruct("", 4, {{"lo", 0x81, 0}, {"hi", 0x81, 2}});
+  const TypeId either = AddStruct("", 4, {{"whole", 0x82, 0}, {"", inner, 0}});
+  const TypeId outer = AddStruct("nest", 12, {{"first", 0x82, 0}, {"", AddAlias(either), 4}, {"last", 0x82, 8}});
+  TypeRecordView record{};
+  ASSERT_TRUE(GetTypeRecord(outer, &record));
+  FlatMemberWalk walk{};
+  ASSERT_TRUE(BeginFlatMemberWalk(record, &walk));
+  std::string seen;
+  MemberEntry m{};
+  while (NextFlatMember(&walk, &m)) seen += std::string(m.name, m.nameLength) + "@" + std::to_string(m.offset) + " ";
+  EXPECT_EQ("first@0 whole@4 lo@4 hi@6 last@8 ", seen);
+  EXPECT_FALSE(walk.damaged);
+  // an unnamed member of a scalar type comes as it is
+  const TypeId padded = AddStruct("p", 8, {{"", 0x82, 0}, {"x", 0x82, 4}});
+  ASSERT_TRUE(GetTypeRecord(padded, &record));
+  ASSERT_TRUE(BeginFlatMemberWalk(record, &walk));
+  ASSERT_TRUE(NextFlatMember(&walk, &m));
+  EXPECT_EQ(0u, m.nameLength);
+  // a record whose anonymous members are the record itself, many times
+  const TypeId self = TypeIdsUsed + 512;
+  std::vector<Member> members(200, Member{"", self, 0});
+  members.push_back(Member{"x", 0x82, 4});
+  ASSERT_EQ(self, AddStruct("loop", 8, members));
+  ASSERT_TRUE(GetTypeRecord(self, &record));
+  ASSERT_TRUE(BeginFlatMemberWalk(record, &walk));
+  u32 count = 0;
+  while (NextFlatMember(&walk, &m)) ++count;
+  EXPECT_LE(count, 0xFFFFu);
+}
+
 TEST_F(TypeLanguage, ValueClassCodes) {
   const TypeId s = AddStruct("pair", 8, {{"a", 0x82, 0}, {"b", 0x82, 4}});
   const TypeId charPointer = MakePointerType(0x80, QualPointer);

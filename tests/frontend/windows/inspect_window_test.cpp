@@ -4,7 +4,9 @@
 // the window is open, and the line count of every value kind.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -16,7 +18,9 @@
 #include "core/runtime/pending_input.h"
 #include "debuginfo/values/inspect_source.h"
 #include "core/watch/inspect_expression.h"
+#include "core/host/host_interface.h"
 #include "frontend/app/command_table.h"
+#include "frontend/app/status_bar.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/app/mdi_client.h"
@@ -289,6 +293,114 @@ TEST_F(InspectWindow, InsOpensItsWindowWhileTheCodeWindowIsMinimised) {
   SaveGrab(Frame(), "inspect_code_window_minimised");
   code->showNormal();
   Settle();
+}
+
+class InspectTypenames : public InspectWindow {
+ protected:
+  // The demo's windows on tests/fixtures/typenames' program of the build.
+  void LoadTypenames(const char* program) {
+    StartDemo({});
+    for (const char* name : {program, "typenames.c"})
+      std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/typenames/" + name, dir + "/" + name);
+    TypeLine(std::string("L ") + program);
+    static int beeps;
+    beeps = 0;
+    HostInterface.beep = [] { ++beeps; };
+    beepCount = &beeps;
+  }
+  std::string Title(TInsWindow* w) const { return w->windowTitle().toStdString(); }
+  int* beepCount = nullptr;
+};
+
+// The title names where the value lives: the register that holds it, no
+// address for a value the debug information computes or one without a
+// value here (GCC -O2: tick's loop counter i in r29, then no value; the
+// inlined ring_push's r and v computed).
+TEST_F(InspectTypenames, AValueWithoutAnAddressHasNoneInItsTitle) {
+  LoadTypenames("typenames_v850e_O2.elf");
+  TypeLine("G tick+12");
+  Tick(2);
+  TInsWindow* w = Inspect("i");
+  ASSERT_TRUE(w);
+  EXPECT_EQ("ｲﾝｽﾍﾟｸﾄ(R29)", Title(w));
+  w->close();
+  Settle();
+  TypeLine("G tick+22");
+  Tick(2);
+  const struct {
+    const char* expression;
+    const char* title;
+  } kCases[] = {
+      {"i", "ｲﾝｽﾍﾟｸﾄ"},
+      {"r", "ｲﾝｽﾍﾟｸﾄ"},
+      {"v", "ｲﾝｽﾍﾟｸﾄ"},
+      {"*r", "ｲﾝｽﾍﾟｸﾄ(@00ff8030)"},
+  };
+  for (const auto& c : kCases) {
+    TInsWindow* inspect = Inspect(c.expression);
+    ASSERT_TRUE(inspect) << c.expression;
+    EXPECT_EQ(c.title, Title(inspect)) << c.expression;
+    SaveGrab(Frame(), std::string("inspect_title_") + std::to_string(&c - kCases));
+    inspect->close();
+    Settle();
+  }
+}
+
+// 変更 on a value that cannot be changed says why: greyed in the menu with
+// the reason as its tool tip, and F10 beeps with the reason in the status
+// bar.
+TEST_F(InspectTypenames, ChangeTellsWhyAValueCannotBeChanged) {
+  LoadTypenames("typenames_v850e_O2.elf");
+  TypeLine("G tick+22");
+  Tick(2);
+  TKSStatusBar* bar = Frame()->StatusBar();
+  const struct {
+    const char* expression;
+    const char* why;
+  } kCases[] = {
+      {"r", "デバッグ情報から求めた値は変更できません"},
+      {"i", "この位置では値がありません"},
+      {"ring", "この型の値は変更できません"},
+      {"ring.head+1", "式の結果は変更できません"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.expression);
+    TInsWindow* w = Inspect(c.expression);
+    ASSERT_TRUE(w);
+    w->CursorRow = 0;  // the header: the value itself
+    EXPECT_EQ(0, w->CommandState(443)) << "変更 not greyed";
+    QMenu* menu = w->ChildMenu();
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QAction* change = menu->findChild<QAction*>("cm443");
+    ASSERT_TRUE(change);
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_EQ(c.why, change->toolTip().toStdString());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    const int before = *beepCount;
+    QTest::keyClick(w->View(), Qt::Key_F10);
+    Tick(2);
+    EXPECT_EQ(before + 1, *beepCount);
+    EXPECT_TRUE(dialogsSeen.isEmpty()) << "a change dialog opened";
+    EXPECT_EQ(c.why, bar->StatusText().toStdString());
+    SaveGrab(Frame(), std::string("inspect_change_refused_") + std::to_string(&c - kCases));
+    w->close();
+    Settle();
+  }
+  // a value that can be changed keeps its hint and opens the dialog
+  TInsWindow* w = Inspect("ring.head");
+  ASSERT_TRUE(w);
+  w->CursorRow = 0;
+  EXPECT_EQ(1, w->CommandState(443));
+  emit w->ChildMenu()->aboutToShow();
+  QAction* change = w->ChildMenu()->findChild<QAction*>("cm443");
+  EXPECT_TRUE(change->isEnabled());
+  EXPECT_EQ(CommandToolTip(443), change->toolTip());
+  EXPECT_FALSE(w->ChildMenu()->toolTipsVisible()) << "the menu's tips as in every window";
+  Answer({TypeAndOk("combo100", "4")});
+  w->KeyF10();
+  EXPECT_EQ((QStringList{"ﾃﾞｰﾀ変更"}), dialogsSeen);
+  EXPECT_NE(CommandOutput("? ring.head").find("4 (0x4)"), std::string::npos);
 }
 
 TEST(InspectLineCount, EveryKindWithItsHeader) {

@@ -8,8 +8,12 @@
 #include <QDialog>
 #include <QStatusBar>
 #include <QTest>
+#include <cstdio>
+#include <filesystem>
 
+#include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
+#include "core/target/register_file.h"
 #include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
 #include "frontend/app/ks_frame.h"
@@ -161,6 +165,62 @@ TEST_F(WatchLocalWindows, LocalWindowListsTheLocalsAtAFunctionsFirstInstruction)
   EXPECT_TRUE(Shows(Local(), "i = " + Value("i"))) << Row(Local(), 1);
   EXPECT_NE(CommandOutput("K").find("Fill(count=8)"), std::string::npos) << CommandOutput("K");
   SaveGrab(Frame(), "local_at_fill_entry");
+}
+
+// Stopped in ring_push inlined into tick_isr (tests/fixtures/inlined,
+// -O2): each group of scopes stands under the function or inlined
+// function it belongs to, innermost first, so that ring_push's parameter v
+// (74) and tick_isr's local v (37) are plainly two variables. F6 on
+// tick_isr's v inspects that one; F6, Ctrl+W and Enter on a caption line
+// do nothing but beep (F6, Ctrl+W).
+TEST_F(WatchLocalWindows, InsideAnInlinedBodyEachFunctionsVariablesStandUnderItsName) {
+  StartDemo({KindLocal});
+  ASSERT_TRUE(Local());
+  const char* program = "enclosing_v850e_O2.elf";
+  for (const char* name : {program, "enclosing.c"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/inlined/" + name, dir + "/" + name);
+  TypeLine(std::string("L ") + program);
+  for (int i = 0; i < 5; ++i) TypeLine("G consume");
+  Tick(2);
+  // the call in ring_push's body: run there after a fresh load
+  char call[32];
+  std::snprintf(call, sizeof call, "G %X", RegisterFile.r[31] - 4);
+  TypeLine(std::string("L ") + program);
+  TypeLine(call);
+  Tick(2);
+  Local()->Refresh(1);
+  const std::vector<std::string> expected = {"<ring_push> ｲﾝﾗｲﾝ", " +r = *00FF8014", "  v = 74 (0x4a)",
+                                             "<tick_isr>",        "  n = 12 (0xc)",  "  v = 37 (0x25)"};
+  ASSERT_EQ(expected.size(), Local()->LineCount);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], Row(Local(), static_cast<int>(i))) << i;
+  Focus(Local());
+  Settle();
+  SaveGrab(Frame(), "local_inlined_groups");
+  static int beeps = 0;
+  const auto savedBeep = HostInterface.beep;
+  HostInterface.beep = [] { ++beeps; };
+  // the caption: nothing to inspect, watch or expand
+  EXPECT_EQ(0, Local()->CommandState(CmInspect));
+  EXPECT_EQ(0, Local()->CommandState(CmWatch));
+  QTest::keyClick(Local()->View(), Qt::Key_F6);
+  QTest::keyClick(Local()->View(), Qt::Key_W, Qt::ControlModifier);
+  QTest::keyClick(Local()->View(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(2, beeps);
+  EXPECT_TRUE(InspectWindowChain.empty());
+  EXPECT_EQ(0, WatchCount);
+  EXPECT_EQ(expected.size(), Local()->LineCount);
+  HostInterface.beep = savedBeep;
+  // tick_isr's v: its own value in the Inspect window
+  for (int i = 0; i < 5; ++i) QTest::keyClick(Local()->View(), Qt::Key_Down);
+  EXPECT_EQ("  v = 37 (0x25)", Local()->CursorLineText());
+  QTest::keyClick(Local()->View(), Qt::Key_F6);
+  Settle();
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  TInsWindow* inspect = AsInspectWindow(InspectWindowChain.front());
+  EXPECT_EQ("tick_isr::v", inspect->Expression());
+  EXPECT_NE(Row(inspect, 0).find("tick_isr::v = 37 (0x25)"), std::string::npos) << Row(inspect, 0);
+  SaveGrab(Frame(), "local_inlined_outer_inspected");
 }
 
 // What the Memory window's data dialog and the Register window change shows

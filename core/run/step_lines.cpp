@@ -1,0 +1,61 @@
+// The line a step by source line starts from and stops at: the statement
+// row at an address, and the inlined bodies around it.
+#include "core/run/step_lines.h"
+
+#include "debuginfo/store/scope_levels.h"
+#include "debuginfo/store/scope_records.h"
+#include "debuginfo/store/source_modules.h"
+
+namespace {
+// The inlined bodies around the address: how many hold it without being
+// entered there, and the call line of the outermost one it enters (0
+// none). A body is entered at an address it holds whose address before it
+// does not; the bodies entered there are the innermost ones.
+void InlinedBodiesAt(u32 address, u32* depth, u32* enteredCall) {
+  *depth = 0;
+  *enteredCall = 0;
+  ScopeLevels levels;
+  if (!CollectScopeLevels(address, &levels)) return;
+  bool entering = true;
+  for (u32 k = 0; k < levels.count; ++k) {
+    const ScopeRecord& r = *ScopeAt(levels.blocks[k] - 1);
+    if (!IsInlinedBody(r)) continue;
+    if (entering && address != 0 && !InAddressRange(address - 1, r.location, r.size)) {
+      *enteredCall = r.baseRegister;
+      continue;
+    }
+    entering = false;
+    ++*depth;
+  }
+}
+}  // namespace
+
+u32 InlineDepthAt(u32 address) {
+  u32 depth = 0, enteredCall = 0;
+  InlinedBodiesAt(address, &depth, &enteredCall);
+  return depth;
+}
+
+StepLine StepLineAt(u32 address, bool calls) {
+  StepLine at{false, false, 0, 0, 0};
+  LineRow row{};
+  if (!RowStartingAt(address, &row)) return at;
+  at = {true, row.statement, row.module, row.line, 0};
+  if (!calls) return at;
+  u32 enteredCall = 0;
+  InlinedBodiesAt(address, &at.inlineDepth, &enteredCall);
+  if (enteredCall != 0) {
+    at.statement = true;
+    at.module = kAnyStepModule;
+    at.line = enteredCall;
+  }
+  return at;
+}
+
+bool StepStopsAt(const StepLine& from, const StepLine& at, bool over) {
+  if (!at.statement) return false;
+  if (over && at.inlineDepth > from.inlineDepth) return false;
+  if (!from.atRow) return true;
+  const bool sameFile = from.module == at.module || from.module == kAnyStepModule || at.module == kAnyStepModule;
+  return !sameFile || from.line != at.line;
+}
