@@ -270,43 +270,50 @@ int ReadElfSections(int download) {
 }
 
 namespace {
-// The program's global and weak symbols with an address; with covered, not
-// those the debug information of this load already gave.
-int AddElfSymbols(bool covered) {
+// Calls take(entry) for each entry of the symbol table, read in batches,
+// until one answers other than 0: that answer, LoadBadFormat when the
+// table cannot be read, else 0.
+template <typename Take>
+int ForEachElfSymbol(Take take) {
   u8 batch[kSymbolBatch * kSymbolSize];
   for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
     const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
     if (!LoaderReadAt(LoaderHeaders, ElfSymbolSection.offset + first * kSymbolSize, batch, n * kSymbolSize))
       return LoadBadFormat;
-    for (u32 k = 0; k < n; ++k) {
-      const u8* s = batch + k * kSymbolSize;
-      const u32 binding = s[12] >> 4;
-      if (binding != 1 && binding != 2) continue;
-      if (Le16(s + 14) == 0) continue;  // undefined: it has no address
-      const char* name = ReadLoaderString(Le32(s));
-      if (name == nullptr) return LoadBadFormat;
-      const u32 value = Le32(s + 4);
-      if (ObjectKind == 1) {
-        if (name[0] == '.' && name[1] == '.') continue;
-        if (DwarfSectionFlags && name[0] == '_') ++name;
-        // A symbol the debug information already gave (same name, same
-        // address) is not added twice.
-        if (covered) {
-          u32 address = 0;
-          const u32 known = SymbolWithExactName(name, &address);
-          if (known > SymbolsBeforeLoad && address == value) continue;
-        }
-      }
-      if (name[0] == 0) continue;
-      if (AddGlobalSymbol(name, value, 0)) return LoadStoreFull;
-      if (covered) AddNewestToExactNameTable();
-    }
+    for (u32 k = 0; k < n; ++k)
+      if (const int r = take(batch + k * kSymbolSize); r != 0) return r;
   }
   return 0;
 }
-}  // namespace
 
-namespace {
+// The program's global and weak symbols with an address; with covered, not
+// those the debug information of this load already gave.
+int AddElfSymbols(bool covered) {
+  return ForEachElfSymbol([covered](const u8* s) -> int {
+    const u32 binding = s[12] >> 4;
+    if (binding != 1 && binding != 2) return 0;
+    if (Le16(s + 14) == 0) return 0;  // undefined: it has no address
+    const char* name = ReadLoaderString(Le32(s));
+    if (name == nullptr) return LoadBadFormat;
+    const u32 value = Le32(s + 4);
+    if (ObjectKind == 1) {
+      if (name[0] == '.' && name[1] == '.') return 0;
+      if (DwarfSectionFlags && name[0] == '_') ++name;
+      // A symbol the debug information already gave (same name, same
+      // address) is not added twice.
+      if (covered) {
+        u32 address = 0;
+        const u32 known = SymbolWithExactName(name, &address);
+        if (known > SymbolsBeforeLoad && address == value) return 0;
+      }
+    }
+    if (name[0] == 0) return 0;
+    if (AddGlobalSymbol(name, value, 0)) return LoadStoreFull;
+    if (covered) AddNewestToExactNameTable();
+    return 0;
+  });
+}
+
 // The names of the symbols (of any binding) the program defines at address
 // 0: 0, or LoadBadFormat.
 int CollectNamesAtZero() {
@@ -315,23 +322,17 @@ int CollectNamesAtZero() {
   if (ElfSymbolSection.offset == 0 || StrtabSection.offset == 0) return 0;
   if (!InLoaderFile(ElfSymbolSection.offset, ElfSymbolCount * kSymbolSize)) return LoadBadFormat;
   SetLoaderStringTable(StrtabSection.offset, StrtabSection.size);
-  u8 batch[kSymbolBatch * kSymbolSize];
-  for (u32 first = 0; first < ElfSymbolCount; first += kSymbolBatch) {
-    const u32 n = ElfSymbolCount - first < kSymbolBatch ? ElfSymbolCount - first : kSymbolBatch;
-    if (!LoaderReadAt(LoaderHeaders, ElfSymbolSection.offset + first * kSymbolSize, batch, n * kSymbolSize))
-      return LoadBadFormat;
-    for (u32 k = 0; k < n; ++k) {
-      const u8* s = batch + k * kSymbolSize;
-      const u32 type = s[12] & 0xF;
-      constexpr u32 kSectionSymbol = 3, kFileSymbol = 4;
-      if (Le32(s + 4) != 0 || Le16(s + 14) == 0 || type == kSectionSymbol || type == kFileSymbol) continue;
-      const char* name = ReadLoaderString(Le32(s));
-      if (name == nullptr) return LoadBadFormat;
-      NamesAtZero.emplace_back(name);
-    }
-  }
-  SymbolTableRead = true;
-  return 0;
+  const int r = ForEachElfSymbol([](const u8* s) -> int {
+    const u32 type = s[12] & 0xF;
+    constexpr u32 kSectionSymbol = 3, kFileSymbol = 4;
+    if (Le32(s + 4) != 0 || Le16(s + 14) == 0 || type == kSectionSymbol || type == kFileSymbol) return 0;
+    const char* name = ReadLoaderString(Le32(s));
+    if (name == nullptr) return LoadBadFormat;
+    NamesAtZero.emplace_back(name);
+    return 0;
+  });
+  SymbolTableRead = r == 0;
+  return r;
 }
 }  // namespace
 
