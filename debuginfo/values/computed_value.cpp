@@ -53,7 +53,6 @@ enum PlaceKind { PlaceNone, PlaceValue, PlaceImplicit, PlaceRegister };
 struct Outcome {
   enum Kind { Failed, Value, Memory, Register } kind = Failed;
   u64 bits = 0;    // a value
-  u32 bytes = 0;   // a value given in so many bytes (an implicit value), 0 a whole entry
   u32 pieceBits = 0;  // a value of pieces: the bits they describe
   u32 address = 0; // a place in memory
   u32 reg = 0;     // a place in a register
@@ -84,7 +83,6 @@ class Machine {
       case PlaceImplicit:
         o.kind = Outcome::Value;
         o.bits = implicit_;
-        o.bytes = implicitBytes_;
         return o;
       case PlaceRegister:
         o.kind = Outcome::Register;
@@ -105,7 +103,6 @@ class Machine {
   PlaceKind place_ = PlaceNone;
   u32 reg_ = 0;
   u64 implicit_ = 0;
-  u32 implicitBytes_ = 0;
   u64 result_ = 0;
   u32 resultBits_ = 0;
   u32 pieces_ = 0;
@@ -281,7 +278,6 @@ class Machine {
       case StepImplicit:
         place_ = PlaceImplicit;
         implicit_ = MakeEntry(wide, s.width, 0).bits;
-        implicitBytes_ = s.width;
         break;
       case StepInRegister:
         place_ = PlaceRegister;
@@ -296,14 +292,6 @@ class Machine {
 Outcome Run(const ComputedStep* steps, u32 count) {
   Machine m;
   return m.Execute(steps, count);
-}
-
-// A value given in fewer bytes than its type's (a constant of a narrower
-// form) as C widens it: by its sign where the type is a signed integer.
-u64 WidenToType(u64 bits, u32 bytes, TypeId type) {
-  if (bytes == 0 || bytes >= 8 || bytes >= TypeSize(type) || !IsSignedIntegerType(type)) return bits;
-  const u64 sign = u64{1} << (8 * bytes - 1);
-  return (bits ^ sign) - sign;
 }
 
 // The value's bytes as a variable of the type holds them: cut to its size
@@ -335,7 +323,7 @@ void ReadComputedProgram(u32 program, ValueRecord* v) {
   v->high = 0;
   switch (o.kind) {
     case Outcome::Value:
-      SetValueBits(v, WidenToType(o.bits, o.bytes, v->type));
+      SetValueBits(v, o.bits);
       // Bytes no piece gave, among them those behind the last piece.
       if (o.pieceBits != 0) MarkUndescribedBytes(v, o.unknown | BytesBeyondPieces(v->type, o.pieceBits / 8));
       break;

@@ -99,5 +99,25 @@ TEST_F(FoldedFileStatics, AStaticWithoutAPlaceHasItsValueOrNone) {
   EXPECT_EQ("(char *) ???", Show("JSON_STRING"));
 }
 
+// GCC writes a negative constant as DW_FORM_sdata and a positive one in the
+// fewest bytes that hold it (DW_FORM_data2 0xC90F for libfixmath's int
+// PI_DIV_4 = 0x0000C90F): a number of a narrower form is widened with
+// zeros, whatever the sign of its type. GDB 13.1 prints the same numbers.
+TEST_F(FoldedFileStatics, ANumberOfANarrowerFormKeepsItsValue) {
+  LoadFolderProgram("published", {"json_main.c"}, "json_v850e_O2.elf");
+  RunToFunction("jsmn_parse");
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"PI_DIV_4", "(int ) 51471 (0xc90f)"},                 // data2, its top bit set
+      {"X4_CORRECTION_COMPONENT", "(int ) 14746 (0x399a)"},  // data2
+      {"FOUR_DIV_PI", "(int ) 83443 (0x145f3)"},             // data4
+      {"_FOUR_DIV_PI2", "(int ) -26560 (0xffff9840)"},       // sdata
+      {"fix16_minimum", "(int ) -2147483648 (0x80000000)"},  // sdata
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, Show(c.name)) << c.name;
+}
+
 }  // namespace
 
