@@ -154,6 +154,21 @@ int ForEachRange(u32 offset, Piece piece) {
   return 0;
 }
 
+// Puts pieces of code in address order; overlapping pieces become one, so
+// that their ends grow with their starts.
+void SortAndJoinPieces(std::vector<std::pair<u32, u32>>& pieces) {
+  std::sort(pieces.begin(), pieces.end());
+  u32 kept = 0;
+  for (const auto& p : pieces) {
+    if (kept != 0 && p.first <= pieces[kept - 1].second) {
+      if (p.second > pieces[kept - 1].second) pieces[kept - 1].second = p.second;
+    } else {
+      pieces[kept++] = p;
+    }
+  }
+  pieces.resize(kept);
+}
+
 // The stretches of an owner's ".debug_ranges" list in address order, read
 // once for all the entries of its variables' lists (the last owner's are
 // kept: the variables of one owner come together).
@@ -174,17 +189,7 @@ const std::vector<std::pair<u32, u32>>& PiecesOfOwner(u32 offset) {
     o.pieces.emplace_back(low, high);
     return 0;
   });
-  std::sort(o.pieces.begin(), o.pieces.end());
-  // Overlapping pieces become one, so that their ends grow with their starts.
-  u32 kept = 0;
-  for (const auto& p : o.pieces) {
-    if (kept != 0 && p.first <= o.pieces[kept - 1].second) {
-      if (p.second > o.pieces[kept - 1].second) o.pieces[kept - 1].second = p.second;
-    } else {
-      o.pieces[kept++] = p;
-    }
-  }
-  o.pieces.resize(kept);
+  SortAndJoinPieces(o.pieces);
   return o.pieces;
 }
 
@@ -266,6 +271,41 @@ int ForEachOwnedPart(const std::vector<std::pair<u32, u32>>& pieces, u32 low, u3
 // Every this many list entries the load looks whether the user cancelled it.
 constexpr u32 kEntriesBetweenPolls = 512;
 
+// The code over which an owner's variables exist, in address order: its own
+// range and what its block record took in of the bodies and blocks nested
+// in it (strict DWARF 2 gives a block only its first stretch, while a body
+// inlined in it lies elsewhere). Read once for the variables of one owner;
+// empty for an owner without code.
+struct OwnedCodeCache {
+  bool valid = false;
+  DwarfRange owner{};
+  std::vector<std::pair<u32, u32>> pieces;
+};
+OwnedCodeCache LastOwnedCode;
+
+const std::vector<std::pair<u32, u32>>& OwnedCode(const DwarfRange& owner) {
+  OwnedCodeCache& c = LastOwnedCode;
+  if (c.valid && c.owner.low == owner.low && c.owner.high == owner.high && c.owner.ranges == owner.ranges &&
+      c.owner.block == owner.block)
+    return c.pieces;
+  c.valid = true;
+  c.owner = owner;
+  c.pieces.clear();
+  if (owner.ranges != kDwarfAbsent) c.pieces = PiecesOfOwner(owner.ranges);
+  else if (owner.high > owner.low) c.pieces.emplace_back(owner.low, owner.high);
+  if (c.pieces.empty()) return c.pieces;  // no code: the list is taken as it stands
+  if (owner.block != 0 && owner.block <= ScopeCount) {
+    constexpr u32 kRecordPieces = 64;
+    CodePiece taken[kRecordPieces];
+    const ScopeRecord* r = ScopeAt(owner.block - 1);
+    const u32 count = AddressRangePieces(r->location, r->size, taken, kRecordPieces);
+    for (u32 i = 0; i < count; ++i)
+      if (taken[i].low < taken[i].high) c.pieces.emplace_back(taken[i].low, taken[i].high);
+  }
+  SortAndJoinPieces(c.pieces);
+  return c.pieces;
+}
+
 // Every entry of the variable's list: a block for its range, the variable
 // in it with the place the entry gives. 0, 2 (an entry's expression runs
 // past its end, or the load was cancelled) or 3.
@@ -273,8 +313,7 @@ int AddListRanges(const ListVariable& v) {
   const std::vector<u8>& loc = Dwarf2Sections.loc;
   DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), v.listOffset);
   u32 base = v.unitBase;
-  const std::vector<std::pair<u32, u32>>* pieces =
-      v.owner.ranges != kDwarfAbsent ? &PiecesOfOwner(v.owner.ranges) : nullptr;
+  const std::vector<std::pair<u32, u32>>& pieces = OwnedCode(v.owner);
   for (u32 entries = 1; !c.bad; ++entries) {
     if (entries % kEntriesBetweenPolls == 0 && LoaderPollCancelled()) return 2;
     const u32 begin = ReadDwarfU32(c);
@@ -297,16 +336,12 @@ int AddListRanges(const ListVariable& v) {
     if (decoded == 2) return 2;
     if (decoded != 0) continue;  // no value over this entry's range
     // The list may go on past its owner's code (GCC's lists of an inlined
-    // body's variables do; strict DWARF 2 gives a body or block only its
-    // first stretch): there the name belongs to the code around it.
+    // body's variables do): there the name belongs to the code around it.
     const u32 low = base + begin, high = atEntry ? low + 1 : base + end;
     int r = 0;
-    if (pieces != nullptr) {
-      r = ForEachOwnedPart(*pieces, low, high,
+    if (!pieces.empty()) {
+      r = ForEachOwnedPart(pieces, low, high,
                            [&](u32 a, u32 b) { return AddPlacedBlock(v.name, v.type, a, b, l, v.owner.block); });
-    } else if (v.owner.high > v.owner.low) {
-      const u32 a = low > v.owner.low ? low : v.owner.low, b = high < v.owner.high ? high : v.owner.high;
-      if (a < b) r = AddPlacedBlock(v.name, v.type, a, b, l, v.owner.block);
     } else {
       r = AddPlacedBlock(v.name, v.type, low, high, l, v.owner.block);
     }
@@ -426,6 +461,7 @@ void BeginDwarfScopes() {
   ExternalEntries.clear();
   ListVariables.clear();
   LastOwnerPieces = OwnerPieces{};
+  LastOwnedCode = OwnedCodeCache{};
   AbstractVariables.clear();
   ConcreteScopes.clear();
   InlinedBodies.clear();
@@ -436,6 +472,7 @@ void EndDwarfScopes() {
   std::unordered_set<u32>().swap(ExternalEntries);
   std::vector<ListVariable>().swap(ListVariables);
   LastOwnerPieces = OwnerPieces{};
+  LastOwnedCode = OwnedCodeCache{};
   std::vector<AbstractVariable>().swap(AbstractVariables);
   std::vector<ConcreteScope>().swap(ConcreteScopes);
   std::vector<InlinedBody>().swap(InlinedBodies);
@@ -565,6 +602,7 @@ void MarkDwarfInlinedBody(u32 block, u32 origin) {
 
 int CloseDwarfScopeOwner(u32 depth) {
   int r = 0;
+  LastOwnedCode.valid = false;  // the owner's record has taken in its nested code since
   while (!ListVariables.empty() && ListVariables.back().depth > depth) {
     // Variables of the owner that ends (and of owners inside it, which
     // ended without any).

@@ -125,4 +125,16 @@ TEST_F(Tinf, AVariableWhoseScopeHoldsThePcIsFoundWhateverBodiesLieBetween) {
   for (const Case& c : kCases) ExpectShown(c, Show(c.expression));
 }
 
+// Further on, in tinf_build_fixed_trees (inlined twice over into the loop
+// block, its code outside the block's first stretch): btype's location list
+// places it in r13 there, as far as the code the block takes in goes.
+TEST_F(Tinf, AVariableOfABlockHasItsPlaceInTheBodiesNestedInTheBlock) {
+  RunToFunction("tinf_uncompress", 0x4AE);
+  const Case kCases[] = {
+      {"btype", "(uint ) 1 (0x1)  <tinf_uncompress>"},  // GDB: 1
+      {"tinf_uncompress::btype", "(uint ) 1 (0x1)"},
+  };
+  for (const Case& c : kCases) ExpectShown(c, Show(c.expression));
+}
+
 }  // namespace
