@@ -19,6 +19,7 @@
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/evaluator/source_location.h"
 #include "debuginfo/source/source_reader.h"
+#include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/type_name.h"
 #include "debuginfo/values/value_print.h"
 #include "core/codeview/code_view_selection.h"
@@ -136,7 +137,8 @@ int InspectAtCursor(u16 flags) {
   // line's), so that a caller's line shown from the back trace inspects the
   // caller's variables; without an address the PC's.
   u32 address = 0;
-  if (!GetCodeCursorAddress(&address, false, false)) address = ProgramCounter;
+  const bool onLine = GetCodeCursorAddress(&address, false, false);
+  if (!onLine) address = ProgramCounter;
   u32 scope = address;
   char name[128];
   u32 start = 0;
@@ -144,7 +146,12 @@ int InspectAtCursor(u16 flags) {
   if (!(flags & 0x8000) && !SelectExpressionInCodeView(SharedTextBuffer, SharedTextBufferSize, 0))
     return CannotInspect();
   const i16 radix = DisplayRadix;
+  // A name is the one the cursor's line names: on a line outside the
+  // inlined bodies around the frame's PC (the caller's line that calls
+  // them, which the back trace shows), not a namesake inside them.
+  LookupLineAddress = onLine ? address : 0;
   const int result = InspectExpression(flags & 0xFF, scope);
+  LookupLineAddress = 0;
   if (DisplayRadix != radix) {
     DisplayRadix = radix;
     RaiseGuiRequest(RequestRefreshAll);

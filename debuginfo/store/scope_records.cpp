@@ -443,6 +443,7 @@ bool ParametersAwaitPrologue(u32 block, u32 end) {
 
 bool LocalSearchInBody = false;
 u32 LocalFoundOwner = 0;
+u32 LookupLineAddress = 0;
 
 namespace {
 // Whether the search takes the level's group.
@@ -454,6 +455,29 @@ bool SearchesGroup(const ScopeLevels& levels, u32 level, LocalScopeGroups groups
     case LocalScopesOwner: return group == ownerGroup;
     default: return true;
   }
+}
+
+// The groups inside the innermost one whose owner (inlined body, or the
+// function) holds the line's code go; without one that holds it (the line
+// is not this function's) all stay.
+void KeepGroupsHoldingLine(ScopeLevels* levels, u32 line) {
+  u32 first = levels->groupCount;
+  for (u32 group = 0; group < levels->groupCount && first == levels->groupCount; ++group) {
+    const u32 level = GroupOwnerLevel(*levels, group);
+    if (level >= levels->count) continue;
+    const ScopeRecord* r = ScopeAt(levels->blocks[level] - 1);
+    if (InAddressRange(line, r->location, r->size)) first = group;
+  }
+  if (first == 0 || first == levels->groupCount) return;
+  u32 kept = 0;
+  for (u32 k = 0; k < levels->count; ++k) {
+    if (levels->groups[k] < first) continue;
+    levels->blocks[kept] = levels->blocks[k];
+    levels->groups[kept] = static_cast<u8>(levels->groups[k] - first);
+    ++kept;
+  }
+  levels->count = kept;
+  levels->groupCount -= first;
 }
 }  // namespace
 
@@ -476,6 +500,7 @@ u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups, cons
   // answers, also when it gives the name no place here.
   ScopeLevels levels;
   if (!CollectScopeLevels(LastInnermostAddress, &levels)) return 0;
+  if (LookupLineAddress != 0 && groups != LocalScopesOwner) KeepGroupsHoldingLine(&levels, LookupLineAddress);
   LocalSearchInBody = levels.groupCount > 1;
   const u32 ownerGroup = groups == LocalScopesOwner && owner != nullptr ? FindGroupByOwner(levels, owner) : 0;
   for (u32 level = 0; level < levels.count; ++level) {

@@ -119,6 +119,12 @@ u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups = Loc
 // that closes the group of the local it found, 0 none.
 extern bool LocalSearchInBody;
 extern u32 LocalFoundOwner;
+// The address of the code of the source line a name is read on (the code
+// window's cursor line), 0 none. Where inlined bodies around the address
+// searched do not hold that code, the line lies outside them (a caller's
+// line that calls the body, a line before it): FindLocalByName then
+// leaves their groups out, so that a name is the one the line names.
+extern u32 LookupLineAddress;
 // At a function's first instruction, whether the block's variables (records
 // block to end) are parameters whose frame homes the prologue has yet to
 // fill, so that they are read where the call left them (r6 to r9, then the

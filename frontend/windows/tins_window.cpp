@@ -20,6 +20,7 @@
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
 #include "core/watch/inspect_expression.h"
+#include "debuginfo/store/scope_records.h"
 #include "core/watch/value_edit.h"
 #include "core/watch/value_lines.h"
 #include "debuginfo/values/value_access.h"
@@ -75,18 +76,21 @@ char ChildExpression[kLineSize];
 // The core's radix while an Inspect line is formatted.
 class InspectRadixScope {
  public:
-  explicit InspectRadixScope(u32 scope) : radix_(DisplayRadix), scope_(WatchScope) {
+  InspectRadixScope(u32 scope, u32 line) : radix_(DisplayRadix), scope_(WatchScope), line_(LookupLineAddress) {
     DisplayRadix = InspectRadix;
     WatchScope = scope;
+    LookupLineAddress = line;
   }
   ~InspectRadixScope() {
     DisplayRadix = radix_;
     WatchScope = scope_;
+    LookupLineAddress = line_;
   }
 
  private:
   i16 radix_;
   u32 scope_;
+  u32 line_;
 };
 
 // Where a value lives, for the title: "(name)" for a register, "(@address)"
@@ -130,6 +134,7 @@ TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title,
   const InspectRequest& request = CoreRequestBlock.params.inspect;
   expression_ = request.expression ? request.expression : "";
   scope_ = WatchScope;
+  line_ = LookupLineAddress;
   ValueRecord value{};
   ExpandInfo info{};
   bool evaluated = false;
@@ -188,7 +193,7 @@ int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
     if (TSubWindow::GetLine(row, uint64_t{0}, text, size) != 0) return LineNormal;
     if (header_.empty()) {
       char full[kLineSize];
-      InspectRadixScope scope(scope_);
+      InspectRadixScope scope(scope_, line_);
       GuardFrontEndCall([&] { FormatValueLine(0, expression_.c_str(), full, sizeof full); });
       header_ = full;
     }
@@ -199,7 +204,7 @@ int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   char full[kLineSize];
   full[0] = 0;
   {
-    InspectRadixScope scope(scope_);
+    InspectRadixScope scope(scope_, line_);
     GuardFrontEndCall([&] {
       if (valueKind_ == InspectStruct)
         FormatMemberLine(expression_.c_str(), full, sizeof full, static_cast<u32>(line - 1));
@@ -239,7 +244,7 @@ bool TInsWindow::BuildChildTexts(std::string* expression, std::string* lineText)
   char text[kLineSize], child[kLineSize];
   text[0] = child[0] = 0;
   bool built = false;
-  InspectRadixScope scope(scope_);
+  InspectRadixScope scope(scope_, line_);
   GuardFrontEndCall([&] {
     if (valueKind_ == InspectStruct) {
       FormatMemberLine(expression_.c_str(), text, sizeof text, line - 1);
@@ -279,7 +284,10 @@ void TInsWindow::InspectLine() {
   request.typeAndName = SharedTextBuffer;
   request.expression = ChildExpression;
   WatchScope = scope_;
+  const u32 line = LookupLineAddress;
+  LookupLineAddress = line_;  // the child reads its names on the same line
   if (MainFrame) MainFrame->OpenInspectWindow();
+  LookupLineAddress = line;
 }
 
 void TInsWindow::WatchLine() {
@@ -310,7 +318,7 @@ bool TInsWindow::SetRange(const QString& text) {
   i32 pair[2] = {0, 0};
   int parsed = 0;
   {
-    InspectRadixScope scope(scope_);
+    InspectRadixScope scope(scope_, line_);
     const std::string bytes = ToCp932(text);
     GuardFrontEndCall([&] { parsed = ParseIndexRange(bytes.c_str(), pair); });
   }
@@ -355,7 +363,7 @@ int TInsWindow::ChangeRefusal() {
   std::string expression, lineText;
   int refusal = kMsgBadData;
   BuildChildTexts(&expression, &lineText);
-  InspectRadixScope scope(scope_);
+  InspectRadixScope scope(scope_, line_);
   GuardFrontEndCall([&] { refusal = ValueChangeRefusal(expression.c_str()); });
   return refusal;
 }
@@ -376,7 +384,7 @@ bool TInsWindow::ChangeValue(const QString& text) {
   const std::string assignment = "(" + expression + ")=" + ToCp932(text);
   int done = 0;
   {
-    InspectRadixScope scope(scope_);
+    InspectRadixScope scope(scope_, line_);
     GuardFrontEndCall([&] { done = EvaluateAssignment(assignment.c_str()); });
   }
   if (!done) return false;

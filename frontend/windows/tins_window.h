@@ -97,6 +97,9 @@ class TInsWindow : public TSubWindow {
   u32 elementSize_ = 0;
   u32 totalSize_ = 0;
   u32 scope_ = 0;
+  // The code of the source line its expression was read on (the code
+  // window's cursor line; LookupLineAddress), 0 none.
+  u32 line_ = 0;
   std::string header_;
   std::string expression_;
 };

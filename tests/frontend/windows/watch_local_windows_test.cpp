@@ -13,6 +13,7 @@
 
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
+#include "core/stack/frame_walker.h"
 #include "core/target/register_file.h"
 #include "core/watch/watch_list.h"
 #include "frontend/app/command_table.h"
@@ -21,6 +22,7 @@
 #include "frontend/windows/tmemory_window.h"
 #include "frontend/windows/treg_window.h"
 #include "frontend/windows/tins_window.h"
+#include "frontend/windows/tks_window.h"
 #include "frontend/windows/watch_local_windows.h"
 #include "frontend/windows/window_table.h"
 #include "tests/frontend/support/demo_windows_support.h"
@@ -221,6 +223,57 @@ TEST_F(WatchLocalWindows, InsideAnInlinedBodyEachFunctionsVariablesStandUnderIts
   EXPECT_EQ("tick_isr::v", inspect->Expression());
   EXPECT_NE(Row(inspect, 0).find("tick_isr::v = 37 (0x25)"), std::string::npos) << Row(inspect, 0);
   SaveGrab(Frame(), "local_inlined_outer_inspected");
+}
+
+// A caller that called from inside a body inlined into it: F6 on its Back
+// Trace line shows the line that calls the outermost body (read_word's
+// line 26, "unsigned w = be32(words[ctx->pos] + limit);"), and a name
+// clicked there is read_word's, as the line reads it and as K shows the
+// frame (limit=8): not the unit's static limit (3) that C's scope gives
+// inside be32, whose body holds the call to consume.
+TEST_F(WatchLocalWindows, ANameOnACallersLineOfAnInlinedCallIsTheCallersVariable) {
+  StartDemo({KindLocal, KindBackTrace});
+  const char* program = "enclosing_v850e_O2.elf";
+  for (const char* name : {program, "enclosing.c"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/inlined/" + name, dir + "/" + name);
+  TypeLine(std::string("L ") + program);
+  TypeLine("G consume");  // called from be32, inlined into read_word
+  Tick(2);
+  TSubWindow* trace = qobject_cast<TSubWindow*>(WindowOfKind(KindBackTrace));
+  ASSERT_TRUE(trace);
+  trace->Refresh(1);
+  ASSERT_NE(Row(trace, 1).find("read_word+"), std::string::npos) << Row(trace, 1);
+  char frame[BacktraceLineSize + 1];
+  GetBacktraceLine(frame, sizeof frame, 1);
+  ASSERT_NE(std::string(frame).find("limit=8)"), std::string::npos) << frame;
+  Focus(trace);
+  QTest::keyClick(trace->View(), Qt::Key_Down);
+  QTest::keyClick(trace->View(), Qt::Key_F6);
+  Settle();
+  Tick(12);  // the Back Trace window is back on top
+  TKSWindow* code = qobject_cast<TKSWindow*>(ActiveCodeWindow);
+  ASSERT_TRUE(code);
+  int row = -1;
+  size_t column = std::string::npos;
+  const std::vector<std::string> lines = Rows(code);
+  for (size_t r = 0; r < lines.size() && row < 0; ++r)
+    if (lines[r].rfind("0026|", 0) == 0) row = static_cast<int>(r), column = lines[r].find("] + l");
+  ASSERT_GE(row, 0) << "read_word's line of the call is shown";
+  ASSERT_NE(std::string::npos, column) << lines[static_cast<size_t>(row)];
+  column += 4;  // on limit's first letter
+  QTest::mouseClick(code->View(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(code->CellWidth() * static_cast<int>(column) + code->CellWidth() / 2,
+                           row * code->CellHeight() + code->CellHeight() / 2));
+  Settle();
+  QTest::keyClick(code->View(), Qt::Key_F6);
+  Settle();
+  Tick(2);
+  ASSERT_EQ(1u, InspectWindowChain.size()) << Frame()->StatusText().toStdString();
+  TInsWindow* inspect = AsInspectWindow(InspectWindowChain.back());
+  ASSERT_TRUE(inspect);
+  SaveGrab(Frame(), "callers_inlined_call_line_inspected");
+  EXPECT_NE(Row(inspect, 0).find("limit = 8 (0x8)"), std::string::npos)
+      << Row(inspect, 0) << ": read_word's parameter, not the static limit";
 }
 
 // What the Memory window's data dialog and the Register window change shows
