@@ -67,7 +67,7 @@ void RestoreLinesBelow(LineBlock* block, int line, SavedLines* saved) {
 }
 
 bool ExpandLines(LineBlock* block, int* count, const char* parentExpression, const ExpandInfo& parent, int depth,
-                 u32 scope) {
+                 u32 scope, PresetLineFlags preset) {
   const i16 savedFault = MemoryFault;
   bool complete = true;
   for (u32 i = 0; i < parent.count; ++i) {
@@ -81,12 +81,13 @@ bool ExpandLines(LineBlock* block, int* count, const char* parentExpression, con
     LineRecord& r = block->records[line];
     r.level = static_cast<u8>(depth + 1);
     CopyExpression(&r, child.expression);
+    if (preset) preset(line, &r);
     // A child at the depth limit does not expand.
     const bool expandable = IsExpandable(child.info) && depth + 1 <= ExpandDepthLimit;
     SavedLines saved;
     const bool expanded = UpdateLineExpansion(block, line, expandable, child.text, 3 + 2 * depth, &saved);
     CopyLineText(block, line, child.text);
-    if (expanded) complete = ExpandLines(block, count, child.expression, child.info, depth + 1, scope);
+    if (expanded) complete = ExpandLines(block, count, child.expression, child.info, depth + 1, scope, preset);
     RestoreLinesBelow(block, *count, &saved);
     if (!complete) break;
   }

@@ -30,5 +30,8 @@ int ChildLineCount(const LineBlock& block, int line, int lineCount);
 // Builds the children of a parent at depth (its children's records get
 // level depth + 1) from *count on, expanding those that are expanded;
 // false when the lines ran out.
+// preset, when given, sets a child's flags (its record and line number
+// given) before they decide whether it is expanded.
+using PresetLineFlags = void (*)(int line, LineRecord* record);
 bool ExpandLines(LineBlock* block, int* count, const char* parentExpression, const ExpandInfo& parent, int depth,
-                 u32 scope);
+                 u32 scope, PresetLineFlags preset = nullptr);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/console/console_output.h"
 #include "core/runtime/abort_point.h"
@@ -27,13 +30,19 @@ constexpr int kCachedLines = 10;
 constexpr int kLocalMarkerColumn = 1;
 constexpr u32 kNoFunction = 0xFFFF;
 
+// The expanded lines, each known by its variable, not by its line number:
+// the function or inlined function whose variable it is and its
+// expression, without that owner's "owner::" ("pump_fill|p" for p outside
+// pump_push's body and for pump_fill::p inside it, "pump_push|p" for the
+// body's own p), so that a variable keeps its expansion whichever line it
+// stands on as the PC enters and leaves inlined bodies and blocks.
+using ExpandedLines = std::vector<std::pair<std::string, u8>>;
+
 struct PositionCacheEntry {
   u32 key;
   u16 top;
   u16 selected;
-  u8 lines[kCachedLines];
-  u8 flags[kCachedLines];
-  u8 used;
+  ExpandedLines expanded;
 };
 PositionCacheEntry PositionCache[kCacheEntries] = {};
 int CacheCount = 0;
@@ -41,6 +50,44 @@ u32 CurrentFunctionKey = kNoFunction;
 u16 RememberedSelectedLine = 0;
 // The line being built while the listing runs.
 int BuildCount = 0;
+// Each line's variable (see ExpandedLines), "" for a caption.
+std::vector<std::string> LineKeys(DisplayLineMax);
+// The expanded lines of the lines before the refresh, taken as their
+// variables' lines are built again; the owner of the lines being built
+// (the frame's function until a caption names one).
+ExpandedLines Previous;
+std::string BuildOwner;
+
+std::string LineKey(const char* expression) {
+  std::string e = expression;
+  const std::string qualifier = BuildOwner + "::";
+  if (!BuildOwner.empty() && e.compare(0, qualifier.size(), qualifier) == 0) e.erase(0, qualifier.size());
+  return BuildOwner + "|" + e;
+}
+
+// The line's flags are its variable's before the refresh (the first such
+// line not yet taken), none for a variable not expanded then.
+void PresetFlags(int line, LineRecord* r) {
+  const std::string key = LineKey(r->expression);
+  if (line >= 0 && line < DisplayLineMax) LineKeys[static_cast<size_t>(line)] = key;
+  r->flags = 0;
+  for (auto it = Previous.begin(); it != Previous.end(); ++it) {
+    if (it->first != key) continue;
+    r->flags = it->second;
+    Previous.erase(it);
+    return;
+  }
+}
+
+// The expanded lines (and those asked to expand or collapse) now shown.
+ExpandedLines ShownExpandedLines() {
+  ExpandedLines lines;
+  const LineBlock& b = DisplayLineBlocks.local;
+  for (int i = 0; i < LocalLineCount && i < DisplayLineMax; ++i)
+    if (b.records[i].flags & (LineExpanded | LineToggleRequested))
+      lines.emplace_back(LineKeys[static_cast<size_t>(i)], b.records[i].flags);
+  return lines;
+}
 
 void RemoveCacheEntry(int i) {
   std::copy(PositionCache + i + 1, PositionCache + CacheCount, PositionCache + i);
@@ -54,7 +101,7 @@ int FindCacheEntry(u32 key) {
 }
 
 // The PC has moved to the function of key: the outgoing function's view
-// and expanded lines are noted, the new one's put back.
+// and expanded lines are noted, the new one's put back (into Previous).
 void SwitchFunction(u32 key, u16* top, u16* selected) {
   LineBlock& b = DisplayLineBlocks.local;
   const int old = FindCacheEntry(CurrentFunctionKey);
@@ -63,25 +110,22 @@ void SwitchFunction(u32 key, u16* top, u16* selected) {
   entry.key = CurrentFunctionKey;
   entry.top = *top;
   entry.selected = *selected;
-  for (int i = 0; i < DisplayLineMax && entry.used < kCachedLines; ++i) {
-    if ((b.records[i].flags & 0x7F) == 0) continue;
-    entry.lines[entry.used] = static_cast<u8>(i);
-    entry.flags[entry.used] = b.records[i].flags;
-    ++entry.used;
-  }
-  if (CurrentFunctionKey != kNoFunction && (entry.used > 0 || *top != 0)) {
+  entry.expanded = Previous;
+  if (entry.expanded.size() > kCachedLines) entry.expanded.resize(kCachedLines);
+  if (CurrentFunctionKey != kNoFunction && (!entry.expanded.empty() || *top != 0)) {
     if (CacheCount == kCacheEntries) --CacheCount;
-    std::copy_backward(PositionCache, PositionCache + CacheCount, PositionCache + CacheCount + 1);
-    PositionCache[0] = entry;
+    std::move_backward(PositionCache, PositionCache + CacheCount, PositionCache + CacheCount + 1);
+    PositionCache[0] = std::move(entry);
     ++CacheCount;
   } else {
     RememberedSelectedLine = *selected;
   }
   std::memset(b.records, 0, sizeof b.records);
+  Previous.clear();
   const int found = FindCacheEntry(key);
   if (found >= 0) {
     const PositionCacheEntry& e = PositionCache[found];
-    for (int i = 0; i < e.used; ++i) b.records[e.lines[i]].flags = e.flags[i];
+    Previous = e.expanded;
     *top = e.top;
     *selected = e.selected;
   } else {
@@ -122,7 +166,12 @@ void AddLocalWindowCaption(const char* caption) {
   r.level = 0;
   r.flags = 0;
   r.expression[0] = 0;
+  LineKeys[static_cast<size_t>(line)].clear();
   StrCopyBounded(b->text[line], DisplayLineWidth, caption);
+  // "<name>" or "<name> ｲﾝﾗｲﾝ": the variables below are name's
+  const char* open = std::strchr(caption, '<');
+  const char* close = open ? std::strchr(open, '>') : nullptr;
+  if (open && close) BuildOwner.assign(open + 1, close);
 }
 
 void AddLocalWindowLine(ValueRecord* value, const char* name, const char* expression) {
@@ -140,12 +189,13 @@ void AddLocalWindowLine(ValueRecord* value, const char* name, const char* expres
   LineRecord& r = b->records[line];
   r.level = 0;
   StrCopyBounded(r.expression, LineExpressionSize, expression);
+  PresetFlags(line, &r);
   ExpandInfo info{};
   DescribeExpandable(value, &info);
   SavedLines saved;
   const bool expanded = UpdateLineExpansion(b, line, IsExpandable(info), text, kLocalMarkerColumn, &saved);
   StrCopyBounded(b->text[line], DisplayLineWidth, text);
-  if (expanded) ExpandLines(b, &BuildCount, r.expression, info, 0, ProgramCounter);
+  if (expanded) ExpandLines(b, &BuildCount, r.expression, info, 0, ProgramCounter, PresetFlags);
   RestoreLinesBelow(b, BuildCount, &saved);
 }
 
@@ -159,9 +209,13 @@ int RefreshLocalLines(u16* topLine, u16* selectedLine) {
     WindowLineScope scope;
     u32 key = 0;
     char name[128];
+    name[0] = 0;
     if (!FindFrameFunction(ProgramCounter, &key, name, sizeof name)) key = kNoFunction - 1;
+    Previous = ShownExpandedLines();
     if (key != CurrentFunctionKey) SwitchFunction(key, &top, &selected);
+    BuildOwner = name;
     ListScopeVariables(ProgramCounter, "");
+    Previous.clear();
   });
   MemoryFault = savedFault;
   if (topLine) *topLine = top;
@@ -171,7 +225,10 @@ int RefreshLocalLines(u16* topLine, u16* selectedLine) {
 }
 
 void ResetLocalLineCache() {
+  for (PositionCacheEntry& e : PositionCache) e = PositionCacheEntry{};
   CacheCount = 0;
+  Previous.clear();
+  for (std::string& k : LineKeys) k.clear();
   CurrentFunctionKey = kNoFunction;
   RememberedSelectedLine = 0;
   std::memset(&DisplayLineBlocks.local, 0, sizeof DisplayLineBlocks.local);

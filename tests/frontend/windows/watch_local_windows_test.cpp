@@ -276,6 +276,53 @@ TEST_F(WatchLocalWindows, ANameOnACallersLineOfAnInlinedCallIsTheCallersVariable
       << Row(inspect, 0) << ": read_word's parameter, not the static limit";
 }
 
+// pump_fill's loop calls pump_push, inlined (tests/fixtures/statements,
+// -O2): each pass puts the PC inside the body, where pump_fill's variables
+// stand under "<pump_fill>" below pump_push's own, and out again. The
+// pointer p the user expanded stays expanded with it, on whichever line
+// it stands (pump_fill::p inside the body), and the lines that took its
+// place (the caption, pump_push's v) are not expanded in its stead.
+TEST_F(WatchLocalWindows, AnExpandedVariableStaysExpandedInAndOutOfAnInlinedBody) {
+  StartDemo({KindLocal});
+  ASSERT_TRUE(Local());
+  const char* program = "rows_v850e_O2.elf";
+  for (const char* name : {program, "rows.c", "pump.c", "pump.h"})
+    std::filesystem::copy_file(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/statements/" + name, dir + "/" + name);
+  TypeLine(std::string("L ") + program);
+  TypeLine("G 1D6");  // pump_fill's p->count++, outside pump_push
+  Tick(2);
+  Local()->Refresh(1);
+  ASSERT_EQ(" +p = *00FF8004", Row(Local(), 0));
+  Focus(Local());
+  QTest::keyClick(Local()->View(), Qt::Key_Home);
+  QTest::keyClick(Local()->View(), Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(" -p = *00FF8004", Row(Local(), 0));
+  const std::string child = "   +[0] = @00FF8004 {ring= {";  // *p, its structure
+  ASSERT_EQ(0u, Row(Local(), 1).rfind(child, 0)) << Row(Local(), 1);
+  // one instruction on: inside pump_push's body
+  TypeLine("T");
+  Tick(2);
+  Local()->Refresh(1);
+  ASSERT_EQ("<pump_push> ｲﾝﾗｲﾝ", Row(Local(), 0));
+  std::vector<std::string> rows = Rows(Local());
+  SaveGrab(Frame(), "local_expanded_inside_inlined_body");
+  size_t outer = 0;
+  while (outer < rows.size() && rows[outer] != "<pump_fill>") ++outer;
+  ASSERT_LT(outer + 2, rows.size());
+  for (size_t i = 1; i < outer; ++i) EXPECT_EQ(std::string::npos, rows[i].find("[0]")) << i << ": " << rows[i];
+  EXPECT_EQ(" -p = *00FF8004", rows[outer + 1]) << "pump_fill's p, expanded as before";
+  EXPECT_EQ(0u, rows[outer + 2].rfind(child, 0)) << rows[outer + 2];
+  // and out of the body again, at the same line of the next pass
+  for (int i = 0; i < 6 && RegisterFile.pc != 0x1D6; ++i) TypeLine("T");
+  ASSERT_EQ(0x1D6u, RegisterFile.pc);
+  Tick(2);
+  Local()->Refresh(1);
+  EXPECT_EQ(" -p = *00FF8004", Row(Local(), 0));
+  EXPECT_EQ(0u, Row(Local(), 1).rfind(child, 0)) << Row(Local(), 1);
+  SaveGrab(Frame(), "local_expanded_after_inlined_body");
+}
+
 // What the Memory window's data dialog and the Register window change shows
 // at once in the Watch and Local windows, without a command to refresh them.
 TEST_F(WatchLocalWindows, WatchAndLocalFollowChangesMadeInTheMemoryAndRegisterWindows) {
