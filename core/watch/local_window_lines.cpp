@@ -212,10 +212,31 @@ int RefreshLocalLines(u16* topLine, u16* selectedLine) {
     name[0] = 0;
     if (!FindFrameFunction(ProgramCounter, &key, name, sizeof name)) key = kNoFunction - 1;
     Previous = ShownExpandedLines();
-    if (key != CurrentFunctionKey) SwitchFunction(key, &top, &selected);
+    // the selected line's variable, followed to the line it stands on now
+    const u32 cursor = static_cast<u32>(top) + selected;
+    std::string selectedKey;
+    if (cursor < static_cast<u32>(LocalLineCount) && cursor < DisplayLineMax) selectedKey = LineKeys[cursor];
+    const bool sameFunction = key == CurrentFunctionKey;
+    if (!sameFunction) SwitchFunction(key, &top, &selected);
     BuildOwner = name;
     ListScopeVariables(ProgramCounter, "");
     Previous.clear();
+    if (sameFunction && !selectedKey.empty() &&
+        (cursor >= static_cast<u32>(BuildCount) || LineKeys[cursor] != selectedKey)) {
+      for (int line = 0; line < BuildCount; ++line) {
+        if (LineKeys[static_cast<size_t>(line)] != selectedKey) continue;
+        // the view stays where it is, unless the line is above it (the
+        // window scrolls to a line below its last row)
+        const u32 at = static_cast<u32>(line);
+        if (at >= top) {
+          selected = static_cast<u16>(at - top);
+        } else {
+          top = static_cast<u16>(at);
+          selected = 0;
+        }
+        break;
+      }
+    }
   });
   MemoryFault = savedFault;
   if (topLine) *topLine = top;

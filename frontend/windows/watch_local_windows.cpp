@@ -2,6 +2,7 @@
 #include "frontend/windows/watch_local_windows.h"
 
 #include <QMdiArea>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -300,6 +301,12 @@ bool TLocalWindow::OnCaptionLine() const { return HasCursorLine() && CursorExpre
 void TLocalWindow::Refresh(int) {
   u16 top = static_cast<u16>(SavedTopLine), selected = SavedCursorRow;  // the supplier keeps 16-bit positions
   LineCount = static_cast<u32>(RefreshLocalLines(&top, &selected));
+  // the selected variable's line, followed below the last row: scrolled to
+  const int rows = std::max(Rows(), 1);
+  if (selected >= rows) {
+    top = static_cast<u16>(top + selected - (rows - 1));
+    selected = static_cast<u16>(rows - 1);
+  }
   SavedTopLine = top;
   SavedCursorRow = selected;
   TSubWindow::Refresh(1);

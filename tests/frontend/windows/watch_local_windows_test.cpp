@@ -312,6 +312,8 @@ TEST_F(WatchLocalWindows, AnExpandedVariableStaysExpandedInAndOutOfAnInlinedBody
   ASSERT_LT(outer + 2, rows.size());
   for (size_t i = 1; i < outer; ++i) EXPECT_EQ(std::string::npos, rows[i].find("[0]")) << i << ": " << rows[i];
   EXPECT_EQ(" -p = *00FF8004", rows[outer + 1]) << "pump_fill's p, expanded as before";
+  EXPECT_EQ(outer + 1, Local()->CursorLine()) << "the cursor stays on pump_fill's p";
+  EXPECT_EQ(" -p = *00FF8004", Local()->CursorLineText());
   EXPECT_EQ(0u, rows[outer + 2].rfind(child, 0)) << rows[outer + 2];
   // and out of the body again, at the same line of the next pass
   for (int i = 0; i < 6 && RegisterFile.pc != 0x1D6; ++i) TypeLine("T");
@@ -320,6 +322,7 @@ TEST_F(WatchLocalWindows, AnExpandedVariableStaysExpandedInAndOutOfAnInlinedBody
   Local()->Refresh(1);
   EXPECT_EQ(" -p = *00FF8004", Row(Local(), 0));
   EXPECT_EQ(0u, Row(Local(), 1).rfind(child, 0)) << Row(Local(), 1);
+  EXPECT_EQ(" -p = *00FF8004", Local()->CursorLineText());
   SaveGrab(Frame(), "local_expanded_after_inlined_body");
 }
 
