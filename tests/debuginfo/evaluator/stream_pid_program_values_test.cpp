@@ -1,6 +1,7 @@
 // The stream program (tests/fixtures/stream: lwrb's ring buffer and
-// heatshrink's encoder and decoder, driven through function pointers) built
-// at -O2 and -Os: at stops inside loops, inlined helpers and a callback the
+// heatshrink's encoder and decoder, driven through function pointers) and
+// the PID program (tests/fixtures/pid: a PID controller's float arithmetic
+// in libgcc's soft-float routines) built at -O2 and -Os: at stops inside loops, inlined helpers and a callback the
 // values are those of the -O0 build at the same source point, or of the
 // true frame where GDB 13.1's V850E frame is wrong (it takes the frame of a
 // function that saves registers with "prepare" for its caller's).
@@ -23,25 +24,27 @@ struct Stop {
   const char* shown;
 };
 
-const std::string kFolder = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/stream/";
+const std::string kFixtures = std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/";
 
-class StreamProgram : public runtest::FixtureProgramCore {
+class StreamPidProgram : public runtest::FixtureProgramCore {
  protected:
   void SetUp() override {
     runtest::FixtureProgramCore::SetUp();
     if (HasFatalFailure()) return;
-    CopyFixtures(kFolder, {"stream_main.c", "lwrb.c", "heatshrink_encoder.c", "heatshrink_decoder.c"});
+    CopyFixtures(kFixtures + "stream/", {"stream_main.c", "lwrb.c", "heatshrink_encoder.c", "heatshrink_decoder.c"});
+    CopyFixtures(kFixtures + "pid/", {"pid_main.c", "PID.c"});
   }
   // Loads the program ("-XC") and runs to the pass-th time the break point
   // is reached.
   void RunTo(const char* elf, const std::string& breakAt) {
-    std::filesystem::copy_file(kFolder + elf, directory_ + "/" + elf,
+    const std::string folder = kFixtures + (std::string(elf).rfind("pid_", 0) == 0 ? "pid/" : "stream/");
+    std::filesystem::copy_file(folder + elf, directory_ + "/" + elf,
                                std::filesystem::copy_options::overwrite_existing);
     ObjectKind = 1;
     Command(std::string("L ") + elf);
     ASSERT_EQ(0u, LoadResult) << elf;
     std::string error;
-    ASSERT_TRUE(image.LoadFile(kFolder + elf, &error)) << error;
+    ASSERT_TRUE(image.LoadFile(folder + elf, &error)) << error;
     DisplayRadix = 10;
     // "function+offset,pass" stands for the address
     const size_t plus = breakAt.find('+');
@@ -80,9 +83,21 @@ const Stop kStops[] = {
     {"stream_v850e_O2.elf", "lwrb_write+24,1", "btw", "(uint ) ???"},  // in r8 before the call
     {"stream_v850e_O2.elf", "lwrb_write_ex+E,1", "flags", "(ushort ) 0 (0x0)"},
     {"stream_v850e_O2.elf", "lwrb_write_ex+E,1", "btw", "(uint ) 20 (0x14)"},
+    // The third update: setpoint and measurement are the caller's (their
+    // registers' entry values, which the call site does not give, further
+    // on); error is r10 for a few instructions only (GDB: <optimized out>).
+    {"pid_v850e_O2.elf", ".PID.c:21,3", "setpoint", "(float ) 1.000000e+00"},
+    {"pid_v850e_O2.elf", ".PID.c:21,3", "measurement", "(float ) 3.768544e-02"},
+    {"pid_v850e_O2.elf", ".PID.c:27,3", "error", "(float ) 9.623145e-01"},
+    {"pid_v850e_O2.elf", ".PID.c:27,3", "setpoint", "(float ) ???"},
+    {"pid_v850e_O2.elf", ".PID.c:33,3", "proportional", "(float ) 1.924629e+00"},
+    {"pid_v850e_O2.elf", ".PID.c:33,3", "error", "(float ) ???"},
+    {"pid_v850e_O2.elf", ".PID.c:33,3", "pid->integrator", "(float ) 7.449947e-03"},
+    {"pid_v850_Os.elf", ".PID.c:33,3", "proportional", "(float ) 1.924629e+00"},
+    {"pid_v850_Os.elf", ".PID.c:33,3", "pid->out", "(float ) 1.767198e+00"},
 };
 
-TEST_F(StreamProgram, ValuesAtStopsInLoopsAreThoseOfTheUnoptimisedBuild) {
+TEST_F(StreamPidProgram, ValuesAtStopsAreThoseOfTheUnoptimisedBuild) {
   std::string stoppedAt;
   for (const Stop& s : kStops) {
     const std::string at = std::string(s.elf) + " " + s.breakAt;
@@ -97,7 +112,7 @@ TEST_F(StreamProgram, ValuesAtStopsInLoopsAreThoseOfTheUnoptimisedBuild) {
 // The callback called through lwrb's evt_fn from lwrb_write_ex: the back
 // trace goes through every caller to main (GDB's stops at lwrb_write_ex),
 // and the inlined get_bits in the decoder's poll shows its accumulator.
-TEST_F(StreamProgram, TheCallbacksCallersAndAnInlinedHelpersValues) {
+TEST_F(StreamPidProgram, TheCallbacksCallersAndAnInlinedHelpersValues) {
   RunTo("stream_v850e_O2.elf", "count_event+0,1");
   const std::string trace = Command("K");
   size_t at = 0;
