@@ -1,10 +1,11 @@
 // The stream program (tests/fixtures/stream: lwrb's ring buffer and
 // heatshrink's encoder and decoder, driven through function pointers) and
 // the PID program (tests/fixtures/pid: a PID controller's float arithmetic
-// in libgcc's soft-float routines) built at -O2 and -Os: at stops inside loops, inlined helpers and a callback the
-// values are those of the -O0 build at the same source point, or of the
-// true frame where GDB 13.1's V850E frame is wrong (it takes the frame of a
-// function that saves registers with "prepare" for its caller's).
+// in libgcc's soft-float routines) built at -O2 and -Os: at stops inside
+// loops, inlined helpers and a callback the values are those of the -O0
+// build at the same source point, or of the true frame where GDB 13.1's
+// V850E frame is wrong (it takes the frame of a function that saves
+// registers with "prepare" for its caller's).
 #include <gtest/gtest.h>
 
 #include <filesystem>
