@@ -13,11 +13,13 @@ i16 PagingStopFlag = 0;
 int NewLinePaged() {
   if (OutputLogHandle || PagingLineCount == 0) {
     // No pauses (a log takes the whole listing, or paging is off): only a
-    // break key stops it.
+    // break key stops it. Under a log the lines are still counted: the
+    // listing tells by the count whether it found anything.
     u8 c = CommandInput.takePolledKey();
     if (c == 3 || c == 27) return 1;
     ConPutChar('\n');
     PagingStopFlag = 0;
+    if (PagingLineCount > 0 && PagingLineCount < 0x7FFF) ++PagingLineCount;
     return 0;
   }
   int page = ConsoleScreenState.regionBottom - ConsoleScreenState.regionTop - 1;

@@ -5,7 +5,8 @@
 #include "core/runtime/core_types.h"
 
 // Lines printed since paging started; 0 paging off (no pauses, no count).
-// A listing that wants pauses sets it to 1.
+// A listing that wants pauses sets it to 1; under an output log it has no
+// pauses but the lines are counted.
 extern i16 PagingLineCount;
 // Set when the user declined to continue.
 extern i16 PagingStopFlag;

@@ -4,6 +4,7 @@
 // argument items.
 #include <string>
 
+#include "core/console/console_output.h"
 #include "core/console/paged_newline.h"
 #include "core/console/text_screen.h"
 #include "debuginfo/store/global_symbols.h"
@@ -71,6 +72,18 @@ TEST_F(VariableListing, GlobalsMatchingAPatternInTheConsoleForm) {
 TEST_F(VariableListing, TheEvaluateCommandFallsBackToTheListing) {
   EXPECT_EQ("\n(int )count_a = 1 (0x1)\n(int )count_b = 2 (0x2)", Run("? count_*"));
   EXPECT_EQ("\n Ｃの変数が見つかりません", Run("? nosuch*"));
+}
+
+// With an output log open the listing goes on without pauses but still
+// counts its lines: variables listed are not taken for none found.
+TEST_F(VariableListing, WithAnOutputLogTheListingStillCountsItsLines) {
+  Run(">listing.log");
+  ASSERT_NE(0, OutputLogHandle);
+  EXPECT_EQ("\n(int )count_a = 1 (0x1)\n(int )count_b = 2 (0x2)", Run("? count_*"));
+  EXPECT_EQ("\n Ｃの変数が見つかりません", Run("? nosuch*"));
+  EXPECT_EQ("\n(int )count_a = 1 (0x1)\n(int )count_b = 2 (0x2)", List("count_?", ProgramCounter));
+  EXPECT_EQ(2u, lines);
+  Run(">");
 }
 
 TEST_F(VariableListing, ScopesFromTheInnermostBlockOutwardsThenStaticsAndGlobals) {
