@@ -95,6 +95,21 @@ TEST_P(EnclosingNames, ANamesakeAroundTheBodyIsTakenByItsOwnersName) {
       << Show("*");
 }
 
+// read_word's w is be32's result, which GCC describes from be32's x only up
+// to the instruction that shifts x in place: on the last instruction its
+// location list covers (inside be32's body) w is known; on line 28 (the xor
+// with words) it has no value, as GDB's <optimized out>, and never the
+// number a register held last.
+TEST_P(EnclosingNames, AVariableHasNoValueBeyondItsLocationList) {
+  const bool o2 = std::string(GetParam()).find("_O2") != std::string::npos;
+  RunToFunction("read_word", o2 ? 0x36 : 0x3A);
+  EXPECT_EQ("(uint ) 2423744085 (0x90776655)  <read_word>", Show("w"));  // in be32's body
+  RunToFunction("read_word", o2 ? 0x38 : 0x3E);  // the list's end: the first instruction it leaves out
+  EXPECT_EQ("(uint ) ???  <read_word>", Show("w"));
+  RunToFunction("read_word", 0x46);
+  EXPECT_EQ("(uint ) ???", Show("w"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, EnclosingNames,
                          ::testing::Values("enclosing_v850e_O2.elf", "enclosing_v850e_Os.elf"));
 
