@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/support/folder_program.h"
 
@@ -112,6 +113,50 @@ TEST_P(EnclosingNames, AVariableHasNoValueBeyondItsLocationList) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, EnclosingNames,
                          ::testing::Values("enclosing_v850e_O2.elf", "enclosing_v850e_Os.elf"));
+
+// pump_push inlined into pump_fill's loop (tests/fixtures/statements/pump.c):
+// on the body's first instruction GCC gives its p and v no place yet (v,
+// sensor + i, is not computed: sensor is read further on), so they show no
+// value, pump_fill's own p still does; where their lists begin they hold
+// pump_fill's p and the reading plus i, as GDB shows them.
+// A build, and the offsets into pump_fill of the body's first instruction
+// and of one where the lists hold.
+class PumpNames : public runtest::FolderProgram,
+                  public ::testing::WithParamInterface<std::tuple<const char*, u32, u32>> {
+ protected:
+  void SetUp() override {
+    runtest::FolderProgram::SetUp();
+    if (HasFatalFailure()) return;
+    LoadFolderProgram("statements", {"rows.c", "pump.c", "pump.h"}, std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(PumpNames, ABodysParametersHaveNoValueBeforeTheirLocationListsBegin) {
+  const u32 entry = std::get<1>(GetParam()), inside = std::get<2>(GetParam());
+  RunToFunction("pump_fill", entry);
+  const Case kAtEntry[] = {
+      {"p", "(struct pump *) ???"},
+      {"v", "(int ) ???"},
+      {"pump_fill::p", "(struct pump *) *00FF8004"},
+  };
+  for (const Case& c : kAtEntry) ExpectShown(c, Show(c.expression));
+  RunToFunction("pump_fill", inside);
+  const Case kInside[] = {
+      {"p", "(struct pump *) *00FF8004"},  // GDB: 0xff8004 <tank>
+      {"v", "(int ) 0 (0x0)"},             // GDB: 0
+  };
+  for (const Case& c : kInside) ExpectShown(c, Show(c.expression));
+  // Once more round the loop: i is 1.
+  const u32 pc = ProgramCounter;
+  Command("G " + Hex(pc));
+  ASSERT_EQ(pc, ProgramCounter);
+  EXPECT_EQ("(int ) 1 (0x1)", Show("v"));  // GDB: 1
+  EXPECT_EQ("(int ) 1 (0x1)  <pump_fill>", Show("i"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, PumpNames,
+                         ::testing::Values(std::make_tuple("rows_v850e_O2.elf", 0x18u, 0x24u),
+                                           std::make_tuple("rows_v850e_Os.elf", 0xEu, 0x1Au)));
 
 // tinf (tests/fixtures/tinf, -O2 with strict DWARF 2), stopped in the
 // second inlined tinf_getbits_no_refill of tinf_uncompress's loop: its
