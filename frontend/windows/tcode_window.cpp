@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstring>
 
 #include "core/codeview/code_area.h"
@@ -161,6 +162,14 @@ void TCODEWindow::ViewMousePress(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ControlModifier)) {
     RunPopup(event->position().toPoint());
     return;
+  }
+  if (event->button() == Qt::RightButton && CurrentWindow() == this && PopupAllowed()) {
+    // the core's cursor goes to the clicked cell first (in the margin: the
+    // row's first text column), so that Watch and Inspect take the name
+    // clicked
+    const QPoint p = event->position().toPoint();
+    const int first = SourceView() ? kSourceCursorColumn : kDisassemblyCursorColumn;
+    Click(QPoint(std::max(first, p.x() / CellWidth()), p.y() / CellHeight()));
   }
   TMainWindow::ViewMousePress(event);
 }

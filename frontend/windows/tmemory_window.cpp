@@ -247,14 +247,21 @@ void TMemoryWindow::GoToLine() {
   TSubWindow::GoToLine();
 }
 
+void TMemoryWindow::PlaceItemColumnAt(int x) {
+  const int column = std::max(kAddressColumnWidth, x / CellWidth());
+  const int pitch = itemGap_ + static_cast<int>(view_.itemWidth);
+  ItemColumn = static_cast<u16>(
+      std::min<int>((column - kAddressColumnWidth) / pitch + FirstVisibleItem, static_cast<int>(view_.itemsPerLine) - 1));
+}
+
 void TMemoryWindow::ViewMouseRelease(QMouseEvent* event) {
-  if (ClickPlacesCursor(event)) {
-    const int column = std::max(kAddressColumnWidth, static_cast<int>(event->position().x()) / CellWidth());
-    const int pitch = itemGap_ + static_cast<int>(view_.itemWidth);
-    ItemColumn = static_cast<u16>(
-        std::min<int>((column - kAddressColumnWidth) / pitch + FirstVisibleItem, static_cast<int>(view_.itemsPerLine) - 1));
-  }
+  if (ClickPlacesCursor(event)) PlaceItemColumnAt(static_cast<int>(event->position().x()));
   TSubWindow::ViewMouseRelease(event);
+}
+
+void TMemoryWindow::PlaceCursorAt(QPoint point) {
+  PlaceItemColumnAt(point.x());
+  TSubWindow::PlaceCursorAt(point);
 }
 
 // ---- mode, radix and address -------------------------------------------------------------------------

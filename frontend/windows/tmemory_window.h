@@ -41,6 +41,10 @@ class TMemoryWindow : public TSubWindow {
   void KeyF7() override { AddressDialog(); }
   void EvChar(u16 c) override;
   void ViewMouseRelease(QMouseEvent* event) override;
+  // The clicked item as well as the clicked line.
+  void PlaceCursorAt(QPoint point) override;
+  // ItemColumn := the item under the client x.
+  void PlaceItemColumnAt(int x);
   int CommandState(int id) override;
   void RunCommand(int id) override;
   bool CommandChecked(int id) override;

@@ -877,6 +877,17 @@ void TSubWindow::WalkCursorTo(int row) {
   UpdateCursor(oldRow, oldTop);
 }
 
+void TSubWindow::ViewMousePress(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && CurrentWindow() == this && PopupAllowed())
+    PlaceCursorAt(event->position().toPoint());
+  TKSWindow::ViewMousePress(event);
+}
+
+void TSubWindow::PlaceCursorAt(QPoint point) {
+  const int row = point.y() / CellHeight();
+  if (row >= headerRows_ && row < Rows()) WalkCursorTo(row);
+}
+
 void TSubWindow::ViewMouseRelease(QMouseEvent* event) {
   if (ClickPlacesCursor(event) && anchorRow_ >= headerRows_) WalkCursorTo(anchorRow_);
   TKSWindow::ViewMouseRelease(event);

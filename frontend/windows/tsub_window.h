@@ -189,8 +189,14 @@ class TSubWindow : public TKSWindow {
   void ResizeGrid() override;
   void PaintView(QPainter& painter, const QRect& update) override;
   void ViewKeyPress(QKeyEvent* event) override;
+  // A right click on a line of the current window puts the cursor there
+  // before the popup opens: its items act on the cursor line.
+  void ViewMousePress(QMouseEvent* event) override;
   void ViewMouseRelease(QMouseEvent* event) override;
   void ViewMouseDoubleClick(QMouseEvent* event) override;
+  // Puts the cursor on the line at the client point (a row below the
+  // lines: the last line), as a plain click does.
+  virtual void PlaceCursorAt(QPoint point);
   void Activated() override;
   int CommandState(int id) override;
   void RunCommand(int id) override;

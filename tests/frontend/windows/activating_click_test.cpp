@@ -1,12 +1,16 @@
 // The click that activates a data window also puts its cursor on the
 // clicked line, so that the next key acts there: Enter in the Register and
-// Memory windows, Del in the Watch window, the I/O window's selection.
+// Memory windows, Del in the Watch window, the I/O window's selection. A
+// right click puts it there too before the window's popup opens, so that
+// the item chosen acts on the clicked line, not on the one the cursor was
+// on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 
@@ -124,6 +128,73 @@ TEST_F(ActivatingClick, TheNextKeyActsOnTheClickedLine) {
     Serve();
     c.check();
     SaveGrab(c.window, std::string("activating_click_") + c.window->GetClassName());
+  }
+}
+
+// Each window current with its cursor on its first line; a right click on
+// another line, then an item of the popup that opened.
+TEST_F(ActivatingClick, ThePopupsItemActsOnTheRightClickedLine) {
+  TypeLine("W ?squares[1]");
+  TypeLine("W ?stats.sum");
+  TypeLine("W ?stats.count");
+  TypeLine("D 0");
+  Serve();
+  TSubWindow* reg = Window(KindRegister);
+  TSubWindow* watch = Window(KindWatch);
+  TSubWindow* memory = Window(KindMemory);
+  ASSERT_TRUE(reg && watch && memory);
+  ASSERT_EQ(3, WatchCount);
+  QString seen;
+  struct Case {
+    const char* what;
+    TSubWindow* window;
+    std::function<int64_t()> line;  // the line to right-click
+    int column;
+    int item;  // the popup's item chosen
+    std::function<void(QDialog*)> dialog;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"取り消し in the Watch window deletes the second watch", watch, [] { return int64_t{1}; }, 6, 472, nullptr,
+       [&] {
+         ASSERT_EQ(2, WatchCount);
+         EXPECT_NE(std::string::npos, Line(watch, 0).find("squares[1]")) << Line(watch, 0);
+         EXPECT_NE(std::string::npos, Line(watch, 1).find("stats.count")) << Line(watch, 1);
+       }},
+      {"値の変更 in the Register window asks for R10", reg, [&] { return LineWith(reg, "R10"); }, 2, 454,
+       [&](QDialog* d) { seen = d->findChild<QLabel*>("label")->text(); },
+       [&] { EXPECT_EQ("R10 レジスタ", seen.toStdString()); }},
+      {"データ変更 in the Memory window changes the clicked byte", memory, [&] { return LineWith(memory, "00000050"); },
+       16, 440, [&](QDialog* d) { seen = d->findChild<QComboBox*>("combo100")->currentText(); },
+       [&] { EXPECT_EQ("00000051", seen.toStdString()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t line = c.line();
+    ASSERT_GT(line, 0);
+    Activate(c.window);
+    c.window->EvVScroll(ScrollTop);
+    while (c.window->CursorLine() > 0 && c.window->CursorRow > 0) Key(c.window, Qt::Key_Up);
+    ASSERT_NE(static_cast<uint64_t>(line), c.window->CursorLine());
+    Tick(6);  // the last popup is old enough
+    const int row = static_cast<int>(line - static_cast<int64_t>(c.window->TopLine));
+    QTest::mousePress(c.window->View(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(c.column * c.window->CellWidth() + c.window->CellWidth() / 2,
+                             row * c.window->CellHeight() + c.window->CellHeight() / 2));
+    Settle();
+    QMenu* menu = c.window->ChildMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(static_cast<uint64_t>(line), c.window->CursorLine());
+    SaveGrab(Frame(), std::string("right_click_") + c.window->GetClassName());
+    QAction* item = menu->findChild<QAction*>(QString("cm%1").arg(c.item));
+    ASSERT_TRUE(item);
+    menu->hide();
+    seen.clear();
+    if (c.dialog) AnswerDialog(c.dialog);
+    item->trigger();
+    Serve();
+    c.check();
   }
 }
 

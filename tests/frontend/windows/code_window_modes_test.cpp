@@ -32,6 +32,7 @@
 #include "frontend/app/command_table.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
+#include "frontend/windows/tins_window.h"
 #include "frontend/app/mdi_app.h"
 #include "frontend/app/mdi_client.h"
 #include "frontend/dialogs/dialog_support.h"
@@ -313,6 +314,50 @@ TEST_F(CodeWindowModes, CtrlRightClickMovesTheCursorAndShowsTheRunPopup) {
   SaveGrab(Frame(), "code_run_popup");
   SaveGrab(run, "code_run_popup_menu");
   run->hide();
+}
+
+// A plain right click puts the core's cursor on the clicked cell before the
+// window's popup opens, so that its Inspect takes the clicked name, not the
+// one the cursor was on; in the line-number margin it toggles nothing.
+TEST_F(CodeWindowModes, RightClickMovesTheCursorToTheClickedNameForThePopup) {
+  Focus(code);
+  Tick(6);
+  const int row = RowStarting(code, "0014|");
+  ASSERT_GT(row, 0) << "\"struct Stats stats;\"";
+  const int column = static_cast<int>(RowOf(code, row).find("stats;")) + 1;
+  ASSERT_GT(column, 5);
+  ASSERT_NE(row, CodeViewCursorRow);
+  QTest::mousePress(code->View(), Qt::RightButton, Qt::NoModifier,
+                    QPoint(code->CellWidth() * column + 1, row * code->CellHeight() + code->CellHeight() / 2));
+  Settle();
+  QMenu* menu = code->ChildMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(row, CodeViewCursorRow) << "the core's cursor is on the clicked row";
+  EXPECT_EQ(column, CodeViewCursorColumn) << "and on the clicked name";
+  SaveGrab(Frame(), "code_right_click_popup");
+  menu->hide();
+  AnswerDialogs({QString()});  // (a dialog that asks is cancelled)
+  Action(CmInspect)->trigger();
+  Settle();
+  EXPECT_TRUE(dialogs.empty()) << "a name under the cursor: no dialog asks for one";
+  ASSERT_EQ(1u, InspectWindowChain.size());
+  EXPECT_EQ("stats", AsInspectWindow(InspectWindowChain.front())->Expression());
+  SaveGrab(Frame(), "code_right_click_inspected");
+  CloseInspectWindow();
+  Settle();
+  // in the line-number margin: the cursor at the row's first text column,
+  // no break point
+  Focus(code);
+  Tick(6);
+  QTest::mousePress(code->View(), Qt::RightButton, Qt::NoModifier,
+                    QPoint(code->CellWidth() + 1, (row - 1) * code->CellHeight() + code->CellHeight() / 2));
+  Settle();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(row - 1, CodeViewCursorRow);
+  EXPECT_EQ(5, CodeViewCursorColumn);
+  EXPECT_EQ(0, BreakCount) << "no break point was toggled";
+  menu->hide();
 }
 
 TEST_F(CodeWindowModes, ClickInTheLineNumberMarginTogglesTheLinesBreakPoint) {
