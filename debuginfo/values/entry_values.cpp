@@ -93,6 +93,14 @@ KeptEntry& EntryAt(u32 depth, u32 reg) {
   return Entries[index];
 }
 
+// The selected frame's record and its base, flags and size, into f.
+void TakeSelection(KeptFrame* f) {
+  f->context = SelectedFrame;
+  f->base = FrameBase;
+  f->flags = FrameFlags;
+  f->size = FrameSize;
+}
+
 // The selected frame, which the values are asked for, is kept as the frame
 // of its depth. One that differs from what was kept there (the walk saw
 // something else) makes everything kept go.
@@ -105,10 +113,7 @@ void NoteSelectedFrame() {
   KeptFrame& f = FrameAt(depth);
   if (f.seen) return;
   f.seen = true;
-  f.context = SelectedFrame;
-  f.base = FrameBase;
-  f.flags = FrameFlags;
-  f.size = FrameSize;
+  TakeSelection(&f);
 }
 
 void Select(const KeptFrame& f) {
@@ -121,20 +126,14 @@ void Select(const KeptFrame& f) {
 // The selected frame as the asker left it, put back however the work ends.
 class SelectionKept {
  public:
-  SelectionKept() : frame_(SelectedFrame), base_(FrameBase), flags_(FrameFlags), size_(FrameSize) {}
+  SelectionKept() { TakeSelection(&kept_); }
   ~SelectionKept() { PutBack(); }
-  void PutBack() const {
-    SelectedFrame = frame_;
-    FrameBase = base_;
-    FrameFlags = flags_;
-    FrameSize = size_;
-  }
+  void PutBack() const { Select(kept_); }
   SelectionKept(const SelectionKept&) = delete;
   SelectionKept& operator=(const SelectionKept&) = delete;
 
  private:
-  FrameContextRecord frame_;
-  u32 base_, flags_, size_;
+  KeptFrame kept_;
 };
 
 // The caller of the frame at the depth (kept at depth + 1), found by the
