@@ -7,7 +7,10 @@
 // caller's values (st.w on sp, sst.w on ep, PREPARE, the run-time library's
 // save routines reached by "jarl routine, r10" or, on the V850E, by
 // "callt"), and the registers that hold a copy of sp (a frame pointer, ep,
-// a local's address passed to a callee) until they are written again.
+// a local's address passed to a callee) until they are written again. A
+// copy tells where the frame is only where every path that reaches the
+// stop, a loop's later passes among them, brings the same copy: a pointer
+// that starts at sp and walks a local array is an ordinary register.
 // Where the walk cannot reach the stop (a jump through a table it does not
 // recognise) the prologue is read as the straight line of instructions
 // from the entry, as far as it goes.
@@ -64,6 +67,15 @@ struct PathState {
   u32 callReturn;       // a call through a register under way: behind its jmp
 };
 
+// What the paths that came to an instruction agree on, for the walk for
+// what the paths change: the registers some path changed, and the copies
+// of sp every path brings with the same offset.
+struct PathsAt {
+  u32 written;
+  u32 copies;
+  i32 copyOffset[32];
+};
+
 struct Walker {
   FunctionExtent extent;
   u32 stop;
@@ -73,11 +85,12 @@ struct Walker {
   u16 branches = 0;
   std::vector<PathState> pending;
   std::unordered_set<u32> visited;
-  // The walk for what the paths change: the registers changed on the paths
-  // that reached each instruction, and whether a path was lost (a jump it
-  // cannot follow, an instruction it cannot read, too many branches).
+  // The walk for what the paths change: what the paths that reached each
+  // instruction changed and the copies of sp they agree on, and whether a
+  // path was lost (a jump it cannot follow, an instruction it cannot read,
+  // too many branches).
   bool changes = false;
-  std::unordered_map<u32, u32> changedAt;
+  std::unordered_map<u32, PathsAt> changedAt;
   bool lost = false;
 };
 
@@ -127,11 +140,22 @@ void SetRelative(PathState& s, u32 reg, bool known, i32 offset) {
 // leaves the function).
 bool InFunction(const Walker& w, u32 target) { return InFunctionExtent(w.extent, target); }
 
+// The copies of sp that both the paths before and this one bring, with the
+// same offset.
+u32 CommonCopies(const PathsAt& at, const PathState& s) {
+  u32 common = at.copies & s.copies;
+  for (u32 reg = 0; reg < 32; ++reg)
+    if ((common & Bit(reg)) && at.copyOffset[reg] != s.copyOffset[reg]) common &= ~Bit(reg);
+  return common;
+}
+
 // Whether the walk for what the paths change has already come to the
-// instruction with every register the path changed.
+// instruction with every register the path changed and every copy of sp
+// it lacks.
 bool ChangesKnownAt(const Walker& w, const PathState& s, u32 pc) {
   const auto at = w.changedAt.find(pc);
-  return at != w.changedAt.end() && (at->second | s.written) == at->second;
+  return at != w.changedAt.end() && (at->second.written | s.written) == at->second.written &&
+         CommonCopies(at->second, s) == at->second.copies;
 }
 
 void Push(Walker& w, const PathState& s, u32 target) {
@@ -425,7 +449,11 @@ int PassOver(Walker& w, PathState& s, u16 first) {
   return length;
 }
 
-void Describe(const PathState& s, PrologueLayout* out) {
+// The frame at the stop as the path there describes it; with agreed (the
+// walk for what the paths change came there), only the copies of sp every
+// path brings there count.
+void Describe(PathState s, const PathsAt* agreed, PrologueLayout* out) {
+  if (agreed) s.copies = CommonCopies(*agreed, s);
   out->spDelta = s.spDelta;
   for (u32 reg = 0; reg < 32; ++reg) {
     out->saved[reg] = (s.saved & Bit(reg)) != 0;
@@ -465,8 +493,8 @@ bool Step(Walker& w, PathState& s) {
 
 // Follows the paths from the entry; true when one reached the stop (out
 // then describes the frame there), false when none did, or when neither sp
-// nor a copy of it is known there.
-bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
+// nor a copy of it that every path agrees on is known there.
+bool WalkPaths(Walker& w, u32 start, const PathsAt* agreed, PrologueLayout* out) {
   PathState first{};
   first.pc = start;
   first.spKnown = true;
@@ -479,7 +507,7 @@ bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
         if (++s.routineSteps > kRoutineStepLimit) break;
       } else {
         if (s.pc == w.stop) {
-          Describe(s, out);
+          Describe(s, agreed, out);
           return s.spKnown || out->framePointerSet;
         }
         if (!w.visited.insert(s.pc).second) break;  // another path came here first
@@ -490,12 +518,13 @@ bool WalkPaths(Walker& w, u32 start, PrologueLayout* out) {
   return false;
 }
 
-// The registers some path from the entry to the stop changes: every path
-// is followed past the stop too (a loop comes back to it), and an
-// instruction is taken again whenever a path brings it a register no path
-// before did. False when a path is lost on the way or the stop is never
-// reached.
-bool WalkChanges(Walker& w, u32 start, u32* changed) {
+// The registers some path from the entry to the stop changes, and the
+// copies of sp all those paths bring there alike: every path is followed
+// past the stop too (a loop comes back to it), and an instruction is taken
+// again whenever a path brings it a register no path before did or lacks
+// a copy (or has it at another offset) that the paths before agreed on.
+// False when a path is lost on the way or the stop is never reached.
+bool WalkChanges(Walker& w, u32 start, PathsAt* atStop) {
   PathState first{};
   first.pc = start;
   first.spKnown = true;
@@ -509,11 +538,19 @@ bool WalkChanges(Walker& w, u32 start, u32* changed) {
         if (++s.routineSteps > kRoutineStepLimit) w.lost = true;
         if (w.lost) return false;
       } else {
-        const auto [at, fresh] = w.changedAt.try_emplace(s.pc, s.written);
-        if (!fresh) {
-          if ((at->second | s.written) == at->second) break;
-          at->second |= s.written;
-          s.written = at->second;
+        const auto [at, fresh] = w.changedAt.try_emplace(s.pc);
+        PathsAt& paths = at->second;
+        if (fresh) {
+          paths.written = s.written;
+          paths.copies = s.copies;
+          std::memcpy(paths.copyOffset, s.copyOffset, sizeof paths.copyOffset);
+        } else {
+          const u32 common = CommonCopies(paths, s);
+          if ((paths.written | s.written) == paths.written && common == paths.copies) break;
+          paths.written |= s.written;
+          paths.copies = common;
+          s.written = paths.written;
+          s.copies = common;
         }
       }
       if (!Step(w, s)) {
@@ -525,13 +562,13 @@ bool WalkChanges(Walker& w, u32 start, u32* changed) {
   }
   const auto at = w.changedAt.find(w.stop);
   if (at == w.changedAt.end()) return false;
-  *changed = at->second;
+  *atStop = at->second;
   return true;
 }
 
 // The straight line from the entry, as far as it is prologue: the state
 // where it ends (or at the stop).
-void ReadStraightLine(Walker& w, u32 start, PrologueLayout* out) {
+void ReadStraightLine(Walker& w, u32 start, const PathsAt* agreed, PrologueLayout* out) {
   PathState s{};
   s.pc = start;
   s.spKnown = true;
@@ -539,7 +576,7 @@ void ReadStraightLine(Walker& w, u32 start, PrologueLayout* out) {
     if (!s.routineReturn && s.pc >= w.stop) break;
     if (!Step(w, s)) break;
   }
-  Describe(s, out);
+  Describe(s, agreed, out);
   if (!s.spKnown && !out->framePointerSet) out->spDelta = 0;
 }
 }  // namespace
@@ -562,7 +599,19 @@ void DecodePrologueFromTarget(u32 start, u32 stop, PrologueLayout* out) {
   w.stop = stop;
   w.straight = false;
   FindFunctionExtent(start, &w.extent);
-  bool found = InFunctionExtent(w.extent, stop) && WalkPaths(w, start, out);
+  const bool inside = InFunctionExtent(w.extent, stop);
+  // What the code may have changed on its way to the stop (where the walk
+  // cannot tell, every register a call may change) and the copies of sp
+  // every path brings there.
+  Walker changes;
+  changes.stop = stop;
+  changes.straight = false;
+  changes.changes = true;
+  changes.extent = w.extent;
+  PathsAt atStop{};
+  const bool agreed = inside && WalkChanges(changes, start, &atStop);
+  const PathsAt* paths = agreed ? &atStop : nullptr;
+  bool found = inside && WalkPaths(w, start, paths, out);
   const u16 flowSteps = w.steps;
   if (!found) {
     std::memset(out, 0, sizeof *out);
@@ -570,20 +619,12 @@ void DecodePrologueFromTarget(u32 start, u32 stop, PrologueLayout* out) {
     line.stop = stop;
     line.straight = true;
     line.extent = w.extent;
-    ReadStraightLine(line, start, out);
+    ReadStraightLine(line, start, paths, out);
     out->steps = static_cast<u16>(flowSteps + line.steps);
   } else {
     out->steps = flowSteps;
   }
-  // What the code may have changed on its way to the stop; where the walk
-  // cannot tell, every register a call may change.
-  Walker changes;
-  changes.stop = stop;
-  changes.straight = false;
-  changes.changes = true;
-  changes.extent = w.extent;
-  if (!InFunctionExtent(w.extent, stop) || !WalkChanges(changes, start, &out->changed))
-    out->changed = ChangedByCall;
+  out->changed = agreed ? atStop.written : ChangedByCall;
   DecodeState = savedDecode;
 }
 }  // namespace

@@ -30,7 +30,8 @@ constexpr u16 PrologueStepLimit = 64;
 // another of its pieces too); stop at start decodes nothing. A frame
 // pointer (r29 or r28 holding its copy of sp) gives the entry's sp where
 // there is one, else spDelta, or, where the body moved sp by an amount the
-// code does not tell, another register's copy of sp.
+// code does not tell, another register's copy of sp; a copy counts only
+// where every path to the stop (a loop's later passes too) brings it alike.
 void DecodePrologue(u32 start, u32 stop, PrologueLayout* out);
 // The 22-bit signed displacement of JARL and JR from both halfwords.
 i32 Displacement22(u16 first, u16 second);

@@ -2,8 +2,10 @@
 // V850E; tests/fixtures/optframes: Brad Conte's published AES and SHA-256,
 // a small program with a local array passed to a callee, a function in
 // two pieces, a frame that grows by a variable amount and a jump table, and
-// one whose functions keep values for their callers in r2), at
-// every instruction of each function the program calls: the walker's frame
+// one whose functions keep values for their callers in r2; at -O1 and -O3
+// loops that walk a local array with a register copied from sp), at
+// every instruction of each function the program calls (for the loops at
+// every run of it): the walker's frame
 // beside what the run itself says it is (the stack pointer and return
 // address the function was entered with) and beside GDB's answers, all in
 // the fixture's table (gdb_frames.sh wrote it from GDB's run).
@@ -111,7 +113,7 @@ class OptimisedFrames : public runtest::FixtureProgramCore, public ::testing::Wi
 };
 
 // Each function's first call, instruction by instruction in the order they
-// first ran: the caller's stack pointer (the frame base of the function's
+// first ran (or, in the loops' tables, ran): the caller's stack pointer (the frame base of the function's
 // variables) and the return address are what the run entered the function
 // with, and K names the function with main outermost. GDB's answers are
 // counted where they differ (its own unwinding goes wrong in epilogues and,
@@ -126,7 +128,7 @@ TEST_P(OptimisedFrames, EveryInstructionOfEveryCalledFunction) {
     if (row.function != function) {
       function = row.function;
       RestartTo(row.pc);
-    } else if (ProgramCounter != row.pc) {
+    } else {
       Command("G " + Hex(row.pc));
     }
     ASSERT_EQ(row.pc, ProgramCounter) << function;
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
                                            "crypto_v850e_Os.elf", "crypto_v850_Os.elf", "keeps_v850_Os.elf",
-                                           "keeps_v850e_Os.elf"),
+                                           "keeps_v850e_Os.elf", "drift_v850_O1.elf", "drift_v850_O3.elf",
+                                           "drift_v850e_O1.elf", "drift_v850e_O3.elf"),
                          BuildName);
 
 using SmallProgramFrames = OptimisedFrames;
