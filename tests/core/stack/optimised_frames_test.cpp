@@ -200,6 +200,49 @@ TEST_P(SmallProgramFrames, AFunctionInPiecesHasItsParameters) {
   EXPECT_EQ("(int ) 10 (0xa)", Command("? n"));
 }
 
+using LoopFrames = OptimisedFrames;
+
+// drift.c's loops on their fifth pass: the pointer that walks the local
+// array started as a copy of sp and has moved 16 bytes, while the frame
+// stays where the prologue put it: the array reads what the loop before
+// wrote, the parameters what main passed (seed from its entry value), and
+// K names main. At -O3 GCC unrolls fill's loops and keeps no array.
+TEST_P(LoopFrames, APointerCopiedFromSpLeavesTheFrameWhereThePrologueSetIt) {
+  DisplayRadix = 10;
+  CopyFixtures(kFolder, {"drift.c"});
+  const struct {
+    const char* marker;
+    const char* function;
+    const char* elements;  // the array's, from the first
+    const char* parameter;
+    const char* value;
+    bool atO3;
+  } kLoops[] = {
+      {"/* stop here */", "fill", "{5,8,11,14,17,20,23,26}", "seed", "(uint ) 5 (0x5)", false},
+      {"/* sum's loop */", "sum", "{7,8,9,10,11,12,13,14,15,16,", "n", "(int ) 10 (0xa)", true},
+  };
+  const bool o3 = std::string(GetParam()).find("_O3") != std::string::npos;
+  for (const auto& loop : kLoops) {
+    if (o3 && !loop.atO3) continue;
+    SCOPED_TRACE(loop.function);
+    ProgramCounter = entryPc;
+    RegisterFile = entryRegisters;
+    const u32 line = runtest::LineHolding(kFolder + "drift.c", loop.marker);
+    ASSERT_NE(0u, line);
+    Command("BP .drift.c:" + std::to_string(line) + ",5");
+    Command("G ,/W");
+    Command("BC*");
+    EXPECT_NE(std::string::npos, Show("buf").find(loop.elements)) << Show("buf");
+    EXPECT_EQ(loop.value, Show(loop.parameter));
+    EXPECT_EQ((std::vector<std::string>{"main", loop.function}), BacktraceFunctions()) << Command("K");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LoopFrames,
+                         ::testing::Values("drift_v850_O1.elf", "drift_v850_O3.elf", "drift_v850e_O1.elf",
+                                           "drift_v850e_O3.elf"),
+                         BuildName);
+
 INSTANTIATE_TEST_SUITE_P(Builds, SmallProgramFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf"),
