@@ -73,6 +73,7 @@ struct OpenEntry {
   u32 memberCount;
   bool openRecord;
   u32 low, high;  // functions, inlined bodies and blocks: their address range, else [0, 0)
+  bool emptyRange;  // a range that holds no address (low_pc == high_pc)
   u32 ranges;     // or their ".debug_ranges" list, kDwarfAbsent none
   u32 block;      // their block record (1-based), 0 none
   u32 origin;     // their abstract origin, kDwarfAbsent none
@@ -139,11 +140,16 @@ int CloseEntry(UnitWalk& w) {
 
 bool HasCode(const OpenEntry& e) { return e.high > e.low || e.ranges != kDwarfAbsent; }
 
+// A function, inlined body or block whose range is empty: it holds no
+// address of its own, only the code nested in it (its block record takes
+// that in), and its variables are its own, not those of the scope around it.
+bool HasEmptyRange(const OpenEntry& e) { return e.emptyRange && e.block != 0; }
+
 // The range of the innermost open function, inlined body or block that has
 // one: the code over which its variables exist.
 DwarfRange OwnerRange(const UnitWalk& w) {
   for (auto it = w.stack.rbegin(); it != w.stack.rend(); ++it)
-    if (HasCode(*it)) return DwarfRange{it->low, it->high, it->ranges, it->block};
+    if (HasCode(*it) || HasEmptyRange(*it)) return DwarfRange{it->low, it->high, it->ranges, it->block};
   return DwarfRange{0, 0, kDwarfAbsent, 0};
 }
 
@@ -163,7 +169,8 @@ u32 AbstractOwner(const UnitWalk& w) {
 // The block record of a function, inlined body or block with code, 0 for
 // any other parent.
 u32 ParentBlock(const OpenEntry* parent) {
-  return parent != nullptr && IsScopeTag(parent->tag) && HasCode(*parent) ? parent->block : 0;
+  return parent != nullptr && IsScopeTag(parent->tag) && (HasCode(*parent) || HasEmptyRange(*parent)) ? parent->block
+                                                                                                      : 0;
 }
 
 // A variable that names its abstract entry: the open concrete scopes with
@@ -258,6 +265,7 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip, u32 block) {
   e.memberCount = 0;
   e.openRecord = false;
   e.low = e.high = 0;
+  e.emptyRange = false;
   e.ranges = kDwarfAbsent;
   e.block = block;
   e.origin = kDwarfAbsent;
@@ -269,6 +277,8 @@ void OpenChildren(UnitWalk& w, const DwarfDie& die, bool skip, u32 block) {
     if (die.lowPc != kDwarfAbsent && die.highPc != kDwarfAbsent) {
       e.low = die.lowPc;
       e.high = die.highPcIsLength ? die.lowPc + die.highPc : die.highPc;
+      e.emptyRange = e.high <= e.low;
+      if (e.emptyRange) e.high = e.low;
     } else if (die.lowPc == kDwarfAbsent) {
       e.ranges = die.ranges;
     }

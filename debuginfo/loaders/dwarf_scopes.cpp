@@ -204,6 +204,20 @@ void CodeSpan(const DwarfRange& code, u32* low, u32* high) {
   *high = pieces.empty() ? 0 : pieces.back().second;
 }
 
+// An owner whose range is empty: it holds only the code nested in it.
+bool EmptyRangeOwner(const DwarfRange& owner) {
+  return owner.block != 0 && owner.ranges == kDwarfAbsent && owner.high == owner.low;
+}
+
+// The span over which an owner's names are in scope, for AddUnplacedName,
+// which needs a span with code: its code's, or, for an owner with an empty
+// range, one address at its start, though its block record (which takes in
+// the code nested in it) alone decides where they are seen.
+void ScopeSpan(const DwarfRange& owner, u32* low, u32* high) {
+  CodeSpan(owner, low, high);
+  if (*low >= *high && EmptyRangeOwner(owner)) *high = *low + 1;
+}
+
 // A block record for the code that a ".debug_ranges" list gives (an
 // inlined body or a block in several pieces): 0, or 3 when the store is
 // full. A list that gives no code makes no block.
@@ -274,8 +288,8 @@ constexpr u32 kEntriesBetweenPolls = 512;
 // The code over which an owner's variables exist, in address order: its own
 // range and what its block record took in of the bodies and blocks nested
 // in it (strict DWARF 2 gives a block only its first stretch, while a body
-// inlined in it lies elsewhere). Read once for the variables of one owner;
-// empty for an owner without code.
+// inlined in it lies elsewhere; an empty range gives none). Read once for
+// the variables of one owner; empty for an owner without code.
 struct OwnedCodeCache {
   bool valid = false;
   DwarfRange owner{};
@@ -293,7 +307,7 @@ const std::vector<std::pair<u32, u32>>& OwnedCode(const DwarfRange& owner) {
   c.pieces.clear();
   if (owner.ranges != kDwarfAbsent) c.pieces = PiecesOfOwner(owner.ranges);
   else if (owner.high > owner.low) c.pieces.emplace_back(owner.low, owner.high);
-  if (c.pieces.empty()) return c.pieces;  // no code: the list is taken as it stands
+  if (c.pieces.empty() && !EmptyRangeOwner(owner)) return c.pieces;  // no code: the list is taken as it stands
   if (owner.block != 0 && owner.block <= ScopeCount) {
     constexpr u32 kRecordPieces = 64;
     CodePiece taken[kRecordPieces];
@@ -314,6 +328,7 @@ int AddListRanges(const ListVariable& v) {
   DwarfCursor c = MakeDwarfCursor(loc.data(), static_cast<u32>(loc.size()), v.listOffset);
   u32 base = v.unitBase;
   const std::vector<std::pair<u32, u32>>& pieces = OwnedCode(v.owner);
+  if (pieces.empty() && EmptyRangeOwner(v.owner)) return 0;  // no code, no place
   for (u32 entries = 1; !c.bad; ++entries) {
     if (entries % kEntriesBetweenPolls == 0 && LoaderPollCancelled()) return 2;
     const u32 begin = ReadDwarfU32(c);
@@ -373,7 +388,7 @@ int NameInlinedBody(const InlinedBody& body) {
 // without a value. AbstractVariables is sorted by owner.
 int InheritAbstractVariables(ConcreteScope& c) {
   u32 low = 0, high = 0;
-  CodeSpan(c.code, &low, &high);
+  ScopeSpan(c.code, &low, &high);
   std::sort(c.referenced.begin(), c.referenced.end());
   AbstractVariable key{};
   key.owner = c.origin;
@@ -661,7 +676,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
     // its block's code without a value.
     if (parentBlock != 0 && !die.declaration && name != nullptr && *name != 0) {
       u32 low = 0, high = 0;
-      CodeSpan(owner, &low, &high);
+      ScopeSpan(owner, &low, &high);
       if (AddUnplacedName(low, high, name, type, parentBlock) != 0) return 3;
     }
     // A file-scope variable GCC folded into its uses (its value kept) or
@@ -699,7 +714,7 @@ int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstr
       // Over its owner's code the name is in scope even where the list
       // gives it no place.
       u32 low = 0, high = 0;
-      CodeSpan(owner, &low, &high);
+      ScopeSpan(owner, &low, &high);
       if (AddUnplacedName(low, high, name, type, owner.block) != 0) return 3;
     }
     return 0;

@@ -26,7 +26,10 @@ void MarkDwarfInlinedBody(u32 block, u32 origin);
 int CloseDwarfScopeOwner(u32 depth);
 // The code of a function, inlined body or block: [low, high), or, when
 // ranges is not kDwarfAbsent, the pieces of that ".debug_ranges" list.
-// block is its block record (1-based), 0 none.
+// block is its block record (1-based), 0 none. A range is half-open: one
+// with low == high and a block (GCC's DWARF 2 marks where an inlined body
+// begins so) holds no address, only the code nested in it that its block
+// record takes in.
 struct DwarfRange {
   u32 low, high;
   u32 ranges;

@@ -153,6 +153,24 @@ TEST_F(FrameLineParameters, NotTheParametersOfABodyInlinedIntoIt) {
   EXPECT_EQ("main()", WithoutOffset(frames[1]));
 }
 
+// With -gstrict-dwarf GCC marks where a body of itoa_loop begins with an
+// empty range (fix16_to_str+32, low_pc == high_pc): the body holds no
+// address there, so the frame's value and decimals are fix16_to_str's own,
+// which have no place there (GDB: <optimized out>), never itoa_loop's
+// value (3), whose location list starts there; `? value` is
+// fix16_to_str's. Where the body's code is (the block nested in it, from
+// +3A), its value is itoa_loop's, 3.
+TEST_F(FrameLineParameters, AnEmptyInlinedBodyHoldsNoAddress) {
+  Load("fixstr_v850e_O2_strict.elf");
+  RunToFunction("fix16_to_str", 0x32);
+  const std::vector<std::string> frames = KFrames();
+  ASSERT_EQ(2u, frames.size()) << Command("K");
+  EXPECT_EQ("fix16_to_str+32(value=???,buf=*00FF8000 \"\",decimals=???" ")", frames[0]);
+  EXPECT_EQ("(int ) ???", Show("value"));
+  Command("G " + Hex(Symbol("_fix16_to_str") + 0x3A));
+  EXPECT_EQ("(uint ) 3 (0x3)", Show("value"));
+}
+
 // Each function's first instruction (-O0: the prologue has not stored the
 // arguments yet; -O2: the places the debug information gives) in the
 // caller's "scan("a", "ii", 1, 2)", "weigh(3, 4, "xyz", 5, 6, 7)" and
