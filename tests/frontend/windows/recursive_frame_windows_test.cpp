@@ -1,8 +1,9 @@
 // An outer call of a recursive function chosen in the Back Trace window
 // (tests/fixtures/recursion): F6 shows its line, F6 on a name there
 // inspects that call's variable, not the innermost call's, and W in the
-// Inspect window watches it in that frame; back on the innermost frame's
-// line the names are the innermost call's again.
+// Inspect window and Ctrl+W in the code window watch it in that frame;
+// back on the innermost frame's line the names are the innermost call's
+// again.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -38,17 +39,20 @@ class RecursiveFrameWindows : public DataWindowTest {
     DeleteAllWatches();
     DataWindowTest::TearDown();
   }
-  // Back-trace line n's frame shown with F6, then F6 on the word of the
-  // code window's source line (its number) that the marker text starts:
-  // the Inspect window that opens, null none.
-  TInsWindow* InspectFromFrame(uint64_t n, const char* lineNumber, const std::string& marker) {
+  // Back-trace line n's frame shown with F6 in the code window.
+  bool ShowFrame(uint64_t n) {
     Activate(trace);
     while (trace->CursorLine() < n) Key(trace, Qt::Key_Down);
     while (trace->CursorLine() > n) Key(trace, Qt::Key_Up);
-    if (trace->CursorLine() != n) return nullptr;
+    if (trace->CursorLine() != n) return false;
     Key(trace, Qt::Key_F6);
     Serve();
     Tick(12);  // the Back Trace window is back on top
+    return AsConsole(ActiveCodeWindow) != nullptr;
+  }
+  // A click on the word of the code window's source line (its number)
+  // that the marker text starts: the code window, null when not shown.
+  TMainWindow* ClickWord(const char* lineNumber, const std::string& marker) {
     TMainWindow* code = AsConsole(ActiveCodeWindow);
     if (!code) return nullptr;
     int row = -1;
@@ -62,6 +66,14 @@ class RecursiveFrameWindows : public DataWindowTest {
                       QPoint(code->CellWidth() * static_cast<int>(column) + code->CellWidth() / 2,
                              row * code->CellHeight() + code->CellHeight() / 2));
     Serve();
+    return code;
+  }
+  // Back-trace line n's frame shown, then F6 on the word: the Inspect
+  // window that opens, null none.
+  TInsWindow* InspectFromFrame(uint64_t n, const char* lineNumber, const std::string& marker) {
+    if (!ShowFrame(n)) return nullptr;
+    TMainWindow* code = ClickWord(lineNumber, marker);
+    if (!code) return nullptr;
     const size_t before = InspectWindowChain.size();
     QTest::keyClick(code->View(), Qt::Key_F6);
     Serve();
@@ -96,6 +108,14 @@ TEST_F(RecursiveFrameWindows, TheChosenCallsVariablesAreInspectedAndWatched) {
   char line[DisplayLineWidth];
   PrintWatchLine(line, sizeof line, 0);
   EXPECT_NE(std::string::npos, std::string(line).find("depth,0x14C = 0 (0x0)")) << line;
+  // Ctrl+W on a name of that line in the code window watches it there too.
+  TMainWindow* code = ClickWord("0006|", "dest - 1");
+  ASSERT_TRUE(code);
+  QTest::keyClick(code->View(), Qt::Key_W, Qt::ControlModifier);
+  Serve();
+  ASSERT_EQ(2, WatchCount) << Frame()->StatusText().toStdString();
+  PrintWatchLine(line, sizeof line, 1);
+  EXPECT_NE(std::string::npos, std::string(line).find("dest,0x14C = 3 (0x3)")) << line;
   // The innermost call's line 7 reads the innermost call's names.
   TInsWindow* inner = InspectFromFrame(0, "0007|", "here");
   ASSERT_TRUE(inner) << Frame()->StatusText().toStdString();
