@@ -3,6 +3,7 @@
 // front end may first move the location to its other code window.
 #include "core/codeview/pc_location.h"
 #include "core/codeview/code_area.h"
+#include "core/codeview/code_view_frame.h"
 #include "core/runtime/code_view_state.h"
 #include "core/runtime/coroutine.h"
 #include "core/target/register_file.h"
@@ -45,6 +46,8 @@ void ShowPcInDisassembly(u32 pc, u32 firstAddress) {
 }  // namespace
 
 void ShowPcLocation() {
+  // The code view comes back to the PC: its names are the innermost frame's.
+  ForgetCodeViewFrame();
   if (ScreenArea >= AreaWholeScreen) return;
   if (CodeAreaLastRow() < CodeAreaFirstRow()) return;
   const i16 savedError = ErrorWord;

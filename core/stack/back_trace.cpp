@@ -25,6 +25,12 @@ constexpr int kBacktraceFilled = BacktraceLineCount - 1;
 // " ... 外側の %d ﾌﾚｰﾑは省略" (CP932): the head of a back trace too deep for the screen.
 constexpr char kOuterFramesLeftOut[] = " ... \x8a\x4f\x91\xa4\x82\xcc %d \xcc\xda\xb0\xd1\x82\xcd\x8f\xc8\x97\xaa";
 char BacktraceLines[BacktraceLineCount][BacktraceLineSize];
+// Each line's frame: its PC (a caller's return address) and its base.
+struct BacktraceFrameRecord {
+  u32 pc;
+  u32 frameBase;
+};
+BacktraceFrameRecord BacktraceFrames[BacktraceLineCount];
 }  // namespace
 
 namespace {
@@ -72,6 +78,7 @@ int BuildBacktrace() {
         walked = WalkFrame(4 | WalkWithLine);
       }
       if (!walked) break;
+      BacktraceFrames[BacktraceCount] = {pc, static_cast<u32>(WalkFrameBase)};
       StrCopyBounded(BacktraceLines[BacktraceCount++], BacktraceLineSize, line);
       if (WalkStop || (WalkPC == pc && WalkSP == sp)) break;  // no progress: a broken chain
     }
@@ -87,6 +94,13 @@ void GetBacktraceLine(char* buffer, u32 size, int n) {
     return;
   }
   StrCopyBounded(buffer, size, BacktraceLines[n]);
+}
+
+bool GetBacktraceFrame(int n, u32* pc, u32* frameBase) {
+  if (n < 0 || n >= BacktraceCount) return false;
+  *pc = BacktraceFrames[n].pc;
+  *frameBase = BacktraceFrames[n].frameBase;
+  return true;
 }
 
 void CmdBackTrace() {

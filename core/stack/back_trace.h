@@ -4,3 +4,6 @@
 #include "core/runtime/core_types.h"
 
 void CmdBackTrace();
+// The frame of back-trace line n: its PC (a caller's return address) and
+// its base; false past the end.
+bool GetBacktraceFrame(int n, u32* pc, u32* frameBase);

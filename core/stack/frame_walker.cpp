@@ -26,6 +26,7 @@
 u32 FrameFlags = 0;
 u32 FrameSize = 0;
 u32 FrameBase = 0;
+u32 ScopeFrameBase = 0;
 u32 WalkPC = 0;
 u32 WalkSP = 0;
 i32 WalkFrameBase = 0;
@@ -315,27 +316,53 @@ bool WalkCallerReturnAddress(u32* address) {
   return true;
 }
 
+namespace {
+// The frame becomes the selected one, for the value displays and the
+// local-variable search.
+void SelectWalkedFrame(const FrameContextRecord& frame) {
+  FrameFlags = frame.flags;
+  FrameSize = frame.size;
+  FrameBase = frame.frameBase;
+  SelectedFrame = frame;
+}
+}  // namespace
+
 bool UnwindToFunction(u32 address) {
   if (TargetRunning() || ObjectKind == 16) return false;
   u32 wanted = 0;
   char name[128];
   if (!FindFrameFunction(address, &wanted, name, sizeof name)) return false;
   BeginWalk();
+  // An address that is a frame's own PC (a caller's is its return address)
+  // names that frame, the first such from the innermost out: with the
+  // function on the stack more than once (recursion) the return address K
+  // shows for a caller names the caller; ScopeFrameBase tells apart the
+  // calls that return to the same address. Any other address names the
+  // function's innermost frame. Only a return address can name a frame
+  // beyond the first of its function, so no other address walks further.
+  const bool mayNameCaller = PlausibleReturnAddress(address);
+  int found = 0;  // 1 the function's innermost frame, 2 the first at the address
+  FrameContextRecord kept{};
   for (int frames = 0; frames < kUnwindFrameLimit; ++frames) {
     const u32 pc = WalkPC, sp = WalkSP;
     u32 start = 0, entrySp = 0;
     PrologueLayout layout;
-    if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) return false;
+    if (!DescribeFrame(&start, name, sizeof name, &layout, &entrySp)) break;
     if (start == wanted) {
-      FrameFlags = FrameContext.flags;
-      FrameSize = FrameContext.size;
-      FrameBase = FrameContext.frameBase;
-      SelectedFrame = FrameContext;
-      return true;
+      const bool atAddress = FrameContext.pc == address;
+      if (!mayNameCaller || (atAddress && (ScopeFrameBase == 0 || FrameContext.frameBase == ScopeFrameBase))) {
+        SelectWalkedFrame(FrameContext);
+        return true;
+      }
+      if (found == 0 || (found == 1 && atAddress)) {
+        kept = FrameContext;
+        found = atAddress ? 2 : 1;
+      }
     }
-    if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) return false;
+    if (!WalkFrame(5) || WalkStop || (WalkPC == pc && WalkSP == sp)) break;
   }
-  return false;
+  if (found) SelectWalkedFrame(kept);
+  return found != 0;
 }
 
 namespace {
@@ -421,5 +448,5 @@ u32 UnwindToAddress(u32 address) {
   if (!UnwindToFunction(address)) return 0;
   // A caller stands at its call: its return address may already lie in the
   // next line's scope, a location list's next range or an inlined body.
-  return FindInnermostScope(SelectedFrame.depth != 0 ? WalkPC - 1 : WalkPC);
+  return FindInnermostScope(SelectedFrame.depth != 0 ? SelectedFrame.pc - 1 : SelectedFrame.pc);
 }

@@ -40,6 +40,10 @@ bool WalkCallerReturnAddress(u32* address);
 // describe that frame; false when none is found. UnwindToAddress
 // (local_search_seams.h) answers the frame PC's innermost block scope.
 bool UnwindToFunction(u32 address);
+// The base of the frame a scope address stands for where several frames
+// return to that address (0: the innermost of them): the frame the user
+// chose in the Back Trace window, kept by the windows that show its names.
+extern u32 ScopeFrameBase;
 // The back-trace lines, innermost first; their count.
 int BuildBacktrace();
 // Line n (empty past the end).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/codeview/code_area.h"
+#include "core/codeview/code_view_frame.h"
 #include "core/runtime/code_view_state.h"
 #include "core/codeview/source_view.h"
 #include "core/runtime/parse.h"
@@ -24,6 +25,7 @@
 #include "debuginfo/values/value_print.h"
 #include "core/codeview/code_view_selection.h"
 #include "core/watch/output_capture.h"
+#include "core/watch/scoped_text.h"
 #include "core/watch/watch_list.h"
 
 u32 WatchScope = 0;
@@ -135,14 +137,14 @@ int InspectExpression(int mode, u32 scopeAddress) {
 int InspectAtCursor(u16 flags) {
   // The function around the cursor row's address (in the source view its
   // line's), so that a caller's line shown from the back trace inspects the
-  // caller's variables; without an address the PC's.
+  // caller's variables: the frame chosen there where its function holds
+  // the line (an outer call of a recursive function), else the function's
+  // innermost frame; without an address the PC's.
   u32 address = 0;
   const bool onLine = GetCodeCursorAddress(&address, false, false);
   if (!onLine) address = ProgramCounter;
-  u32 scope = address;
-  char name[128];
-  u32 start = 0;
-  if (FindFrameFunction(address, &start, name, sizeof name)) scope = start;
+  u32 frameBase = 0;
+  const u32 scope = CodeViewScope(address, &frameBase);
   if (!(flags & 0x8000) && !SelectExpressionInCodeView(SharedTextBuffer, SharedTextBufferSize, 0))
     return CannotInspect();
   const i16 radix = DisplayRadix;
@@ -150,8 +152,10 @@ int InspectAtCursor(u16 flags) {
   // inlined bodies around the frame's PC (the caller's line that calls
   // them, which the back trace shows), not a namesake inside them.
   LookupLineAddress = onLine ? address : 0;
+  ScopeFrameBase = frameBase;
   const int result = InspectExpression(flags & 0xFF, scope);
   LookupLineAddress = 0;
+  ScopeFrameBase = 0;
   if (DisplayRadix != radix) {
     DisplayRadix = radix;
     RaiseGuiRequest(RequestRefreshAll);
@@ -161,8 +165,15 @@ int InspectAtCursor(u16 flags) {
 
 // The console requests' inspect (0x8100) and add-watch (0x8101) services.
 void InspectSharedText() {
+  // "expression,address" keeps to the frame the address names, as "INS"
+  // does (a watch made from a caller's frame has such a text).
+  u32 scope = ProgramCounter;
+  if (!SplitScopedText(SharedTextBuffer, &scope)) {
+    SetCoreStatus(2, StatusString);  // "ｲﾝｽﾍﾟｸﾄできません"
+    return;
+  }
   FromFrontEndCommand = true;
-  InspectExpression(0, ProgramCounter);
+  InspectExpression(0, scope);
   FromFrontEndCommand = false;
 }
 

@@ -13,6 +13,7 @@
 #include "debuginfo/values/value_print.h"
 #include "core/watch/display_lines.h"
 #include "core/watch/output_capture.h"
+#include "core/watch/scoped_text.h"
 #include "core/watch/watch_list.h"
 
 namespace {
@@ -29,9 +30,13 @@ void PrintMemoryWatch(const WatchEntry& e) {
 int PrintExpressionWatch(const WatchEntry& e) {
   char text[LineExpressionSize];
   WatchExpressionText(e, text, sizeof text);
+  // "expression,address": in the scope of the frame the address names.
+  char expression[LineExpressionSize];
+  u32 scope = ProgramCounter;
+  const bool split = SplitScopedCopy(text, expression, sizeof expression, &scope);
   ExpressionScopeRange = {0, 0};
   ValueRecord value{};
-  const i16 error = EvaluateExpression(&value, ProgramCounter, text, 0);
+  const i16 error = split ? EvaluateExpression(&value, scope, expression, 0) : i16{1};
   if (error == 0 && !ErrorWord && TypesEqual(value.type, e.sizeOrType, 0)) {
     PrintValueType(&value);
     ConPutString(text);

@@ -15,8 +15,11 @@
 #include "core/target/run_state.h"
 #include "debuginfo/evaluator/evaluate.h"
 #include "debuginfo/store/name_handle.h"
+#include "core/codeview/code_view_frame.h"
 #include "core/codeview/code_view_selection.h"
+#include "core/run/cursor_commands.h"
 #include "core/watch/display_lines.h"
+#include "core/watch/scoped_text.h"
 
 WatchEntry WatchTable[WatchTableSize] = {};
 i16 WatchCount = 0;
@@ -63,9 +66,12 @@ bool ParseMemoryWatch(WatchEntry* entry) {
 // The expression and its type; false when it does not evaluate or uses no
 // variable and no cast. Its value need not be there yet.
 bool EvaluateWatchExpression(const char* text, u32* type) {
+  char expression[kWatchTextSize];
+  u32 scope = ProgramCounter;
+  if (!SplitScopedCopy(text, expression, sizeof expression, &scope)) return false;
   ExpressionScopeRange = {0, 0};
   ValueRecord value{};
-  const i16 error = EvaluateExpressionType(&value, ProgramCounter, text);
+  const i16 error = EvaluateExpressionType(&value, scope, expression);
   if (error != 0 || ErrorWord || ExpressionScopeRange.high == 0) {
     ErrorWord = 0;
     return false;
@@ -123,6 +129,12 @@ int AddWatch(int source, const char* text) {
       char selected[kWatchTextSize];
       if (!SelectExpressionInCodeView(selected, sizeof selected, 0)) return 1;
       fits = TrimmedCopy(expression, sizeof expression, selected);
+      // On a line of a frame chosen in the Back Trace window the watch
+      // keeps to that frame: its text names the frame's address.
+      u32 address = 0, frameBase = 0;
+      if (!GetCodeCursorAddress(&address, false, false)) address = ProgramCounter;
+      const u32 scope = CodeViewScope(address, &frameBase);
+      if (fits && !ScopedWatchText(expression, sizeof expression, scope, frameBase)) return Refuse(source, -1);
     } else {
       fits = TrimmedCopy(expression, sizeof expression, text ? text : "");
     }

@@ -16,6 +16,7 @@
 #include "core/watch/display_lines.h"
 #include "core/watch/line_expansion.h"
 #include "core/watch/output_capture.h"
+#include "core/watch/scoped_text.h"
 #include "core/watch/watch_list.h"
 
 namespace {
@@ -62,9 +63,14 @@ bool BuildEntry(LineBlock* b, int* count, int n) {
   LineRecord& r = b->records[line];
   r.level = 1;
   EntryExpression(text, r.expression, sizeof r.expression);
+  // A watch that keeps to one frame ("expression,address") evaluates its
+  // lines in that frame, and its children's expressions name it too.
+  char expression[LineExpressionSize];
+  u32 scope = ProgramCounter;
+  const bool split = SplitScopedCopy(r.expression, expression, sizeof expression, &scope);
   ValueRecord value{};
-  const bool evaluated = IsExpressionWatch(e) && shown && !TargetRunning() &&
-                         EvaluateInScope(r.expression, ProgramCounter, &value);
+  const bool evaluated = IsExpressionWatch(e) && shown && !TargetRunning() && split &&
+                         EvaluateInScope(expression, scope, &value);
   if (!IsExpressionWatch(e)) {
     r.flags = 0;
   } else if (evaluated) {
@@ -74,7 +80,10 @@ bool BuildEntry(LineBlock* b, int* count, int n) {
     const bool expanded = UpdateLineExpansion(b, line, IsExpandable(info), text, kEntryMarkerColumn, &saved);
     StrCopyBounded(b->text[line], DisplayLineWidth, text);
     bool complete = true;
-    if (expanded) complete = ExpandLines(b, count, r.expression, info, 1, ProgramCounter);
+    if (expanded) complete = ExpandLines(b, count, expression, info, 1, scope);
+    if (std::strcmp(expression, r.expression) != 0)
+      for (int child = line + 1; child < *count; ++child)
+        AppendScopeAddress(b->records[child].expression, sizeof b->records[child].expression, scope);
     RestoreLinesBelow(b, *count, &saved);
     return complete;
   } else if (r.flags & LineExpanded) {

@@ -30,7 +30,7 @@ bool FindMember(TypeId type, const char* name, u32 length, int depth, u32 baseOf
   if (!GetTypeRecord(ResolveType(type), &record)) return false;
   FlatMemberWalk walk{};
   if (!BeginFlatMemberWalk(record, &walk)) return false;
-  MemberWalk again = walk.level[0];
+  MemberWalk again = walk.levels[0].walk;
   MemberEntry entry{};
   bool hasBases = false;
   while (NextFlatMember(&walk, &entry)) {

@@ -198,7 +198,10 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
           const u8* bytes = TakeDwarfBytes(c, size);
           if (bytes == nullptr) break;
           u8 width = 0, flags = 0;
-          if (size == 0 || size > kMaxImplicitBytes || !TypeOperand(type, resolve, &width, &flags)) {
+          // The size byte is the base type's size: a constant of another
+          // size is no value of that type.
+          if (size == 0 || size > kMaxImplicitBytes || !TypeOperand(type, resolve, &width, &flags) ||
+              (width != 0 && size != width)) {
             usable = false;
             break;
           }

@@ -262,39 +262,40 @@ constexpr u32 kFlatWalkBudget = 0xFFFF;
 }  // namespace
 
 bool BeginFlatMemberWalk(const TypeRecordView& record, FlatMemberWalk* walk) {
-  walk->depth = 0;
+  walk->levels.clear();
   walk->budget = kFlatWalkBudget;
   walk->damaged = false;
-  walk->offset[0] = 0;
-  if (!BeginMemberWalk(record, &walk->level[0])) return false;
-  walk->left[0] = walk->level[0].count;
+  MemberWalk outer{};
+  if (!BeginMemberWalk(record, &outer)) return false;
+  walk->levels.push_back(FlatMemberLevel{outer, outer.count, 0});
   return true;
 }
 
 bool NextFlatMember(FlatMemberWalk* walk, MemberEntry* entry) {
-  for (;;) {
-    int& d = walk->depth;
-    if (walk->left[d] == 0) {
-      if (d == 0) return false;
-      --d;
+  std::vector<FlatMemberLevel>& levels = walk->levels;
+  while (!levels.empty()) {
+    FlatMemberLevel& level = levels.back();
+    if (level.left == 0) {
+      if (levels.size() == 1) return false;
+      levels.pop_back();
       continue;
     }
     if (walk->budget == 0) return false;
     --walk->budget;
-    --walk->left[d];
-    if (!NextMemberOf(&walk->level[d], entry)) {
+    --level.left;
+    if (!NextMemberOf(&level.walk, entry)) {
       walk->damaged = true;
       return false;
     }
     TypeRecordView inner{};
-    if (d + 1 < kAnonymousNesting && IsAnonymousMember(*entry, &inner) &&
-        BeginMemberWalk(inner, &walk->level[d + 1])) {
-      walk->left[d + 1] = walk->level[d + 1].count;
-      walk->offset[d + 1] = walk->offset[d] + entry->offset;
-      ++d;
+    MemberWalk innerWalk{};
+    if (IsAnonymousMember(*entry, &inner) && BeginMemberWalk(inner, &innerWalk)) {
+      const u32 offset = level.offset + entry->offset;
+      levels.push_back(FlatMemberLevel{innerWalk, innerWalk.count, offset});
       continue;
     }
-    entry->offset += walk->offset[d];
+    entry->offset += level.offset;
     return true;
   }
+  return false;
 }

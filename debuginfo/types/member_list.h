@@ -2,6 +2,8 @@
 // keeps its own cursors, for callers that must not disturb the shared ones,
 // and the walk that steps into anonymous structures and unions.
 #pragma once
+#include <vector>
+
 #include "debuginfo/types/type_records.h"
 
 struct MemberWalk {
@@ -21,17 +23,19 @@ bool NextMemberOf(MemberWalk* walk, MemberEntry* entry);
 bool IsAnonymousMember(const MemberEntry& entry, TypeRecordView* record);
 
 // A walk over a record's entries in which each anonymous structure or union
-// gives its own entries in its place (nested ones too): every entry comes
-// with its offset counted from the start of the outermost record. Entries
-// of other kinds (base classes, static members, unnamed scalars) come as
-// they are. It reads at most as many entries as one record can hold, and
-// steps at most kAnonymousNesting levels down.
-constexpr int kAnonymousNesting = 8;
+// gives its own entries in its place (nested ones too, at any depth): every
+// entry comes with its offset counted from the start of the outermost
+// record. Entries of other kinds (base classes, static members, unnamed
+// scalars) come as they are. It reads at most as many entries as one
+// record can hold, the anonymous ones among them, so a record that holds
+// itself ends it.
+struct FlatMemberLevel {
+  MemberWalk walk;
+  u32 left;    // entries still to read
+  u32 offset;  // where the level's record starts
+};
 struct FlatMemberWalk {
-  MemberWalk level[kAnonymousNesting];
-  u32 left[kAnonymousNesting];    // entries still to read at each level
-  u32 offset[kAnonymousNesting];  // where each level's record starts
-  int depth;
+  std::vector<FlatMemberLevel> levels;
   u32 budget;
   bool damaged;  // the walk stopped at an entry it could not read
 };

@@ -170,3 +170,8 @@ ComputedEntry ConvertComputedEntry(const ComputedEntry& a, u8 width, u8 flags, b
   }
   return MakeComputedEntry(ComputedEntryValue(a), width, flags);
 }
+
+bool ComputedEntryAddress(const ComputedEntry& e, u32* address) {
+  *address = static_cast<u32>(e.bits);
+  return !IsFloatEntry(e);
+}

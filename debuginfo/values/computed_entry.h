@@ -24,6 +24,10 @@ int64_t ComputedEntrySigned(const ComputedEntry& e);
 // sign, any other entry's bits as they are.
 u64 ComputedEntryValue(const ComputedEntry& e);
 
+// The address the entry stands for (its low 32 bits); false for a
+// floating-point entry: DWARF takes an address only from an integer.
+bool ComputedEntryAddress(const ComputedEntry& e, u32* address);
+
 // a op b for the steps that take two entries (StepAnd to StepGe): false when
 // there is no result (a division by 0; a floating-point entry beside an
 // entry of another type, or in an operation C has not for it).

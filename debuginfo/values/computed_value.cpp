@@ -89,9 +89,8 @@ class Machine {
         o.reg = reg_;
         return o;
       case PlaceNone:
-        if (depth_ == 0) return Outcome{};
+        if (depth_ == 0 || !ComputedEntryAddress(Top(), &o.address)) return Outcome{};
         o.kind = Outcome::Memory;
-        o.address = static_cast<u32>(Top().bits);
         return o;
     }
     return Outcome{};
@@ -175,7 +174,8 @@ class Machine {
           unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
           break;
         }
-        if (!ReadBytes(static_cast<u32>(Top().bits), bytes, &whole)) {
+        u32 address = 0;
+        if (!ComputedEntryAddress(Top(), &address) || !ReadBytes(address, bytes, &whole)) {
           failed_ = true;
           return;
         }
@@ -220,9 +220,11 @@ class Machine {
         break;
       }
       case StepDeref: {
-        const Entry address = Pop();
+        const Entry entry = Pop();
+        u32 address = 0;
         u64 value = 0;
-        if (failed_ || !ReadBytes(static_cast<u32>(address.bits), s.width == 0 ? 4 : s.width, &value)) {
+        if (failed_ || !ComputedEntryAddress(entry, &address) ||
+            !ReadBytes(address, s.width == 0 ? 4 : s.width, &value)) {
           failed_ = true;
           return;
         }

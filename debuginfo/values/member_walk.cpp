@@ -35,7 +35,7 @@ int Walk(const ValueRecord& owner, TypeId type, const char* tag, u32 tagLength, 
   TypeRecordView record{};
   FlatMemberWalk walk{};
   if (!GetTypeRecord(ResolveType(type), &record) || !BeginFlatMemberWalk(record, &walk)) return -1;
-  MemberWalk bases = walk.level[0];
+  MemberWalk bases = walk.levels[0].walk;
   MemberEntry entry{};
   while (NextFlatMember(&walk, &entry)) {
     if (!CountsAsMember(owner, entry)) continue;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/codeview/code_view_frame.h"
 #include "core/runtime/pending_input.h"
 #include "core/stack/frame_walker.h"
 #include "core/target/target_run_state.h"
@@ -73,6 +74,9 @@ void TBtraceWindow::JumpToSource() {
   char record[BacktraceLineSize + 1];
   GetBacktraceLine(record, sizeof record, static_cast<int>(CursorLine()));
   StripSymbolMarkers(record);  // the core reads the record's fixed columns
+  // The names on the lines shown are this frame's (a caller's, or an outer
+  // call of a recursive function), for Inspect and Watch from there.
+  ChooseBacktraceFrame(static_cast<int>(CursorLine()));
   if (ActiveCodeWindow) ActivateWindowKind(ActiveCodeWindow->Kind());
   SetCommandText(record, 0);
   PostInternalCommand(0x8400);

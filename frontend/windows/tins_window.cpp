@@ -19,7 +19,9 @@
 #include "core/runtime/string_helpers.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
+#include "core/stack/frame_walker.h"
 #include "core/watch/inspect_expression.h"
+#include "core/watch/scoped_text.h"
 #include "debuginfo/store/scope_records.h"
 #include "core/watch/value_edit.h"
 #include "core/watch/value_lines.h"
@@ -76,21 +78,25 @@ char ChildExpression[kLineSize];
 // The core's radix while an Inspect line is formatted.
 class InspectRadixScope {
  public:
-  InspectRadixScope(u32 scope, u32 line) : radix_(DisplayRadix), scope_(WatchScope), line_(LookupLineAddress) {
+  InspectRadixScope(u32 scope, u32 line, u32 frame)
+      : radix_(DisplayRadix), scope_(WatchScope), line_(LookupLineAddress), frame_(ScopeFrameBase) {
     DisplayRadix = InspectRadix;
     WatchScope = scope;
     LookupLineAddress = line;
+    ScopeFrameBase = frame;
   }
   ~InspectRadixScope() {
     DisplayRadix = radix_;
     WatchScope = scope_;
     LookupLineAddress = line_;
+    ScopeFrameBase = frame_;
   }
 
  private:
   i16 radix_;
   u32 scope_;
   u32 line_;
+  u32 frame_;
 };
 
 // Where a value lives, for the title: "(name)" for a register, "(@address)"
@@ -135,6 +141,7 @@ TInsWindow::TInsWindow(int kind, const QString& title) : TSubWindow(kind, title,
   expression_ = request.expression ? request.expression : "";
   scope_ = WatchScope;
   line_ = LookupLineAddress;
+  frame_ = ScopeFrameBase;
   ValueRecord value{};
   ExpandInfo info{};
   bool evaluated = false;
@@ -193,7 +200,7 @@ int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
     if (TSubWindow::GetLine(row, uint64_t{0}, text, size) != 0) return LineNormal;
     if (header_.empty()) {
       char full[kLineSize];
-      InspectRadixScope scope(scope_, line_);
+      InspectRadixScope scope(scope_, line_, frame_);
       GuardFrontEndCall([&] { FormatValueLine(0, expression_.c_str(), full, sizeof full); });
       header_ = full;
     }
@@ -204,7 +211,7 @@ int TInsWindow::GetLine(int row, uint64_t line, char* text, u32 size) {
   char full[kLineSize];
   full[0] = 0;
   {
-    InspectRadixScope scope(scope_, line_);
+    InspectRadixScope scope(scope_, line_, frame_);
     GuardFrontEndCall([&] {
       if (valueKind_ == InspectStruct)
         FormatMemberLine(expression_.c_str(), full, sizeof full, static_cast<u32>(line - 1));
@@ -244,7 +251,7 @@ bool TInsWindow::BuildChildTexts(std::string* expression, std::string* lineText)
   char text[kLineSize], child[kLineSize];
   text[0] = child[0] = 0;
   bool built = false;
-  InspectRadixScope scope(scope_, line_);
+  InspectRadixScope scope(scope_, line_, frame_);
   GuardFrontEndCall([&] {
     if (valueKind_ == InspectStruct) {
       FormatMemberLine(expression_.c_str(), text, sizeof text, line - 1);
@@ -284,16 +291,26 @@ void TInsWindow::InspectLine() {
   request.typeAndName = SharedTextBuffer;
   request.expression = ChildExpression;
   WatchScope = scope_;
-  const u32 line = LookupLineAddress;
-  LookupLineAddress = line_;  // the child reads its names on the same line
+  const u32 line = LookupLineAddress, frame = ScopeFrameBase;
+  LookupLineAddress = line_;  // the child reads its names on the same line, in the same frame
+  ScopeFrameBase = frame_;
   if (MainFrame) MainFrame->OpenInspectWindow();
   LookupLineAddress = line;
+  ScopeFrameBase = frame;
 }
 
 void TInsWindow::WatchLine() {
   std::string expression, lineText;
   BuildChildTexts(&expression, &lineText);
   StrCopyBounded(SharedTextBuffer, SharedTextBufferSize, expression.c_str());
+  // A caller's variable (a frame chosen in the Back Trace window) is
+  // watched in that frame: the watch's text names its address.
+  bool named = false;
+  GuardFrontEndCall([&] { named = ScopedWatchText(SharedTextBuffer, SharedTextBufferSize, scope_, frame_); });
+  if (!named) {
+    SetCoreStatus(4, StatusString);  // "ｳｫｯﾁ登録できません"
+    return;
+  }
   PostInternalCommand(0x8101);
 }
 
@@ -318,7 +335,7 @@ bool TInsWindow::SetRange(const QString& text) {
   i32 pair[2] = {0, 0};
   int parsed = 0;
   {
-    InspectRadixScope scope(scope_, line_);
+    InspectRadixScope scope(scope_, line_, frame_);
     const std::string bytes = ToCp932(text);
     GuardFrontEndCall([&] { parsed = ParseIndexRange(bytes.c_str(), pair); });
   }
@@ -363,7 +380,7 @@ int TInsWindow::ChangeRefusal() {
   std::string expression, lineText;
   int refusal = kMsgBadData;
   BuildChildTexts(&expression, &lineText);
-  InspectRadixScope scope(scope_, line_);
+  InspectRadixScope scope(scope_, line_, frame_);
   GuardFrontEndCall([&] { refusal = ValueChangeRefusal(expression.c_str()); });
   return refusal;
 }
@@ -384,7 +401,7 @@ bool TInsWindow::ChangeValue(const QString& text) {
   const std::string assignment = "(" + expression + ")=" + ToCp932(text);
   int done = 0;
   {
-    InspectRadixScope scope(scope_, line_);
+    InspectRadixScope scope(scope_, line_, frame_);
     GuardFrontEndCall([&] { done = EvaluateAssignment(assignment.c_str()); });
   }
   if (!done) return false;

@@ -100,6 +100,9 @@ class TInsWindow : public TSubWindow {
   // The code of the source line its expression was read on (the code
   // window's cursor line; LookupLineAddress), 0 none.
   u32 line_ = 0;
+  // The base of the frame its scope stands for (a frame chosen in the Back
+  // Trace window; ScopeFrameBase), 0 the innermost at the scope address.
+  u32 frame_ = 0;
   std::string header_;
   std::string expression_;
 };

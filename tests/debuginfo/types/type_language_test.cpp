@@ -218,6 +218,19 @@ TEST_F(TypeLanguage, AnonymousMembersComeInTheirPlace) {
   while (NextFlatMember(&walk, &m)) seen += std::string(m.name, m.nameLength) + "@" + std::to_string(m.offset) + " ";
   EXPECT_EQ("first@0 whole@4 lo@4 hi@6 last@8 ", seen);
   EXPECT_FALSE(walk.damaged);
+  // at any depth: 8, 63 and 200 levels, each one member 4 bytes in
+  for (const u32 levels : {8u, 63u, 200u}) {
+    TypeId chain = AddStruct("", 4, {{"deep", 0x82, 0}});
+    for (u32 level = 1; level < levels; ++level) chain = AddStruct("", 4 * (level + 1), {{"", chain, 4}});
+    const TypeId holder =
+        AddStruct("holder", 8 + 4 * levels, {{"a", 0x82, 0}, {"", chain, 4}, {"last", 0x82, 4 + 4 * levels}});
+    ASSERT_TRUE(GetTypeRecord(holder, &record));
+    ASSERT_TRUE(BeginFlatMemberWalk(record, &walk));
+    seen.clear();
+    while (NextFlatMember(&walk, &m)) seen += std::string(m.name, m.nameLength) + "@" + std::to_string(m.offset) + " ";
+    EXPECT_EQ("a@0 deep@" + std::to_string(4 * levels) + " last@" + std::to_string(4 + 4 * levels) + " ", seen) << levels;
+    EXPECT_FALSE(walk.damaged);
+  }
   // an unnamed member of a scalar type comes as it is
   const TypeId padded = AddStruct("p", 8, {{"", 0x82, 0}, {"x", 0x82, 4}});
   ASSERT_TRUE(GetTypeRecord(padded, &record));
