@@ -2,7 +2,9 @@
 // V850E; tests/fixtures/optframes: Brad Conte's published AES and SHA-256,
 // a small program with a local array passed to a callee, a function in
 // two pieces, a frame that grows by a variable amount and a jump table, and
-// one whose functions keep values for their callers in r2), at
+// one whose functions keep values for their callers in r2, and one whose
+// functions return a structure, take a parameter without a name or get an
+// argument in r9 and on the stack, at -O0 too), at
 // every instruction of each function the program calls: the walker's frame
 // beside what the run itself says it is (the stack pointer and return
 // address the function was entered with) and beside GDB's answers, all in
@@ -136,7 +138,8 @@ TEST_P(OptimisedFrames, EveryInstructionOfEveryCalledFunction) {
     EXPECT_EQ(row.returnAddress, WalkPC) << function << " at " << Hex(row.pc);
     const std::vector<std::string> names = BacktraceFunctions();
     ASSERT_FALSE(names.empty()) << function;
-    EXPECT_EQ(function, names.back()) << Hex(row.pc);
+    // GCC's copy of a function ("pick.constprop.0") has its function's name.
+    EXPECT_EQ(function.substr(0, function.find('.')), names.back()) << Hex(row.pc);
     if (function != "main") {
       EXPECT_EQ("main", names.front()) << function << " at " << Hex(row.pc) << "\n" << Command("K");
     }
@@ -153,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
                          ::testing::Values("optframes_v850_O2.elf", "optframes_v850_Os.elf", "optframes_v850e_O2.elf",
                                            "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
                                            "crypto_v850e_Os.elf", "crypto_v850_Os.elf", "keeps_v850_Os.elf",
-                                           "keeps_v850e_Os.elf"),
+                                           "keeps_v850e_Os.elf", "placed_v850_O2.elf", "placed_v850e_Os.elf",
+                                           "placed_v850e_O0.elf"),
                          BuildName);
 
 using SmallProgramFrames = OptimisedFrames;
