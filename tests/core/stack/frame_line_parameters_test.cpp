@@ -204,8 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Builds, VariadicCalls,
 // unnamed first parameter takes r6, b is in r7 (the line leaves the unnamed
 // one out, and never its local twice); f5's d and scale's d start in r9 and
 // end on the stack; spread's s fills r6 to r9 and the first stack word, k
-// is in the next. -O2 calls GCC's copies of widen and pick made for the
-// constant they always take: widen's r has no place at its entry there.
+// is in the next. -O1: no place holds widen's r at its entry, it is where
+// the call left it. -O2 calls GCC's copies of widen and pick made for the
+// constant they always take: widen's r has no place at its entry there,
+// and the copy's calls need not pass what it declares.
 struct PlacedCall {
   const char* function;
   const char* line;                 // the frame's line, -O0 and -O2 alike unless below
@@ -282,7 +284,8 @@ TEST_F(FrameLineParameters, TheCallOfOneOfTwoCopiesGivesItsEntryValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PlacedArguments,
-                         ::testing::Values("placed_v850_O0.elf", "placed_v850e_O0.elf", "placed_v850e_O2.elf"),
+                         ::testing::Values("placed_v850_O0.elf", "placed_v850_O1.elf", "placed_v850e_O0.elf",
+                                           "placed_v850e_O2.elf"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            const std::string name = info.param;
                            return name.substr(7, name.find('.') - 7);
