@@ -365,9 +365,7 @@ u32 FindStaticInAnyUnit(const char* name, u32 address) {
 namespace {
 constexpr u32 kFirstArgumentRegister = 6;
 constexpr u32 kArgumentRegisters = 4;
-}  // namespace
 
-namespace {
 // GCC's place of an argument of the size: its words from the next one on.
 u32 NextWordsPlace(ArgumentPlaces* places, u32 size) {
   const u32 words = (size + 3) / 4;
