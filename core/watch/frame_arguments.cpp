@@ -1,8 +1,10 @@
 // A frame's arguments on its line of the back trace and the stop display:
 // the function's parameters, in the order its declaration gives them, each
-// with its value in the frame or "???"; never a local, never a variable of
-// a body inlined into it.
+// with its value in the frame or "???" (a parameter without a name is left
+// out); never a local, never a variable of a body inlined into it.
 #include "core/watch/frame_arguments.h"
+
+#include <cstring>
 
 #include "core/console/console_output.h"
 #include "core/watch/variable_listing.h"
@@ -16,6 +18,8 @@
 
 namespace {
 constexpr u32 kNameSize = 256;
+// A name that neither the parameter nor its type gives.
+constexpr const char* kUnresolvedName = "%%S";
 
 // At the function's first instruction, whether every parameter has a frame
 // home that the prologue has yet to fill (GCC -O0): then each is read where
@@ -24,6 +28,7 @@ bool HomesAwaitPrologue(u32 first, u32 end) {
   if (first == end) return false;
   bool homes = false;
   for (u32 i = first; i < end; ++i) {
+    if (FunctionParameterAt(i).name == 0) continue;  // no variable of its own
     const u32 record = FunctionParameterAt(i).record;
     if (record == 0 || ScopeAt(record - 1)->kind != ScopeFrame) return false;
     if (static_cast<i32>(ScopeAt(record - 1)->location) < 0) homes = true;
@@ -65,20 +70,32 @@ int ListFunctionArguments(u32 block, const char* pattern) {
   if (!FunctionParametersOf(block, &first, &end)) return ListBlockVariables(block, pattern);
   static ScopeLevels levels;  // the listing is never re-entered
   const bool placed = FrameLevels(block, &levels);
-  const bool fromCall = (FrameFlags & 1) != 0 && HomesAwaitPrologue(first, end);
+  const bool atFirstInstruction = (FrameFlags & 1) != 0;
+  const bool homesAwait = atFirstInstruction && HomesAwaitPrologue(first, end);
   ArgumentPlaces places;
-  places.stack = FrameBase;
-  PlaceVariableArguments(&places, block, end - first);
+  StartArgumentPlaces(&places, block, end - first);
   int items = 0;
   for (u32 i = first; i < end; ++i) {
     const FunctionParameter& p = FunctionParameterAt(i);
+    if (p.name == 0) continue;  // no name to show; its place is taken with the next one's
     char name[kNameSize];
     NameText(p.name, name, sizeof name);
     ResolveSpecialName(name, sizeof name, p.type);
     ValueRecord v = ParameterValue(p, block, placed ? &levels : nullptr, name);
     const u32 size = TypeSize(v.type);
-    if (fromCall) PlaceCallArgument(&v, *ScopeAt(p.record - 1), size, &places);
-    if (size == 0) continue;
+    if (atFirstInstruction) {
+      const u32 location = NextArgumentPlace(&places, size);
+      // One whose location list has no entry here is where the call left it.
+      const ScopeRecord* own = p.record != 0 ? ScopeAt(p.record - 1) : nullptr;
+      const EntryPlace use =
+          own != nullptr || IsNoValue(v) ? ParameterPlaceAtEntry(block, own, homesAwait) : EntryPlaceOwn;
+      ScopeRecord listed{};
+      listed.kind = ScopeFrame;
+      if (use != EntryPlaceOwn)
+        PlaceCallArgument(&v, own != nullptr ? *own : listed, use == EntryPlaceCall ? location : kUnknownArgumentPlace,
+                          places);
+    }
+    if (size == 0 || std::strcmp(name, kUnresolvedName) == 0) continue;
     if (items++ > 0) ConPutChar(',');
     PrintVariableLine(&v, pattern, name);
   }

@@ -4,7 +4,7 @@
 
 // The arguments of the function whose block (1-based) is given, in the
 // selected frame, in the back-trace form "name=value" separated by ',':
-// the parameters its debug information declares, in their order, each with
-// its value or "???"; for a function without such a list, the variables of
+// the named parameters its debug information declares, in their order, each
+// with its value or "???"; for a function without such a list, the variables of
 // its block. Answers as the variable listings do.
 int ListFunctionArguments(u32 block, const char* pattern);

@@ -15,6 +15,8 @@
 #include "core/target/register_file.h"
 #include "debuginfo/values/computed_value.h"
 #include "debuginfo/values/piece_value.h"
+#include "debuginfo/values/split_argument.h"
+#include "debuginfo/store/function_parameters.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/local_search_seams.h"
 #include "debuginfo/store/scope_levels.h"
@@ -80,9 +82,16 @@ ValueRecord ValueOfRecord(const ScopeRecord& r) {
   return v;
 }
 
-void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 size, ArgumentPlaces* places) {
-  const u32 location = NextArgumentPlace(places, size);
+void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 location, const ArgumentPlaces& places) {
   if (location == kNoArgumentPlace) return;
+  if (location == kUnknownArgumentPlace) {
+    v->kind = LocNoValue;
+    return;
+  }
+  if (location == kSplitArgumentPlace) {
+    MakeSplitArgument(v, places.splitRegister, places.splitStack);
+    return;
+  }
   const bool inRegister = IsArgumentRegister(location);
   if (r.kind == ScopeParameter) {
     v->kind = inRegister ? LocRegister : LocAbsolute;
@@ -95,16 +104,10 @@ void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 size, ArgumentP
     v->kind = LocAbsolute;
     v->location = location;
   }
+  if (LocationOf(*v) == LocRegister) v->baseRegister = 0;  // several words go on in the next registers
 }
 
 namespace {
-// The value takes the place where the call left its argument (a function
-// whose frame is not built yet).
-struct ArgumentPlacement {
-  ArgumentPlaces places;
-  void Place(ValueRecord* v, const ScopeRecord& r, u32 size) { PlaceCallArgument(v, r, size, &places); }
-};
-
 int Combine(int result, int line) { return line == 2 ? 2 : result; }
 
 // A variable whose place depends on the PC (a location list's) or that has
@@ -146,12 +149,14 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
   u32 end = block->link > scopeIndex ? block->link : ScopeCount;
   if (end > ScopeCount) end = ScopeCount;
   const u32 parameterEnd = atFirstInstruction ? ParameterRecordsEnd(scopeIndex, end, FrameSize) : scopeIndex;
-  const bool argumentMode = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, parameterEnd);
+  const bool homesAwait = atFirstInstruction && ParametersAwaitPrologue(scopeIndex, parameterEnd);
+  // The declared parameters that have a name (a variable of their own).
+  const u32 unnamed = UnnamedFunctionParameters(scopeIndex);
+  const u32 named = FrameSize > unnamed ? FrameSize - unnamed : 0;
   if (frameLine && atFirstInstruction) end = parameterEnd;
-  const u32 limit = frameLine && atFirstInstruction ? FrameSize : 0xFFFFFFFFu;
-  ArgumentPlacement arguments;
-  arguments.places.stack = FrameBase;
-  PlaceVariableArguments(&arguments.places, scopeIndex, FrameSize);
+  const u32 limit = frameLine && atFirstInstruction ? named : 0xFFFFFFFFu;
+  ArgumentPlaces places;
+  StartArgumentPlaces(&places, scopeIndex, FrameSize);
   static DeclaredVariable declared[kMaxDeclaredVariables];  // the listing is never re-entered
   u32 declaredCount = 0;
   if (levels != nullptr)
@@ -169,7 +174,7 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
       UnplacedNameAt(d.index, name, sizeof name, &type, &position);
       // A frame's line shows what has a value, and of the variables that
       // location lists place only the parameters.
-      if (frameLine && (d.record == 0 || (!atFirstInstruction && shown >= FrameSize))) {
+      if (frameLine && (d.record == 0 || (!atFirstInstruction && shown >= named))) {
         ++shown;
         continue;
       }
@@ -177,8 +182,16 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
       v.kind = LocNoValue;
       v.type = type;
       if (d.record != 0) v = ValueOfRecord(*ScopeAt(d.record));
-      // Its own place holds it; the call's place is passed over.
-      if (argumentMode && shown < FrameSize) NextArgumentPlace(&arguments.places, TypeSize(v.type));
+      // Its own place holds it, and the call's place is passed over; one
+      // that no place holds here is where the call left it.
+      if (atFirstInstruction && shown < named) {
+        const u32 location = NextArgumentPlace(&places, TypeSize(v.type));
+        if (d.record == 0 && ParameterPlaceAtEntry(scopeIndex, nullptr, homesAwait) == EntryPlaceCall) {
+          ScopeRecord listed{};
+          listed.kind = ScopeFrame;
+          PlaceCallArgument(&v, listed, location, places);
+        }
+      }
       ++shown;
       if (TypeSize(v.type) == 0) continue;
       if (LocalsListingMode == 2 && items++ > 0) ConPutChar(',');
@@ -190,7 +203,11 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
     const ScopeRecord r = *ScopeAt(i);
     const u32 size = TypeSize(r.type);
     ValueRecord v = ValueOfRecord(r);
-    if (argumentMode && shown < FrameSize) arguments.Place(&v, r, size);
+    if (atFirstInstruction && shown < named) {
+      const u32 location = NextArgumentPlace(&places, size);
+      const EntryPlace use = ParameterPlaceAtEntry(scopeIndex, &r, homesAwait);
+      if (use != EntryPlaceOwn) PlaceCallArgument(&v, r, use == EntryPlaceCall ? location : kUnknownArgumentPlace, places);
+    }
     ++shown;
     if (size == 0) continue;
     char name[kNameSize];

@@ -23,7 +23,8 @@ int PrintVariableLine(ValueRecord* value, const char* pattern, const char* name)
 // A scope record as a located value (its place computed in the selected
 // frame where it is one).
 ValueRecord ValueOfRecord(const ScopeRecord& r);
-// The variable of the record (its value v, of size bytes) takes the next
-// place the call left an argument in (a function whose frame homes the
-// prologue has yet to fill).
-void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 size, ArgumentPlaces* places);
+// The variable of the record (its value v) takes the place the call left
+// its argument in (NextArgumentPlace's location, at a function's first
+// instruction): a register, a stack word, the registers and the stack
+// together, or none (kUnknownArgumentPlace: no value).
+void PlaceCallArgument(ValueRecord* v, const ScopeRecord& r, u32 location, const ArgumentPlaces& places);

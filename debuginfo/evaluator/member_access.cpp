@@ -150,9 +150,10 @@ bool SelectMember(ValueRecord* v, const char* name, u32 length) {
     v->location = address;
     v->baseRegister = 0;
   } else if (LocationOf(*v) == LocRegister) {
+    const ValueRecord owner = *v;
     v->kind &= KindLocationMask;
     v->type = m.type;
-    PlaceRegisterMember(*v, found.offset, TypeSize(m.type), m.placement == PlaceBitField ? m.bitField : 0, v);
+    PlaceRegisterMember(owner, found.offset, TypeSize(m.type), m.placement == PlaceBitField ? m.bitField : 0, v);
     FetchValue(v);
     return true;
   } else {

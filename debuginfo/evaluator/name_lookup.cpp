@@ -15,6 +15,7 @@
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/values/computed_value.h"
 #include "debuginfo/values/piece_value.h"
+#include "debuginfo/values/split_argument.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -46,7 +47,11 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups gro
   if (r == nullptr) return false;
   CopyScopeRecord(v, *r);
   const bool noPlace = ParameterPlaced && ParameterLocation == kNoArgumentPlace;
-  if (!noPlace && (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced))) {
+  if (ParameterPlaced && ParameterLocation == kUnknownArgumentPlace) {
+    v->kind = LocNoValue;
+  } else if (ParameterPlaced && ParameterLocation == kSplitArgumentPlace) {
+    MakeSplitArgument(v, ParameterSplitRegister, ParameterSplitStack);
+  } else if (!noPlace && (r->kind == ScopeParameter || ((FrameFlags & 1) && ParameterPlaced))) {
     // The frame is not built yet: the parameters are where the call left
     // them, the first four small ones in r6 to r9.
     const bool inRegister = IsArgumentRegister(ParameterLocation);
@@ -63,7 +68,10 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups gro
       v->kind = LocAbsolute;
       v->location = ParameterLocation;
     }
-    if (v->kind == LocRegister) v->location = ParameterLocation;
+    if (v->kind == LocRegister) {
+      v->location = ParameterLocation;
+      v->baseRegister = 0;  // a value of several words goes on in the next registers
+    }
   }
   NarrowByLastScope();
   return true;
@@ -134,6 +142,14 @@ bool FindUnplacedLocal(ValueRecord* v) {
   const u32 type = UnplacedLocalType;
   if (type == 0) return false;
   SetNoValue(v, type);
+  // At the first instruction a parameter is where the call left it.
+  if (ParameterPlaced && ParameterLocation == kSplitArgumentPlace) {
+    MakeSplitArgument(v, ParameterSplitRegister, ParameterSplitStack);
+  } else if (ParameterPlaced && ParameterLocation != kUnknownArgumentPlace && ParameterLocation != kNoArgumentPlace) {
+    v->kind = IsArgumentRegister(ParameterLocation) ? LocRegister : LocAbsolute;
+    v->location = ParameterLocation;
+    v->baseRegister = 0;
+  }
   NarrowByLastScope();
   return true;
 }

@@ -18,6 +18,7 @@ struct PendingCallSite {
 };
 std::vector<PendingCallSite> Pending;
 std::unordered_map<u32, u32> FunctionStarts;
+constexpr u32 kAmbiguousStart = 0xFFFFFFFFu;
 bool Open = false;  // the last call site takes the parameters that follow
 }  // namespace
 
@@ -27,7 +28,12 @@ void BeginDwarfCallSites() {
   Open = false;
 }
 
-void NoteDwarfFunctionStart(u32 offset, u32 low) { FunctionStarts.emplace(offset, low); }
+void NoteDwarfFunctionStart(u32 offset, u32 low) {
+  // An abstract entry with two copies of code (GCC's f and the f.part.0 it
+  // split off) names neither for sure.
+  const auto [it, added] = FunctionStarts.emplace(offset, low);
+  if (!added && it->second != low) it->second = kAmbiguousStart;
+}
 
 int NoteDwarfCallSite(const DwarfDie& die) {
   // A tail call does not return to the address it names: no caller's frame
@@ -57,7 +63,9 @@ void EndDwarfCallSites() {
     if (site.calleeOffset != kDwarfAbsent) {
       const auto it = FunctionStarts.find(site.calleeOffset);
       if (it != FunctionStarts.end()) {
-        target = it->second;
+        // Of two copies of code (they share their name too) the call
+        // instruction names the one it calls.
+        target = it->second != kAmbiguousStart ? it->second : kCallTargetInCode;
       } else if (const char* name = DwarfNameAtOffset(site.calleeOffset)) {
         // A function of another unit: its declaration here names it.
         u32 address = 0;

@@ -1,5 +1,5 @@
 // A unit's functions' parameter lists into the store, each in the order its
-// declaration gives.
+// declaration gives, unnamed ones included.
 #include "debuginfo/loaders/dwarf_parameters.h"
 
 #include <cstddef>
@@ -17,11 +17,11 @@ std::unordered_map<u32, const DwarfParameterList*> Abstracts;
 
 bool Named(const char* name) { return name != nullptr && *name != 0; }
 
-// A parameter for the store: 0, or 3 when the pool is full.
+// A parameter for the store (an unnamed one without a name: it still takes
+// its place in the call): 0, or 3 when the pool is full.
 int Put(std::vector<FunctionParameter>& out, const char* name, u32 type, u32 record) {
-  if (!Named(name)) return 0;
-  const NameHandle handle = StoreName(name);
-  if (handle == 0) return 3;
+  const NameHandle handle = Named(name) ? StoreName(name) : 0;
+  if (Named(name) && handle == 0) return 3;
   out.push_back(FunctionParameter{handle, type, record});
   return 0;
 }
@@ -73,7 +73,8 @@ int EndDwarfUnitParameters() {
     bool variadic = false;
     r = Resolve(l, parameters, &variadic);
     if (r == 0)
-      AddFunctionParameters(l.block, parameters.data(), static_cast<u32>(parameters.size()), variadic);
+      AddFunctionParameters(l.block, parameters.data(), static_cast<u32>(parameters.size()), variadic,
+                            l.origin != kDwarfAbsent);
   }
   Lists.clear();
   Abstracts.clear();

@@ -1,5 +1,6 @@
 // The parameter lists of a unit's functions: each function with code takes
-// its formal parameters in the order its declaration gives them (the
+// its formal parameters in the order its declaration gives them, unnamed
+// ones included (the
 // abstract entry's, for the out-of-line copy of an inlined function, whose
 // own entries may name them in another order or leave some out).
 #pragma once

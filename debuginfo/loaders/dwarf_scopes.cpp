@@ -465,7 +465,7 @@ const char* DwarfEntryName(const DwarfDie& die) {
 
 const char* DwarfNameAtOffset(u32 offset) {
   const EntryName* entry = FindEntryName(offset);
-  return entry ? entry->name : nullptr;
+  return entry != nullptr && *entry->name != 0 ? entry->name : nullptr;
 }
 
 void BeginDwarfScopes() {
@@ -645,6 +645,9 @@ u32 DwarfVariableType(const DwarfDie& die) {
 int AddDwarfVariable(const DwarfDie& die, u32 depth, DwarfRange owner, u32 abstractOwner, u32 parentBlock) {
   const char* name = DwarfEntryName(die);
   if (die.name != nullptr) RememberEntryName(die.offset, die.name);
+  // An unnamed parameter (C2x) stays unnamed in the copies that name it as
+  // their origin.
+  if (die.name == nullptr && die.originRef == kDwarfAbsent) RememberEntryName(die.offset, "");
   if (die.external && die.declaration) ExternalEntries.insert(die.offset);
   const bool external =
       die.external || (die.originRef != kDwarfAbsent && ExternalEntries.count(die.originRef) != 0);

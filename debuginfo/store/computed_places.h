@@ -76,13 +76,15 @@ u32 StoreComputedProgram(const ComputedStep* steps, u32 count);
 bool LoadComputedProgram(u32 handle, ComputedStep* steps, u32* count);
 
 // A call of the program: the address it returns to, the function called (its
-// first address, 0 unknown) or a program that computes it in the caller's
-// frame, and the argument registers whose values the caller gives with a
-// program of its frame.
+// first address, 0 unknown; kCallTargetInCode: the call instruction before
+// the return address names it) or a program that computes it in the
+// caller's frame, and the argument registers whose values the caller gives
+// with a program of its frame.
 struct CallSiteArgument {
   u32 reg;
   u32 program;
 };
+constexpr u32 kCallTargetInCode = 0xFFFFFFFFu;
 void AddCallSite(u32 returnAddress, u32 target, u32 targetProgram, const CallSiteArgument* arguments, u32 count);
 // The call that returns to the address with the program of the register's
 // value there: false when none is known.

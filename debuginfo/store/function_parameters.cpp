@@ -10,6 +10,7 @@ struct FunctionEntry {
   u32 first;  // its parameters in Parameters
   u32 count;
   bool variadic;
+  bool copied;
 };
 std::vector<FunctionEntry> Functions;
 std::vector<FunctionParameter> Parameters;
@@ -28,10 +29,10 @@ const FunctionEntry* FindFunction(u32 block) {
 }
 }  // namespace
 
-void AddFunctionParameters(u32 block, const FunctionParameter* parameters, u32 count, bool variadic) {
+void AddFunctionParameters(u32 block, const FunctionParameter* parameters, u32 count, bool variadic, bool copied) {
   if (block == 0) return;
   if (!Functions.empty() && block <= Functions.back().block) FunctionsInOrder = false;
-  Functions.push_back(FunctionEntry{block, static_cast<u32>(Parameters.size()), count, variadic});
+  Functions.push_back(FunctionEntry{block, static_cast<u32>(Parameters.size()), count, variadic, copied});
   Parameters.insert(Parameters.end(), parameters, parameters + count);
 }
 
@@ -48,6 +49,19 @@ const FunctionParameter& FunctionParameterAt(u32 index) { return Parameters[inde
 bool FunctionTakesVariableArguments(u32 block) {
   const FunctionEntry* e = FindFunction(block);
   return e != nullptr && e->variadic;
+}
+
+bool FunctionCopiesAbstractEntry(u32 block) {
+  const FunctionEntry* e = FindFunction(block);
+  return e != nullptr && e->copied;
+}
+
+u32 UnnamedFunctionParameters(u32 block) {
+  const FunctionEntry* e = FindFunction(block);
+  if (e == nullptr) return 0;
+  u32 unnamed = 0;
+  for (u32 i = e->first; i < e->first + e->count; ++i) unnamed += Parameters[i].name == 0;
+  return unnamed;
 }
 
 void ResetFunctionParameters() {

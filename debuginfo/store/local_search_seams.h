@@ -21,3 +21,7 @@ extern u32 FrameSize;
 extern u32 FrameBase;
 // The size of a value of the type in bytes.
 u32 ScopeTypeSize(u32 type);
+// Whether a function of the type returns its result through memory whose
+// address the call passes before the arguments (GCC's V850 calls: every
+// structure, union or class, and any result of more than 8 bytes).
+bool ScopeResultInMemory(u32 functionType);

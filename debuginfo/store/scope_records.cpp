@@ -25,6 +25,8 @@ u32 LastScopeRangeStart = 0;
 u32 LastScopeRangeSize = 0;
 u32 ParameterLocation = 0;
 bool ParameterPlaced = false;
+u32 ParameterSplitRegister = 0;
+u32 ParameterSplitStack = 0;
 u32 CodeRangeBase = 0;
 u32 CodeRangeSize = 0;
 i16 DebugInfoOverflow = 0;
@@ -363,27 +365,56 @@ u32 FindStaticInAnyUnit(const char* name, u32 address) {
 namespace {
 constexpr u32 kFirstArgumentRegister = 6;
 constexpr u32 kArgumentRegisters = 4;
+
+// GCC's place of an argument of the size: its words from the next one on.
+u32 NextWordsPlace(ArgumentPlaces* places, u32 size) {
+  const u32 words = (size + 3) / 4;
+  if (places->placed++ >= places->stackFrom && places->next < kArgumentRegisters) places->next = kArgumentRegisters;
+  if (words == 0) {  // an empty argument ends the registers' use
+    places->next = kArgumentRegisters;
+    return places->stack;
+  }
+  u32 place;
+  if (places->next >= kArgumentRegisters) {
+    place = places->stack;
+    places->stack += 4 * words;
+  } else if (places->next + words <= kArgumentRegisters) {
+    place = kFirstArgumentRegister + places->next;
+  } else {
+    place = kSplitArgumentPlace;
+    places->splitRegister = kFirstArgumentRegister + places->next;
+    places->splitStack = places->stack;
+    places->stack += 4 * (places->next + words - kArgumentRegisters);
+  }
+  places->next += words;
+  return place;
+}
 }  // namespace
 
+void StartArgumentPlaces(ArgumentPlaces* places, u32 block, u32 declared) {
+  *places = ArgumentPlaces{};
+  places->stack = FrameBase;
+  if (declared != 0 && FunctionTakesVariableArguments(block)) places->stackFrom = declared - 1;
+  if ((TypeRecordStyle & 1) == 0 || block == 0 || block > ScopeCount) return;
+  if (ScopeResultInMemory(ScopeAt(block - 1)->type)) places->next = 1;
+  if (!FunctionParametersOf(block, &places->parameter, &places->parameterEnd))
+    places->parameter = places->parameterEnd = 0;
+}
+
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
+  if (TypeRecordStyle & 1) {
+    // The unnamed parameters before it take their words first.
+    for (; places->parameter < places->parameterEnd && FunctionParameterAt(places->parameter).name == 0;
+         ++places->parameter)
+      NextWordsPlace(places, ScopeTypeSize(FunctionParameterAt(places->parameter).type));
+    if (places->parameter < places->parameterEnd) ++places->parameter;
+    return NextWordsPlace(places, size);
+  }
   u32 place;
   if (places->placed++ >= places->stackFrom) {
     place = places->stack;
     places->stack += size > 4 ? size : 4;
     places->next = kArgumentRegisters;
-    return place;
-  }
-  if (size == 8 && (TypeRecordStyle & 1)) {
-    if (places->next + 2 <= kArgumentRegisters) {
-      place = kFirstArgumentRegister + places->next;
-    } else if (places->next >= kArgumentRegisters) {
-      place = places->stack;
-      places->stack += 8;
-    } else {
-      place = kNoArgumentPlace;
-      places->stack += 4;
-    }
-    places->next += 2;
     return place;
   }
   if (size > 4) {
@@ -399,15 +430,24 @@ u32 NextArgumentPlace(ArgumentPlaces* places, u32 size) {
   return place;
 }
 
-void PlaceVariableArguments(ArgumentPlaces* places, u32 block, u32 namedArguments) {
-  if (namedArguments != 0 && FunctionTakesVariableArguments(block)) places->stackFrom = namedArguments - 1;
-}
-
 bool IsArgumentRegister(u32 place) {
   return place >= kFirstArgumentRegister && place < kFirstArgumentRegister + kArgumentRegisters;
 }
 
+EntryPlace ParameterPlaceAtEntry(u32 block, const ScopeRecord* r, bool homesAwait) {
+  if (homesAwait) return EntryPlaceCall;
+  // Only a function's own block (it carries the function's type) holds its
+  // parameters.
+  if ((TypeRecordStyle & 1) == 0 || block == 0 || block > ScopeCount || ScopeAt(block - 1)->type == 0)
+    return EntryPlaceOwn;
+  if (r != nullptr && (r->kind != ScopeFrame || r->baseRegister != 0 || static_cast<i32>(r->location) >= 0))
+    return EntryPlaceOwn;
+  return FunctionCopiesAbstractEntry(block) ? EntryPlaceNone : EntryPlaceCall;
+}
+
 u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters) {
+  const u32 unnamed = UnnamedFunctionParameters(block);
+  parameters = parameters > unnamed ? parameters - unnamed : 0;
   u32 first = 0;
   const u32 last = UnplacedNamesOf(block, &first);
   u32 declared = first, counted = 0;
@@ -446,6 +486,49 @@ u32 LocalFoundOwner = 0;
 u32 LookupLineAddress = 0;
 
 namespace {
+// At the first instruction, the function's (1-based block) declared
+// parameter of the name, when it has a record of its own whose place does
+// not hold the call's value yet: its record (0-based), placed where the
+// call left it (ParameterPlaced); 0 for any other. One that no place holds
+// there (a location list without an entry) but the call's is placed so
+// too, *unplaced its type.
+u32 PlaceListedParameter(const ScopeLevels& levels, u32 block, const char* wanted, bool homesAwait, u32* unplaced) {
+  *unplaced = 0;
+  u32 first = 0, end = 0;
+  if (!FunctionParametersOf(block, &first, &end)) return 0;
+  ArgumentPlaces places;
+  StartArgumentPlaces(&places, block, end - first);
+  for (u32 i = first; i < end; ++i) {
+    const FunctionParameter& p = FunctionParameterAt(i);
+    if (p.name == 0) continue;  // placed before the next named one
+    const u32 location = NextArgumentPlace(&places, ScopeTypeSize(p.type));
+    char name[256];
+    NameText(p.name, name, sizeof name);
+    ResolveSpecialName(name, sizeof name, p.type);
+    if (std::strcmp(name, wanted) != 0) continue;
+    if (p.record > ScopeCount) return 0;
+    if (p.record == 0) {
+      const u32 keptStart = LastScopeRangeStart, keptSize = LastScopeRangeSize;
+      const u32 placed = FindPlacedVariable(levels, block, wanted);
+      LastScopeRangeStart = keptStart;
+      LastScopeRangeSize = keptSize;
+      if (placed != 0) return 0;
+    }
+    const EntryPlace use = ParameterPlaceAtEntry(block, p.record != 0 ? ScopeAt(p.record - 1) : nullptr, homesAwait);
+    if (use == EntryPlaceOwn) return 0;
+    ParameterPlaced = true;
+    ParameterLocation = use == EntryPlaceNone ? kUnknownArgumentPlace : location;
+    ParameterSplitRegister = places.splitRegister;
+    ParameterSplitStack = places.splitStack;
+    if (p.record == 0) {
+      *unplaced = p.type;
+      return 0;
+    }
+    return p.record - 1;
+  }
+  return 0;
+}
+
 // Whether the search takes the level's group.
 bool SearchesGroup(const ScopeLevels& levels, u32 level, LocalScopeGroups groups, u32 ownerGroup) {
   const u32 group = levels.groups[level];
@@ -517,9 +600,20 @@ u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups, cons
     // ones among them, are found as anywhere in the function.
     const u32 parameterEnd = atFirstInstruction ? ParameterRecordsEnd(block, end, FrameSize) : block;
     const bool frameNotBuilt = atFirstInstruction && ParametersAwaitPrologue(block, parameterEnd);
+    // A function with a list of its declared parameters places them by it.
+    u32 listFirst = 0, listEnd = 0;
+    const bool listed = atFirstInstruction && FunctionParametersOf(block, &listFirst, &listEnd);
+    if (listed) {
+      u32 unplaced = 0;
+      const u32 parameter = PlaceListedParameter(levels, block, wanted, frameNotBuilt, &unplaced);
+      if (parameter != 0 || unplaced != 0) {
+        UnplacedLocalType = unplaced;
+        SetLastScopeRange(block);
+        return parameter;
+      }
+    }
     ArgumentPlaces places;
-    places.stack = FrameBase;
-    PlaceVariableArguments(&places, block, FrameSize);
+    StartArgumentPlaces(&places, block, FrameSize);
     u32 found = 0;
     for (u32 i = block; i < end; ++i) {
       const ScopeRecord* r = ScopeAt(i);
@@ -527,7 +621,7 @@ u32 FindLocalByName(const char* name, u32 address, LocalScopeGroups groups, cons
       if (!IsVariable(r->kind)) continue;
       char text[256];
       RecordName(r, text, sizeof text);
-      if (frameNotBuilt && i < parameterEnd) {
+      if (frameNotBuilt && !listed && i < parameterEnd) {
         const u32 location = NextArgumentPlace(&places, ScopeTypeSize(r->type));
         if (std::strcmp(text, wanted) == 0) {
           ParameterLocation = location;

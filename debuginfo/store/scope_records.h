@@ -68,8 +68,11 @@ extern u32 LastScopeRangeStart;
 extern u32 LastScopeRangeSize;
 extern u32 ParameterLocation;
 // Set by FindLocalByName when it placed the variable where the call left it
-// (ParameterLocation holds that place).
+// (ParameterLocation holds that place; kSplitArgumentPlace: its words from
+// ParameterSplitRegister to r9, then from ParameterSplitStack on).
 extern bool ParameterPlaced;
+extern u32 ParameterSplitRegister;
+extern u32 ParameterSplitStack;
 extern u32 CodeRangeBase;
 extern u32 CodeRangeSize;
 // When the code range has none yet, and whether an empty range counts.
@@ -134,28 +137,54 @@ bool ParametersAwaitPrologue(u32 block, u32 end);
 // Where the block's (1-based) parameters end among its own records (those
 // before end): its first `parameters` variables in the order declared, the
 // names that location lists place counted among them, so that a local never
-// takes the place of a parameter declared with a location list.
+// takes the place of a parameter declared with a location list
+// (`parameters` counts the declaration's unnamed ones, which have none).
 u32 ParameterRecordsEnd(u32 block, u32 end, u32 parameters);
 // Where the call leaves the arguments of a function whose frame is not
-// built yet: the first four of at most 4 bytes in r6 to r9, the others on
-// the stack from the frame base. Each call gives the next argument's place:
-// a register number (IsArgumentRegister) or a stack address.
+// built yet. GCC's V850 calls (the RH850 ABI, its default) pass the
+// arguments in words, in the order the function declares its parameters
+// (unnamed ones too): the first four words in r6 to r9 (after the address
+// of the caller's result when the function returns it through memory),
+// the others on the stack from the frame base; an argument may start in the
+// registers and go on on the stack. Other compilers' calls put the first
+// four of at most 4 bytes in r6 to r9, the others on the stack. Each call of
+// NextArgumentPlace gives the next named argument's place: a register
+// number (IsArgumentRegister; an argument of several words goes on in the
+// registers after it), a stack address, or kSplitArgumentPlace.
 struct ArgumentPlaces {
-  u32 next = 0;
-  u32 stack = 0;
+  u32 next = 0;                       // argument words taken
+  u32 stack = 0;                      // the next stack word's address
   u32 placed = 0;                     // arguments placed so far
   u32 stackFrom = 0xFFFFFFFFu;        // from this argument on every one is on the stack
+  u32 parameter = 0, parameterEnd = 0;  // the declared parameters still to come
+  // kSplitArgumentPlace: the argument's words from this register to r9,
+  // the rest from this stack address on.
+  u32 splitRegister = 0, splitStack = 0;
 };
-// GCC's programs pass an 8-byte argument in the next two argument words:
-// a register pair, two stack words, or r9 and the first stack word (no
-// single place: kNoArgumentPlace, the value stays at its frame home).
+// No single place holds the argument (other compilers' 8-byte argument in
+// r9 and the stack): the value stays at its own place.
 constexpr u32 kNoArgumentPlace = 0xFFFFFFFFu;
+constexpr u32 kSplitArgumentPlace = 0xFFFFFFFEu;
+// The call's place is not known for sure, and the variable's own place
+// does not hold it yet: no value.
+constexpr u32 kUnknownArgumentPlace = 0xFFFFFFFDu;
+// At a function's (1-based block) first instruction, where a parameter's
+// value is read: its record's place, the call's place (where every
+// parameter has a frame home the prologue has yet to fill, homesAwait; and
+// in GCC's programs for a frame home below the frame base, which nothing
+// has written yet, or for a parameter that no place holds there, r null),
+// or nowhere (such a parameter of an out-of-line copy of an abstract
+// entry, which GCC's clones make: its calls may pass fewer arguments than
+// it declares).
+enum EntryPlace : u8 { EntryPlaceOwn, EntryPlaceCall, EntryPlaceNone };
+EntryPlace ParameterPlaceAtEntry(u32 block, const ScopeRecord* r, bool homesAwait);
+// The places of the block's (1-based, a function's) arguments from the
+// start, the stack's at the frame base. GCC's call of a function with a
+// variable argument list leaves the last of its declared arguments on the
+// stack with those after it; the ones before it go where they go in any
+// call. declared: how many parameters the function declares.
+void StartArgumentPlaces(ArgumentPlaces* places, u32 block, u32 declared);
 u32 NextArgumentPlace(ArgumentPlaces* places, u32 size);
-// GCC's call of a function with a variable argument list (the block's,
-// 1-based, as its debug information says) leaves the last of its named
-// arguments on the stack with those after it; the named ones before it go
-// where they go in any call. namedArguments: how many it names.
-void PlaceVariableArguments(ArgumentPlaces* places, u32 block, u32 namedArguments);
 bool IsArgumentRegister(u32 place);
 int LookupLocalValue(const char* name, u32* value, u32 address, LocalScopeGroups groups = LocalScopesAll);
 // A "%%S" name takes the name its type record carries; name holds size

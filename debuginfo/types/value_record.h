@@ -18,6 +18,10 @@ constexpr u16 KindReadFault = 0x2000;
 // of one): it is the variable's, but it cannot be changed. Gone once an
 // operator makes a new value of it.
 constexpr u16 KindFixed = 0x1000;
+// A structure that a call left partly in registers (LocRegister: from the
+// location field's register to r9) and partly on the stack (its words
+// after r9 from the address in the upper word field on).
+constexpr u16 KindSplitArgument = 0x0800;
 constexpr u16 KindLocationMask = 0x00FF;
 
 // Location kinds.

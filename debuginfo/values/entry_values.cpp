@@ -179,6 +179,18 @@ bool EscHeard() {
   return true;
 }
 
+// The function that the call returning to the address calls when it is a
+// direct one (JARL disp22, lp just before it); 0 for any other.
+u32 DirectCallTarget(u32 returnAddress) {
+  if (returnAddress < 4) return 0;
+  const u32 call = returnAddress - 4;
+  const u32 first = ReadTargetHalf(call), second = ReadTargetHalf(call + 2);
+  if ((first & 0xFFC0) != 0xFF80 || (second & 1) != 0) return 0;  // reg2 31, the 11110 opcode bits
+  u32 displacement = (first & 0x3F) << 16 | second;
+  if (displacement & 0x200000) displacement |= 0xFFC00000u;  // 22 bits with their sign
+  return call + displacement;
+}
+
 // Adds to the work the entry values of the frame at the depth that the
 // program reads and that are not known yet; true when it added any.
 bool NeedEntryValues(u32 handle, u32 depth, std::vector<u32>* work) {
@@ -211,6 +223,7 @@ StepResult ComputeEntry(u32 depth, u32 reg, std::vector<u32>* work) {
     EntryAt(depth, reg) = none;
     return StepDone;
   }
+  if (target == kCallTargetInCode) target = DirectCallTarget(FrameAt(depth).returnAddress);
   const u32 caller = depth + 1;
   const bool waitsForTarget = target == 0 && NeedEntryValues(targetProgram, caller, work);
   const bool waitsForValue = NeedEntryValues(program, caller, work);
@@ -219,7 +232,7 @@ StepResult ComputeEntry(u32 depth, u32 reg, std::vector<u32>* work) {
   // changed without saving it has no value (FrameRegisterKnown).
   Select(FrameAt(caller));
   u64 called = target;
-  bool ok = target != 0 || ComputeValueProgram(targetProgram, &called);
+  bool ok = target != 0 || (targetProgram != 0 && ComputeValueProgram(targetProgram, &called));
   // A call of another function (a tail call made the frame) says nothing
   // of this one's registers.
   ok = ok && static_cast<u32>(called) == FrameAt(depth).context.functionStart;

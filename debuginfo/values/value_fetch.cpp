@@ -10,6 +10,7 @@
 #include "debuginfo/types/value_class.h"
 #include "debuginfo/values/bit_field.h"
 #include "debuginfo/values/piece_value.h"
+#include "debuginfo/values/split_argument.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -97,8 +98,9 @@ u32 SecondWordRegister(const ValueRecord& value) {
 
 void PlaceRegisterMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member) {
   const ValueRecord whole = owner;  // the member may be the owner itself
+  if ((whole.kind & KindSplitArgument) && PlaceSplitMember(whole, offset, size, bitField, member)) return;
   const u32 word = offset / 4;
-  member->kind = static_cast<u16>((member->kind & ~KindLocationMask) | LocRegister);
+  member->kind = static_cast<u16>((member->kind & ~(KindLocationMask | KindSplitArgument)) | LocRegister);
   member->location = word == 0 ? whole.location : word == 1 ? SecondWordRegister(whole) : whole.location + word;
   member->baseRegister = 0;
   member->auxiliary = bitField;

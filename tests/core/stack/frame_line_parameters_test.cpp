@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/stack/frame_walker.h"
@@ -22,7 +23,9 @@ namespace {
 class FrameLineParameters : public runtest::FolderProgram {
  protected:
   void Load(const char* program) {
-    LoadFolderProgram("arguments", {"walk_main.c", "fixstr_main.c", "variadic.c", "dropped.c", "spare.c"}, program);
+    LoadFolderProgram("arguments",
+                      {"walk_main.c", "fixstr_main.c", "variadic.c", "placed.c", "parted.c", "dropped.c", "spare.c"},
+                      program);
   }
   void TearDown() override {
     ClearDisplayLines();
@@ -210,5 +213,100 @@ TEST_P(VariadicCalls, TheLastNamedArgumentIsOnTheStack) {
 INSTANTIATE_TEST_SUITE_P(Builds, VariadicCalls,
                          ::testing::Values("variadic_v850_O0.elf", "variadic_v850e_O0.elf", "variadic_v850_O2.elf",
                                            "variadic_v850e_O2.elf"));
+
+// Each function's first instruction in placed.c's calls, where GCC's V850
+// calls leave the arguments (-O0: the prologue has not stored them yet;
+// -O2: the debug information's places, a frame home below the frame base
+// not written yet): widen returns a structure, so r6 holds the address of
+// main's result and r from r7 on, its last words on the stack; pick's
+// unnamed first parameter takes r6, b is in r7 (the line leaves the unnamed
+// one out, and never its local twice); f5's d and scale's d start in r9 and
+// end on the stack; spread's s fills r6 to r9 and the first stack word, k
+// is in the next. -O1: no place holds widen's r at its entry, it is where
+// the call left it. -O2 calls GCC's copies of widen and pick made for the
+// constant they always take: widen's r has no place at its entry there,
+// and the copy's calls need not pass what it declares.
+struct PlacedCall {
+  const char* function;
+  const char* line;                 // the frame's line, -O0 and -O2 alike unless below
+  const char* lineO2;               // or null
+  std::vector<std::pair<const char*, const char*>> shown;  // "? name" and its answer
+};
+
+class PlacedArguments : public FrameLineParameters, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlacedArguments, AtTheFirstInstructionAsGccsCallLeftThem) {
+  const std::vector<PlacedCall> kCalls = {
+      {"widen", "widen(r= {lo=5.000000000000000e+000,hi=1.250000000000000e+001,n=2},v=-1.500000000000000e+001)",
+       "widen(r=???,v=-1.500000000000000e+001)",
+       {{"v", "(double ) -1.500000000000000e+001"}}},
+      {"wrap", "wrap(v=6,w=7)", nullptr, {{"v", "(int ) 6 (0x6)"}, {"w", "(int ) 7 (0x7)"}}},
+      {"pick", "pick(b=4)", nullptr, {{"b", "(int ) 4 (0x4)"}}},
+      {"f5", "f5(a=1,b=2,c=3,d=-6144092017055948237,e=5)", nullptr,
+       {{"d", "(long long ) -6144092017055948237 (0xaabbccdd00112233)"}, {"e", "(int ) 5 (0x5)"}}},
+      {"scale", "scale(a=2,b=3,c=4,d=1.500000000000000e+000,e=6)", nullptr,
+       {{"d", "(double ) 1.500000000000000e+000"}, {"e", "(int ) 6 (0x6)"}}},
+      {"spread", "spread(s= {a=5,b=9,c=1,d=2,e=3},k=9)", nullptr,
+       {{"k", "(int ) 9 (0x9)"}, {"s.d", "(int ) 2 (0x2)"}, {"s.e", "(int ) 3 (0x3)"}}},
+  };
+  Load(GetParam());
+  const bool optimised = std::string(GetParam()).find("O2") != std::string::npos;
+  for (const PlacedCall& c : kCalls) {
+    SCOPED_TRACE(c.function);
+    u32 entry = 0;
+    if (!image.FindSymbol(std::string("_") + c.function, &entry)) {
+      ASSERT_TRUE(image.FindSymbol(std::string("_") + c.function + ".constprop___0", &entry));
+    }
+    Command("G " + Hex(entry));
+    ASSERT_EQ(entry, ProgramCounter);
+    const std::string line = optimised && c.lineO2 != nullptr ? c.lineO2 : c.line;
+    EXPECT_EQ(line, WithoutOffset(KFrames().at(0)));
+    EXPECT_EQ(line, WithoutOffset(BacktraceWindowFrames().at(0)));
+    for (const auto& [name, answer] : c.shown) EXPECT_EQ(answer, Show(name)) << name;
+  }
+}
+
+// The -O0 build's widen: r's members each from the register or stack word
+// that holds them, hi from r9 and the stack's first word.
+TEST_F(FrameLineParameters, AStructureFromTheRegistersAndTheStack) {
+  Load("placed_v850_O0.elf");
+  RunToFunction("widen");
+  EXPECT_EQ("(double ) 5.000000000000000e+000", Show("r.lo"));
+  EXPECT_EQ("(double ) 1.250000000000000e+001", Show("r.hi"));
+  EXPECT_EQ("(int ) 2 (0x2)", Show("r.n"));
+  bool listed = false;
+  for (const std::string& line : LocalLines())
+    if (line.compare(2, 4, "r = ") == 0) {
+      listed = true;
+      EXPECT_NE(std::string::npos, line.find("{lo=5.000000000000000e+000,hi=1.250000000000000e+001,n=2}")) << line;
+    }
+  EXPECT_TRUE(listed) << ::testing::PrintToString(LocalLines());
+}
+
+// Mix called from Feed.part.0, which Feed called (-Os: GCC split Feed's
+// body off; both copies have Feed's name, and Keyed's call names Feed's
+// abstract entry): the call instruction says which copy Keyed called, so
+// that Feed's frame has the entry values of Keyed's call (s is Keyed's
+// local state, as Mix's s says; data is text, size 300).
+TEST_F(FrameLineParameters, TheCallOfOneOfTwoCopiesGivesItsEntryValues) {
+  Load("parted_v850_Os.elf");
+  RunToFunction("Mix");
+  const std::vector<std::string> frames = KFrames();
+  ASSERT_EQ(5u, frames.size()) << Command("K");
+  const u32 state = RegisterFile.r[6];
+  EXPECT_EQ("Mix(s=" + Pointer(state) + ",last=0)", frames[0]);
+  EXPECT_EQ(0u, WithoutOffset(frames[1]).rfind("Feed(s=" + Pointer(state) + ",", 0)) << frames[1];
+  EXPECT_EQ("Feed(s=" + Pointer(state) + ",data=" + Pointer(Symbol("_text")) + " \"\",size=300)",
+            WithoutOffset(frames[2]));
+  EXPECT_EQ("Keyed(data=" + Pointer(Symbol("_text")) + " \"\",size=300)", WithoutOffset(frames[3]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, PlacedArguments,
+                         ::testing::Values("placed_v850_O0.elf", "placed_v850_O1.elf", "placed_v850e_O0.elf",
+                                           "placed_v850e_O2.elf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string name = info.param;
+                           return name.substr(7, name.find('.') - 7);
+                         });
 
 }  // namespace

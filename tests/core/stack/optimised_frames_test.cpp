@@ -2,10 +2,12 @@
 // V850E; tests/fixtures/optframes: Brad Conte's published AES and SHA-256,
 // a small program with a local array passed to a callee, a function in
 // two pieces, a frame that grows by a variable amount and a jump table, and
-// one whose functions keep values for their callers in r2; at -O1 and -O3
-// loops that walk a local array with a register copied from sp), at
-// every instruction of each function the program calls (for the loops at
-// every run of it): the walker's frame
+// one whose functions keep values for their callers in r2, one whose
+// functions return a structure, take a parameter without a name or get an
+// argument in r9 and on the stack (at -O0 too), and at -O1 and -O3 loops
+// that walk a local array with a register copied from sp), at every
+// instruction of each function the program calls (for the loops at every
+// run of it): the walker's frame
 // beside what the run itself says it is (the stack pointer and return
 // address the function was entered with) and beside GDB's answers, all in
 // the fixture's table (gdb_frames.sh wrote it from GDB's run).
@@ -138,7 +140,8 @@ TEST_P(OptimisedFrames, EveryInstructionOfEveryCalledFunction) {
     EXPECT_EQ(row.returnAddress, WalkPC) << function << " at " << Hex(row.pc);
     const std::vector<std::string> names = BacktraceFunctions();
     ASSERT_FALSE(names.empty()) << function;
-    EXPECT_EQ(function, names.back()) << Hex(row.pc);
+    // GCC's copy of a function ("pick.constprop.0") has its function's name.
+    EXPECT_EQ(function.substr(0, function.find('.')), names.back()) << Hex(row.pc);
     if (function != "main") {
       EXPECT_EQ("main", names.front()) << function << " at " << Hex(row.pc) << "\n" << Command("K");
     }
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, OptimisedFrames,
                                            "optframes_v850e_Os.elf", "crypto_v850_O2.elf", "crypto_v850e_O2.elf",
                                            "crypto_v850e_Os.elf", "crypto_v850_Os.elf", "keeps_v850_Os.elf",
                                            "keeps_v850e_Os.elf", "drift_v850_O1.elf", "drift_v850_O3.elf",
-                                           "drift_v850e_O1.elf", "drift_v850e_O3.elf"),
+                                           "drift_v850e_O1.elf", "drift_v850e_O3.elf", "placed_v850_O2.elf",
+                                           "placed_v850e_Os.elf", "placed_v850e_O0.elf"),
                          BuildName);
 
 using SmallProgramFrames = OptimisedFrames;

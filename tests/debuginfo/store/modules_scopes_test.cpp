@@ -418,23 +418,33 @@ TEST_F(Scopes, CodeRangeWidensByTheReadersRule) {
 }
 
 // Where a call leaves its arguments, argument by argument (sizes in
-// bytes): GCC's programs give an 8-byte argument the next two argument
-// words, the other formats keep it on the stack beside the four registers.
-TEST(ArgumentPlaces, EightByteArgumentsTakeTwoWordsInGccPrograms) {
+// bytes): GCC's programs give an argument its next words, in registers as
+// long as they last and then on the stack, one argument on both where the
+// registers end (kSplit: from the register to r9, the rest from the stack
+// address on); the other formats keep an argument of more than 4 bytes on
+// the stack beside the four registers.
+TEST(ArgumentPlaces, ArgumentsTakeTheirWordsInGccPrograms) {
   constexpr u32 kStack = 0xFF9000;
-  constexpr u32 kNone = kNoArgumentPlace;
+  constexpr u32 kSplit = kSplitArgumentPlace;
+  struct Split {
+    u32 reg, stack;
+  };
   struct Case {
     const char* name;
     i16 style;
     std::vector<u32> sizes;
     std::vector<u32> places;
+    Split split;  // the split one's
   };
   const Case cases[] = {
-      {"pairs", 1, {8, 8, 4}, {6, 8, kStack}},
-      {"a word, a pair, a word", 1, {4, 8, 4}, {6, 7, 9}},
-      {"a pair split between r9 and the stack", 1, {4, 4, 4, 8, 4}, {6, 7, 8, kNone, kStack + 4}},
-      {"a pair behind the registers", 1, {4, 4, 4, 4, 8, 4}, {6, 7, 8, 9, kStack, kStack + 8}},
-      {"other formats", 0, {8, 4, 4}, {kStack, 7, 8}},
+      {"pairs", 1, {8, 8, 4}, {6, 8, kStack}, {}},
+      {"a word, a pair, a word", 1, {4, 8, 4}, {6, 7, 9}, {}},
+      {"a pair split between r9 and the stack", 1, {4, 4, 4, 8, 4}, {6, 7, 8, kSplit, kStack + 4}, {9, kStack}},
+      {"a pair behind the registers", 1, {4, 4, 4, 4, 8, 4}, {6, 7, 8, 9, kStack, kStack + 8}, {}},
+      {"a 12-byte structure in three registers", 1, {4, 12, 4}, {6, 7, kStack}, {}},
+      {"a 20-byte structure in four registers and a stack word", 1, {20, 4}, {kSplit, kStack + 4}, {6, kStack}},
+      {"a structure behind the registers", 1, {4, 4, 4, 4, 12, 4}, {6, 7, 8, 9, kStack, kStack + 12}, {}},
+      {"other formats", 0, {8, 4, 4}, {kStack, 7, 8}, {}},
   };
   const i16 saved = TypeRecordStyle;
   for (const Case& c : cases) {
@@ -442,8 +452,14 @@ TEST(ArgumentPlaces, EightByteArgumentsTakeTwoWordsInGccPrograms) {
     ArgumentPlaces places;
     places.stack = kStack;
     std::vector<u32> got;
-    for (u32 size : c.sizes) got.push_back(NextArgumentPlace(&places, size));
+    Split split{};
+    for (u32 size : c.sizes) {
+      got.push_back(NextArgumentPlace(&places, size));
+      if (got.back() == kSplit) split = Split{places.splitRegister, places.splitStack};
+    }
     EXPECT_EQ(c.places, got) << c.name;
+    EXPECT_EQ(c.split.reg, split.reg) << c.name;
+    EXPECT_EQ(c.split.stack, split.stack) << c.name;
   }
   TypeRecordStyle = saved;
 }
