@@ -68,7 +68,7 @@ bool BreakOnLine(const char* file, u32 line) {
 // The PC's line when the PC lies in the file, else 0.
 u32 PcLineIn(const char* file) {
   u32 line = 0;
-  const char* name = AddressToLine(CurrentProgramCounter() & ~1u, &line);
+  const char* name = AddressToPcLine(CurrentProgramCounter() & ~1u, &line);
   if (name == nullptr || StrCompareNoCase(name, file) != 0) return 0;
   return line;
 }
@@ -174,7 +174,7 @@ void RedrawSourceView() {
 
 bool ShowPcInSource(u32 pc) {
   u32 line = 0;
-  const char* name = AddressToLine(pc, &line);
+  const char* name = AddressToPcLine(pc, &line);
   if (name == nullptr) return false;
   char file[CurrentSourceFileSize];
   StrCopyBounded(file, sizeof file, name);

@@ -1,6 +1,7 @@
 // Foreground runs and steps, the stop check, stop requests and trace
 // sampling around runs.
 #include "core/run/run_control.h"
+#include "debuginfo/store/source_modules.h"
 #include "core/runtime/key_state.h"
 
 #include "core/runtime/abort_point.h"
@@ -102,6 +103,7 @@ int RunTarget(u32 flags) {
   }
   ClockAccumulate = 1;
   ++RunCount;
+  ClearPcCallLine();  // the stop's line is the row's again
   if (step == 0 && BackgroundRunRequest == 2) {
     StartExecution(0);
     TargetRunState = RunRunning;

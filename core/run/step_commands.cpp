@@ -283,6 +283,17 @@ int SourceLineStep(int over) {
   }
   LineStepMode = 0;
   ReadAllRegisters();
+  // A step over lines that stops on the first address of an inlined body
+  // stops at its call, as it saw it: the stop shows the call line, in the
+  // file of the function around it.
+  if (over && !stop) {
+    const StepLine at = StepLineAt(ProgramCounter, true);
+    u32 ownLine = 0;
+    const char* file = at.module == kAnyStepModule
+                           ? AddressToNearestLine(FunctionSpan(ProgramCounter).low, &ownLine)
+                           : nullptr;
+    if (file != nullptr) SetPcCallLine(ProgramCounter, file, at.line);
+  }
   const u32 reached = LineStartingAt(ProgramCounter);
   if (noted == 0 || reached == noted + 1) StepCallDepth = 0;
   return stop;

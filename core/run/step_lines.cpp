@@ -10,17 +10,27 @@ namespace {
 // The inlined bodies around the address: how many hold it without being
 // entered there, and the call line of the outermost one it enters (0
 // none). A body is entered at an address it holds whose address before it
-// does not; the bodies entered there are the innermost ones.
+// does not; the bodies entered there are the innermost ones. A body or
+// block holds the address by its own code: code nested in it that lies
+// outside it (strict DWARF 2 gives an inlined body its first piece alone)
+// is neither its nor its nested bodies' for a step, as GDB reads them.
 void InlinedBodiesAt(u32 address, u32* depth, u32* enteredCall) {
   *depth = 0;
   *enteredCall = 0;
   ScopeLevels levels;
   if (!CollectScopeLevels(address, &levels)) return;
+  // The levels from `first` out hold the address by their own code.
+  u32 first = 0;
+  for (u32 k = levels.count; k > 0; --k) {
+    if (OwnCodeHolds(levels.blocks[k - 1], address)) continue;
+    first = k;
+    break;
+  }
   bool entering = true;
-  for (u32 k = 0; k < levels.count; ++k) {
+  for (u32 k = first; k < levels.count; ++k) {
     const ScopeRecord& r = *ScopeAt(levels.blocks[k] - 1);
     if (!IsInlinedBody(r)) continue;
-    if (entering && address != 0 && !InAddressRange(address - 1, r.location, r.size)) {
+    if (entering && address != 0 && !OwnCodeHolds(levels.blocks[k], address - 1)) {
       *enteredCall = r.baseRegister;
       continue;
     }

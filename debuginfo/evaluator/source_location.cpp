@@ -77,6 +77,16 @@ bool FindDefinitionLine(const char* name, u32 length, u32* line) {
   return found && CopyName(ListFileName, ListFileNameSize, file, static_cast<u32>(std::strlen(file)));
 }
 
+// The ':' that ends a file name: the last one of the word (up to a blank,
+// ',' or the end) that a digit follows, so that a name may hold '-', '+',
+// '(' and every other character a file name may; null when none does.
+const char* FileNameColon(const char* start) {
+  const char* colon = nullptr;
+  for (const char* p = start; *p && !IsBlank(*p) && *p != ','; ++p)
+    if (p[0] == ':' && IsDigit(p[1]) && (p == start || p[-1] != ':')) colon = p;
+  return colon;
+}
+
 // The file and line of a symbol (an empty name is the PC).
 bool SymbolLocation(const char* start, u32 length, u32* line) {
   char name[256];
@@ -99,6 +109,9 @@ int ParseSourceLocation(const char** cursor, u32* line) {
     const char* close = std::strchr(start, '"');
     if (close == nullptr || close[1] != ':' || close == start) return 1;
     p = close + 1;
+  } else if (const char* colon = FileNameColon(start)) {
+    p = colon;
+    if (*start == ':') return 1;
   } else {
     while (*p && !IsBlank(*p)) {
       if (p[0] == ':' && p[1] == ':') {

@@ -17,7 +17,7 @@ enum : u8 {
   kOpConstAddPc = 8,
   kOpFixedAdvancePc = 9,
 };
-enum : u8 { kExtEndSequence = 1, kExtSetAddress = 2, kExtDefineFile = 3 };
+enum : u8 { kExtEndSequence = 1, kExtSetAddress = 2, kExtDefineFile = 3, kExtSetDiscriminator = 4 };
 constexpr u8 kMinimumOpcodeBase = 10;  // DWARF 2 defines opcodes 1 to 9
 
 struct FileEntry {
@@ -41,6 +41,13 @@ struct ProgramState {
   bool defaultStatement;  // the header's default_is_stmt
   bool skipping;  // a sequence that starts at address 0
   bool sequenceStarted;
+  // The block discriminators: the row's, and whether the line had one
+  // other than 0 since it last changed. A row of the line and file of the
+  // row before it, where it had, adds nothing (GDB leaves such rows out).
+  u32 discriminator;
+  bool lineHasDiscriminator;
+  int64_t lastLine;
+  u32 lastFile;
 };
 
 // Reads one file entry (name, directory, time, length); false at the
@@ -75,11 +82,24 @@ void ResetRegisters(ProgramState& s) {
   s.statement = s.defaultStatement;
   s.skipping = false;
   s.sequenceStarted = false;
+  s.discriminator = 0;
+  s.lineHasDiscriminator = false;
+  s.lastLine = -1;
+  s.lastFile = 0;
+}
+
+void AdvanceLine(ProgramState& s, int64_t delta) {
+  s.line += delta;
+  if (delta != 0) s.lineHasDiscriminator = s.discriminator != 0;
 }
 
 LineProgramResult EmitRow(ProgramState& s) {
   s.sequenceStarted = true;
-  if (s.skipping) return LineProgramOk;
+  const bool repeated = s.file == s.lastFile && s.line == s.lastLine && s.lineHasDiscriminator;
+  s.lastFile = s.file;
+  s.lastLine = s.line;
+  s.discriminator = 0;
+  if (s.skipping || repeated) return LineProgramOk;
   if (s.file == 0 || s.file > s.fileCount) return LineProgramBadFormat;
   if (s.line < 0 || s.line > 0xFFFFFFFFll) return LineProgramBadFormat;
   const LineRowSink& sink = *s.sink;
@@ -109,6 +129,10 @@ LineProgramResult RunExtended(DwarfCursor& c, ProgramState& s, u32 programEnd) {
       s.address = length >= 5 ? ReadDwarfU32(c) : 0;
       if (!s.sequenceStarted && s.options->skipZeroSequences && s.address == 0) s.skipping = true;
       break;
+    case kExtSetDiscriminator:
+      s.discriminator = ReadUleb128(c);
+      if (s.discriminator != 0) s.lineHasDiscriminator = true;
+      break;
     case kExtDefineFile: {
       bool malformed = false;
       DwarfCursor entry = MakeDwarfCursor(c.base, end, c.pos);
@@ -132,14 +156,14 @@ LineProgramResult RunOpcodes(DwarfCursor& c, ProgramState& s, u32 programEnd, u8
     if (op >= opcodeBase) {
       const u32 adjusted = op - opcodeBase;
       s.address += adjusted / lineRange * minLength;
-      s.line += lineBase + static_cast<i32>(adjusted % lineRange);
+      AdvanceLine(s, lineBase + static_cast<i32>(adjusted % lineRange));
       r = EmitRow(s);
     } else {
       switch (op) {
         case kOpExtended: r = RunExtended(c, s, programEnd); break;
         case kOpCopy: r = EmitRow(s); break;
         case kOpAdvancePc: s.address += ReadUleb128(c) * minLength; break;
-        case kOpAdvanceLine: s.line += ReadSleb128(c); break;
+        case kOpAdvanceLine: AdvanceLine(s, ReadSleb128(c)); break;
         case kOpSetFile: {
           const u32 file = ReadUleb128(c);
           if (file == 0 || file > s.fileCount) return LineProgramBadFormat;

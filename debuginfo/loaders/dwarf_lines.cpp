@@ -45,6 +45,7 @@ int BeginFile(void*, const char* directory, const char* name) {
     }
   }
   if (BeginModule(file, dir) != 0) return 1;
+  BreakLineRun();
   SourceStepMode = 2;
   return 0;
 }
@@ -55,6 +56,9 @@ int BeginFile(void*, const char* directory, const char* name) {
 // stands, is left out.
 int AddRow(void*, u32 line, u32 address, bool statement) {
   const bool sameAddress = LastRows.module != 0xFFFFFFFFu && address == LastRows.address;
+  // The other file's last line holds the code up to this row.
+  if (LastRows.module != 0xFFFFFFFFu && LastRows.module != CurrentModule && address > LastRows.address)
+    ExtendClosedModule(LastRows.module, address);
   if (sameAddress && LastRows.module != CurrentModule) {
     if (!statement && LastRows.statement) return 0;
     SupersedeLinesAt(LastRows.module, address);
@@ -67,7 +71,7 @@ int AddRow(void*, u32 line, u32 address, bool statement) {
 void EndFile(void*) { EndModule(); }
 
 void EndSequence(void*, u32 address) {
-  ExtendModuleEnd(address);
+  EndLineSequence(address);
   ForgetLastRows();
 }
 }  // namespace

@@ -59,6 +59,7 @@ int TakeInNestedCode(u32 outer, u32 inner) {
     const CodePiece& p = pieces[i];
     if (p.low >= p.high) continue;
     if (InAddressRange(p.low, r->location, r->size) && InAddressRange(p.high - 1, r->location, r->size)) continue;
+    KeepOwnCode(outer);
     if (MergeAddressRange(&r->location, &r->size, p.low, p.high) != 0) return 3;
   }
   return 0;

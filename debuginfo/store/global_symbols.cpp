@@ -334,7 +334,7 @@ const char* FormatSymbolNameLineAt(const char* name, u32 offset, int withLine, u
       AddressToLineOfFileAt(lineAddress, address - offset, &line);
       if (callLine != 0 && NearestLowerLine != NoNearestLine) NearestLowerLine = callLine;
     } else {
-      AddressToLine(lineAddress, &line);
+      AddressToPcLine(lineAddress, &line);
     }
     if (NearestLowerLine != NoNearestLine) {
       char file[65];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/target/memory_map.h"
@@ -124,7 +125,34 @@ void UnplacedNameAt(u32 index, char* name, u32 size, u32* type, u32* position) {
   *position = u.position;
 }
 
+namespace {
+// KeepOwnCode's notes: each widened block's (1-based) own pieces.
+std::unordered_map<u32, std::vector<CodePiece>> OwnCode;
+}  // namespace
+
+void KeepOwnCode(u32 block) {
+  if (block == 0 || block > ScopeCount || OwnCode.count(block) != 0) return;
+  constexpr u32 kPieces = 64;
+  CodePiece pieces[kPieces];
+  const ScopeRecord* r = ScopeAt(block - 1);
+  const u32 count = AddressRangePieces(r->location, r->size, pieces, kPieces);
+  OwnCode[block].assign(pieces, pieces + count);
+}
+
+bool OwnCodeHolds(u32 block, u32 address) {
+  if (block == 0 || block > ScopeCount) return false;
+  const auto it = OwnCode.find(block);
+  if (it == OwnCode.end()) {
+    const ScopeRecord* r = ScopeAt(block - 1);
+    return InAddressRange(address, r->location, r->size) != 0;
+  }
+  for (const CodePiece& p : it->second)
+    if (address >= p.low && address < p.high) return true;
+  return false;
+}
+
 void ResetScopeRecords() {
+  OwnCode.clear();
   std::vector<UnplacedName>().swap(UnplacedNames);
   UnplacedNamesByOwner = true;
   ScopeCount = 0;

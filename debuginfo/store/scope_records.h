@@ -209,6 +209,13 @@ bool AddressRangeBounds(u32 base, u32 size, u32* first, u32* low, u32* high);
 u32 FindFunctionBlock(u32 address);
 // 0, or 3 when the pool is full.
 int MergeAddressRange(u32* base, u32* size, u32 start, u32 end);
+// A block's own code, where its record also takes in the code of entries
+// nested in it that lie outside it (strict DWARF 2 gives an inlined body
+// its first piece alone): KeepOwnCode notes the record's code before it
+// widens (once), OwnCodeHolds answers from what was noted, else from the
+// record's range.
+void KeepOwnCode(u32 block);
+bool OwnCodeHolds(u32 block, u32 address);
 
 void ResetScopeRecords();
 

@@ -40,10 +40,28 @@ u32 LinePagesUsed = 0;
 // How far behind its last entry a module's code may end.
 constexpr u32 kModuleTailLimit = 0x1000;
 
-// The open module's loading state.
+// The open module's loading state. rowAddress is the address of the last
+// row taken, whether it made an entry or joined one, and rowStatement
+// whether a statement row of the module stands there.
 struct OpenModuleState {
   u32 lastAddress, lastLine, highestLine, unsorted, lineCount, linePageCount, low, high;
+  u32 rowAddress;
+  bool rowStatement;
 } Open;
+
+// The entries the line sequence being read gave each module: the index of
+// the module's first one (kNoSequenceEntry none), and the modules that
+// have some.
+constexpr u32 kNoSequenceEntry = 0xFFFFFFFFu;
+std::vector<u32> SequenceFirstEntry;
+std::vector<u32> SequenceModules;
+
+void NoteSequenceEntry(u32 module, u32 index) {
+  if (SequenceFirstEntry.size() <= module) SequenceFirstEntry.resize(module + 1u, kNoSequenceEntry);
+  if (SequenceFirstEntry[module] != kNoSequenceEntry) return;
+  SequenceFirstEntry[module] = index;
+  SequenceModules.push_back(module);
+}
 
 // The address ranges of the modules with lines, side by side, for the
 // search of an address's line: a walk of the modules then reads a few bytes
@@ -200,6 +218,9 @@ void ResetSourceModules() {
   NearestFollowingModule = 0xFFFF;
   LinePagesUsed = 0;
   ModuleNameIndex.clear();
+  ClearPcCallLine();
+  SequenceFirstEntry.clear();
+  SequenceModules.clear();
   ModulePages.clear();
   ModulePagesAllocated = ModulePageLimit();
   // Every 4 KB page the blocks can give.
@@ -229,7 +250,9 @@ int BeginModule(const char* fileName, const char* directory) {
   SourceModule* found = FindModuleByName(name, 0);
   if (found && !ExtensionMatchOnly) {
     Open = {found->lastAddress, found->lastLine, found->highestLine, static_cast<u32>(found->unsorted),
-            found->lineCount, found->linePageCount, found->lowAddress, found->highAddress};
+            found->lineCount, found->linePageCount, found->lowAddress, found->highAddress,
+            found->lastAddress, false};
+    if (Open.lineCount > 0) Open.rowStatement = (OpenEntry(Open.lineCount - 1)->flags & kLineStatement) != 0;
     ModulesPending = 1;
     return 0;
   }
@@ -252,7 +275,7 @@ int BeginModule(const char* fileName, const char* directory) {
   m->viewCursorColumn = 5;
   m->viewTextColumn = 5;
   if (CurrentSourceFile[0] == 0) std::memcpy(CurrentSourceFile, name, std::strlen(name) + 1);
-  Open = {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  Open = {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, false};
   m->lastAddress = m->lastLine = 0xFFFFFFFFu;
   m->lowAddress = m->highAddress = 0xFFFFFFFFu;
   ModulesPending = 1;
@@ -275,21 +298,30 @@ int AddLine(u32 line, u32 address, u32 flags) {
   flags &= kLineStatement;
   const bool statement = flags != 0;
   LineEntry* last = Open.lineCount > 0 ? OpenEntry(Open.lineCount - 1) : nullptr;
-  if (line == Open.lastLine) {
+  const bool sameAddress = address == Open.rowAddress;
+  const bool statementThere = sameAddress && Open.rowStatement;
+  // The rows at the address: whether a statement row stands there.
+  auto noteRow = [&] {
+    Open.rowAddress = address;
+    Open.rowStatement = statementThere || statement;
+  };
+  if (last != nullptr && line == Open.lastLine) {
     // A further row of the line: the entry that holds the line's run
     // answers for it, unless it is no statement and this row is one.
-    if (last == nullptr || !statement || IsStatement(last)) return 0;
-    if (address == last->address) {
-      last->flags |= kLineStatement;
+    if (!statement || IsStatement(last) || address == last->address) {
+      if (statement && address == last->address) last->flags |= kLineStatement;
+      noteRow();
       return 0;
     }
-  } else if (last != nullptr && address == Open.lastAddress) {
-    // Another line at the same address: a statement row keeps its own
-    // entry beside a statement row there, and takes the place of a row
-    // that is none; a row that is none gives way to a statement row.
-    if (!statement && IsStatement(last)) return 0;
-    if (!IsStatement(last)) {
+  } else if (last != nullptr && sameAddress) {
+    // Another line at the address of the rows before it: a statement row
+    // keeps its own entry beside a statement row there, and takes the
+    // place of a row that is none; a row that is none gives way to a
+    // statement row (one that joined its line's entry below too).
+    if (!statement && statementThere) return 0;
+    if (!statementThere && last->address == address) {
       SetEntryLine(last, line, flags);
+      noteRow();
       return 0;
     }
   }
@@ -306,10 +338,12 @@ int AddLine(u32 line, u32 address, u32 flags) {
     ModuleAt(CurrentModule)->lowAddress = address;
     NoteModuleChange();
   }
+  NoteSequenceEntry(CurrentModule, Open.lineCount);
   LineEntry* e = OpenEntry(Open.lineCount);
   e->address = address;
   e->sameLineLink = 0;
   SetEntryLine(e, line, flags);
+  noteRow();
   if (address < Open.lastAddress) Open.unsorted = 1;
   Open.lastAddress = address;
   if (address < Open.low) Open.low = address;
@@ -326,6 +360,72 @@ void SupersedeLinesAt(u32 module, u32 address) {
     if (e->address != address) break;
     e->flags |= kLineSuperseded;
   }
+}
+
+void BreakLineRun() { Open.lastLine = 0xFFFFFFFFu; }
+
+namespace {
+// Drops the module's entries from index `first` on that stand at the
+// address at the end of its entries; the open module's state, or the
+// module's saved one, follows.
+void DropEntriesAt(u32 module, u32 first, u32 address) {
+  const bool open = module == CurrentModule;
+  SourceModule* m = ModuleAt(module);
+  u32 count = open ? Open.lineCount : m->lineCount;
+  auto entry = [m](u32 index) {
+    return &LinePageAt(m->linePages[index / LineEntriesPerPage])[index % LineEntriesPerPage];
+  };
+  const u32 before = count;
+  while (count > first && entry(count - 1)->address == address) --count;
+  if (count == before) return;
+  u32 low = 0xFFFFFFFFu, high = 0xFFFFFFFFu;
+  for (u32 i = 0; i < count; ++i) {
+    const u32 a = entry(i)->address;
+    if (low == 0xFFFFFFFFu || a < low) low = a;
+    if (high == 0xFFFFFFFFu || a > high) high = a;
+  }
+  const u32 lastAddress = count > 0 ? entry(count - 1)->address : 0xFFFFFFFFu;
+  NoteModuleChange();
+  if (open) {
+    Open.lineCount = count;
+    Open.lastAddress = lastAddress;
+    Open.lastLine = count > 0 ? entry(count - 1)->line : 0xFFFFFFFFu;
+    Open.low = low;
+    Open.high = high;
+    m->lowAddress = low;
+  } else {
+    m->lineCount = count;
+    m->lastAddress = lastAddress;
+    m->lastLine = count > 0 ? entry(count - 1)->line : 0xFFFFFFFFu;
+    m->lowAddress = low;
+    m->highAddress = high;
+    m->size = high - low;
+  }
+}
+}  // namespace
+
+void EndLineSequence(u32 end) {
+  for (const u32 module : SequenceModules) {
+    const u32 first = SequenceFirstEntry[module];
+    SequenceFirstEntry[module] = kNoSequenceEntry;
+    if (module < ModuleCount) DropEntriesAt(module, first, end);
+  }
+  SequenceModules.clear();
+  if (ModuleCount == 0) return;
+  ExtendModuleEnd(end);
+  Open.lastLine = 0xFFFFFFFFu;
+  Open.rowAddress = 0xFFFFFFFFu;
+  Open.rowStatement = false;
+}
+
+void ExtendClosedModule(u32 module, u32 end) {
+  if (module >= ModuleCount || module == CurrentModule || end == 0) return;
+  SourceModule* m = ModuleAt(module);
+  if (m->lineCount == 0 || m->highAddress == 0xFFFFFFFFu) return;
+  if (end - 1 <= m->highAddress || end - 1 - m->highAddress >= kModuleTailLimit) return;
+  m->highAddress = end - 1;
+  m->size = m->highAddress - m->lowAddress;
+  NoteModuleChange();
 }
 
 void ExtendModuleEnd(u32 end) {
@@ -651,6 +751,33 @@ void CollectLineAddresses(u32 low, u32 high, std::vector<u32>* out) {
   CurrentModule = saved;
   std::sort(out->begin(), out->end());
   out->erase(std::unique(out->begin(), out->end()), out->end());
+}
+
+namespace {
+// SetPcCallLine's stop: the address, the file and the line (0 none).
+u32 PcCallAddress = 0;
+u32 PcCallLine = 0;
+char PcCallFile[CurrentSourceFileSize];
+}  // namespace
+
+void SetPcCallLine(u32 address, const char* file, u32 line) {
+  PcCallLine = 0;
+  if (file == nullptr || std::strlen(file) >= sizeof PcCallFile) return;
+  std::memcpy(PcCallFile, file, std::strlen(file) + 1);
+  PcCallAddress = address;
+  PcCallLine = line;
+}
+
+void ClearPcCallLine() { PcCallLine = 0; }
+
+const char* AddressToPcLine(u32 address, u32* line) {
+  if (PcCallLine == 0 || address != PcCallAddress) return AddressToLine(address, line);
+  // The answer as AddressToLine gives one: the file in LineFileName, the
+  // line the nearest too.
+  std::memcpy(LineFileName, PcCallFile, std::strlen(PcCallFile) + 1);
+  NearestLowerLine = PcCallLine;
+  if (line) *line = PcCallLine;
+  return LineFileName;
 }
 
 const char* AddressToNearestLine(u32 address, u32* line) {

@@ -79,10 +79,22 @@ int AddLine(u32 line, u32 address, u32 flags = kLineStatement);
 // Another file's row at the address follows the rows the module ended with
 // there (a module other than the open one): they give way to it.
 void SupersedeLinesAt(u32 module, u32 address);
+// The DWARF line reader's breaks in a line's run: the open module's next
+// row starts an entry of its own (another file's rows came between).
+void BreakLineRun();
+// The end of a line-table sequence: the rows it gave the address it ends
+// at cover no code and are dropped (a sequence the linker left at address
+// 0 with no code has none left), the open module's code goes on to the
+// address before end (ExtendModuleEnd), and the next sequence's rows
+// start entries of their own.
+void EndLineSequence(u32 end);
 // The open module's code goes on to the address before end (a line
 // table's end of sequence): its last line holds the instructions behind
 // its last entry. Ends more than 4 KB behind the last entry are ignored.
 void ExtendModuleEnd(u32 end);
+// The same for a module other than the open one, whose rows another
+// file's row at end follows in the same sequence.
+void ExtendClosedModule(u32 module, u32 end);
 void EndModule();
 // Gives every module its line index and sorts its lines; message 45 (an
 // abort) when the pool is full. TryFinishModules returns 1 instead.
@@ -120,6 +132,13 @@ struct LineRow {
 };
 bool RowStartingAt(u32 address, LineRow* row);
 const char* AddressToNearestLine(u32 address, u32* line);
+// The line a stop shows for the PC (the code area, K's innermost frame):
+// where a step over a line stopped on the first address of an inlined
+// body, the body's call line in the file around it, until the target runs
+// again (ClearPcCallLine) or a load; elsewhere AddressToLine's.
+void SetPcCallLine(u32 address, const char* file, u32 line);
+void ClearPcCallLine();
+const char* AddressToPcLine(u32 address, u32* line);
 // AddressToLine in the one file of the line at or below fileAddress (a
 // function's own file, whatever header code is inlined at the address).
 const char* AddressToLineOfFileAt(u32 address, u32 fileAddress, u32* line);

@@ -147,23 +147,22 @@ class StatementRows : public runtest::FixtureProgramCore, public ::testing::With
     }
   }
 
-  // P stops where GDB's "next" stopped at a statement row, and shows GDB's
-  // line there. GDB also stops where the code enters a piece of an inlined
-  // body again (at no statement row: GDB shows the body's call there, as a
-  // frame of its own); P steps on there.
+  // The line a stop shows for the PC (the code area, K).
+  std::string PcLine(u32 pc) {
+    u32 line = 0;
+    const char* file = AddressToPcLine(pc, &line);
+    return file == nullptr ? std::string("none") : std::string(file) + ":" + std::to_string(line);
+  }
+
+  // P stops where GDB's "next" stopped and shows GDB's line there: at a
+  // statement row, and where the code enters a piece of an inlined body
+  // (again) at a row that is no statement, where GDB shows the body's call.
   void CheckNext(const std::string& scenario, const std::vector<GdbStop>& stops) {
     for (const GdbStop& s : stops) {
-      LineRow row{};
-      const bool statement = RowStartingAt(s.pc, &row) && row.statement;
-      if (s.stop != 0) {
-        if (!statement) continue;
-        Command("P");
-      }
+      if (s.stop != 0) Command("P");
       ASSERT_EQ(s.pc, ProgramCounter) << scenario << ", stop " << s.stop;
       EXPECT_EQ(s.counter1, CounterValue(0)) << scenario << ", stop " << s.stop;
-      if (statement) {
-        EXPECT_EQ(GdbLine(s), ShownLine(ProgramCounter)) << scenario << ", stop " << s.stop;
-      }
+      if (s.stop != 0) EXPECT_EQ(GdbLine(s), PcLine(ProgramCounter)) << scenario << ", stop " << s.stop;
     }
   }
 

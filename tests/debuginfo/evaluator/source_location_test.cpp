@@ -56,6 +56,11 @@ TEST_P(SourceLocation, FilesLinesSymbolsAndOffsets) {
       {"Probe-1", probe - 1, "VALUES.C", ""},
       {"", stopLine, "VALUES.C", ""},  // the PC
       {"+1", stopLine + 1, "VALUES.C", ""},
+      // a file name holds every character up to the last ':' before the line
+      {"monocypher-ed25519.c:168", 168, "monocypher-ed25519.c", ""},
+      {"x-y.c:3-1,x", 2, "x-y.c", ",x"},
+      {"a+b(1)-c.c:4)", 4, "a+b(1)-c.c", ")"},
+      {"C:x:y-z.c:5 1", 5, "C:x:y-z.c", " 1"},
   };
   for (const auto& c : cases) {
     const Result r = Parse(c.text);

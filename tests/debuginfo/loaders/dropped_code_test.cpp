@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/run/break_table.h"
 #include "tests/support/folder_program.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST_F(DroppedCodeAtZero, AKeptFunctionAtZeroStaysBesideADroppedOne) {
   EXPECT_NE(std::string::npos, k.find(" first(left=2,right=5)")) << k;
   EXPECT_EQ(std::string::npos, k.find("unused")) << k;
   EXPECT_EQ("(int ) 2 (0x2)", Show("left"));
+}
+
+// unused()'s line-table sequence stays at address 0 with no code (every row
+// and its end at 0): it gives first() none of its lines, and a break point
+// on one of them goes where GDB's does, to the next line with code (main's).
+TEST_F(DroppedCodeAtZero, TheDroppedFunctionsRowsAtZeroAreNotFirsts) {
+  LoadFolderProgram("arguments", {"dropped.c", "spare.c"}, "dropped_v850_O2_atzero.elf");
+  Command("G 0");
+  ASSERT_EQ(0u, ProgramCounter);
+  const std::string k = Command("K");
+  EXPECT_NE(std::string::npos, k.find("DROPPED.C   :  10 : 00000000 first(")) << k;
+  Command("BP .dropped.c:18");
+  Command("BP .dropped.c:10");
+  ASSERT_EQ(2, BreakCount);
+  EXPECT_EQ(Symbol("_main"), BreakTable[0].address);
+  EXPECT_EQ(0u, BreakTable[1].address);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dwarf, DroppedCode,

@@ -1,0 +1,131 @@
+// Stops and steps by source line beside GDB 13.1 where the line table's
+// rows decide them (tests/fixtures/lines, stream): P through an inlined body
+// that strict DWARF 2 gives its first piece alone, P onto the first address
+// of an inlined body (the call line shows there), and functions whose
+// line-table sequences lie in the reverse of their address order. K's
+// innermost frame, the code area's PC line and the stop agree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/codeview/source_view.h"
+#include "core/run/break_table.h"
+#include "debuginfo/store/source_modules.h"
+#include "tests/support/folder_program.h"
+
+namespace {
+
+class LineRowsSteps : public runtest::FolderProgram {
+ protected:
+  // K's innermost frame: "FILE : LINE : ADDRESS name(...)" as K shows it.
+  std::string InnermostFrame() {
+    const std::string k = Command("K");
+    const size_t last = k.find_last_of('\n', k.size() - 2);
+    return k.substr(last == std::string::npos ? 0 : last + 1);
+  }
+  // The file and line K's innermost frame shows: "FILE:LINE".
+  std::string FrameLine() {
+    const std::string frame = InnermostFrame();
+    const size_t colon = frame.find(':');
+    if (colon == std::string::npos) return "none";
+    std::string file = frame.substr(0, colon);
+    file.erase(0, file.find_first_not_of(' '));
+    file.erase(file.find_last_not_of(' ') + 1);
+    return file + ":" + std::to_string(std::stoul(frame.substr(colon + 1)));
+  }
+  // The line of the row that covers the address (UX, the stop's row).
+  static std::string RowLine(u32 address) {
+    u32 line = 0;
+    const char* file = AddressToNearestLine(address, &line);
+    return file == nullptr ? "none" : std::string(file) + ":" + std::to_string(line);
+  }
+  void StopOnLine(const std::string& place) {
+    Command("BP ." + place);
+    Command("G ,/W");
+    Command("BC *");
+  }
+};
+
+// heatshrink's find_longest_match inlined into heatshrink_encoder_poll: with
+// -gstrict-dwarf its body has its first piece alone, and a block nested in
+// it holds 0x1110-0x1120, where line 487 has a statement row. GDB's "next"
+// from line 485 stops there, then at line 466, with or without strict
+// DWARF.
+TEST_F(LineRowsSteps, PStopsAtAStatementRowOfAnInlinedBodysOtherPieces) {
+  for (const char* program : {"stream_v850_O2_strict.elf", "stream_v850_O2.elf"}) {
+    SCOPED_TRACE(program);
+    ResetDebugInfoStore();
+    LoadFolderProgram("stream", {}, program);
+    StopOnLine("heatshrink_encoder.c:485");
+    ASSERT_EQ(0x1182u, ProgramCounter);
+    const struct {
+      u32 pc;
+      const char* line;
+    } steps[] = {{0x1114, "HEATSHRINK_ENCODER.C:487"}, {0x1120, "HEATSHRINK_ENCODER.C:466"}};
+    for (const auto& s : steps) {
+      Command("P");
+      EXPECT_EQ(s.pc, ProgramCounter);
+      EXPECT_EQ(s.line, FrameLine());
+    }
+  }
+}
+
+// net-route.c at -O2: find_route inlined into serve, its body's first
+// instruction (0x100) a row of its loop line 15 that is no statement. GDB's
+// "next" from line 24 stops there and shows the call, line 25; the next one
+// stops at line 26. The row there stays line 15 (UX), and T shows rows.
+TEST_F(LineRowsSteps, POntoAnInlinedBodysFirstAddressShowsTheCallLine) {
+  LoadFolderProgram("lines", {"net-route.c"}, "route_v850e_O2.elf");
+  StopOnLine("net-route.c:24");
+  ASSERT_EQ(Symbol("_serve"), ProgramCounter);
+  Command("P");
+  ASSERT_EQ(0x100u, ProgramCounter);
+  EXPECT_EQ("NET-ROUTE.C:25", FrameLine());
+  u32 line = 0;
+  ASSERT_NE(nullptr, AddressToPcLine(ProgramCounter, &line));
+  EXPECT_EQ(25u, line);
+  EXPECT_EQ(25u, SourceViewPcLine);
+  EXPECT_EQ("NET-ROUTE.C:15", RowLine(0x100));
+  Command("P");
+  EXPECT_EQ(0x114u, ProgramCounter);
+  EXPECT_EQ("NET-ROUTE.C:26", FrameLine());
+  // A run to the same address shows its row again.
+  Command("L route_v850e_O2.elf");
+  Command("G 0x100");
+  ASSERT_EQ(0x100u, ProgramCounter);
+  EXPECT_EQ("NET-ROUTE.C:15", FrameLine());
+}
+
+// chain.c: step2 and step3 share line 12, and chain.ld places step3 below
+// step2, its sequence after step2's in the table. GDB: a stop in step3 is
+// on line 12; "break chain.c:12" stops in step3 first (its other location
+// is step2's).
+TEST_F(LineRowsSteps, ASequenceBelowTheOneBeforeKeepsItsFirstRow) {
+  for (const char* program : {"chain_v850e_O0.elf", "chain_v850e_O2.elf"}) {
+    SCOPED_TRACE(program);
+    ResetDebugInfoStore();
+    LoadFolderProgram("lines", {}, program);
+    const u32 step3 = Symbol("_step3"), step2 = Symbol("_step2");
+    ASSERT_LT(step3, step2);
+    EXPECT_EQ("CHAIN.C:12", RowLine(step3));
+    StopOnLine("chain.c:12");
+    EXPECT_GE(ProgramCounter, step3);
+    EXPECT_LT(ProgramCounter, step2);
+    EXPECT_EQ("CHAIN.C:12", FrameLine());
+  }
+}
+
+// A file name holds '-' and every other character up to the last ':'
+// before the line: BP and G take net-route.c's lines.
+TEST_F(LineRowsSteps, AFileNameWithADashNamesItsLines) {
+  LoadFolderProgram("lines", {"net-route.c"}, "route_v850e_O2.elf");
+  Command("BP .net-route.c:24");
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(Symbol("_serve"), BreakTable[0].address);
+  Command("BC *");
+  Command("G .net-route.c:26");
+  EXPECT_EQ(0x114u, ProgramCounter);
+  EXPECT_EQ("NET-ROUTE.C:26", FrameLine());
+}
+
+}  // namespace
