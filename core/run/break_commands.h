@@ -3,8 +3,10 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// The body of "BP" at ParsePointer (also each line of the saved list).
-void BreakPointCommandBody();
+// The body of "BP" at ParsePointer (also each line of the saved list: a
+// source line there is set only where it has code of its own): the number
+// of rows it set, the last rows of the table.
+int BreakPointCommandBody(bool savedList = false);
 void ListBreakPoints();
 // Builds the saved list text into SavedBreakListHandle.
 void SaveBreakPoints(int quiet);
