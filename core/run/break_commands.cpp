@@ -27,6 +27,8 @@ void AnnounceBreakChange(u16 flag) {
   DrawCodeArea();
 }
 
+bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
 char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
 
@@ -59,7 +61,15 @@ int BreakPointCommandBody(bool savedList) {
     }
     copies.count = 1;
     copies.addresses[0] = address;
-    if (!SymbolOrigin(start, static_cast<u32>(ParsePointer - start), address, origin, sizeof origin)) origin[0] = 0;
+    if (!SymbolOrigin(start, static_cast<u32>(ParsePointer - start), address, origin, sizeof origin)) {
+      origin[0] = 0;
+      // The saved list names a place by a symbol or a number: a symbol
+      // whose offset runs past it in this program sets nothing.
+      if (savedList && IsNameStart(*start)) {
+        ReportError(kMsgBadAddress);
+        return 0;
+      }
+    }
   }
   u32 pass = 1;
   bool hasCommand = false;

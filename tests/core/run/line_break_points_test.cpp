@@ -245,19 +245,22 @@ TEST_F(LineBreakPoints, BreakPointsComeBackByTheirLinesAndSymbolsInARebuiltProgr
 
 // An -Os rebuild: a line's break point comes back at each copy the new
 // build has; a line that has no code there any more, a symbol the build
-// no longer has, are set nowhere, and BL says which.
+// no longer has or whose offset runs past it, are set nowhere, and BL says
+// which.
 TEST_F(LineBreakPoints, BlSaysWhichBreakPointsCouldNotBeSetAgain) {
   Load("route_v850e_O0.elf");
   Command("BP .route.c:28");
   Command("BP .route.c:39");
   Command("BP route_score+4");  // out of line at -O0 only
   Command("BP pad_count");
-  EXPECT_EQ(4, BreakCount);
+  Command("BP pick_route+0x5A");  // past the end of the -Os build's pick_route
+  EXPECT_EQ(5, BreakCount);
   Reload("route_v850e_Os.elf");
   const std::string out = Command("BL");
   EXPECT_EQ((std::vector<u32>{0xFA, 0x112, At("pad_count")}), Addresses());
   EXPECT_NE(std::string::npos, out.find(" ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません : E .route.c:39,1")) << out;
   EXPECT_NE(std::string::npos, out.find(" ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません : E route_score+0x4,1")) << out;
+  EXPECT_NE(std::string::npos, out.find(" ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません : E pick_route+0x5A,1")) << out;
   EXPECT_EQ(std::string::npos, out.find("route.c:28,1")) << out;
 }
 
