@@ -35,9 +35,7 @@ struct CommandLineScope {
     ParsePointer = parse;
   }
 };
-}  // namespace
 
-namespace {
 // Whether an earlier row has the same origin text: the rows of one line's
 // copies are one break point of the list.
 bool OriginSavedBefore(int row) {
@@ -156,13 +154,24 @@ void LoadBreakPoints() {
       if (*p == '\n') ++p;
     }
   }
+  // Typed, each in the command area; from the Break window, in a box (a
+  // service writes nothing there) and on the status bar.
+  char box[SavedBreakListSize + 64];
+  u32 used = failedCount ? FormatText(box, sizeof box, "%s", MessageString(kMsgNoBreakPoint)) : 0;
   for (u32 i = 0; i < failedCount; ++i) {
-    ConPutString("\n ");
-    ConPutString(MessageString(kMsgNoBreakPoint));
-    ConPutString(" : ");
-    ConPutString(failed[i]);
+    if (InsideInterpreter) {
+      ConPutString("\n ");
+      ConPutString(MessageString(kMsgNoBreakPoint));
+      ConPutString(" : ");
+      ConPutString(failed[i]);
+    } else if (used < sizeof box) {
+      used += FormatText(box + used, sizeof box - used, "\n%s", failed[i]);
+    }
   }
-  if (failedCount && !InsideInterpreter) SetCoreStatus(kStatusNoBreak, StatusString);
+  if (failedCount && !InsideInterpreter) {
+    SetCoreStatus(kStatusNoBreak, StatusString);
+    ShowCoreMessage(0, box);
+  }
   if (InsideInterpreter) {
     CoreRequestBlock.params.breakChange.flag = 1;
     RaiseGuiRequest(RequestRefreshBreak);
