@@ -3,6 +3,7 @@
 // list text.
 #include "core/run/break_commands.h"
 
+#include "core/run/break_origin.h"
 #include "core/run/break_table.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
@@ -26,24 +27,49 @@ void AnnounceBreakChange(u16 flag) {
   DrawCodeArea();
 }
 
+bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
 char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
 
-void BreakPointCommandBody() {
+int BreakPointCommandBody(bool savedList) {
   const char* p = SkipBlanks();
   if (*p == 0) {
     ListBreakPoints();
-    return;
+    return 0;
   }
   if (TargetRunState & 1) {
     ReportError(kMsgTargetRunning);
-    return;
+    return 0;
   }
   ErrorWord = 0;
-  u32 address = ParseExpression();
-  if (ErrorWord) {
+  // A source line takes a row per copy of its code; an address expression
+  // one row. Each row keeps how its place was named.
+  LineCopies copies{};
+  char origin[kBreakOriginSize] = "";
+  const LineOperandKind kind = ParseLineOperand(&copies, origin, sizeof origin, savedList);
+  if (kind == LineOperandKind::Bad) {
     ReportError(kMsgBadAddress);
-    return;
+    return 0;
+  }
+  if (kind == LineOperandKind::NotALine) {
+    const char* start = ParsePointer;
+    u32 address = ParseExpression();
+    if (ErrorWord) {
+      ReportError(kMsgBadAddress);
+      return 0;
+    }
+    copies.count = 1;
+    copies.addresses[0] = address;
+    if (!SymbolOrigin(start, static_cast<u32>(ParsePointer - start), address, origin, sizeof origin)) {
+      origin[0] = 0;
+      // The saved list names a place by a symbol or a number: a symbol
+      // whose offset runs past it in this program sets nothing.
+      if (savedList && IsNameStart(*start)) {
+        ReportError(kMsgBadAddress);
+        return 0;
+      }
+    }
   }
   u32 pass = 1;
   bool hasCommand = false;
@@ -53,7 +79,7 @@ void BreakPointCommandBody() {
       pass = ParseDecimal();
       if (ErrorWord || pass > 0xFFFF) {
         ReportError(kMsgBadData);
-        return;
+        return 0;
       }
     }
     if (*SkipBlanks() == ',') {
@@ -63,15 +89,19 @@ void BreakPointCommandBody() {
   }
   if (!hasCommand && *SkipBlanks()) {
     ReportError(kMsgBadData);
-    return;
+    return 0;
   }
   // Pass count 0 deletes the break at the address rather than setting
   // one; it says so, so that a break typed with 0 is not lost unseen.
+  int set = 0;
   if (pass == 0)
-    ReportInfo(DeleteBreakPoint(address) == 0 ? kMsgPassZeroDeleted : kMsgPassZeroNone);
+    ReportInfo(DeleteBreakPoints(copies.addresses, copies.count) == 0 ? kMsgPassZeroDeleted : kMsgPassZeroNone);
+  else if (copies.more)
+    ReportError(kMsgTableFull);  // more copies than the table has rows
   else
-    SetBreakPoint(address, static_cast<u16>(pass), hasCommand);
+    set = SetBreakPoints(copies.addresses, copies.count, static_cast<u16>(pass), hasCommand, origin[0] ? origin : nullptr);
   if (ConsoleOutputOn) AnnounceBreakChange(1);
+  return set;
 }
 
 void CmdBreakPoint() { BreakPointCommandBody(); }

@@ -3,15 +3,19 @@
 #pragma once
 #include "core/runtime/core_types.h"
 
-// The body of "BP" at ParsePointer (also each line of the saved list).
-void BreakPointCommandBody();
+// The body of "BP" at ParsePointer (also each line of the saved list: a
+// source line there is set only where it has code of its own): the number
+// of rows it set, the last rows of the table.
+int BreakPointCommandBody(bool savedList = false);
 void ListBreakPoints();
 // Builds the saved list text into SavedBreakListHandle.
 void SaveBreakPoints(int quiet);
 // Replays the saved list text through "BP".
 void LoadBreakPoints();
-// The saved list as text (lines "E addr,pass[,command]" ended by CR LF),
-// at most SavedBreakListSize bytes with the NUL.
+// The saved list as text (lines "E place,pass[,command]" ended by CR LF:
+// the place as the row was set, ".file:line", "name+0x10", else the symbol
+// at the address or the number; a line's copies once), at most
+// SavedBreakListSize bytes with the NUL.
 constexpr u32 SavedBreakListSize = 2048;
 void BuildSavedBreakList(char* text, u32 size);
 // Sets the saved list text (from a project file); its lines are cut to fit

@@ -2,9 +2,11 @@
 // "BS"), replayed through "BP" afterwards (and by "BL").
 #include "core/run/break_list_text.h"
 #include "core/run/break_commands.h"
+#include "core/run/break_origin.h"
 #include "core/run/break_table.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
 #include "core/runtime/coroutine.h"
 #include "core/codeview/code_area.h"
 #include "core/console/format_text.h"
@@ -21,6 +23,9 @@ struct ConsoleOffScope {
   ~ConsoleOffScope() { ConsoleOutputOn = saved ? saved : 1; }
 };
 
+constexpr int kMsgNoBreakPoint = 723;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
+constexpr u32 kStatusNoBreak = 3;      // the same on the status line
+
 struct CommandLineScope {
   char line[CommandLineSize];
   const char* parse = ParsePointer;
@@ -30,6 +35,18 @@ struct CommandLineScope {
     ParsePointer = parse;
   }
 };
+
+// Whether an earlier row has the same origin text: the rows of one line's
+// copies are one break point of the list.
+bool OriginSavedBefore(int row) {
+  const char* origin = BreakTextOf(BreakTable[row].origin);
+  if (!origin) return false;
+  for (int i = 0; i < row; ++i) {
+    const char* other = BreakTextOf(BreakTable[i].origin);
+    if (other && StrCompare(other, origin) == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void BuildSavedBreakList(char* text, u32 size) {
@@ -38,9 +55,15 @@ void BuildSavedBreakList(char* text, u32 size) {
   text[0] = 0;
   for (int i = 0; i < BreakCount; ++i) {
     const BreakPointRecord& row = BreakTable[i];
+    if (OriginSavedBefore(i)) continue;
     char line[CommandLineSize + 160];
-    char symbol[128];
-    FormatSymbolicAddress(symbol, sizeof symbol, row.address, 1);
+    char symbol[kBreakOriginSize];
+    // The place as it was named when the row was set; a row set by its
+    // address by the symbol that starts there, else by the number.
+    if (const char* origin = BreakTextOf(row.origin))
+      StrCopyBounded(symbol, sizeof symbol, origin);
+    else
+      FormatSymbolicAddress(symbol, sizeof symbol, row.address, 1);
     u32 n = FormatText(line, sizeof line, "%s %s,%u", row.state ? "E" : "D", symbol, row.passCount);
     const char* command = BreakTextOf(row.command);
     if (command) n += FormatText(line + n, sizeof line - n, ",%s", command);
@@ -102,6 +125,10 @@ void LoadBreakPoints() {
   }
   char work[SavedBreakListSize];
   StrCopyBounded(work, sizeof work, saved);
+  // The lines that set nothing (a line without code, a symbol the program
+  // no longer has, a full table), told after the replay.
+  const char* failed[SavedBreakListSize / 4];
+  u32 failedCount = 0;
   {
     CommandLineScope commandLine;
     ConsoleOffScope quiet;
@@ -115,15 +142,35 @@ void LoadBreakPoints() {
       ErrorWord = 0;
       StrCopyBounded(CommandLine, CommandLineSize, *p ? p + 1 : p);
       ParsePointer = CommandLine;
-      BreakPointCommandBody();
-      if (!ErrorWord && (letter == 'D' || letter == 'd') && BreakCount > 0) {
-        int last = BreakCount - 1;
-        BreakTable[last].state = 0;
-        ReleaseEmulatorBreak(BreakTable[last].address, last);
-      }
+      // A line's copies are the rows it set, at the table's end.
+      const int set = BreakPointCommandBody(true);
+      if (ErrorWord && failedCount < sizeof failed / sizeof failed[0]) failed[failedCount++] = p;
+      if (letter == 'D' || letter == 'd')
+        for (int row = BreakCount - set; row < BreakCount; ++row) {
+          BreakTable[row].state = 0;
+          ReleaseEmulatorBreak(BreakTable[row].address, row);
+        }
       p = cr + 1;
       if (*p == '\n') ++p;
     }
+  }
+  // Typed, each in the command area; from the Break window, in a box (a
+  // service writes nothing there) and on the status bar.
+  char box[SavedBreakListSize + 64];
+  u32 used = failedCount ? FormatText(box, sizeof box, "%s", MessageString(kMsgNoBreakPoint)) : 0;
+  for (u32 i = 0; i < failedCount; ++i) {
+    if (InsideInterpreter) {
+      ConPutString("\n ");
+      ConPutString(MessageString(kMsgNoBreakPoint));
+      ConPutString(" : ");
+      ConPutString(failed[i]);
+    } else if (used < sizeof box) {
+      used += FormatText(box + used, sizeof box - used, "\n%s", failed[i]);
+    }
+  }
+  if (failedCount && !InsideInterpreter) {
+    SetCoreStatus(kStatusNoBreak, StatusString);
+    ShowCoreMessage(0, box);
   }
   if (InsideInterpreter) {
     CoreRequestBlock.params.breakChange.flag = 1;

@@ -36,30 +36,32 @@ void ReleaseEmulatorBreak(u32 address, int skipRow) {
 void RemoveBreakRow(int index) {
   if (index < 0 || index >= BreakCount) return;
   FreeBreakText(BreakTable[index].command);
+  FreeBreakText(BreakTable[index].origin);
   for (int i = index; i + 1 < BreakCount; ++i) BreakTable[i] = BreakTable[i + 1];
   --BreakCount;
   BreakTable[BreakCount] = BreakPointRecord{};
 }
 
-void SetBreakPoint(u32 address, u16 passCount, bool hasCommand) {
-  int old = FindBreakRow(address, false);
-  int users = BreakCount - (old >= 0 ? 1 : 0);
-  if (users >= BreakUserRows) {
-    ReportError(kMsgTableFull);
-    return;
-  }
+namespace {
+// One row of SetBreakPoints: false when the emulator refused it.
+bool SetOneBreakPoint(u32 address, u16 passCount, bool hasCommand, const char* origin) {
   // The new break goes to the emulator first: when it refuses, the old
   // row (and its break) stays as it was.
   ErrorWord = 0;
   EmuSetBreakpoint(address);
-  if (ErrorWord) return;
-  u32 command = 0;
+  if (ErrorWord) return false;
+  u32 command = 0, originText = 0;
   bool poolFull = false;
   if (hasCommand) {
     const char* text = SkipBlanks();
     command = StoreBreakText(text);
     poolFull = command == 0;
   }
+  if (origin) {
+    originText = StoreBreakText(origin);
+    poolFull = poolFull || originText == 0;  // the row stays, kept by its address
+  }
+  const int old = FindBreakRow(address, false);
   if (old >= 0) RemoveBreakRow(old);
   BreakPointRecord& row = BreakTable[BreakCount++];
   row = BreakPointRecord{};
@@ -69,7 +71,29 @@ void SetBreakPoint(u32 address, u16 passCount, bool hasCommand) {
   row.passCount = passCount;
   row.state = 1;
   row.command = command;
-  if (poolFull) ReportError(kMsgStoreFull);  // the break stays, without its command
+  row.origin = originText;
+  if (poolFull) ReportError(kMsgStoreFull);  // the break stays, without its text
+  return true;
+}
+}  // namespace
+
+void SetBreakPoint(u32 address, u16 passCount, bool hasCommand) {
+  SetBreakPoints(&address, 1, passCount, hasCommand, nullptr);
+}
+
+int SetBreakPoints(const u32* addresses, int count, u16 passCount, bool hasCommand, const char* origin) {
+  // Rows at the addresses are replaced; the others need rows of their own.
+  int added = 0;
+  for (int i = 0; i < count; ++i)
+    if (FindBreakRow(addresses[i], false) < 0) ++added;
+  if (BreakCount + added > BreakUserRows) {
+    ReportError(kMsgTableFull);
+    return 0;
+  }
+  int set = 0;
+  for (; set < count; ++set)
+    if (!SetOneBreakPoint(addresses[set], passCount, hasCommand, origin)) break;
+  return set;
 }
 
 int DeleteBreakPoint(u32 address) {
@@ -81,6 +105,13 @@ int DeleteBreakPoint(u32 address) {
   }
   RemoveBreakRow(row);
   return 0;
+}
+
+int DeleteBreakPoints(const u32* addresses, int count) {
+  int none = 1;
+  for (int i = 0; i < count; ++i)
+    if (DeleteBreakPoint(addresses[i]) == 0) none = 0;
+  return none;
 }
 
 void RemoveAllEmulatorBreaks() {

@@ -1,6 +1,7 @@
-// The software break points: a table of at most 15 user rows (and a 16th
-// for the temporary break of "G" with a stop address), each an emulator
-// break point; nothing is written into target memory.
+// The software break points: a table of at most 15 user rows (and behind
+// them the temporary breaks of "G" with a stop address, one per copy of a
+// line's code), each an emulator break point; nothing is written into
+// target memory.
 #pragma once
 #include "core/runtime/core_types.h"
 #include "debuginfo/store/break_texts.h"
@@ -12,10 +13,16 @@ struct BreakPointRecord {
   u16 passCount;  // hits still to pass; 1 stops at the next hit
   u8 state;       // bit 0 enabled; 2 marks a row a clear removes
   u32 command;    // handle of the command text, 0 none
+  // Handle of the text that names the place as the break point was set
+  // (".file:line" or "name+0x10"), 0 when it was set by its address: the
+  // saved list sets it again by that text, in a rebuilt program too.
+  u32 origin;
 };
 
 constexpr int BreakUserRows = 15;
-constexpr int BreakTableRows = 16;
+// The user rows, and as many behind them for the temporary breaks of "G"
+// (one per copy of a line's code).
+constexpr int BreakTableRows = 2 * BreakUserRows;
 extern BreakPointRecord BreakTable[BreakTableRows];
 extern i16 BreakCount;
 // Number (from 1) of the row whose break stopped the program, 0 none.
@@ -29,10 +36,17 @@ int FindBreakRow(u32 address, bool enabledOnly);
 // Reports 14 when the table is full; the emulator's refusal leaves the
 // table (and an old row at the address) as it was.
 void SetBreakPoint(u32 address, u16 passCount, bool hasCommand);
+// SetBreakPoint at each address (the copies of a line's code), every new
+// row keeping a copy of the origin text (null none). Reports 14 and sets
+// none when the rows they need would pass the user rows. The rows set, at
+// the table's end.
+int SetBreakPoints(const u32* addresses, int count, u16 passCount, bool hasCommand, const char* origin);
 // 1 when no row holds the address, 0 when its row was removed.
 int DeleteBreakPoint(u32 address);
+// DeleteBreakPoint at each address: 1 when none had a row.
+int DeleteBreakPoints(const u32* addresses, int count);
 // Removes row index (from 0); later rows move down. Its emulator break is
-// not touched; its command text is freed.
+// not touched; its command and origin texts are freed.
 void RemoveBreakRow(int index);
 // The emulator breaks of every row whose state is not 0.
 void RemoveAllEmulatorBreaks();

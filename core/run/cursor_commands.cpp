@@ -6,6 +6,7 @@
 #include "core/codeview/source_view.h"
 #include "core/console/text_screen.h"
 #include "core/host/host_interface.h"
+#include "core/run/break_origin.h"
 #include "core/run/break_table.h"
 #include "core/run/go_step.h"
 #include "core/runtime/code_view_state.h"
@@ -73,7 +74,15 @@ void ToggleBreakAtCursor() {
   }
   const int cursorRow = CodeViewCursorRow;
   bool set = false;
-  if (DeleteBreakPoint(address) != 0) {
+  if (CodeViewMode == 2) {
+    // A source line: a break point at each copy of its code.
+    const int done = ToggleLineBreakPoint(CurrentSourceFile, SourceRowLine(cursorRow));
+    if (done < 0) {
+      HostBeep();  // a full table is reported by the table itself
+      ErrorWord = 0;
+    }
+    set = done == 2;
+  } else if (DeleteBreakPoint(address) != 0) {
     // A full table is reported by the table itself.
     ErrorWord = 0;
     SetBreakPoint(address, 1, false);

@@ -2,6 +2,7 @@
 // foreground up to a stop address; the Go and Return keys.
 #include "core/run/go_command.h"
 #include "core/runtime/line_state.h"
+#include "core/run/break_origin.h"
 #include "core/run/break_table.h"
 #include "core/console/console_output.h"
 #include "core/runtime/core_messages.h"
@@ -75,13 +76,15 @@ int RunOnce() {
   return EvaluateBreakHit();
 }
 
-// The go command's row for its stop address.
-struct TemporaryStopRow {
-  int row = -1;
-  u32 address = 0;
+// The go command's rows for its stop addresses (one per copy of a line's
+// code), behind the user rows.
+struct TemporaryStopRows {
+  int first = -1;
+  int count = 0;
+  u32 addresses[kMaxLineCopies] = {};
   void Add(u32 stop) {
-    address = stop;
-    row = BreakCount;
+    if (first < 0) first = BreakCount;
+    addresses[count++] = stop;
     BreakPointRecord& r = BreakTable[BreakCount++];
     r = BreakPointRecord{};
     r.address = stop;
@@ -90,16 +93,19 @@ struct TemporaryStopRow {
     r.state = 1;
   }
   void Remove() {
-    if (row < 0) return;
-    if (row < BreakCount && BreakTable[row].address == address && BreakTable[row].command == 0) {
-      BreakTable[row].state = 0;
-      ReleaseEmulatorBreak(address, row);
-      RemoveBreakRow(row);
+    for (int i = count; i-- > 0;) {
+      const int row = first + i;
+      if (row < BreakCount && BreakTable[row].address == addresses[i] && BreakTable[row].command == 0) {
+        BreakTable[row].state = 0;
+        ReleaseEmulatorBreak(addresses[i], row);
+        RemoveBreakRow(row);
+      }
     }
-    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;  // it named the removed row
-    row = -1;
+    if (HitBreakNumber > BreakCount) HitBreakNumber = 0;  // it named a removed row
+    first = -1;
+    count = 0;
   }
-  ~TemporaryStopRow() { Remove(); }
+  ~TemporaryStopRows() { Remove(); }
 };
 
 // Polls a go that runs in the background for a moment; a stop seen then is
@@ -167,6 +173,8 @@ void RunUntilBreak(int flags) {
   ErrorWord = 0;
   bool hasStart = false, hasStop = false;
   u32 start = 0, stop = 0;
+  // A source line stops at whichever copy of its code runs first.
+  LineCopies stops{};
   if (*SkipBlanks() == '=') {
     ++ParsePointer;
     start = ParseExpression();
@@ -189,11 +197,21 @@ void RunUntilBreak(int flags) {
       }
       flags = 0x80;
     } else {
-      stop = ParseExpression();
-      if (ErrorWord) {
+      char origin[kBreakOriginSize];
+      const LineOperandKind kind = ParseLineOperand(&stops, origin, sizeof origin, false);
+      if (kind == LineOperandKind::NotALine) stop = ParseExpression();
+      if (kind == LineOperandKind::Bad || ErrorWord) {
         ReportError(kMsgBadAddress);
         return;
       }
+      if (stops.more) {
+        ReportError(kMsgTableFull);
+        return;
+      }
+    }
+    if (stops.count == 0) {
+      stops.count = 1;
+      stops.addresses[0] = stop;
     }
     hasStop = true;
   }
@@ -207,18 +225,18 @@ void RunUntilBreak(int flags) {
   MemoryFault = 0;
   ClockAccumulate = accumulate ? 1 : 0;
   if (hasStart) ProgramCounter = start;
-  // The stop address gets its own row (the 16th after 15 user rows), even
-  // where a user row sits: removing it afterwards leaves the user's row. It
-  // goes also when the run is abandoned.
-  TemporaryStopRow temporary;
-  if (hasStop) {
+  // Each stop address gets its own row (behind the user rows), even where
+  // a user row sits: removing it afterwards leaves the user's row. They go
+  // also when the run is abandoned.
+  TemporaryStopRows temporary;
+  for (int i = 0; hasStop && i < stops.count; ++i) {
     ErrorWord = 0;
-    EmuSetBreakpoint(stop);
+    EmuSetBreakpoint(stops.addresses[i]);
     if (ErrorWord) {
       ReportError(-1);
       return;
     }
-    temporary.Add(stop);
+    temporary.Add(stops.addresses[i]);
   }
 
   const bool plainGo = !hasStop && !wait;

@@ -20,6 +20,7 @@
 #include "core/console/text_screen.h"
 #include "core/keys/key_handlers.h"
 #include "core/keys/line_editor.h"
+#include "core/run/break_origin.h"
 #include "core/run/break_table.h"
 #include "core/run/break_window_commands.h"
 #include "core/runtime/abort_point.h"
@@ -194,19 +195,22 @@ void ToggleBreakAtRow(int row) {
   ToggleBreakAt(CodeRowValue[row]);
 }
 
-// The break point of a source row's line: only a line that has code of its
-// own takes one.
+// The break points of a source row's line, one per copy of its code: only
+// a line that has code of its own takes them.
 void ToggleBreakAtSourceRow(int row) {
   if (RefuseWhileRunning()) return;
   CodeViewCursorRow = row;
   const u32 line = SourceRowLine(row);
-  u32 address = 0;
-  const i32 found = line ? LineToAddress(CurrentSourceFile, line, &address) : 0;
-  if (found <= 0 || found == 0xFFFF || static_cast<u32>(found) != line) {
+  int done = 0;
+  RunAsFrontEndService([line, &done] {
+    done = ToggleLineBreakPoint(CurrentSourceFile, line);
+    RedrawCodeArea();
+  });
+  if (done == 0) {
     SetCoreStatus(3, StatusString);  // 724 "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
     return;
   }
-  ToggleBreakAt(address);
+  RaiseGuiRequest(RequestRefreshBreak);
 }
 
 // 0x8010: a click at the mouse cell gives the keys to its area; in the code

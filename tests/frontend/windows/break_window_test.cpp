@@ -11,7 +11,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/run/break_commands.h"
 #include "core/run/break_table.h"
+#include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/source_modules.h"
 #include "frontend/app/ks_frame.h"
 #include "frontend/dialogs/break_point_dialog.h"
@@ -214,6 +216,27 @@ TEST_F(BreakWindow, F4SavesAndF6ReloadsTheList) {
   EXPECT_EQ(3u, brk->LineCount);
   EXPECT_EQ(2u, brk->CursorLine()) << "the last line after the reload";
   ExpectListAgrees();
+}
+
+// The list read from the project file at a restart names lines and symbols
+// with offsets: F6 (設定のﾛｰﾄﾞ) sets each by the program loaded now, and says
+// which it could not set, in a box and on the status bar.
+TEST_F(BreakWindow, F6SetsTheListByItsLinesAndSymbolsAndSaysWhatItCouldNotSet) {
+  u32 line36 = 0, fill = 0;
+  ASSERT_EQ(36, LineToAddress("demo.c", 36, &line36));
+  ASSERT_TRUE(LookupSymbolAddress("Fill", &fill));
+  TransferBreakListText("E .demo.c:36,1\r\nD Fill+0x4,2\r\nE .demo.c:9999,1\r\nE no_such_name,1\r\n");
+  Activate(brk);
+  Key(brk, Qt::Key_F6);
+  Serve();
+  ASSERT_EQ(2, BreakCount);
+  EXPECT_EQ(line36, BreakTable[0].address);
+  EXPECT_EQ(fill + 4, BreakTable[1].address);
+  EXPECT_EQ(0, BreakTable[1].state);
+  EXPECT_EQ(3u, brk->LineCount);
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません\nE .demo.c:9999,1\nE no_such_name,1", boxes[0].text.toStdString());
+  EXPECT_NE(std::string::npos, Frame()->StatusText().toStdString().find("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"));
 }
 
 // A break point on a source line that starts no symbol shows its file and
