@@ -252,9 +252,12 @@ class StepGuard : public runtest::FixtureProgramCore, public ::testing::WithPara
     }
     return frames;
   }
+  // The stop's line: its row's, or between rows the closest row's below
+  // (as K's innermost frame shows it).
   std::string OurWhere() {
     u32 line = 0;
     const char* file = AddressToLine(ProgramCounter, &line);
+    if (file == nullptr) file = AddressToNearestLine(ProgramCounter, &line);
     if (file == nullptr) return "-";
     std::string name = file;
     name = name.substr(name.find_last_of("/\\") + 1);
