@@ -75,6 +75,10 @@ const StepCase kCases[] = {
     {"ret_v850e_Os.elf", ".ret.c:6", 1, 'P', {{"f", 7, 0x10c, false}, {"main", 9, 0x11c, true}}},
     {"ret_v850e_O2.elf", ".ret.c:6", 1, 'P', {{"f", 7, 0x10c, false}, {"main", 9, 0x11c, true}}},
     {"ret_v850e_O2.elf", ".ret.c:6", 1, 'T', {{"g", 2, 0xfc, false}, {"f", 7, 0x10c, false}, {"main", 9, 0x11c, true}}},
+    // f returns through a routine it calls with CALLT: P runs over the call,
+    // which comes back in main, not behind the CALLT.
+    {"ret_callt_v850e_O1.elf", ".ret.c:7", 1, 'P', {{"main", 9, 0x11c, true}}},
+    {"ret_callt_v850e_O1.elf", ".ret.c:7", 1, 'T', {{"main", 9, 0x11c, true}}},
 };
 
 class ReturningSteps : public runtest::FixtureProgramCore {
@@ -139,6 +143,7 @@ TEST_F(ReturningSteps, AStepOutOfAFrameStopsInItsCaller) {
       std::filesystem::copy_file(kFolder + name, directory_ + "/" + name);
     }
   }
+  CopyFixtures(kFolder, {"ret_callt_v850e_O1.elf"});
   for (const StepCase& c : kCases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.breakLine + "@" + std::to_string(c.hit) + " " + c.step);
     CheckCase(c);
