@@ -170,12 +170,15 @@ struct StepFrame {
 StepFrame SourceStepFrame{false, 0, 0};
 
 // The frame at the PC as the call-stack walker sees it (the registers as
-// the core has them).
+// the core has them); the frame the value displays use stays selected.
 StepFrame FrameAtPc() {
   if (TargetRunning() || ObjectKind == 16) return {false, 0, 0};
+  const FrameContextRecord context = FrameContext, selected = SelectedFrame;
   BeginWalk();
-  if (!WalkFrame(2)) return {false, 0, 0};
-  return {true, WalkPC, WalkSP};
+  const StepFrame frame{WalkFrame(2) != 0, WalkPC, WalkSP};
+  FrameContext = context;
+  SelectedFrame = selected;
+  return frame.known ? frame : StepFrame{false, 0, 0};
 }
 
 // Whether the frame has just returned to its caller.
