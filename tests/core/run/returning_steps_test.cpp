@@ -44,11 +44,16 @@ struct StepCase {
 const StepCase kCases[] = {
     // walk(2) returns to walk(1) at the first address of line 7, walk(1) to
     // walk(0) there too, then walk(0) to main, after the call in the middle
-    // of line 8, main's only line.
-    {"walk_v850e_O0.elf", ".walk.c:7", 1, 'T', {{"walk", 7, 0x146, true}, {"walk", 7, 0x146, true}, {"main", 8, 0x172, true}}},
-    {"walk_v850e_O0.elf", ".walk.c:7", 1, 'P', {{"walk", 7, 0x146, true}, {"walk", 7, 0x146, true}, {"main", 8, 0x172, true}}},
-    {"walk_v850_O0.elf", ".walk.c:7", 1, 'T', {{"walk", 7, 0x140, true}, {"walk", 7, 0x140, true}, {"main", 8, 0x16e, true}}},
-    {"walk_v850_O0.elf", ".walk.c:7", 1, 'P', {{"walk", 7, 0x140, true}, {"walk", 7, 0x140, true}, {"main", 8, 0x16e, true}}},
+    // of line 8, main's only line; main to the start-up code, which has no
+    // lines.
+    {"walk_v850e_O0.elf", ".walk.c:7", 1, 'T',
+     {{"walk", 7, 0x146, true}, {"walk", 7, 0x146, true}, {"main", 8, 0x172, true}, {"start", 0, 0xd2, true}}},
+    {"walk_v850e_O0.elf", ".walk.c:7", 1, 'P',
+     {{"walk", 7, 0x146, true}, {"walk", 7, 0x146, true}, {"main", 8, 0x172, true}, {"start", 0, 0xd2, true}}},
+    {"walk_v850_O0.elf", ".walk.c:7", 1, 'T',
+     {{"walk", 7, 0x140, true}, {"walk", 7, 0x140, true}, {"main", 8, 0x16e, true}, {"start", 0, 0xc6, true}}},
+    {"walk_v850_O0.elf", ".walk.c:7", 1, 'P',
+     {{"walk", 7, 0x140, true}, {"walk", 7, 0x140, true}, {"main", 8, 0x16e, true}, {"start", 0, 0xc6, true}}},
     // The second stop at line 25 is in in_order(NULL) called for the first
     // leaf's right child: its return lands in the middle of the leaf's line
     // 24, whose next statement is its "}"; the leaf's return lands on the
