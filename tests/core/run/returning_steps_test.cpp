@@ -2,8 +2,8 @@
 // (tests/fixtures/returns): a recursive call that is a function's last
 // statement, so that the return lands on the caller's line of the same
 // number; a recursive in-order tree walk; a function that returns through
-// libgcc's shared epilogue. A step stops in the caller, one frame out,
-// never runs the program on to its end.
+// libgcc's shared epilogue (and lwrb's ring buffer at -O3). A step stops in
+// the caller, one frame out, never runs the program on to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +84,10 @@ const StepCase kCases[] = {
     // which comes back in main, not behind the CALLT.
     {"ret_callt_v850e_O1.elf", ".ret.c:7", 1, 'P', {{"main", 9, 0x11c, true}}},
     {"ret_callt_v850e_O1.elf", ".ret.c:7", 1, 'T', {{"main", 9, 0x11c, true}}},
+    // lwrb's lwrb_write_ex inlined into lwrb_write at -O3 (V850): its last
+    // lines, then lwrb_write's return through __return_r24_r31 into main's
+    // next line (GDB's "next" stops at 233 and 235 too).
+    {"ring_v850_O3.elf", ".lwrb.c:225", 1, 'P', {{"lwrb_write", 233, 0x452, false}, {"lwrb_write", 235, 0x45a, false}, {"main", 34, 0x2e4, true}}},
 };
 
 class ReturningSteps : public runtest::FixtureProgramCore {
@@ -148,7 +152,8 @@ TEST_F(ReturningSteps, AStepOutOfAFrameStopsInItsCaller) {
       std::filesystem::copy_file(kFolder + name, directory_ + "/" + name);
     }
   }
-  CopyFixtures(kFolder, {"ret_callt_v850e_O1.elf"});
+  CopyFixtures(kFolder, {"ret_callt_v850e_O1.elf", "ring_v850_O3.elf", "ring_main.c"});
+  std::filesystem::copy_file(kFolder + "lwrb/lwrb.c", directory_ + "/lwrb.c");
   for (const StepCase& c : kCases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.breakLine + "@" + std::to_string(c.hit) + " " + c.step);
     CheckCase(c);
