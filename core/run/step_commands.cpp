@@ -1,6 +1,9 @@
 // "T" and "P": stepping by instruction (into or over calls) or by source
 // line; the Trace and Step keys.
 #include "core/run/step_commands.h"
+
+#include <vector>
+
 #include "core/run/run_control.h"
 #include "core/runtime/line_state.h"
 #include "core/run/break_table.h"
@@ -17,9 +20,12 @@
 #include "core/runtime/parse.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
+#include "core/target/run_state.h"
+#include "core/runtime/startup_options.h"
 #include "core/target/target_memory.h"
 #include "core/console/user_break.h"
 #include "core/codeview/listing_commands.h"
+#include "core/stack/frame_walker.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/source_modules.h"
 #include "core/runtime/message_numbers.h"
@@ -147,10 +153,44 @@ u32 CallReturnPoint(u32 pc, u32 halfword) {
   return 0;
 }
 
+// The frame a step by source line stands in: its return address and the
+// stack pointer its caller had (where the frame's own stack ends). The
+// frame has returned when the PC reaches the return address with the stack
+// pointer there again; a deeper frame of a recursive function returns to
+// the same address with a lower one.
+struct StepFrame {
+  bool known;
+  u32 returnAddress;
+  u32 callerSp;
+};
+// The frame of the source step under way (none by instruction): a run
+// over a call stops where it returns too, so that a call that does not
+// come back to its return point (an epilogue routine the frame calls to
+// return through) cannot run the program on.
+StepFrame SourceStepFrame{false, 0, 0};
+
+// The frame at the PC as the call-stack walker sees it (the registers as
+// the core has them); the frame the value displays use stays selected.
+StepFrame FrameAtPc() {
+  if (TargetRunning() || ObjectKind == 16) return {false, 0, 0};
+  const FrameContextRecord context = FrameContext, selected = SelectedFrame;
+  BeginWalk();
+  const StepFrame frame{WalkFrame(2) != 0, WalkPC, WalkSP};
+  FrameContext = context;
+  SelectedFrame = selected;
+  return frame.known ? frame : StepFrame{false, 0, 0};
+}
+
+// Whether the frame has just returned to its caller.
+bool FrameReturned(const StepFrame& frame) {
+  return frame.known && ProgramCounter == frame.returnAddress && LiveRegister(kStackPointer) >= frame.callerSp;
+}
+
 // Runs to the return point of a call made with the stack pointer at
 // callSp. A recursive callee passes the same return point in its deeper
 // frames (a lower stack pointer): the run goes on until the call itself
-// returns or something else stops it. 1 when the break could not be set.
+// returns, the source step's frame returns, or something else stops it. 1
+// when the break could not be set.
 int RunToReturnPoint(u32 returnPoint, u32 callSp) {
   const bool rowThere = FindBreakRow(returnPoint, true) >= 0;
   if (!rowThere) {
@@ -158,13 +198,25 @@ int RunToReturnPoint(u32 returnPoint, u32 callSp) {
     EmuSetBreakpoint(returnPoint);
     if (ErrorWord) return 1;
   }
+  const StepFrame frame = SourceStepFrame;
+  bool frameBreak = frame.known && frame.returnAddress != returnPoint && FindBreakRow(frame.returnAddress, true) < 0;
+  if (frameBreak) {
+    ErrorWord = 0;
+    EmuSetBreakpoint(frame.returnAddress);
+    frameBreak = ErrorWord == 0;  // without it the call's own return alone
+    ErrorWord = 0;
+  }
   for (;;) {
     RunTarget(0);
-    if (rowThere || ProgramCounter != returnPoint || LastStopCode != kExecutionBreakStop ||
-        CommandBreakCode == static_cast<i16>(0xFC) || LiveRegister(kStackPointer) >= callSp)
-      break;
+    if (LastStopCode != kExecutionBreakStop || CommandBreakCode == static_cast<i16>(0xFC)) break;
+    const bool atReturnPoint = ProgramCounter == returnPoint;
+    const bool atFrameReturn = frameBreak && ProgramCounter == frame.returnAddress;
+    if (!atReturnPoint && !atFrameReturn) break;
+    if (atReturnPoint && (rowThere || LiveRegister(kStackPointer) >= callSp)) break;
+    if (atFrameReturn && LiveRegister(kStackPointer) >= frame.callerSp) break;
   }
   if (!rowThere) ReleaseEmulatorBreak(returnPoint, -1);
+  if (frameBreak) ReleaseEmulatorBreak(frame.returnAddress, -1);
   return 0;
 }
 }  // namespace
@@ -222,6 +274,46 @@ u32 LineStartingAt(u32 address) {
   u32 line = 0;
   return AddressToLine(address, &line) != nullptr ? line : 0;
 }
+
+// How far below an address a row covering it is looked for.
+constexpr u32 kRowSearchBytes = 0x1000;
+
+// Whether the function holds a statement row where a step from `from`
+// can stop.
+bool FunctionHasStop(const CodeSpan& span, const StepLine& from, bool calls) {
+  const u32 high = span.high != 0xFFFFFFFFu ? span.high - 1 : span.low + kRowSearchBytes;
+  std::vector<u32> addresses;
+  CollectLineAddresses(span.low, high, &addresses);
+  for (const u32 address : addresses)
+    if (StepStopsAt(from, StepLineAt(address, calls), calls)) return true;
+  return false;
+}
+
+// Where a step goes on in the caller it returned to, at the address after
+// the call: a statement row that starts there ends the step (it starts
+// the caller's next statement); in the middle of a row the step goes on
+// from that row's line, as from the line of the call, and after a row
+// that is no statement to the next statement row of any line. False when
+// the step ends at once: a statement row there, no row of the caller at or
+// below the address (code without lines), or no row in the caller's code
+// where the step could stop (the call's line is the caller's last).
+bool LineAfterReturn(u32 address, const CodeSpan& span, bool calls, StepLine* from) {
+  const StepLine at = StepLineAt(address, calls);
+  if (at.atRow) {
+    if (at.statement) return false;
+    *from = at;
+    from->atRow = false;  // any statement row
+    return FunctionHasStop(span, *from, calls);
+  }
+  const u32 low = address - span.low > kRowSearchBytes ? address - kRowSearchBytes : span.low;
+  for (u32 a = address & ~1u; a >= low && a + 2 > a; a -= 2) {
+    LineRow row{};
+    if (!RowStartingAt(a, &row)) continue;
+    *from = {true, true, row.module, row.line, InlineDepthAt(address)};
+    return FunctionHasStop(span, *from, calls);
+  }
+  return false;
+}
 }  // namespace
 
 int SourceLineStep(int over) {
@@ -245,21 +337,28 @@ int SourceLineStep(int over) {
   StepLine from = StepLineAt(ProgramCounter, over != 0);
   if (!from.atRow) over = 0;  // inside a line: finish it instruction by instruction
   CodeSpan span = FunctionSpan(ProgramCounter);
+  // The same line goes on only in the same frame: when the frame returns,
+  // the step ends in its caller, one frame out at most, however the
+  // function returns (through an epilogue routine too).
+  SourceStepFrame = FrameAtPc();
+  bool returned = false;
   LineStepMode = 1;
   int stop = 0;
   for (;;) {
+    const u32 before = ProgramCounter;
     if (StepInstruction(over)) {
       stop = 1;
       break;
     }
     // A call the instruction step cannot see as one (V850 code calls far
     // functions with "jarl .+4, lp; add 4, lp; jmp [reg]"): stepping over,
-    // a jump out of the function with a link back into it runs to the
-    // return.
+    // a jump out of the function with a link just behind the jump runs to
+    // the return (a link left from an earlier call is no call: the jump to
+    // an epilogue routine).
     const bool left = over && (ProgramCounter < span.low || ProgramCounter >= span.high);
     if (left) ReadAllRegisters();  // a single step reads the PC alone
     const u32 link = RegisterFile.r[31];
-    if (left && link >= span.low && link < span.high) {
+    if (left && link >= span.low && link < span.high && link > before && link <= before + 4) {
       // The stack pointer after the jump is the caller's: a deeper frame
       // of a recursive callee that passes the link address runs on.
       RunToReturnPoint(link, RegisterFile.r[kStackPointer]);
@@ -274,6 +373,16 @@ int SourceLineStep(int over) {
       span = FunctionSpan(ProgramCounter);
       from.inlineDepth = InlineDepthAt(ProgramCounter);
     }
+    // Returned to the caller (by this instruction or at the end of a run
+    // over a call): the step ends there or goes on from the caller's line;
+    // a second return never goes further out.
+    if (FrameReturned(SourceStepFrame)) {
+      ReadAllRegisters();
+      span = FunctionSpan(ProgramCounter);
+      if (returned || !LineAfterReturn(ProgramCounter, span, over != 0, &from)) break;
+      returned = true;
+      SourceStepFrame = FrameAtPc();
+    }
     if (LineStepMode == 0x10 || StepStopsAt(from, StepLineAt(ProgramCounter, over != 0), over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {
       stop = 1;
@@ -282,6 +391,7 @@ int SourceLineStep(int over) {
     LineStepMode = 2;
   }
   LineStepMode = 0;
+  SourceStepFrame.known = false;
   ReadAllRegisters();
   // A step over lines that stops on the first address of an inlined body
   // stops at its call, as it saw it: the stop shows the call line, in the
