@@ -215,7 +215,7 @@ TEST_F(Loading, AFileThatIsNoProgramLeavesTheLoadedOne) {
   ASSERT_EQ(0, mkdir((directory_ + "/folder.elf").c_str(), 0755));
   ASSERT_EQ(0, mkfifo((directory_ + "/fifo.elf").c_str(), 0644));
   WriteFile("locked.elf", std::string(ReadBytes(kFixtures + "dbg_v850e_O0.elf").size(), '\0'));
-  const RefusedFile locked("locked.elf");
+  const filecheck::RefusedFile locked("locked.elf");
   Run("L dbg_v850e_O0.elf");
   ASSERT_GT(SymbolCount, 0u);
   const u32 symbols = SymbolCount;

@@ -18,6 +18,7 @@
 #include "core/codeview/code_area.h"
 #include "core/host/work_directory.h"
 #include "core/program/load_driver.h"
+#include "core/runtime/core_messages.h"
 #include "core/runtime/core_status.h"
 #include "core/run/break_table.h"
 #include "core/runtime/front_end_protocol.h"

@@ -189,9 +189,11 @@ TEST_F(QuotedFileNames, TextBehindAQuotedNameIsAFormatError) {
 }
 
 // A name the system cannot take is refused by every command that takes a
-// file, with one message: quotes that hold no name, and a name longer than
-// a file name may be (never a file of a shorter name). An output log stays
-// open when "> \"\"" is refused.
+// file, with one message: quotes that hold no name ("> \"\"" no longer
+// closes the output log without a word: the refusal closes it after its
+// message, as every abandoned command does). A name too long for the command line is
+// refused with the line (typed, it would otherwise run cut short and write
+// a file of a shorter name).
 TEST_F(QuotedFileNames, EmptyAndOverlongNamesAreRefusedByEveryFileCommand) {
   const std::string badFormat = " コマンドのフォーマットが不正です";
   Command("{HELLO");
@@ -199,19 +201,19 @@ TEST_F(QuotedFileNames, EmptyAndOverlongNamesAreRefusedByEveryFileCommand) {
   Command("}");
   Command("> kept.log");
   Command("PF 'before\\n'");
-  const std::string longName = std::string(300, 'n') + ".log";
-  for (const std::string& line :
-       std::vector<std::string>{"L \"\"", "RD \"\",10", "WR \"\",FF8000,FF801F", "<\"\"", "> \"\"", ">> \"\"",
-                                "MLIST > \"\"", "> " + longName, ">> \"" + longName + "\"", "MLIST > " + longName,
-                                "WR " + longName + ",FF8000,FF801F"}) {
+  for (const char* line : {"L \"\"", "RD \"\",10", "WR \"\",FF8000,FF801F", "<\"\"", "> \"\"", ">> \"\"", "MLIST > \"\""}) {
     const std::string out = Command(line);
-    EXPECT_NE(std::string::npos, out.find(badFormat)) << line.substr(0, 40) << ": " << out;
+    EXPECT_NE(std::string::npos, out.find(badFormat)) << line << ": " << out;
   }
-  Command("PF 'after\\n'");
-  Command(">");
+  const std::string longName = std::string(300, 'n') + ".log";
+  for (const std::string& line : std::vector<std::string>{"> " + longName, ">> \"" + longName + "\"", "MLIST > " + longName,
+                                                          "WR " + longName + ",FF8000,FF801F"}) {
+    driver.TypeLine(line);
+    EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます")) << line.substr(0, 20);
+  }
   const std::string log = Contents(directory_ + "/kept.log");
   EXPECT_NE(std::string::npos, log.find("before")) << log;
-  EXPECT_NE(std::string::npos, log.find("after")) << log;
+  EXPECT_NE(std::string::npos, log.find("L \"\"")) << "the log took the refused line and its message";
   for (const auto& entry : fs::directory_iterator(directory_))
     EXPECT_EQ(std::string::npos, entry.path().filename().string().find("nnnnnnnn")) << entry.path();
 }
