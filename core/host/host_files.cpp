@@ -98,6 +98,13 @@ bool IsRegularFile(const char* name) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsFolder(const char* name) {
+  char path[kPathSize];
+  if (!name || !ResolvePathNoCase(name, path, sizeof path)) return false;
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 i32 CreateNewFile(const char* name) {
   char path[kPathSize];
   if (!name || !*name || !ResolveNameForCreate(name, path, sizeof path)) return -1;

@@ -28,6 +28,8 @@ extern int (*HostOpenFile)(const char* path, int flags);
 // True when the name (found as OpenExistingFile finds it) is a regular
 // file: a FIFO or a device is no file a reader can take whole.
 bool IsRegularFile(const char* name);
+// True when the name (found as OpenExistingFile finds it) is a folder.
+bool IsFolder(const char* name);
 // The host path of a file to create: an existing file of any letter case
 // keeps its own name; otherwise the directories are found case-insensitively
 // and the last component is taken as written, in the host's spelling. False

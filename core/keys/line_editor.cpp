@@ -329,8 +329,9 @@ bool RecallOnEnter() {
   return true;
 }
 
-// A typed line that filled the editor's line ran at once; what follows of
-// it up to its CR does not fit and is refused (one beep), never run as a
+// A typed line longer than the editor's line is refused whole (one beep and
+// message 129): run cut short it would act on another operand (a file of a
+// shorter name); what follows of it up to its CR is dropped, never run as a
 // command of its own.
 bool DiscardingLongLine = false;
 bool LongLineBeeped = false;
@@ -354,6 +355,14 @@ bool DiscardLongLineRest(u8 c) {
 // the file stops and the line is dropped.
 void StopLongCommandFileLine() {
   CloseCommandFile();
+  ReportError(LineTooLongMessage);
+  ErrorWord = 0;
+}
+
+// A typed (or played, or pasted) line that does not fit: refused whole.
+void RefuseLongTypedLine() {
+  HostBeep();
+  DiscardingLongLine = LongLineBeeped = true;
   ReportError(LineTooLongMessage);
   ErrorWord = 0;
 }
@@ -444,28 +453,16 @@ int EditLine(char* buffer, u32 maximum, u32 flags) {
       Redraw();
     }
     if (DiscardingLongLine && DiscardLongLineRest(c)) continue;
-    if (c >= 32 && c != 0xFF) {
-      if (LastKeySource == KeyFromCommandFile && E.length >= maximum) {
-        StopLongCommandFileLine();
+    if ((c >= 32 && c != 0xFF) || c == 9) {
+      if (E.length >= maximum && (E.insert || E.cursor >= E.length)) {
+        if (LastKeySource == KeyFromCommandFile) StopLongCommandFileLine();
+        else RefuseLongTypedLine();
         return 0;
       }
       InsertChar(c);
-      if (E.length >= maximum && LastKeySource != KeyFromCommandFile) {
-        CopyTextCut(buffer, EditLineSize, E.line);
-        DiscardingLongLine = true;
-        return 1;
-      }
       continue;
     }
     switch (c) {
-      case 9:
-        InsertChar(c);
-        if (E.length >= maximum && LastKeySource != KeyFromCommandFile) {
-          CopyTextCut(buffer, EditLineSize, E.line);
-          DiscardingLongLine = true;
-          return 1;
-        }
-        break;
       case 8:
         if (E.prefilled) {
           E.prefilled = false;

@@ -13,6 +13,9 @@ namespace {
 int CommandFileHandle = -1;
 FileReadBuffer ReadAhead;
 u8 PreviousChar = 0;
+// The file's end came right after a line that no line end closed: that line
+// has had its CR, and the next read closes the file.
+bool EndReached = false;
 
 int ReadRawByte() { return ReadBufferedByte(CommandFileHandle, &ReadAhead); }
 }  // namespace
@@ -24,6 +27,7 @@ bool OpenCommandFile(const char* name) {
   CommandFileHandle = fd;
   ClearReadBuffer(&ReadAhead);
   PreviousChar = 0;
+  EndReached = false;
   return true;
 }
 
@@ -31,14 +35,20 @@ void CloseCommandFile() {
   if (CommandFileHandle >= 0) close(CommandFileHandle);
   CommandFileHandle = -1;
   ClearReadBuffer(&ReadAhead);
+  EndReached = false;
 }
 
 bool CommandFileIsOpen() { return CommandFileHandle >= 0; }
 
 int NextCommandFileChar() {
   while (CommandFileHandle >= 0) {
-    int c = ReadRawByte();
+    const int c = EndReached ? -1 : ReadRawByte();
     if (c < 0 || c == 0x1A) {
+      // the last line runs like the others, with or without its line end
+      if (!EndReached && PreviousChar != 0 && PreviousChar != '\n' && PreviousChar != '\r') {
+        EndReached = true;
+        return '\r';
+      }
       CloseCommandFile();
       return -1;
     }

@@ -57,6 +57,19 @@ namespace {
 // Texts beside message 44 that say what the file is (string resources).
 constexpr int kTextNotAProgram = 2010;  // "(ELFでもCOFFでもないファイルです)"
 constexpr int kTextCutShort = 2011;     // "(ファイルが途中で切れています)"
+// Texts beside message 12 that say why a file that is there cannot be read.
+constexpr int kTextFolder = 2120;      // "(フォルダです)"
+constexpr int kTextUnreadable = 2121;  // "(読み取りが許可されていません)"
+constexpr int kTextNotPlain = 2122;    // "(通常のファイルではありません)"
+constexpr int kMsgCannotOpenFile = 12;  // "指定ファイルがオープンできません"
+// Behind the message of a load that failed while it read the file: what is
+// gone and how to get it back.
+constexpr int kTextSymbolsGone = 2123;
+
+// A load with symbols failed after it had emptied the store: the file's
+// name stays for the next reload, which reads its symbols again (as L does)
+// rather than the code alone.
+bool SymbolsLostByFailedLoad = false;
 
 // The message of the last load's result, shown once the progress line has
 // its end word (so that the word does not overwrite the message); 0 none.
@@ -241,6 +254,9 @@ namespace {
 int RefusedProgramFile(const char* path) {
   switch (ExamineProgramFile(path)) {
     case ProgramFileMissing: return LoadCannotOpen + 42;
+    case ProgramFileFolder: LoadMessageDetail = kTextFolder; return kMsgCannotOpenFile;
+    case ProgramFileUnreadable: LoadMessageDetail = kTextUnreadable; return kMsgCannotOpenFile;
+    case ProgramFileNotPlain: LoadMessageDetail = kTextNotPlain; return kMsgCannotOpenFile;
     case ProgramFileForeign: LoadMessageDetail = kTextNotAProgram; return LoadBadFormat + 42;
     case ProgramFileCutShort: LoadMessageDetail = kTextCutShort; return LoadBadFormat + 42;
     default: return 0;
@@ -267,7 +283,7 @@ void LoadProgram(const char* path, int) {
   // A reload of a program rebuilt since its debug information was read
   // reads that again, as L does: the old symbols and lines would name
   // another program's addresses.
-  if (reload && RebuiltSinceRead(path)) LoadFlags = 0;
+  if (reload && (RebuiltSinceRead(path) || SymbolsLostByFailedLoad)) LoadFlags = 0;
   FileStamp stamp{};
   const bool stamped = !(LoadFlags & LoadProgramOnly) && ReadFileStamp(path, &stamp);  // before it is read
   if (LoadFlags & LoadProgramOnly) {
@@ -291,6 +307,7 @@ void LoadProgram(const char* path, int) {
   }
   if (result != 0 || cancelled) LoadResult = 1;
   if (!(LoadFlags & LoadProgramOnly)) {
+    SymbolsLostByFailedLoad = LoadResult != 0;
     DebugInfoFileKnown = !LoadResult && stamped && !(LoadFlags & LoadAddSymbols);
     if (DebugInfoFileKnown) DebugInfoFile = stamp;
     ClearRunState();
@@ -377,7 +394,14 @@ void LoadCommandCore() {
     const i16 overflow = DebugInfoOverflow;
     ReloadDebugInfoStore();
     DebugInfoOverflow = overflow;  // the emptied store still tells why
-    LoadFileName[0] = 0;
+    // The store held another program's symbols, lines and break points:
+    // they are gone, and the message says so and how to get them back. The
+    // file's name stays, so that a reload after the next build reads it.
+    // (The map error and the store's -B hint have texts of their own.)
+    if (LoadReplacedProgram && LoadMessage != 0 && LoadMessageDetail == 0 && !ProgressCancelled &&
+        LoadMessage != LoadTargetRefused + 42 && LoadMessage != LoadStoreFull + 42)
+      LoadMessageDetail = kTextSymbolsGone;
+    if (!SymbolsLostByFailedLoad) LoadFileName[0] = 0;
     SourceStepMode = 0;
     if (InsideInterpreter) ShowPcLocation();
   } else {

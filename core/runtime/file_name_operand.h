@@ -12,8 +12,9 @@ enum FileNameEnd : int { FileNameToComma = 0, FileNameToEnd = 1 };
 // closing quote ends it at the end of the text) and loses both; any other
 // name runs to where `end` says, trailing blanks dropped. Returns the
 // position behind the name and the blanks after it, or null when something
-// else follows a closing quote: anything but a ',' (FileNameToComma) or
-// the end of the text.
+// else follows a closing quote (anything but a ',' (FileNameToComma) or
+// the end of the text), when the quotes hold no name ("") or when the name
+// does not fit in size - 1 bytes.
 const char* ParseFileName(const char* text, char* out, u32 size, FileNameEnd end);
 
 // The file name operand of a keyword (<, >, >>, MLIST >): the text behind

@@ -15,6 +15,7 @@
 #include "core/runtime/core_status.h"
 #include "core/target/emulator_error.h"
 #include "core/codeview/code_area.h"
+#include "core/console/screen_services.h"
 #include "core/codeview/pc_location.h"
 #include "core/memory/memory_entry.h"
 #include "core/run/break_list_text.h"
@@ -120,6 +121,22 @@ void SetRegister() {
 }
 
 // Mode 8: a source line of the file shown, or an address in the map.
+// The row of the code area that shows a source line (the first row when
+// none does).
+int RowShowingLine(u32 line) {
+  for (int row = CodeAreaFirstRow(); row <= CodeAreaLastRow(); ++row)
+    if (SourceRowLine(row) == line) return row;
+  return CodeAreaFirstRow();
+}
+
+// The cursor goes with the view to the line or address asked for, so that
+// F9 and the other cursor keys act on it.
+void PutCursorOnRow(int row) {
+  CodeViewCursorRow = row;
+  CodeViewCursorColumn = CodeViewMode == 2 ? SourceTextColumn : CodeViewCursorColumn;
+  if (CodeViewFocus) PlaceBlockCursor(CodeViewCursorColumn, CodeViewCursorRow);
+}
+
 void GoTo() {
   if (CodeViewMode == 2) {
     const char* p = SkipBlanks();
@@ -129,6 +146,7 @@ void GoTo() {
     ParsePointer = p;
     if (!AtTextEnd()) FailService(1);
     ShowSourceLineInView(line);
+    PutCursorOnRow(RowShowingLine(line));
     return;
   }
   u32 address = ParseExpression();
@@ -136,6 +154,7 @@ void GoTo() {
   if (!FindMemoryRange(address)) FailService(108);
   CodeViewAddress = address;
   DrawCodeArea();
+  PutCursorOnRow(CodeAreaFirstRow());
 }
 
 void TraceStartFrame() {

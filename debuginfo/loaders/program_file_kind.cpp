@@ -103,9 +103,15 @@ ProgramFileKind ExamineCoff(const ExaminedFile& file) {
 
 ProgramFileKind ExamineProgramFile(const char* path) {
   // Opening a FIFO would wait for a writer: only regular files are read.
-  if (!path || !IsRegularFile(path)) return ProgramFileMissing;
+  if (!path) return ProgramFileMissing;
   const i32 handle = OpenExistingFile(path, FileRead);
-  if (handle < 0) return ProgramFileMissing;
+  if (handle < 0) {
+    switch (LastFileOpenFailure) {
+      case FileUnreadable: return ProgramFileUnreadable;
+      case FileNotRegular: return IsFolder(path) ? ProgramFileFolder : ProgramFileNotPlain;
+      default: return ProgramFileMissing;
+    }
+  }
   const i32 end = SeekFile(handle, 0, SeekEnd);
   const ExaminedFile file{handle, end > 0 ? static_cast<u32>(end) : 0};
   // the readers' own test: bytes 1 to 3 "ELF" hand the file to the ELF reader

@@ -8,7 +8,10 @@
 enum ProgramFileKind : int {
   ProgramFileElf,       // an ELF file (one of another machine or class is the reader's to refuse)
   ProgramFileCoff,      // a COFF file whose header a COFF reader takes
-  ProgramFileMissing,   // it cannot be opened (or is no regular file)
+  ProgramFileMissing,   // there is no file of that name
+  ProgramFileFolder,    // the name is a folder's
+  ProgramFileNotPlain,  // the name is a device, a FIFO or another file that is no plain file
+  ProgramFileUnreadable,  // it is there but the host will not let us read it
   ProgramFileForeign,   // neither an ELF nor a COFF program
   ProgramFileCutShort,  // an ELF or COFF program whose tables or contents run past its end
 };

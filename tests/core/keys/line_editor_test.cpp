@@ -198,31 +198,43 @@ TEST_F(LineEditor, BangRecallsWithoutRunning) {
   EXPECT_STREQ("!", LastKeyboardLine);
 }
 
-TEST_F(LineEditor, A255CharacterLineCompletesWithoutEnter) {
+TEST_F(LineEditor, A255CharacterLineRunsOnItsEnter) {
   std::string text(255, 'z');
   driver.TypeText(text);
+  EXPECT_EQ(text, EditedLine());  // full, and still being edited
+  driver.TypeLine("");
   EXPECT_EQ(text, LastKeyboardLine);
-  EXPECT_EQ(0u, HistoryLineCount());  // not kept in the history
-  driver.TypeLine("");  // its Enter ends it
   driver.TypeLine("zok");
   EXPECT_STREQ("zok", LastKeyboardLine);
 }
 
-// The rest of a typed line longer than 255 bytes is refused with a beep up
-// to its Enter: never run as a command of its own.
+// A typed line longer than 255 bytes is refused whole, with one beep and
+// the long line's message, up to its Enter: never run cut short (where
+// "> name.log" would write a file of a shorter name) nor its rest as a
+// command of its own.
 u32 BeepCount = 0;
 
-TEST_F(LineEditor, TheRestOfAnOverlongLineIsNeverRun) {
+TEST_F(LineEditor, AnOverlongLineIsRefusedWhole) {
   const std::string first(255, 'z');
   HostInterface.beep = [] { ++BeepCount; };
   const u32 beeps = BeepCount;
+  LastKeyboardLine[0] = 0;
   driver.TypeLine(first + "PF 'rest'");
-  EXPECT_EQ(first, LastKeyboardLine);
+  EXPECT_STREQ("", LastKeyboardLine);
+  EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます")) << driver.CommandAreaText();
   EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("rest")) << driver.CommandAreaText();
-  EXPECT_EQ(beeps + 1, BeepCount);  // one beep for the refused rest
+  EXPECT_EQ(beeps + 1, BeepCount);  // one beep for the refused line
+  EXPECT_EQ(0u, HistoryLineCount());
   driver.TypeLine("zok");
   EXPECT_STREQ("zok", LastKeyboardLine);
   EXPECT_EQ(1u, HistoryLineCount());
+  // a full line may still be edited in place: overwriting is no growth
+  driver.TypeText(first);
+  driver.SendKey(1, 0, Ctrl);  // Ctrl+A: the line's start
+  driver.SendKey(0, Ins);
+  driver.TypeText("y");
+  driver.TypeLine("");
+  EXPECT_EQ("y" + first.substr(1), std::string(LastKeyboardLine));
 }
 
 TEST_F(LineEditor, ClearingTheHistory) {

@@ -145,10 +145,11 @@ TEST_F(CommandFile, EdgeFilesTable) {
     std::string left;    // the unfinished line left typed (code page 932)
     const char* enter;   // what Enter on it prints
   } cases[] = {
-      {"no final newline", "PF 'one'\r\nPF 'last'", "'one'one", "PF 'last'", "last"},
-      {"lone lead byte at the end", "PF 'lead'\r\n*\x93", "'lead'lead", "*\x93", ""},
+      // the last line runs like the others, with or without its line end
+      {"no final newline", "PF 'one'\r\nPF 'last'", "'last'last", "", ""},
+      {"lone lead byte at the end", "PF 'lead'\r\n*\x93", "'lead'lead", "", ""},
       {"lone lead byte at the end of the last line", "PF 'x'\r\n*\x93\r\n", "'x'x", "", ""},
-      {"Ctrl+Z inside a line", std::string("PF 'cut'\r\nPF 'z'\x1aw'\r\nPF 'no'\r\n"), "'cut'cut", "PF 'z'", "z"},
+      {"Ctrl+Z inside a line", std::string("PF 'cut'\r\nPF 'z'\x1aw'\r\nPF 'no'\r\n"), "'z'z", "", ""},
       {"empty file", "", "", "", ""},
       {"only line ends", "\r\n\n\r\r\n", "", "", ""},
       {"a double-byte pair split by a line end", "*\x93\r\n\xfa\x40PF 'pair'\r\n", "", "", ""},

@@ -3,6 +3,7 @@
 // of L without a name, the break list across a reload, the file and format
 // errors and the store budget.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "debuginfo/store/debug_info_store.h"
 #include "debuginfo/store/global_symbols.h"
 #include "debuginfo/store/scope_records.h"
+#include "tests/support/file_open_checks.h"
 #include "tests/support/command_output.h"
 #include "tests/support/emulator_test_support.h"
 #include "tests/support/random_bytes.h"
@@ -205,7 +207,15 @@ TEST_F(Loading, AFileThatIsNoProgramLeavesTheLoadedOne) {
       {"L cut.elf", cutShort},
       {"L missing.elf", "\n 指定ファイルがありません"},
       {"L missing", "\n 指定ファイルがありません"},  // missing.out
+      // there, but not to be read: why, not "missing"
+      {"L folder.elf", "\n 指定ファイルがオープンできません(フォルダです)"},
+      {"L locked.elf", "\n 指定ファイルがオープンできません(読み取りが許可されていません)"},
+      {"L fifo.elf", "\n 指定ファイルがオープンできません(通常のファイルではありません)"},
   };
+  ASSERT_EQ(0, mkdir((directory_ + "/folder.elf").c_str(), 0755));
+  ASSERT_EQ(0, mkfifo((directory_ + "/fifo.elf").c_str(), 0644));
+  WriteFile("locked.elf", std::string(ReadBytes(kFixtures + "dbg_v850e_O0.elf").size(), '\0'));
+  const filecheck::RefusedFile locked("locked.elf");
   Run("L dbg_v850e_O0.elf");
   ASSERT_GT(SymbolCount, 0u);
   const u32 symbols = SymbolCount;
@@ -242,15 +252,25 @@ TEST_F(Loading, AProgramThatFailsWhileReadLeavesAnEmptyStore) {
   Run("L dbg_v850e_O0.elf");
   ASSERT_GT(SymbolCount, 0u);
   const std::string out = Run("L damaged.elf");
-  const std::string plain = "\n デバッグ情報のフォーマットが不正です";  // a program: nothing beside it
-  ASSERT_GE(out.size(), plain.size());
-  EXPECT_EQ(plain, out.substr(out.size() - plain.size())) << out;
+  // the message says that the loaded program's symbols went with it, and
+  // how they and the break points come back
+  const std::string said =
+      "\n デバッグ情報のフォーマットが不正です"
+      "\n プログラムのシンボルと行情報はなくなりました。再ﾛｰﾄﾞ(L)で読み直した後、BLでブレークポイントが戻ります";
+  ASSERT_GE(out.size(), said.size());
+  EXPECT_EQ(said, out.substr(out.size() - said.size())) << out;
   EXPECT_EQ(0u, SymbolCount);
-  EXPECT_EQ(0, LoadFileName[0]);
   EXPECT_EQ(1u, LoadResult);
   EXPECT_NE(std::string::npos, Run("X").find("デバッグ情報がありません"));
-  // No name and no earlier program: the file message.
-  EXPECT_NE(std::string::npos, Run("L").find("指定ファイルがありません"));
+  // the file's name stays for the reload, which reads it again whole
+  EXPECT_STREQ("damaged.elf", LoadFileName);
+  EXPECT_NE(std::string::npos, Run("L").find("damaged.elf"));
+  driver.SendKey('N');
+  // without an earlier program there is nothing to say beside the message
+  const std::string alone = Run("L damaged.elf");
+  const std::string plain = "\n デバッグ情報のフォーマットが不正です";
+  ASSERT_GE(alone.size(), plain.size());
+  EXPECT_EQ(plain, alone.substr(alone.size() - plain.size())) << alone;
 }
 
 TEST_F(Loading, SymbolsOnlyAndAddedSymbols) {

@@ -9,13 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/codeview/code_area.h"
 #include "core/host/work_directory.h"
 #include "core/program/load_driver.h"
+#include "core/runtime/core_messages.h"
+#include "core/runtime/core_status.h"
 #include "core/run/break_table.h"
 #include "core/runtime/front_end_protocol.h"
 #include "core/session/exec_gui_request.h"
@@ -24,6 +28,7 @@
 #include "core/watch/watch_list.h"
 #include "debuginfo/store/global_symbols.h"
 #include "tests/platform/emulator/elf_image.h"
+#include "tests/support/elf_sections.h"
 #include "tests/support/fixture_program.h"
 
 namespace {
@@ -205,6 +210,45 @@ TEST_F(RebuiltProgramReload, AProgramLoadedFromAFolderIsFoundAgain) {
   EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), ">L pump.elf")) << "the question names the program";
   driver.SendKey('Y');
   EXPECT_EQ(0u, LoadResult);
+}
+
+// A reload of a rebuilt file whose debug information cannot be read (a
+// unit of DWARF version 99) has emptied the store: the message says that
+// the program's symbols are gone and how to get them and the break points
+// back, and the file's name stays, so that the reload after the next build
+// reads its symbols again (not the code alone) and BL sets the break points.
+TEST_F(RebuiltProgramReload, AReloadThatCannotReadTheDebugInformationKeepsTheNameAndSaysWhatWent) {
+  Command("L pump.elf");
+  ASSERT_EQ(0u, LoadResult);
+  Command("BP run_step");
+  // the second build with its first unit's version made 99
+  std::ifstream in(kFolder + "second/pump.elf", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> info = ReadElfSection(kFolder + "second/pump.elf", ".debug_info");
+  ASSERT_GT(info.size(), 16u);
+  const size_t at = bytes.find(std::string(info.begin(), info.begin() + 16));
+  ASSERT_NE(std::string::npos, at);
+  bytes[at + 4] = 99;
+  bytes[at + 5] = 0;
+  std::ofstream(directory_ + "/pump.elf", std::ios::binary | std::ios::trunc) << bytes;
+
+  CoreStatusWord = 0;
+  ExecGuiRequest("LP pump.elf", ServiceLoadProgram);
+  EXPECT_EQ(1u, LoadResult);
+  const std::string said = MessageText;
+  EXPECT_NE(std::string::npos, said.find("BL")) << said;
+  EXPECT_NE(std::string::npos, said.find("\x8d\xc4\xdb\xb0\xc4\xde")) << said;  // 再ﾛｰﾄﾞ
+  EXPECT_STREQ("pump.elf", LoadFileName);
+  EXPECT_EQ(0, BreakCount);
+
+  // the next build reads well: its symbols are there again, BL finds the
+  // break point at the new function
+  Take("second");
+  Reload();
+  EXPECT_EQ(Listed(Address("second", "run_step"), "run_step"), Command("X run_step"));
+  Command("BL");
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(Address("second", "run_step"), BreakTable[0].address);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(FileNameOperand, QuotesMakeOneNameWithoutThem) {
       {"  \"sub dir/demo.elf\"", FileNameToEnd, "sub dir/demo.elf", ""},
       {"\"a,b.s\" ,100,200", FileNameToComma, "a,b.s", ",100,200"},
       {"\"open name", FileNameToEnd, "open name", ""},  // a missing closing quote ends at the end
-      {"\"\"", FileNameToEnd, "", ""},
+      {"\"\"", FileNameToEnd, "", nullptr},  // quotes without a name name no file
       {"\"x.s\" y,1", FileNameToComma, "x.s", nullptr},
       {"\"x.elf\" y", FileNameToEnd, "x.elf", nullptr},
       {"plain name.elf  ", FileNameToEnd, "plain name.elf", ""},  // unquoted: the rest, as ever
@@ -49,9 +49,13 @@ TEST(FileNameOperand, QuotesMakeOneNameWithoutThem) {
       EXPECT_STREQ(c.rest, rest) << c.text;
     }
   }
+  // a name that does not fit is refused, never taken for a shorter one
   char small[6];
-  ASSERT_NE(nullptr, ParseFileName("\"longer name\"", small, sizeof small, FileNameToEnd));
-  EXPECT_STREQ("longe", small);  // cut to the buffer, never beyond it
+  EXPECT_EQ(nullptr, ParseFileName("\"longer name\"", small, sizeof small, FileNameToEnd));
+  EXPECT_STREQ("longe", small);  // written only as far as the buffer goes
+  EXPECT_EQ(nullptr, ParseFileName("longer name", small, sizeof small, FileNameToEnd));
+  ASSERT_NE(nullptr, ParseFileName("name    ", small, sizeof small, FileNameToEnd));
+  EXPECT_STREQ("name", small);  // blanks behind a name that fits do not count
 }
 
 class QuotedFileNames : public runtest::FixtureProgramCore {
@@ -182,6 +186,36 @@ TEST_F(QuotedFileNames, TextBehindAQuotedNameIsAFormatError) {
   EXPECT_FALSE(fs::exists(directory_ + "/log.txt"));
   EXPECT_FALSE(fs::exists(directory_ + "/log.txt\" x"));
   for (const char* name : {"m", "m\"n.mac", "mn.mac", "m.mac", "m.mac\" x"}) EXPECT_FALSE(fs::exists(directory_ + "/" + name)) << name;
+}
+
+// A name the system cannot take is refused by every command that takes a
+// file, with one message: quotes that hold no name ("> \"\"" no longer
+// closes the output log without a word: the refusal closes it after its
+// message, as every abandoned command does). A name too long for the command line is
+// refused with the line (typed, it would otherwise run cut short and write
+// a file of a shorter name).
+TEST_F(QuotedFileNames, EmptyAndOverlongNamesAreRefusedByEveryFileCommand) {
+  const std::string badFormat = " コマンドのフォーマットが不正です";
+  Command("{HELLO");
+  Command("PF 'hello\\n'");
+  Command("}");
+  Command("> kept.log");
+  Command("PF 'before\\n'");
+  for (const char* line : {"L \"\"", "RD \"\",10", "WR \"\",FF8000,FF801F", "<\"\"", "> \"\"", ">> \"\"", "MLIST > \"\""}) {
+    const std::string out = Command(line);
+    EXPECT_NE(std::string::npos, out.find(badFormat)) << line << ": " << out;
+  }
+  const std::string longName = std::string(300, 'n') + ".log";
+  for (const std::string& line : std::vector<std::string>{"> " + longName, ">> \"" + longName + "\"", "MLIST > " + longName,
+                                                          "WR " + longName + ",FF8000,FF801F"}) {
+    driver.TypeLine(line);
+    EXPECT_NE(std::string::npos, driver.CommandAreaText().find("行が長すぎます")) << line.substr(0, 20);
+  }
+  const std::string log = Contents(directory_ + "/kept.log");
+  EXPECT_NE(std::string::npos, log.find("before")) << log;
+  EXPECT_NE(std::string::npos, log.find("L \"\"")) << "the log took the refused line and its message";
+  for (const auto& entry : fs::directory_iterator(directory_))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find("nnnnnnnn")) << entry.path();
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST_F(ProgramFileKindTest, FilesThatAreNoProgramAndFilesThatCannotBeOpened) {
     EXPECT_EQ(ProgramFileForeign, Examine(Bytes(c.bytes.begin(), c.bytes.end()))) << c.name;
   EXPECT_EQ(ProgramFileMissing, ExamineProgramFile(dir.File("missing").c_str()));
   ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0644));
-  EXPECT_EQ(ProgramFileMissing, ExamineProgramFile(dir.File("fifo").c_str()));  // never waited on
+  EXPECT_EQ(ProgramFileNotPlain, ExamineProgramFile(dir.File("fifo").c_str()));  // never waited on
   ASSERT_EQ(0, mkdir(dir.File("folder").c_str(), 0755));
-  EXPECT_EQ(ProgramFileMissing, ExamineProgramFile(dir.File("folder").c_str()));
+  EXPECT_EQ(ProgramFileFolder, ExamineProgramFile(dir.File("folder").c_str()));
   std::remove(dir.File("fifo").c_str());
   rmdir(dir.File("folder").c_str());
 }

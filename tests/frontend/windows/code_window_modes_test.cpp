@@ -298,6 +298,44 @@ TEST_F(CodeWindowModes, LineNumberDialogMovesTheViewAndCtrlQLAsksForIt) {
   EXPECT_EQ(0, GuiRequest);
 }
 
+// The line-number dialog (and Ctrl+Q L) takes the cursor to the line asked
+// for, so that F9 sets its break point there, also where the file ends
+// inside the window and the cursor's old row would be past its end.
+TEST_F(CodeWindowModes, TheLineAskedForTakesTheCursorForF9) {
+  Focus(code);
+  Tick(6);
+  auto press = [this](Qt::Key key) {
+    QTest::keyClick(code->View(), key);
+    Settle();
+    for (int i = 0; i < 50 && (CoreWaitState & 8); ++i) Tick();
+    Tick();
+  };
+  for (u32 line : {18u, 36u}) {
+    // the cursor somewhere else first: the area's last row
+    CodeViewCursorRow = CodeAreaLastRow();
+    AnswerDialogs({QString::number(line)});
+    if (line == 18) {
+      Action(CmLineNumber)->trigger();
+    } else {
+      QTest::keyClick(code->View(), Qt::Key_Q, Qt::ControlModifier);
+      QTest::keyClick(code->View(), Qt::Key_L, Qt::ControlModifier);
+    }
+    Settle();
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%04u|", line);
+    const int row = RowStarting(code, prefix);
+    ASSERT_GE(row, 0) << line;
+    EXPECT_EQ(row, CodeViewCursorRow) << line;
+    u32 address = 0;
+    ASSERT_EQ(static_cast<i32>(line), LineToAddress("demo.c", line, &address)) << line;
+    press(Qt::Key_F9);
+    ASSERT_EQ(1, BreakCount) << line;
+    EXPECT_EQ(address, BreakTable[0].address) << line;
+    press(Qt::Key_F9);
+    EXPECT_EQ(0, BreakCount) << line;
+  }
+}
+
 TEST_F(CodeWindowModes, CtrlRightClickMovesTheCursorAndShowsTheRunPopup) {
   Focus(code);
   Tick(6);
