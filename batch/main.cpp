@@ -13,6 +13,8 @@
 #include "core/host/host_interface.h"
 #include "core/host/program_exit.h"
 #include "core/keys/core_exit.h"
+#include "core/runtime/startup_options.h"
+#include "core/session/exec_gui_request.h"
 #include "core/target/emulator_interface.h"
 #include "core/target/run_state.h"
 #include "batch/headless_driver.h"
@@ -89,7 +91,7 @@ bool ParseTimeLimit(const std::string& value, u32* escapeMs, u32* giveUpMs) {
 }
 
 void PrintUsage() {
-  std::fputs("usage: kestram-headless [--time-limit=ESC[,EXIT]] [--inline] [core options] < commands\n"
+  std::fputs("usage: kestram-headless [--time-limit=ESC[,EXIT]] [--inline] [core options] [program] < commands\n"
              "  --time-limit=ESC[,EXIT]  seconds one input may keep the core busy: Esc is typed after ESC,\n"
              "                           the session ends with status 3 after EXIT (default ESC + 10)\n"
              "  --inline                 message boxes and status texts go into the printed output\n"
@@ -170,6 +172,14 @@ int main(int argc, char** argv) {
     if (std::ferror(stdout)) OutputFailed = true;
     return !OutputFailed && !ExitRequested && !driver.Exited() && !driver.TimedOut();
   };
+  // The program named on the command line is loaded as the windowed
+  // debugger loads it after its first paint: before "init.mcr" runs.
+  if (going() && LoadFileGiven) {
+    std::string name = LoadFileName;
+    // the option text's blank behind the name is no part of the file's name
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    ExecGuiRequest(("L " + name).c_str(), ServiceLoadProgram);
+  }
   // The first heartbeat, before any key: "init.mcr" runs now, as in the
   // front end, and not in the middle of the first typed line.
   if (going()) {

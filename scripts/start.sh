@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+# Only the two programs it may start and what they need (the emulator
+# library, the help set, the I/O definition files); scripts/test.sh builds
+# the tests and benchmarks.
+cmake --build build -j "$(nproc)" --target kestram kestram-headless
 # The demo runs in a working copy under build/ (scripts/demo_workdir.sh), so
 # that a checkout stays clean.
 cd "$(bash scripts/demo_workdir.sh)"

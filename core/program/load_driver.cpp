@@ -32,6 +32,7 @@
 #include "core/runtime/startup_options.h"
 #include "core/runtime/string_helpers.h"
 #include "core/target/emulator_interface.h"
+#include "core/target/memory_map.h"
 #include "core/target/register_file.h"
 #include "core/target/target_run_state.h"
 #include "debuginfo/loaders/debug_readers.h"
@@ -148,6 +149,55 @@ bool ConfirmReload() {
   return c == 'Y' || c == 'y';
 }
 
+// What makes room for a refused range: a "MAP" line, a "MAP" line and
+// "ALLOC", or "ALLOC" alone.
+constexpr int kResRangeNeedsMapLine = 2050;
+constexpr int kResRangeNeedsMapAndAlloc = 2051;
+constexpr int kResRangeNeedsAlloc = 2052;
+
+// Whether the emulator's memory (every kind but a guard) holds every
+// address of [start, end]; true when its list cannot be had, so that
+// nothing is said of it.
+bool HeldByEmulatorMemory(u32 start, u32 end) {
+  ZynMapEntry entries[20];
+  u32 count = 0;
+  if (EmuMapList(entries, 20, &count) != 0) return true;
+  for (u32 at = start;;) {
+    const ZynMapEntry* holder = nullptr;
+    for (u32 i = 0; i < count; ++i)
+      if (entries[i].kind != 0 && entries[i].size != 0 && at >= entries[i].start &&
+          at - entries[i].start < entries[i].size)
+        holder = &entries[i];
+    if (!holder) return false;
+    const u32 last = holder->start + (holder->size - 1);
+    if (last >= end || last < at) return true;
+    at = last + 1;
+  }
+}
+
+// The map error of a section that target memory refused: its name and
+// range, then what makes room for that range: a "MAP" line of the
+// configuration file where the memory map leaves it out, "ALLOC" where the
+// emulator has no memory there.
+void DescribeRefusedRange(char* text, u32 size) {
+  const u32 start = ElfRefusedAddress;
+  const u32 count = ElfRefusedSize ? ElfRefusedSize : 1;
+  const u32 end = start + (count - 1) < start ? 0xFFFFFFFFu : start + (count - 1);
+  FormatText(text, size, "\n %s %s %08lX-%08lX", MessageString(kMsgMapError),
+             ElfRefusedSection[0] ? ElfRefusedSection : "PT_LOAD", static_cast<unsigned long>(start),
+             static_cast<unsigned long>(end));
+  const bool mapped = IsMappedRange(start, end - start + 1) || (start == 0 && end == 0xFFFFFFFFu);
+  MemoryFault = 0;
+  const bool allocated = HeldByEmulatorMemory(start, end);
+  const int hint = !mapped ? (allocated ? kResRangeNeedsMapLine : kResRangeNeedsMapAndAlloc)
+                           : (allocated ? 0 : kResRangeNeedsAlloc);
+  if (hint == 0) return;
+  char more[MessageTextSize];
+  FormatText(more, sizeof more, ResString(hint), static_cast<unsigned long>(start), static_cast<unsigned long>(end),
+             static_cast<unsigned long>(start), static_cast<unsigned long>(end));
+  StrAppendBounded(text, size, more);
+}
+
 // The load's message; message 45 names the "-B" that would have been
 // enough, a section that target memory refused is named with its address,
 // a file that is no program says what it is.
@@ -163,8 +213,15 @@ void ReportLoadMessage() {
       return;
     }
   } else if (LoadMessage == LoadTargetRefused + 42) {
-    FormatText(text, sizeof text, "\n %s %s %08lX", MessageString(kMsgMapError),
-               ElfRefusedSection[0] ? ElfRefusedSection : "PT_LOAD", static_cast<unsigned long>(ElfRefusedAddress));
+    DescribeRefusedRange(text, sizeof text);
+    if (!InsideInterpreter) {
+      // the front end's load box shows the status text: the range and the
+      // way to make room for it, not the bare map error
+      StrCopyBounded(MessageText, MessageTextSize, text);
+      SetCoreStatus(0x4000, StatusRaw);
+      ErrorWord = 1;
+      return;
+    }
   } else if (LoadMessage == LoadStoreFull + 42 && NeededAreaOption != 0) {
     FormatText(text, sizeof text, "%s -B%lu", MessageString(LoadMessage), static_cast<unsigned long>(NeededAreaOption));
   } else {

@@ -135,10 +135,16 @@ void ParseExtension() {
   StrCopyBounded(DefaultSourceExtension, sizeof DefaultSourceExtension, ext);
 }
 
+// The list, or '$' and the file that holds it, may stand behind blanks as
+// the key files' names do; an option with neither is an error, never an
+// empty list that would leave the directory to be taken as the program.
 void ParseSourceDirs() {
   SharedTextBuffer[0] = 0;
+  SkipBlanks();
+  if (static_cast<u8>(*ParsePointer) <= ' ' || *ParsePointer == '-') return Fail();
   if (*ParsePointer == '$') {
     ++ParsePointer;
+    SkipBlanks();
     char name[OptionFileNameSize];
     ReadQuotedOrWord(name, sizeof name);
     if (ErrorWord) return;

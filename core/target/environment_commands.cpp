@@ -14,6 +14,7 @@
 #include "core/target/run_state.h"
 #include "core/runtime/string_helpers.h"
 #include "core/runtime/message_numbers.h"
+#include "resources/string_table.h"
 
 u16 RtcDisplayOn = 1;
 long double CpuClockMhz = 5.0L;
@@ -63,6 +64,8 @@ struct SignalMask {
 constexpr SignalMask kSignals[] = {{"WAIT", 0x01}, {"HLDRQ", 0x02}, {"NMI", 0x04}, {"RESET", 0x20}, {"STOP", 0x40}};
 // In the order the command tries them.
 constexpr SignalMask kSignalWords[] = {{"NMI", 0x04}, {"RESET", 0x20}, {"HLDRQ", 0x02}, {"WAIT", 0x01}, {"STOP", 0x40}};
+// MAP typed with ranges: the map is the configuration file's.
+constexpr int kResMapLinesInConfiguration = 2053;
 const char* const kMapKindNames[] = {"GARD  ", "TARGET", "ROM   ", "RAM   ", "INTERNAL"};
 
 template <size_t N> const NameKeyword& Entry(const NameKeyword (&table)[N], u32 index) {
@@ -234,6 +237,10 @@ void CmdMap() {
   ConsolePrintf("[%2d] %08lX - %08lX\n", 0, MemoryMap[0].start, MemoryMap[0].end);
   for (u32 k = 1; k < MemoryMapCount && k < MemoryMapCapacity; ++k)
     ConsolePrintf("     [%2d] %08lX - %08lX\n", k, MemoryMap[k].start, MemoryMap[k].end);
+  // The map is the configuration file's, read at start-up: ranges typed
+  // here change nothing, and the user is told where they belong.
+  // The listing ended its line: the note starts on the next one.
+  if (*SkipBlanks()) ConPutString(ResString(kResMapLinesInConfiguration) + 1);
 }
 
 void FormatClockDigits(char* text, u32 size, u32 count) {

@@ -35,6 +35,7 @@ u16 ElfSegmentCount = 0;
 i16 ElfDebugError = 0;
 char ElfRefusedSection[64] = "";
 u32 ElfRefusedAddress = 0;
+u32 ElfRefusedSize = 0;
 
 namespace {
 constexpr u32 kHeaderSize = 52;
@@ -460,10 +461,11 @@ namespace {
 u8 WriteBlock[32768];
 
 // Names the section (and its address) that the target did not take.
-int RefuseSection(const char* name, u32 address) {
+int RefuseSection(const char* name, u32 address, u32 size) {
   std::strncpy(ElfRefusedSection, name, sizeof ElfRefusedSection - 1);
   ElfRefusedSection[sizeof ElfRefusedSection - 1] = 0;
   ElfRefusedAddress = address;
+  ElfRefusedSize = size;
   return LoadTargetRefused;
 }
 }  // namespace
@@ -473,7 +475,7 @@ int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name
   // Bytes that would run past the top of the address space are refused
   // whole, as the target refuses a section: they never wrap round to
   // address 0.
-  if (size != 0 && address + (size - 1) < address) return RefuseSection(name, address);
+  if (size != 0 && address + (size - 1) < address) return RefuseSection(name, address, size);
   if (pieceSize == 0 || pieceSize > 2048) pieceSize = 2048;
   LoaderSeek(LoaderContents, offset, 0);
   MemoryFault = 0;
@@ -488,7 +490,7 @@ int WriteLoaderBytesToTarget(u32 offset, u32 size, u32 address, const char* name
       WriteTargetBlock(WriteBlock + at, address + done + at, n);
       if (MemoryFault != 0 && !LoaderCancelled()) {
         MemoryFault = 0;
-        return RefuseSection(name, address);
+        return RefuseSection(name, address, size);
       }
       at += n;
     }

@@ -27,9 +27,10 @@ extern u32 FirstTextAddress;
 // load reports it and goes on.
 extern i16 ElfDebugError;
 // The section (or segment, named "") that target memory refused, with its
-// load address: the load result is LoadTargetRefused.
+// load address and size: the load result is LoadTargetRefused.
 extern char ElfRefusedSection[64];
 extern u32 ElfRefusedAddress;
+extern u32 ElfRefusedSize;
 // Writes size bytes of the program file at offset to target memory at
 // address, in pieces of pieceSize bytes (at most 2048) through the contents
 // handle: 0, LoadBadFormat when the bytes are not all in the file or a read

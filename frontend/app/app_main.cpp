@@ -5,6 +5,7 @@
 #include "frontend/windows/tio_window.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <unistd.h>
 
 #include "core/host/program_exit.h"
@@ -103,6 +104,15 @@ int StartKestram(const std::vector<std::string>& arguments, std::unique_ptr<TMDI
   PluginRequestWake = WakeCoreForPlugin;
   LoadTaskDebugger(nullptr, nullptr, 0);
   return -1;
+}
+
+void EndStartWithoutProjectFile(const std::string& path) {
+  char cwd[4096];
+  std::fprintf(stderr,
+               "kestram: %s cannot be opened in %s: every working folder needs one; copy examples/demo/kstdruvo.kpj "
+               "there (docs/own-program.md)\n",
+               path.c_str(), getcwd(cwd, sizeof cwd) ? cwd : ".");
+  CoreEndsProgram(255);
 }
 
 int KestramExitCode(int runResult) { return CoreEndedProgram ? (CoreExitCode & 0xFF) : runResult; }

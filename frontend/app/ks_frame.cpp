@@ -1,6 +1,7 @@
 // The main frame's life: project file and emulator at construction, the core
 // at set-up, the children at the first paint, the exit at closing.
 #include "frontend/app/ks_frame.h"
+#include "frontend/app/app_main.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,7 +68,7 @@ QString CurrentDirectory() {
 void CantOpenProject(QWidget* owner) {
   ShowMessageBox(owner, QString("Can't Open %1").arg(QString::fromStdString(ProjectFilePath())), "KESTRAM ERROR",
                  BoxButtons::Ok, BoxIcon::Stop);
-  QuitFlag = 1;
+  EndStartWithoutProjectFile(ProjectFilePath());
 }
 
 QString SkipLeadingBreak(const char* text) {

@@ -293,7 +293,7 @@ COMMANDS = [
          operands=[("開始, 終了", "範囲"), ("種類", "RAM、TARGET、GARD（アクセス禁止）、ROM")],
          examples=[("ALLOC", ""), ("ALLOC 100000,10FFFF,RAM", "")], messages=[0, 1, 125]),
     dict(id=4097, names=["MAP"], syntax=["MAP"],
-         text="kstdruvo.cfg の MAP 行によるメモリマップ（デバッガがアクセスを許す範囲）を表示します。", operands=[], examples=[], messages=[]),
+         text="kstdruvo.cfg の MAP 行によるメモリマップ（デバッガがアクセスを許す範囲）を表示します。マップは起動時に kstdruvo.cfg から読むだけで、オペランドを付けても変わりません（そう表示します）。", operands=[], examples=[], messages=[]),
     dict(id=4101, names=["TRC"], syntax=["TRC", "TRC ディレイ[,分周][,ADD|CLEAR]"],
          text="トレースモードを設定します：トレースイベントの後に記録するフレーム数と、タイムスタンプの分周（1〜256K）、加算（ADD）またはクリア（CLEAR）。オペランドなしで表示します。",
          operands=[("ディレイ", "10 進、7FFF まで"), ("分周", "1 2 4 … 256K"), ("ADD | CLEAR", "時間を加算するか、フレームごとか")],

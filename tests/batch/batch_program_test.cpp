@@ -128,6 +128,26 @@ TEST(HeadlessBatch, AProgramLinkedWithTheStockLibgccLoadsWithItsSource) {
   EXPECT_NE(std::string::npos, r.out.find("double ratio = 22.0 / 7.0;")) << r.out;
 }
 
+// The program named behind the options is loaded as the windowed debugger
+// loads it: before "init.mcr" runs, so that the start-up file sees its
+// symbols; a name that cannot be loaded is told, not passed over.
+TEST(HeadlessBatch, TheProgramNamedOnTheCommandLineIsLoadedBeforeInitMcr) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);
+  const std::string demo = KESTRAM_SOURCE_DIR "/examples/demo/";
+  for (const char* name : {"demo.elf", "demo.c"}) WriteFileBytes(dir.File(name), ReadFileBytes(demo + name));
+  WriteFileBytes(dir.File("init.mcr"), "? stats\r\n");
+  Result r = RunHeadless(dir, "X Sq*\n", "-XC demo.elf");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find(">? stats\n(struct Stats ) @")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find(">X Sq*\n000000fc Square\n")) << r.out;  // and stays loaded
+  EXPECT_EQ("", r.err);
+
+  r = RunHeadless(dir, "? 1\n", "-XC nosuch.elf");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("[status] 指定ファイルがありません")) << r.err;
+}
+
 TEST(HeadlessBatch, InitMcrRunsBeforeTheFirstLine) {
   TemporaryDirectory dir;
   WriteFileBytes(dir.File("kstdruvo.cfg"), kConfig);

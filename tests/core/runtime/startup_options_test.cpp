@@ -147,6 +147,19 @@ TEST(StartupOptionText, SourceDirectoryListInlineQuotedAndFromFile) {
   EXPECT_TRUE(driver.messageBoxes.empty());
   ASSERT_NE(nullptr, SourceDirList);
   EXPECT_STREQ("src;lib", SourceDirList);
+  // the list, or the file that holds it, behind blanks, as "-KEY" takes its
+  // name: never an empty list with the list then taken as the program
+  ASSERT_TRUE(driver.Start("-SD ../src -TAB3", dir.string()));
+  EXPECT_TRUE(driver.messageBoxes.empty());
+  EXPECT_STREQ("../src", SourceDirList);
+  EXPECT_EQ(0, LoadFileGiven);
+  EXPECT_EQ(3, TabWidth);
+  ASSERT_TRUE(driver.Start("-SD  \"my dir\" prog.elf", dir.string()));
+  EXPECT_STREQ("my dir", SourceDirList);
+  EXPECT_STREQ("prog.elf", LoadFileName);
+  ASSERT_TRUE(driver.Start("-SD$ Dirs.Txt", dir.string()));
+  EXPECT_TRUE(driver.messageBoxes.empty());
+  EXPECT_STREQ("src;lib", SourceDirList);
   driver.Stop();
   fs::remove_all(dir);
 }
@@ -181,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"-E123456789", "-E123456789"}, ErrorCase{"-XCR40", "-XCR40"},
                       ErrorCase{"-SD$nosuchfile", "-SD$nosuchfile"}, ErrorCase{"-ZYNQ", "-ZYNQ"},
                       ErrorCase{"-ZY", "-ZY"}, ErrorCase{"-S", "-S"},
+                      // "-SD" without its list
+                      ErrorCase{"-SD", "-SD"}, ErrorCase{"-SD -XC", "-SD -XC"}, ErrorCase{"-SD$", "-SD$"},
                       ErrorCase{"\"a b.elf\" x", "\"a b.elf\" x"},  // text behind a quoted program name
                       // Numbers beyond 32 bits are errors, never taken modulo 2^32.
                       ErrorCase{"-TAB4294967297", "-TAB4294967297"}, ErrorCase{"-B4294967296", "-B4294967296"},

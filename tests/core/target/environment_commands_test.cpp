@@ -113,6 +113,16 @@ TEST_F(Environment, MapListsTheConfigurationRanges) {
   EXPECT_EQ("MAP: [ 0] 00000000 - FFFFFFFF", Command("MAP"));
 }
 
+// Ranges typed behind MAP change nothing: the map is the configuration
+// file's, and the listing says so instead of passing over them.
+TEST_F(Environment, MapWithRangesSaysTheyBelongInTheConfigurationFile) {
+  ASSERT_TRUE(StartCore(kConfig));
+  const std::string listing = "MAP: [ 0] 00000000 - 0003FFFF\n     [ 1] 00FF8000 - 00FFFFFF";
+  EXPECT_EQ(listing + "\n MAP は一覧するだけです: メモリマップは kstdruvo.cfg の MAP 行で決まり、起動時に読まれます",
+            Command("MAP 100000,2FFFFF"));
+  EXPECT_EQ(listing, Command("MAP"));  // the map is as it was
+}
+
 TEST_F(Environment, RealtimeCountShowsClockAndTime) {
   ASSERT_TRUE(StartCore(kConfig));
   char digits[20];

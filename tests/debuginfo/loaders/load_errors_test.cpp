@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -116,7 +117,7 @@ TEST_F(LoadErrors, StructuralCasesGiveTheirMessage) {
        },
        kBadFormat, false},
       {".text outside target memory", [&](Bytes& d) { Put32(d, SectionHeader(d, ".text") + 12, 0x500000); },
-       "バス／アドレス／マップエラー .text 00500000", false},
+       "バス／アドレス／マップエラー .text 00500000-", false},
   };
   for (const Case& c : cases) {
     Bytes bytes = good_;
@@ -144,6 +145,41 @@ TEST_F(LoadErrors, StructuralCasesGiveTheirMessage) {
   // The intact program still loads.
   Write("intact.elf", good_);
   EXPECT_NE(std::string::npos, Run("L intact.elf").find("\rComplete"));
+}
+
+// A section that target memory refuses is named with its whole range, and
+// the message says what makes room for it: a MAP line of kstdruvo.cfg
+// where the map leaves it out, ALLOC where the emulator has no memory (the
+// load's own writes need only the memory; the session's reads the map).
+TEST_F(LoadErrors, ARefusedSectionNamesItsRangeAndWhatMakesRoomForIt) {
+  Bytes bytes = good_;
+  const size_t text = SectionHeader(bytes, ".text");
+  Put32(bytes, text + 12, 0x500000);
+  const u32 last = 0x500000 + Get32(bytes, text + 20) - 1;
+  char range[40], operands[40];
+  std::snprintf(range, sizeof range, ".text 00500000-%08X", last);
+  std::snprintf(operands, sizeof operands, "500000,%X", last);
+  Write("moved.elf", bytes);
+  std::string out = Run("L moved.elf");
+  EXPECT_NE(std::string::npos,
+            out.find(std::string("バス／アドレス／マップエラー ") + range +
+                     "\n この範囲はメモリマップの外で、メモリもありません: kstdruvo.cfg に MAP " + operands +
+                     " の行を書いて起動し直し、ロードの前に ALLOC " + operands + ",RAM で割り当ててください"))
+      << out;
+  // inside the map without memory, ALLOC alone; with it the load goes through
+  driver.Stop();
+  CloseEmulator();
+  std::filesystem::remove_all(directory_);
+  ASSERT_TRUE(StartCore("MAP 0,3FFFF\r\nMAP 500000,5FFFFF\r\nMAP FF8000,FFFFFF\r\nINIT_PC 0\r\nINIT_SP FFEF00\r\n"));
+  ObjectKind = 1;
+  Write("moved.elf", bytes);
+  out = Run("L moved.elf");
+  EXPECT_NE(std::string::npos, out.find(std::string(range) + "\n この範囲にはメモリがありません: ロードの前に ALLOC " +
+                                        operands + ",RAM で割り当ててください"))
+      << out;
+  EXPECT_EQ(std::string::npos, out.find("kstdruvo.cfg")) << out;
+  Run(std::string("ALLOC ") + operands + ",RAM");
+  EXPECT_NE(std::string::npos, Run("L moved.elf").find("Complete"));
 }
 
 // A preset type file that promises a page it does not hold is a format

@@ -99,6 +99,30 @@ TEST_F(FrameTest, MissingProjectFileStopsTheStartAndWritesNothing) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"kstdruvo.cfg"});
+  EXPECT_EQ(KestramExitCode(0), 255);  // a failed start, not a success
+}
+
+// The program itself: the box, a failure status, and standard error says
+// where a working folder gets its project file.
+TEST_F(FrameTest, WithoutAProjectFileTheProgramEndsWithAFailureAndSaysWhereOneComesFrom) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  std::string log = dir + "/boxes.txt";
+  env.insert("KESTRAM_BOX_LOG", QString::fromStdString(log));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  // a lock of its own, so that no other copy on the machine stands in its way
+  std::filesystem::create_directory(dir + "/run");
+  std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir + "/run"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(QString::fromStdString(dir));
+  program.start(QString(KESTRAM_BINARY_DIR) + "/frontend/kestram", {});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitCode(), 255);
+  EXPECT_EQ(ReadFile(log), "KESTRAM ERROR: Can't Open kstdruvo.kpj\n");
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_TRUE(err.contains("kstdruvo.kpj cannot be opened in " + QString::fromStdString(dir))) << err.toStdString();
+  EXPECT_TRUE(err.contains("copy examples/demo/kstdruvo.kpj")) << err.toStdString();
 }
 
 TEST_F(FrameTest, UnterminatedQuoteIsAnOptionError) {
