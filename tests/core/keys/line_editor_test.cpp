@@ -447,11 +447,13 @@ TEST(CommandFileLines, ExactlyTheEditorsLengthRunsAsOneLine) {
   ASSERT_TRUE(driver.Start("", dir.path()));
   driver.RunInCore([&] { OpenCommandFile("max.cmd"); });
   EXPECT_FALSE(CommandFileIsOpen());
-  ASSERT_EQ(1u, HistoryLineCount());
+  ASSERT_EQ(2u, HistoryLineCount());
   char line[EditLineSize];
   HistoryLine(0, line, sizeof line);
   EXPECT_EQ(std::string(255, 'z'), line);  // a lone LF ends a line
-  EXPECT_EQ("z\tc", EditedLine());  // Ctrl+Z ends the file: the rest stays typed
+  HistoryLine(1, line, sizeof line);
+  EXPECT_STREQ("z\tc", line);  // Ctrl+Z ends the file: its last line runs like the others
+  EXPECT_EQ("", EditedLine());
   EXPECT_EQ(std::string::npos, driver.CommandAreaText().find("行が長すぎます"));
 }
 

@@ -223,7 +223,7 @@ TEST_F(LoadErrors, AFifoIsRefusedAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   const std::string out = Run("L pipe.elf");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_NE(std::string::npos, out.find("指定ファイルがありません")) << out;
+  EXPECT_NE(std::string::npos, out.find("指定ファイルがオープンできません(通常のファイルではありません)")) << out;
   EXPECT_NE(std::string::npos, out.find("\rError")) << out;
 }
 
