@@ -43,9 +43,14 @@ struct ProgramState {
   bool sequenceStarted;
   // The block discriminators: the row's, and whether the line had one
   // other than 0 since it last changed. A row of the line and file of the
-  // row before it, where it had, adds nothing (GDB leaves such rows out).
+  // row before it, where it had, adds nothing (GDB leaves such rows out),
+  // unless it is the run's first statement row: without it a loop's line
+  // whose first rows are no statements would have no statement row, and
+  // its break point would go to another line's code (GDB 13 puts it in
+  // the next function).
   u32 discriminator;
   bool lineHasDiscriminator;
+  bool runHasStatement;
   int64_t lastLine;
   u32 lastFile;
 };
@@ -84,6 +89,7 @@ void ResetRegisters(ProgramState& s) {
   s.sequenceStarted = false;
   s.discriminator = 0;
   s.lineHasDiscriminator = false;
+  s.runHasStatement = false;
   s.lastLine = -1;
   s.lastFile = 0;
 }
@@ -95,7 +101,9 @@ void AdvanceLine(ProgramState& s, int64_t delta) {
 
 LineProgramResult EmitRow(ProgramState& s) {
   s.sequenceStarted = true;
-  const bool repeated = s.file == s.lastFile && s.line == s.lastLine && s.lineHasDiscriminator;
+  const bool sameRun = s.file == s.lastFile && s.line == s.lastLine;
+  const bool repeated = sameRun && s.lineHasDiscriminator && !(s.statement && !s.runHasStatement);
+  s.runHasStatement = (sameRun && s.runHasStatement) || s.statement;
   s.lastFile = s.file;
   s.lastLine = s.line;
   s.discriminator = 0;

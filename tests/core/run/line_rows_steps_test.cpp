@@ -128,4 +128,19 @@ TEST_F(LineRowsSteps, AFileNameWithADashNamesItsLines) {
   EXPECT_EQ("NET-ROUTE.C:26", FrameLine());
 }
 
+// A loop's line whose first row is no statement and whose rows carry a
+// block discriminator keeps its statement row: drift.c's line 17 at -O1
+// has rows at 0x124 (none) and 0x12C (a statement, the same line), and its
+// break point is at 0x12C in fill. GDB 13.1 leaves the statement row out
+// with the repeated rows of a line that had a discriminator, and puts
+// `break drift.c:17` in load, another function.
+TEST_F(LineRowsSteps, ALoopLinesStatementRowStaysBesideItsDiscriminators) {
+  LoadFolderProgram("optframes", {"drift.c"}, "drift_v850_O1.elf");
+  Command("BP .drift.c:17");
+  ASSERT_EQ(1, BreakCount);
+  EXPECT_EQ(0x12Cu, BreakTable[0].address);
+  EXPECT_GT(Symbol("_load"), BreakTable[0].address);
+  EXPECT_LT(Symbol("_fill"), BreakTable[0].address);
+}
+
 }  // namespace

@@ -124,9 +124,11 @@ class ReturningSteps : public runtest::FixtureProgramCore {
     Load(c.program);
     if (LoadResult != 0 || SourceStepMode != 2) return;
     Command(std::string("BP ") + c.breakLine);
-    ASSERT_EQ(1, BreakCount);
+    ASSERT_GE(BreakCount, 1);  // a line inlined in several places has a break point in each copy
     for (int i = 0; i < c.hit; ++i) Command("G ,/W");
-    ASSERT_EQ(BreakTable[0].address, ProgramCounter);
+    bool atBreak = false;
+    for (int i = 0; i < BreakCount; ++i) atBreak = atBreak || BreakTable[i].address == ProgramCounter;
+    ASSERT_TRUE(atBreak) << std::hex << ProgramCounter;
     Command("BC *");
     u32 sp = RegisterFile.r[3];
     for (size_t i = 0; i < c.stops.size(); ++i) {
