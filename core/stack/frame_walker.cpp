@@ -444,6 +444,13 @@ bool RunKeepingWalk(bool (*f)()) {
   return f();
 }
 
+u32 StoredArgumentRegisters(i32 offsets[4]) {
+  PrologueLayout layout;
+  DecodePrologue(SelectedFrame.functionStart, SelectedFrame.pc, &layout);
+  for (u32 n = 0; n < 4; ++n) offsets[n] = layout.argumentOffset[n];
+  return layout.argumentsStored;
+}
+
 u32 UnwindToAddress(u32 address) {
   if (!UnwindToFunction(address)) return 0;
   // A caller stands at its call: its return address may already lie in the

@@ -6,11 +6,13 @@
 // and allocated again), the registers saved while they still hold the
 // caller's values (st.w on sp, sst.w on ep, PREPARE, the run-time library's
 // save routines reached by "jarl routine, r10" or, on the V850E, by
-// "callt"), and the registers that hold a copy of sp (a frame pointer, ep,
-// a local's address passed to a callee) until they are written again. A
-// copy tells where the frame is only where every path that reaches the
-// stop, a loop's later passes among them, brings the same copy: a pointer
-// that starts at sp and walks a local array is an ordinary register.
+// "callt"), the argument registers r6 to r9 stored while they still hold
+// the call's values, and the registers that hold a copy of sp (a frame
+// pointer, ep, a local's address passed to a callee) until they are
+// written again. A copy tells where the frame is only where every path
+// that reaches the stop, a loop's later passes among them, brings the same
+// copy: a pointer that starts at sp and walks a local array is an ordinary
+// register.
 // Where the walk cannot reach the stop (a jump through a table it does not
 // recognise) the prologue is read as the straight line of instructions
 // from the entry, as far as it goes.
@@ -34,7 +36,7 @@
 #include "core/v850/register_writes.h"
 
 namespace {
-constexpr u16 kSp = 3, kEp = 30, kLp = 31, kSaveRoutineLink = 10;
+constexpr u16 kSp = 3, kEp = 30, kLp = 31, kSaveRoutineLink = 10, kFirstArgument = 6;
 constexpr u32 Bit(u32 reg) { return 1u << reg; }
 // The registers a function keeps for its caller, and lp, which one that
 // calls others keeps for its own return: a store of one that still holds
@@ -62,6 +64,8 @@ struct PathState {
   u32 written;          // registers changed since the entry
   u32 saved;            // registers saved, each at entry sp + savedOffset[r]
   i32 savedOffset[32];
+  u32 arguments;        // argument registers stored, each at entry sp + argumentOffset[r - 6]
+  i32 argumentOffset[4];
   u32 routineReturn;    // inside a prologue routine: where its return goes
   u16 routineSteps;
   u32 callReturn;       // a call through a register under way: behind its jmp
@@ -105,6 +109,13 @@ void Write(PathState& s, u32 registers) {
 }
 
 void Save(PathState& s, u32 reg, i32 offset) {
+  if (reg >= kFirstArgument && reg < kFirstArgument + 4) {
+    // an argument's register part stored in the function's frame
+    if ((s.written & Bit(reg)) || (s.arguments & Bit(reg))) return;
+    s.arguments |= Bit(reg);
+    s.argumentOffset[reg - kFirstArgument] = offset;
+    return;
+  }
   if (reg >= 32 || !(kCalleeSaved & Bit(reg)) || (s.written & Bit(reg)) || (s.saved & Bit(reg))) return;
   s.saved |= Bit(reg);
   s.savedOffset[reg] = offset;
@@ -459,6 +470,9 @@ void Describe(PathState s, const PathsAt* agreed, PrologueLayout* out) {
     out->saved[reg] = (s.saved & Bit(reg)) != 0;
     out->savedOffset[reg] = out->saved[reg] ? s.savedOffset[reg] : 0;
   }
+  out->argumentsStored = s.arguments;
+  for (u32 n = 0; n < 4; ++n)
+    out->argumentOffset[n] = (s.arguments & Bit(kFirstArgument + n)) ? s.argumentOffset[n] : 0;
   // A frame pointer (GCC's r29, the original toolchain's r28) that still
   // holds its copy of sp tells where the entry's sp was, as the variables'
   // frame base follows it; else sp, or where the body moved sp by an amount

@@ -16,6 +16,11 @@ struct PrologueLayout {
   // the stop (a call changes every one a call may change); where the walk
   // cannot follow every path, all those a call may change.
   u32 changed;
+  // The argument registers r6 to r9 (bit n for rn) stored by st.w or sst.w
+  // while they still held the call's values, each first store's slot at sp
+  // at entry + argumentOffset[n - 6].
+  u32 argumentsStored;
+  i32 argumentOffset[4];
 };
 
 // The walk over a function's code (from its entry along every branch to

@@ -14,6 +14,7 @@
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/type_size.h"
 #include "debuginfo/values/selected_frame.h"
+#include "debuginfo/values/split_argument.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -82,6 +83,9 @@ int ListFunctionArguments(u32 block, const char* pattern) {
     NameText(p.name, name, sizeof name);
     ResolveSpecialName(name, sizeof name, p.type);
     ValueRecord v = ParameterValue(p, block, placed ? &levels : nullptr, name);
+    SplitArgumentHome home{};
+    if (!atFirstInstruction && p.record != 0 && FindSplitArgumentHome(block, p.record - 1, &home))
+      KeepStoredHomeWords(&v, home);
     const u32 size = TypeSize(v.type);
     if (atFirstInstruction) {
       const u32 location = NextArgumentPlace(&places, size);

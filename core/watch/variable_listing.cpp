@@ -203,6 +203,8 @@ int ListLevelVariables(const ScopeLevels* levels, u32 scopeIndex, const char* pa
     const ScopeRecord r = *ScopeAt(i);
     const u32 size = TypeSize(r.type);
     ValueRecord v = ValueOfRecord(r);
+    SplitArgumentHome home{};
+    if (!atFirstInstruction && FindSplitArgumentHome(scopeIndex, i, &home)) KeepStoredHomeWords(&v, home);
     if (atFirstInstruction && shown < named) {
       const u32 location = NextArgumentPlace(&places, size);
       const EntryPlace use = ParameterPlaceAtEntry(scopeIndex, &r, homesAwait);

@@ -149,7 +149,7 @@ bool SelectMember(ValueRecord* v, const char* name, u32 length) {
     v->kind = LocStatic;
     v->location = address;
     v->baseRegister = 0;
-  } else if (LocationOf(*v) == LocRegister) {
+  } else if (LocationOf(*v) == LocRegister || (v->kind & KindSplitArgument)) {
     const ValueRecord owner = *v;
     v->kind &= KindLocationMask;
     v->type = m.type;

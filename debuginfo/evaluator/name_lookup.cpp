@@ -46,6 +46,10 @@ bool FindLocal(ValueRecord* v, const char* name, u32 scope, LocalScopeGroups gro
   const ScopeRecord* r = ScopeAt(index);
   if (r == nullptr) return false;
   CopyScopeRecord(v, *r);
+  // A split argument's frame home holds only the register words the
+  // function has stored there.
+  SplitArgumentHome home{};
+  if (!ParameterPlaced && FindSplitArgumentHome(LocalFoundOwner, index, &home)) KeepStoredHomeWords(v, home);
   const bool noPlace = ParameterPlaced && ParameterLocation == kNoArgumentPlace;
   if (ParameterPlaced && ParameterLocation == kUnknownArgumentPlace) {
     v->kind = LocNoValue;

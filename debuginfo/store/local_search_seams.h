@@ -16,6 +16,11 @@ bool SelectCallerFrame(u32* returnAddress);
 // Runs f with the stack walk under way kept as it was: f may let the front
 // end run (a poll for Esc), and the front end may walk the stack meanwhile.
 bool RunKeepingWalk(bool (*f)());
+// The argument registers r6 to r9 (bit n for rn) that the selected frame's
+// function stored while they still held the call's values, on its way
+// from its entry to the frame's PC (not including it): rn's first store
+// went to the frame base + offsets[n - 6].
+u32 StoredArgumentRegisters(i32 offsets[4]);
 extern u32 FrameFlags;
 extern u32 FrameSize;
 extern u32 FrameBase;

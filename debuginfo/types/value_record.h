@@ -20,7 +20,9 @@ constexpr u16 KindReadFault = 0x2000;
 constexpr u16 KindFixed = 0x1000;
 // A structure that a call left partly in registers (LocRegister: from the
 // location field's register to r9) and partly on the stack (its words
-// after r9 from the address in the upper word field on).
+// after r9 from the address in the upper word field on); or such a
+// structure in the function's frame home of it (LocAbsolute), which may
+// lack some register words yet (split_argument.h).
 constexpr u16 KindSplitArgument = 0x0800;
 constexpr u16 KindLocationMask = 0x00FF;
 

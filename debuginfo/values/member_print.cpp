@@ -29,7 +29,7 @@ bool MemberValue(const ValueRecord& owner, const MemberEntry& entry, ValueRecord
   int isRegister = 0;
   ValueRecord place = owner;
   const u32 base = HasAddress(owner) ? owner.value : ValueAddress(&place, &registerValue, &isRegister);
-  if (isRegister) {
+  if (isRegister || (owner.kind & KindSplitArgument)) {
     PlaceRegisterMember(owner, entry.offset, TypeSize(entry.type),
                         entry.placement == PlaceBitField ? entry.bitField : 0, member);
     return true;

@@ -4,6 +4,7 @@
 
 #include "core/target/target_memory.h"
 #include "debuginfo/types/type_size.h"
+#include "debuginfo/types/value_class.h"
 #include "debuginfo/values/value_access.h"
 
 namespace {
@@ -36,7 +37,46 @@ void MakeSplitArgument(ValueRecord* v, u32 firstRegister, u32 stackAddress) {
   v->auxiliary = 0;
 }
 
+void KeepStoredHomeWords(ValueRecord* v, const SplitArgumentHome& home) {
+  if (home.unstored == 0 || LocationOf(*v) != LocFrame) return;
+  if (ValueClassCode(v) != ClassCodeAggregate) {
+    v->kind = LocNoValue;
+    return;
+  }
+  u32 registerValue = 0;
+  int isRegister = 0;
+  const u32 address = ValueAddress(v, &registerValue, &isRegister);
+  v->kind = KindSplitArgument | LocAbsolute;
+  v->location = address;
+  v->high = home.registerWords << 8 | home.unstored;
+  v->value = 0;
+  v->baseRegister = 0;
+  v->auxiliary = 0;
+}
+
+namespace {
+// A member of a structure in its home: at its place there, or no value
+// where one of its words is a register's the home does not hold yet.
+void PlaceHomeMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member) {
+  const u32 registers = owner.high >> 8, unstored = owner.high & 0xFF;
+  const u32 first = offset / 4, last = (offset + (size != 0 ? size : 1) - 1) / 4;
+  for (u32 word = first; word <= last && word < registers; ++word)
+    if (unstored & (1u << word)) {
+      member->kind = LocNoValue;
+      return;
+    }
+  member->kind = static_cast<u16>((member->kind & ~(KindLocationMask | KindSplitArgument)) | LocAbsolute);
+  member->location = owner.location + offset;
+  member->baseRegister = 0;
+  member->auxiliary = bitField;
+}
+}  // namespace
+
 bool PlaceSplitMember(const ValueRecord& owner, u32 offset, u32 size, u32 bitField, ValueRecord* member) {
+  if (LocationOf(owner) == LocAbsolute) {
+    PlaceHomeMember(owner, offset, size, bitField, member);
+    return true;
+  }
   const u32 registers = kLastArgumentRegister + 1 - owner.location;
   const u32 first = offset / 4, last = (offset + (size != 0 ? size : 1) - 1) / 4;
   if (last < registers) return false;

@@ -266,6 +266,94 @@ TEST_P(PlacedArguments, AtTheFirstInstructionAsGccsCallLeftThem) {
   }
 }
 
+// f5's d (r9 and the first stack word) and spread's s (r6 to r9 and one
+// stack word) have a frame home below the frame base whose register words
+// only the function's own stores fill (GCC -O0 in its prologue, -O1 and -O2
+// anywhere in the body, -O2's f5 just before it returns): after the first
+// instruction a word is read from the home only once the code has stored
+// its register there, before that it is "???", never what the home held.
+// Each stop: its offset into the function, and "? name" with the answer.
+struct SplitHomeStop {
+  const char* function;
+  u32 offset;
+  std::vector<std::pair<const char*, const char*>> shown;
+};
+struct SplitHomeBuild {
+  const char* program;
+  std::vector<SplitHomeStop> stops;  // in the order the calls run
+};
+
+class SplitArgumentHomes : public FrameLineParameters, public ::testing::WithParamInterface<SplitHomeBuild> {};
+
+constexpr const char* kD = "(long long ) -6144092017055948237 (0xaabbccdd00112233)";
+constexpr const char* kUnknownD = "(long long ) ???";
+
+TEST_P(SplitArgumentHomes, HoldTheArgumentOnlyOnceTheCodeStoredIt) {
+  Load(GetParam().program);
+  for (const SplitHomeStop& stop : GetParam().stops) {
+    SCOPED_TRACE(std::string(stop.function) + "+" + Hex(stop.offset));
+    RunToFunction(stop.function, stop.offset);
+    // the frame's line and the Local window show the same
+    const auto& [name, answer] = stop.shown.front();
+    std::string value = answer[0] == ' ' ? answer : std::strchr(answer, ')') + 2;  // without the type
+    value = value.substr(0, value.find(" (0x"));                                     // and the hex number
+    const std::string item = std::string(name) + "=" + value;
+    const std::string frame = KFrames().at(0);
+    EXPECT_NE(std::string::npos, frame.find(item)) << frame;
+    EXPECT_NE(std::string::npos, BacktraceWindowFrames().at(0).find(item)) << BacktraceWindowFrames().at(0);
+    bool listed = false;
+    for (const std::string& line : LocalLines())
+      if (line.compare(2, std::strlen(name) + 3, std::string(name) + " = ") == 0) {
+        listed = true;
+        EXPECT_NE(std::string::npos, line.find(answer[0] == ' ' ? answer + 1 : value)) << line;
+      }
+    EXPECT_TRUE(listed) << ::testing::PrintToString(LocalLines());
+    for (const auto& [name, answer] : stop.shown) {
+      // a structure's members (from " {" on), wherever it is
+      const std::string shown = Show(name);
+      const size_t members = answer[0] == ' ' ? shown.find(" {") : 0;
+      EXPECT_EQ(answer, members == std::string::npos ? shown : shown.substr(members)) << name;
+    }
+  }
+}
+
+constexpr const char* kS = " {a=5,b=9,c=1,d=2,e=3}";
+constexpr const char* kSNoneStored = " {a=???,b=???,c=???,d=???,e=3}";
+constexpr const char* kSOneStored = " {a=5,b=???,c=???,d=???,e=3}";
+
+// The stops: f5 at its first instruction, its second, after its store of
+// r9 (and just before it where one lies between) and at its return; spread
+// at its first and second instruction, after its store of r6, after the
+// last of r6 to r9 and at its return.
+std::vector<SplitHomeStop> SplitStops(u32 f5Stored, u32 f5End, u32 spreadOne, u32 spreadAll, u32 spreadEnd,
+                                      u32 f5BeforeStore = 0) {
+  std::vector<SplitHomeStop> stops = {{"f5", 0, {{"d", kD}}}, {"f5", 2, {{"d", kUnknownD}}}};
+  if (f5BeforeStore != 0) stops.push_back({"f5", f5BeforeStore, {{"d", kUnknownD}}});
+  const std::vector<SplitHomeStop> rest = {
+      {"f5", f5Stored, {{"d", kD}}},
+      {"f5", f5End, {{"d", kD}}},
+      {"spread", 0, {{"s", kS}}},
+      {"spread", 2, {{"s", kSNoneStored}, {"s.a", "(int ) ???"}, {"s.e", "(int ) 3 (0x3)"}}},
+      {"spread", spreadOne, {{"s", kSOneStored}, {"s.a", "(int ) 5 (0x5)"}, {"s.b", "(int ) ???"}}},
+      {"spread", spreadAll, {{"s", kS}, {"s.d", "(int ) 2 (0x2)"}}},
+      {"spread", spreadEnd, {{"s", kS}}},
+  };
+  stops.insert(stops.end(), rest.begin(), rest.end());
+  return stops;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SplitArgumentHomes,
+                         ::testing::Values(SplitHomeBuild{"placed_v850_O0.elf", SplitStops(0x1e, 0x19c, 0xe, 0x1a, 0x34)},
+                                           SplitHomeBuild{"placed_v850_O1.elf", SplitStops(6, 0x62, 6, 0x12, 0x22)},
+                                           SplitHomeBuild{"placed_v850e_O0.elf",
+                                                          SplitStops(0x1e, 0x19a, 0xe, 0x1a, 0x34)},
+                                           SplitHomeBuild{"placed_v850e_O2.elf",
+                                                          SplitStops(0x5a, 0x64, 0x12, 0x20, 0x24, 0x56)}),
+                         [](const ::testing::TestParamInfo<SplitHomeBuild>& info) {
+                           const std::string name = info.param.program;
+                           return name.substr(7, name.find('.') - 7);
+                         });
+
 // The -O0 build's widen: r's members each from the register or stack word
 // that holds them, hi from r9 and the stack's first word.
 TEST_F(FrameLineParameters, AStructureFromTheRegistersAndTheStack) {
