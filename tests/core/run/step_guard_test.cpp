@@ -252,11 +252,12 @@ class StepGuard : public runtest::FixtureProgramCore, public ::testing::WithPara
     }
     return frames;
   }
-  // The stop's line: its row's, or between rows the closest row's below
-  // (as K's innermost frame shows it).
+  // The stop's line as the code area and K's innermost frame show it: its
+  // row's (or, where a step over lines stopped on an inlined body's first
+  // address, the body's call line), between rows the closest row's below.
   std::string OurWhere() {
     u32 line = 0;
-    const char* file = AddressToLine(ProgramCounter, &line);
+    const char* file = AddressToPcLine(ProgramCounter, &line);
     if (file == nullptr) file = AddressToNearestLine(ProgramCounter, &line);
     if (file == nullptr) return "-";
     std::string name = file;
