@@ -335,7 +335,7 @@ int SourceLineStep(int over) {
   // The step ends at a statement row of another line; stepping over calls,
   // not inside an inlined body deeper than where it starts.
   StepLine from = StepLineAt(ProgramCounter, over != 0);
-  if (!from.atRow) over = 0;  // inside a line: finish it instruction by instruction
+  // inside a line P still steps over calls: it ends at the next statement row
   CodeSpan span = FunctionSpan(ProgramCounter);
   // The same line goes on only in the same frame: when the frame returns,
   // the step ends in its caller, one frame out at most, however the

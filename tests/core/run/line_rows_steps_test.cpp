@@ -143,4 +143,17 @@ TEST_F(LineRowsSteps, ALoopLinesStatementRowStaysBesideItsDiscriminators) {
   EXPECT_LT(Symbol("_fill"), BreakTable[0].address);
 }
 
+// P from the middle of a line (where a G to an address or a return left the
+// PC) still steps over the calls it meets: main of variadic.c at -O0 is one
+// line of three calls, and P from 0x24C, behind main's prologue, never
+// stops inside scan, weigh or count (it used to stop at scan's line 6).
+TEST_F(LineRowsSteps, PFromTheMiddleOfALineStepsOverItsCalls) {
+  LoadFolderProgram("arguments", {"variadic.c"}, "variadic_v850_O0.elf");
+  RunToFunction("main", 0x24C - Symbol("_main"));
+  ASSERT_EQ(0x24Cu, ProgramCounter) << InnermostFrame();
+  Command("P");
+  EXPECT_TRUE(ProgramCounter < Symbol("_scan") || ProgramCounter >= Symbol("_main"))
+      << std::hex << ProgramCounter << " " << InnermostFrame();
+}
+
 }  // namespace
