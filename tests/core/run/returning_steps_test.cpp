@@ -155,7 +155,7 @@ TEST_F(ReturningSteps, AStepOutOfAFrameStopsInItsCaller) {
     }
   }
   CopyFixtures(kFolder, {"ret_callt_v850e_O1.elf", "ring_v850_O3.elf", "ring_main.c"});
-  std::filesystem::copy_file(kFolder + "lwrb/lwrb.c", directory_ + "/lwrb.c");
+  std::filesystem::copy_file(kFolder + "../stream/lwrb.c", directory_ + "/lwrb.c");
   for (const StepCase& c : kCases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.breakLine + "@" + std::to_string(c.hit) + " " + c.step);
     CheckCase(c);
