@@ -39,7 +39,7 @@ struct PiecedBuild {
   const char* program;
   const char* function;  // the symbol of widen's code (GCC's copy for the one v main passes)
   std::vector<PiecedStop> stops;  // in the order the code runs
-  int listed;                     // the stop whose Local window lines are looked at (-1: a -O0 build)
+  u32 listed = 0;                 // the stop whose Local window lines are looked at (in the pieces)
 };
 
 void PrintTo(const PiecedBuild& build, std::ostream* os) { *os << build.program; }
@@ -92,12 +92,86 @@ TEST_P(PiecedArgument, ShowsEveryMemberWhoseBytesAreKnown) {
   }
 }
 
+// The stops: the first instruction (the call's registers and stack words),
+// where the list begins after the prologue, after r.lo = v, and before the
+// return (the last of them where only the slots the list wrongly names are
+// left). The -O0 builds, which keep r in its frame, give the answers at
+// the call and before the return; -Og keeps it in its frame home too.
+const std::vector<PiecedBuild> kFramedBuilds = {
+    PiecedBuild{"widen_v850_O0.elf", "widen", {{0, "@R7 ", kFive, kHi, "2"}, {0x9E, "@00FFEFC4 ", kLess, kHi, "3"}}},
+    PiecedBuild{"widen_v850e_O0.elf", "widen", {{0, "@R7 ", kFive, kHi, "2"}, {0x9C, "@00FFEFC4 ", kLess, kHi, "3"}}},
+    PiecedBuild{"widen_v850_Og.elf",
+                "widen",
+                {{0, "@R7 ", kFive, kHi, "2"},
+                 {0x42, "@00FFEFC4 ", kLess, kHi, "2"},
+                 {0x70, "@00FFEFC4 ", kLess, kHi, "3"}}},
+    PiecedBuild{"widen_v850e_Og.elf",
+                "widen",
+                {{0, "@R7 ", kFive, kHi, "2"},
+                 {0x42, "@00FFEFC8 ", kLess, kHi, "2"},
+                 {0x70, "@00FFEFC8 ", kLess, kHi, "3"}}}};
+const std::vector<PiecedBuild> kPiecedBuilds = {
+    PiecedBuild{"widen_v850_O1.elf",
+                "widen",
+                {{0, "@R7 ", kFive, kHi, "2"},
+                 {0x34, "", kFive, "???", "???"},
+                 {0x38, "", kFive, "???", "2"},
+                 {0x4C, "", kLess, "???", "3"},
+                 {0x78, "", kLess, "???", "3"},
+                 {0x7A, "", kLess, "???", "???"},
+                 {0x9A, "", "???", "???", "???"}},
+                3},
+    PiecedBuild{"widen_v850e_O1.elf",
+                "widen",
+                {{0, "@R7 ", kFive, kHi, "2"},
+                 {0x36, "", kFive, "???", "???"},
+                 {0x4C, "", kLess, "???", "???"},
+                 {0x5A, "", kLess, "???", "3"},
+                 {0x76, "", kLess, "???", "3"}},
+                3},
+    PiecedBuild{"widen_v850_O2.elf",
+                "widen.constprop___0",
+                {{0x0A, "", kFive, "???", "???"},
+                 {0x32, "", kFive, "???", "2"},
+                 {0x3A, "", kLess, "???", "3"},
+                 {0x72, "", "???", "???", "3"}},
+                2},
+    PiecedBuild{"widen_v850e_O2.elf",
+                "widen.constprop___0",
+                {{0x2E, "", kFive, "???", "???"},
+                 {0x4E, "", kLess, "???", "3"},
+                 {0x7A, "", kLess, "???", "3"},
+                 {0x88, "", kLess, "???", "???"}},
+                1},
+    PiecedBuild{"widen_v850_Os.elf",
+                "widen.constprop___0",
+                {{0x38, "", kFive, "???", "2"},
+                 {0x40, "", kLess, "???", "3"},
+                 {0x74, "", "???", "???", "3"},
+                 {0x7E, "", "???", "???", "???"}},
+                1},
+    PiecedBuild{"widen_v850e_Os.elf",
+                "widen.constprop___0",
+                {{0x0C, "", kFive, "???", "???"},
+                 {0x4C, "", kLess, "???", "3"},
+                 {0x7C, "", kLess, "???", "3"}},
+                2}};
+
+std::string BuildName(const ::testing::TestParamInfo<PiecedBuild>& info) {
+  const std::string name = info.param.program;
+  return name.substr(6, name.find('.') - 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framed, PiecedArgument, ::testing::ValuesIn(kFramedBuilds), BuildName);
+INSTANTIATE_TEST_SUITE_P(Pieced, PiecedArgument, ::testing::ValuesIn(kPiecedBuilds), BuildName);
+
 // The Local window's line and its members, and a refused assignment, where
 // r is in pieces with hi unknown.
-TEST_P(PiecedArgument, ItsLinesExpandAndNothingWritesToIt) {
-  if (GetParam().listed < 0) GTEST_SKIP() << "the -O0 build keeps r in its frame, where it is written";
+class PiecedArgumentLines : public PiecedArgument {};
+
+TEST_P(PiecedArgumentLines, ExpandAndNothingWritesToIt) {
   LoadFolderProgram("pieces", {"widen.c"}, GetParam().program);
-  const PiecedStop& stop = GetParam().stops.at(static_cast<size_t>(GetParam().listed));
+  const PiecedStop& stop = GetParam().stops.at(GetParam().listed);
   RunToFunction(GetParam().function, stop.offset);
   const std::string members = std::string("{lo=") + stop.lo + ",hi=" + stop.hi + ",n=" + stop.n + "}";
   std::vector<std::string> lines = LocalLines();
@@ -117,50 +191,6 @@ TEST_P(PiecedArgument, ItsLinesExpandAndNothingWritesToIt) {
   EXPECT_EQ("(struct range ) " + members, Show("r"));
 }
 
-// The stops: the first instruction (the call's registers and stack words),
-// where the list begins after the prologue, after r.lo = v, and before the
-// return (the last of them where only the slots the list wrongly names are
-// left). The -O0 builds, which keep r in its frame, give the answers at
-// the call and before the return.
-INSTANTIATE_TEST_SUITE_P(
-    Builds, PiecedArgument,
-    ::testing::Values(
-        PiecedBuild{"widen_v850_O0.elf", "widen", {{0, "@R7 ", kFive, kHi, "2"}, {0x9E, "@00FFEFC4 ", kLess, kHi, "3"}}, -1},
-        PiecedBuild{"widen_v850e_O0.elf", "widen", {{0, "@R7 ", kFive, kHi, "2"}, {0x9C, "@00FFEFC4 ", kLess, kHi, "3"}}, -1},
-        PiecedBuild{"widen_v850_O1.elf",
-                    "widen",
-                    {{0, "@R7 ", kFive, kHi, "2"},
-                     {0x34, "", kFive, "???", "???"},
-                     {0x38, "", kFive, "???", "2"},
-                     {0x4C, "", kLess, "???", "3"},
-                     {0x78, "", kLess, "???", "3"},
-                     {0x7A, "", kLess, "???", "???"},
-                     {0x9A, "", "???", "???", "???"}},
-                    3},
-        PiecedBuild{"widen_v850e_O1.elf",
-                    "widen",
-                    {{0, "@R7 ", kFive, kHi, "2"},
-                     {0x36, "", kFive, "???", "???"},
-                     {0x4C, "", kLess, "???", "???"},
-                     {0x5A, "", kLess, "???", "3"},
-                     {0x76, "", kLess, "???", "3"}},
-                    3},
-        PiecedBuild{"widen_v850_O2.elf",
-                    "widen.constprop___0",
-                    {{0x0A, "", kFive, "???", "???"},
-                     {0x32, "", kFive, "???", "2"},
-                     {0x3A, "", kLess, "???", "3"},
-                     {0x72, "", "???", "???", "3"}},
-                    2},
-        PiecedBuild{"widen_v850e_Os.elf",
-                    "widen.constprop___0",
-                    {{0x0C, "", kFive, "???", "???"},
-                     {0x4C, "", kLess, "???", "3"},
-                     {0x7C, "", kLess, "???", "3"}},
-                    2}),
-    [](const ::testing::TestParamInfo<PiecedBuild>& info) {
-      const std::string name = info.param.program;
-      return name.substr(6, name.find('.') - 6);
-    });
+INSTANTIATE_TEST_SUITE_P(Pieced, PiecedArgumentLines, ::testing::ValuesIn(kPiecedBuilds), BuildName);
 
 }  // namespace
