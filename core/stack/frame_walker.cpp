@@ -451,6 +451,33 @@ u32 StoredArgumentRegisters(i32 offsets[4]) {
   return layout.argumentsStored;
 }
 
+namespace {
+// Whether the bytes overlap a slot where the layout saved a register.
+bool OverlapsSavedSlot(const PrologueLayout& layout, u32 address, u32 size) {
+  for (u32 reg = 0; reg < 32; ++reg) {
+    if (!layout.saved[reg]) continue;
+    const u32 slot = SelectedFrame.frameBase + static_cast<u32>(layout.savedOffset[reg]);
+    if (address - slot < 4 || slot - address < size) return true;  // the two ranges overlap
+  }
+  return false;
+}
+}  // namespace
+
+bool InRegisterSaveSlot(u32 address, u32 size) {
+  const u32 start = SelectedFrame.functionStart;
+  if (start == 0 || size == 0) return false;
+  // the slots saved on the way to the PC, and those the prologue has still
+  // to fill (the way to the function's last instruction)
+  PrologueLayout layout;
+  DecodePrologue(start, SelectedFrame.pc, &layout);
+  if (OverlapsSavedSlot(layout, address, size)) return true;
+  FunctionExtent extent{};
+  FindFunctionExtent(start, &extent);
+  if (extent.count == 0 || extent.pieces[0].high - extent.pieces[0].low < 2) return false;
+  DecodePrologue(start, extent.pieces[0].high - 2, &layout);
+  return OverlapsSavedSlot(layout, address, size);
+}
+
 u32 UnwindToAddress(u32 address) {
   if (!UnwindToFunction(address)) return 0;
   // A caller stands at its call: its return address may already lie in the

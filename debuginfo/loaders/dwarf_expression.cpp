@@ -148,14 +148,14 @@ int TranslateDwarfExpression(const u8* expression, u32 length, bool valueExpress
         }
         case OpPiece: {
           const u32 size = ReadUleb128(c);
-          if (size == 0 || size > 8) usable = false;
+          if (size == 0 || size > kMaxPiecedBytes) usable = false;
           w.Add(ComputedStep{StepPiece, 0, 0, 0, size * 8, 0});
           break;
         }
         case OpBitPiece: {
           const u32 bits = ReadUleb128(c);
           const u32 offset = ReadUleb128(c);
-          if (bits == 0 || bits > 64) usable = false;
+          if (bits == 0 || bits > kMaxPiecedBytes * 8) usable = false;
           w.Add(ComputedStep{StepPiece, 0, 0, 0, bits, offset});
           break;
         }

@@ -67,6 +67,9 @@ struct ComputedStep {
 
 // The most steps a program keeps; a longer expression has no value.
 constexpr u32 kMaxComputedSteps = 96;
+// The most bytes a program's pieces describe; a longer piece list has no
+// value.
+constexpr u32 kMaxPiecedBytes = 256;
 
 // Stores a program: its pool handle, 0 when the pool is full (count 0 also
 // gives a handle: a variable in scope with no value anywhere).

@@ -21,6 +21,11 @@ bool RunKeepingWalk(bool (*f)());
 // from its entry to the frame's PC (not including it): rn's first store
 // went to the frame base + offsets[n - 6].
 u32 StoredArgumentRegisters(i32 offsets[4]);
+// Whether a byte of [address, address + size) lies in a stack slot where
+// the selected frame's function saved a register of its caller on its way
+// from its entry to the frame's PC: that slot holds the caller's register,
+// never a variable of the function, whatever a piece list says.
+bool InRegisterSaveSlot(u32 address, u32 size);
 extern u32 FrameFlags;
 extern u32 FrameSize;
 extern u32 FrameBase;

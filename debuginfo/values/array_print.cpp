@@ -33,17 +33,17 @@ void PrintArray(const ValueRecord& v, const TypeRecordView& record, const ValueP
     InspectSource.elementSize = elementSize;
     InspectSource.totalSize = total;
   }
-  // A small array read from its pieces: its elements are its value's bytes.
+  // An array read from its pieces: its elements are its value's bytes.
   const bool placeless = IsPiecedAggregate(v);
-  if (IsCharacterElement(element) && !(placeless && v.baseRegister != 0)) {  // elements where bytes are missing
+  u8 bytes[kAssembledBytes] = {};
+  const u32 shown = total < kAssembledBytes ? total : kAssembledBytes;
+  // a string where all its bytes are known, else its elements
+  if (IsCharacterElement(element) && (!placeless || PiecedBytes(v, 0, shown, bytes))) {
     if (!placeless) {
       PrintTargetString(place.address, total);
       return;
     }
-    u8 bytes[kPiecedBytes] = {};
-    const u64 bits = static_cast<u64>(v.high) << 32 | v.value;
-    for (u32 i = 0; i < kPiecedBytes; ++i) bytes[i] = static_cast<u8>(bits >> (8 * i));
-    PrintByteString(bytes, total < kPiecedBytes ? total : kPiecedBytes);
+    PrintByteString(bytes, shown);
     return;
   }
   ValuePutChar('{');

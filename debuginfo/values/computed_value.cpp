@@ -8,8 +8,6 @@
 #include "core/target/target_memory.h"
 #include "debuginfo/store/computed_places.h"
 #include "debuginfo/store/local_search_seams.h"
-#include "debuginfo/types/type_size.h"
-#include "debuginfo/types/value_class.h"
 #include "debuginfo/values/computed_entry.h"
 #include "debuginfo/values/entry_values.h"
 #include "debuginfo/values/piece_value.h"
@@ -18,23 +16,36 @@
 
 namespace {
 constexpr u32 kStackDepth = 64;
-constexpr u32 kValueBits = 64;
+constexpr u32 kStackPointer = 3;
 
 using Entry = ComputedEntry;
 Entry MakeEntry(u64 bits, u8 width, u8 flags) { return MakeComputedEntry(bits, width, flags); }
 
-// Reads size bytes of target memory (little-endian); false when they lie
-// outside the memory map.
-bool ReadBytes(u32 address, u32 size, u64* out) {
-  if (size == 0 || size > 8 || !IsMappedRange(address, size)) return false;
+// Reads size bytes of target memory into out; false when they lie outside
+// the memory map.
+bool ReadByteBlock(u32 address, u32 size, u8* out) {
+  if (size == 0 || !IsMappedRange(address, size)) return false;
   const i16 savedFault = MemoryFault;
   MemoryFault = 0;
-  u64 value = 0;
-  for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(ReadTargetByte(address + i) & 0xFF) << (8 * i);
+  for (u32 i = 0; i < size; ++i) out[i] = static_cast<u8>(ReadTargetByte(address + i));
   const bool ok = MemoryFault == 0;
   MemoryFault = savedFault;
-  *out = value;
   return ok;
+}
+
+// Reads size (at most 8) bytes of target memory as a little-endian number.
+bool ReadBytes(u32 address, u32 size, u64* out) {
+  u8 bytes[8] = {};
+  if (size > 8 || !ReadByteBlock(address, size, bytes)) return false;
+  u64 value = 0;
+  for (u32 i = 0; i < size; ++i) value |= static_cast<u64>(bytes[i]) << (8 * i);
+  *out = value;
+  return true;
+}
+
+// A number's 8 bytes, lowest first.
+void NumberBytes(u64 value, u8* bytes) {
+  for (u32 i = 0; i < 8; ++i) bytes[i] = static_cast<u8>(value >> (8 * i));
 }
 
 // A register's word, or two registers' words for 8 bytes; false when the
@@ -53,25 +64,25 @@ enum PlaceKind { PlaceNone, PlaceValue, PlaceImplicit, PlaceRegister };
 struct Outcome {
   enum Kind { Failed, Value, Memory, Register } kind = Failed;
   u64 bits = 0;    // a value
-  u32 pieceBits = 0;  // a value of pieces: the bits they describe
+  bool pieced = false;  // a value of pieces: what they put together
+  AssembledPieces pieces{};
   u32 address = 0; // a place in memory
   u32 reg = 0;     // a place in a register
-  u32 unknown = 0; // a value of pieces: the bytes no piece gave (bit n: byte n)
 };
 
 class Machine {
  public:
   Outcome Execute(const ComputedStep* steps, u32 count) {
     for (u32 i = 0; i < count && !failed_; ++i) Step(steps[i]);
-    if (failed_) return Outcome{};
+    if (failed_ || (pieces_ == 0 && noVariable_)) return Outcome{};
     Outcome o;
     if (pieces_ != 0) {
-      const u32 all = resultBits_ >= 64 ? 0xFFu : (1u << (resultBits_ / 8)) - 1;
-      if (unknown_ == all) return Outcome{};  // no piece gave anything
+      // a place behind the last piece makes the list malformed
+      if (place_ != PlaceNone) return Outcome{};
+      if (!AssembledAnyKnown(assembled_)) return Outcome{};  // no piece gave anything
       o.kind = Outcome::Value;
-      o.bits = result_;
-      o.pieceBits = resultBits_;
-      o.unknown = unknown_;
+      o.pieced = true;
+      o.pieces = assembled_;
       return o;
     }
     switch (place_) {
@@ -102,10 +113,11 @@ class Machine {
   PlaceKind place_ = PlaceNone;
   u32 reg_ = 0;
   u64 implicit_ = 0;
-  u64 result_ = 0;
-  u32 resultBits_ = 0;
+  u32 implicitBytes_ = 0;
+  AssembledPieces assembled_{};
   u32 pieces_ = 0;
-  u32 unknown_ = 0;  // the bytes of empty pieces
+  bool noVariable_ = false;    // the steps since the last piece read a slot that holds no variable
+  bool frameRelative_ = false;  // the steps since the last piece counted from the frame
   bool failed_ = false;
 
   const Entry& Top() const { return stack_[depth_ - 1]; }
@@ -136,54 +148,68 @@ class Machine {
     Push(r);
   }
 
-  // The piece's bits of the place the steps before it left.
+  // The piece's bits of the place the steps before it left, from its bit
+  // offset on; what the place does not hold (an empty place: a part
+  // optimized out; a caller's register a callee changed; bits beyond a
+  // register pair or a value) is described but not known.
   void Piece(u32 bits, u32 offset) {
-    if (bits == 0 || offset >= kValueBits || bits > kValueBits - offset || resultBits_ + bits > kValueBits) {
+    if (bits == 0) {
       failed_ = true;
       return;
     }
-    const u32 bytes = (offset + bits + 7) / 8;
-    u64 whole = 0;
+    u8 number[8] = {};
+    u8 block[kAssembledBytes + 8] = {};
+    const u8* source = number;
+    u32 sourceBytes = 8;
+    u32 from = offset;
+    bool known = !noVariable_;
+    noVariable_ = false;
+    const bool frameRelative = frameRelative_;
+    frameRelative_ = false;
     switch (place_) {
       case PlaceValue:
         if (depth_ == 0) {
           failed_ = true;
           return;
         }
-        whole = Top().bits;
+        NumberBytes(Top().bits, number);
         break;
-      case PlaceImplicit: whole = implicit_; break;
-      case PlaceRegister:
-        if (!RegisterBits(reg_, bytes, &whole)) {
-          // a caller's register a callee changed: a part optimized out
-          if (offset != 0 || bits % 8 != 0 || resultBits_ % 8 != 0) {
-            failed_ = true;
-            return;
-          }
-          unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
-        }
+      case PlaceImplicit:
+        NumberBytes(implicit_, number);
+        sourceBytes = implicitBytes_;
         break;
-      case PlaceNone:
-        if (depth_ == 0) {
-          // an empty place: that part of the value was optimized out; whole
-          // bytes of it are marked so, anything else has no value at all
-          if (offset != 0 || bits % 8 != 0 || resultBits_ % 8 != 0) {
-            failed_ = true;
-            return;
-          }
-          unknown_ |= ((1u << (bits / 8)) - 1) << (resultBits_ / 8);
+      case PlaceRegister: {
+        const u64 end = (static_cast<u64>(offset) + bits + 7) / 8;
+        const u32 bytes = end > 8 ? 8 : static_cast<u32>(end);
+        u64 whole = 0;
+        known = RegisterBits(reg_, bytes, &whole) && known;
+        NumberBytes(whole, number);
+        sourceBytes = bytes > 4 && reg_ + 1 < 32 ? 8 : 4;
+        break;
+      }
+      case PlaceNone: {
+        if (depth_ == 0) {  // an empty place
+          known = false;
           break;
         }
         u32 address = 0;
-        if (!ComputedEntryAddress(Top(), &address) || !ReadBytes(address, bytes, &whole)) {
+        const u32 count = (offset % 8 + bits + 7) / 8;
+        if (!ComputedEntryAddress(Top(), &address) || count > sizeof block ||
+            !ReadByteBlock(address + offset / 8, count, block)) {
           failed_ = true;
           return;
         }
+        source = block;
+        sourceBytes = count;
+        from = offset % 8;
+        known = known && !HoldsNoVariable(address + offset / 8, count, frameRelative);
         break;
+      }
     }
-    const u64 mask = bits >= 64 ? ~u64{0} : (u64{1} << bits) - 1;
-    result_ |= ((whole >> offset) & mask) << resultBits_;
-    resultBits_ += bits;
+    if (!AppendAssembledBits(&assembled_, source, sourceBytes, from, bits, known)) {
+      failed_ = true;
+      return;
+    }
     ++pieces_;
     if (depth_ != 0 && place_ != PlaceImplicit && place_ != PlaceRegister) --depth_;
     place_ = PlaceNone;
@@ -198,6 +224,7 @@ class Machine {
           failed_ = true;
           return;
         }
+        if (s.reg == kStackPointer) frameRelative_ = true;
         Push(MakeEntry(ReadFrameRegister(s.reg) + s.low, 0, 0));
         break;
       case StepRegisterTyped: {
@@ -209,7 +236,10 @@ class Machine {
         Push(MakeEntry(bits, s.width, s.flags));
         break;
       }
-      case StepFrameBase: Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0)); break;
+      case StepFrameBase:
+        frameRelative_ = true;
+        Push(MakeEntry(SelectedFrameBase() + s.low, 0, 0));
+        break;
       case StepEntryRegister: {
         u64 value = 0;
         if (!ReadEntryValue(s.reg, &value)) {
@@ -223,11 +253,14 @@ class Machine {
         const Entry entry = Pop();
         u32 address = 0;
         u64 value = 0;
-        if (failed_ || !ComputedEntryAddress(entry, &address) ||
-            !ReadBytes(address, s.width == 0 ? 4 : s.width, &value)) {
+        const u32 size = s.width == 0 ? 4 : s.width;
+        if (failed_ || !ComputedEntryAddress(entry, &address) || !ReadBytes(address, size, &value)) {
           failed_ = true;
           return;
         }
+        // what is computed from a slot that holds no variable is not known
+        if (HoldsNoVariable(address, size, frameRelative_)) noVariable_ = true;
+        frameRelative_ = false;  // what it read is no longer an address in the frame
         Push(MakeEntry(value, s.reg, s.flags));
         break;
       }
@@ -280,6 +313,7 @@ class Machine {
       case StepImplicit:
         place_ = PlaceImplicit;
         implicit_ = MakeEntry(wide, s.width, 0).bits;
+        implicitBytes_ = s.width == 0 ? 4 : s.width;
         break;
       case StepInRegister:
         place_ = PlaceRegister;
@@ -296,20 +330,6 @@ Outcome Run(const ComputedStep* steps, u32 count) {
   return m.Execute(steps, count);
 }
 
-// The value's bytes as a variable of the type holds them: cut to its size
-// (a char's or short's sign kept as a narrow load keeps it).
-void SetValueBits(ValueRecord* v, u64 bits) {
-  const u32 size = TypeSize(v->type);
-  if (size != 0 && size < 8) bits &= (u64{1} << (8 * size)) - 1;
-  v->kind = KindValue | LocNone;
-  v->location = 0;
-  v->value = static_cast<u32>(bits);
-  v->high = static_cast<u32>(bits >> 32);
-  // A pointer's value is the address it holds.
-  ValueRecord probe = *v;
-  const i32 typeClass = ValueClassCode(&probe);
-  if (typeClass > 0 && (typeClass & BasicPointerBits) && !(typeClass & BasicTypeMark)) v->kind = KindAddress | LocNone;
-}
 }  // namespace
 
 void ReadComputedValue(const ScopeRecord& record, ValueRecord* v) { ReadComputedProgram(record.location, v); }
@@ -325,9 +345,10 @@ void ReadComputedProgram(u32 program, ValueRecord* v) {
   v->high = 0;
   switch (o.kind) {
     case Outcome::Value:
-      SetValueBits(v, o.bits);
-      // Bytes no piece gave, among them those behind the last piece.
-      if (o.pieceBits != 0) MarkUndescribedBytes(v, o.unknown | BytesBeyondPieces(v->type, o.pieceBits / 8));
+      // bytes no piece gave, among them those behind the last piece, are
+      // not known
+      if (o.pieced) SetAssembledValue(v, o.pieces);
+      else SetPlacelessValue(v, o.bits);
       break;
     case Outcome::Memory:
       v->kind = LocAbsolute;
@@ -350,7 +371,13 @@ bool ComputeValueProgram(u32 handle, u64* value) {
   u32 count = 0;
   if (!LoadComputedProgram(handle, steps, &count)) return false;
   const Outcome o = Run(steps, count);
-  if (o.kind != Outcome::Value || o.unknown != 0) return false;
+  if (o.kind != Outcome::Value) return false;
+  if (o.pieced) {
+    if (o.pieces.bits > 64 || !AssembledAllKnown(o.pieces)) return false;
+    *value = AssembledLowBits(o.pieces);
+    if (o.pieces.bits < 64) *value &= (u64{1} << o.pieces.bits) - 1;
+    return true;
+  }
   *value = o.bits;
   return true;
 }

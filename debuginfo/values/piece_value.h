@@ -5,33 +5,45 @@
 #include "core/runtime/core_types.h"
 #include "debuginfo/store/scope_records.h"
 #include "debuginfo/types/value_record.h"
+#include "debuginfo/values/assembled_pieces.h"
 
-// The most bytes a value without a place holds.
+// The most bytes a value without a place holds in its own fields.
 constexpr u32 kPiecedBytes = 8;
 
-// Reads every piece of a ScopePieces record in the selected frame into v:
-// the value field holds its first word, the upper word field the second,
-// and v has no place (it is read-only). false when its table is bad.
+// Reads every piece of a ScopePieces record in the selected frame into v
+// (as SetAssembledValue makes it). false when its table is bad.
 bool ReadPiecedValue(const ScopeRecord& record, ValueRecord* v);
+
+// Whether the selected frame's bytes [address, address + size) can hold
+// no variable, whatever a piece list says: a slot where its function saves
+// a register of its caller, or, for an address counted from the frame
+// (frameRelative), bytes below its stack pointer.
+bool HoldsNoVariable(u32 address, u32 size, bool frameRelative);
 
 // Whether integers of the type carry a sign (char, short, int, long long).
 bool IsSignedIntegerType(TypeId type);
 
-// The bytes of a value of the type that pieces describing its first
-// coveredBytes leave undescribed (bit n: byte n, of the first kPiecedBytes).
-u32 BytesBeyondPieces(TypeId type, u32 coveredBytes);
-// Marks the value's undescribed bytes (bit n: byte n): a structure or
-// array keeps the others, its members there without a value; any other
-// value has none.
-void MarkUndescribedBytes(ValueRecord* v, u32 unknown);
+// Makes v a value without a place (read-only) of its type from the first
+// 8 bytes of bits (cut to its size; a pointer's is the address it holds).
+void SetPlacelessValue(ValueRecord* v, u64 bits);
+// Makes v the value of its type that the pieces put together: a
+// structure, union or array shows the members whose bytes are all known
+// and "???" for the others; any other value has one only when all its
+// bytes are known. Beyond kAssembledBytes nothing has a value.
+void SetAssembledValue(ValueRecord* v, const AssembledPieces& a);
 
-// A structure, union or small array read from its pieces (or computed):
-// its bytes are in the value and upper word fields (at most 8), it has no
-// place of its own; the base register field flags the bytes no piece gave
-// (bit n: byte n), whose members have no value.
+// A structure, union or array read from its pieces (or computed): it has
+// no place of its own. One of at most 8 bytes holds them in the value and
+// upper word fields, the base register field flagging the bytes no piece
+// gave (bit n: byte n); a larger one holds in the value field the key of
+// its kept bytes (FindAssembledPieces) and in the upper word field where
+// its own bytes begin there.
 bool IsPiecedAggregate(const ValueRecord& v);
 // The member at the offset of a pieced structure, of that type, taken from
 // its bytes (read-only, without a place); bitField is the member's own bit
-// field ((width << 8) | position), 0 none. false for a member outside the
-// 8 bytes, or an array.
+// field ((width << 8) | position), 0 none. A member with a byte no piece
+// gave has no value. false for a member outside the structure, or an array.
 bool PiecedMember(const ValueRecord& owner, u32 offset, TypeId type, u32 bitField, ValueRecord* member);
+// The bytes [offset, offset + count) of a pieced structure or array into
+// out: false when one of them is not known (or lies outside it).
+bool PiecedBytes(const ValueRecord& owner, u32 offset, u32 count, u8* out);

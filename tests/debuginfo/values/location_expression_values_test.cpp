@@ -3,7 +3,9 @@
 // plus an offset, a constant address, pieces at such addresses), never cut
 // to its last operation; pieces that describe fewer bytes than the variable
 // leave the others without a value (a number then has none, a structure
-// shows the members described and "???" for the others).
+// shows the members described and "???" for the others); a structure of
+// any size up to its own is put together from its pieces, each member
+// whose bytes are all known shown.
 //
 // The function f (nops from 0x1000) is stopped at 0x1008 with the stack
 // pointer at 0xFFE000, which holds 322 at +4; r6 = 0x11223344,
@@ -35,6 +37,7 @@ constexpr u32 kMem = 0xFF8100;
 
 // DWARF operations of the expressions below.
 constexpr u8 kAddr = 0x03, kConst4u = 0x0C, kPlusUconst = 0x23, kFbreg = 0x91, kPiece = 0x93, kStackValue = 0x9F;
+constexpr u8 kBitPiece = 0x9D, kImplicitValue = 0x9E;
 constexpr u8 Reg(int n) { return static_cast<u8>(0x50 + n); }
 // DW_OP_addr mem
 const Bytes kAtMem = {kAddr, kMem & 0xFF, kMem >> 8 & 0xFF, kMem >> 16 & 0xFF, 0};
@@ -57,7 +60,7 @@ const Bytes kAbbrev = {1, 0x11, 1, 0x03, 0x08, 0x11, 0x01, 0x12, 0x01, 0, 0,
                        6, 0x0D, 0, 0x03, 0x08, 0x49, 0x13, 0x38, 0x0A, 0, 0,
                        0};
 
-enum TypeName { Int, LongLong, Two };
+enum TypeName { Int, LongLong, Two, Five };
 struct Variable {
   const char* name;
   TypeName type;
@@ -79,7 +82,7 @@ Bytes Info(const std::vector<Variable>& unitLevel, const std::vector<Variable>& 
   text("loc.c");
   word(kCode);
   word(kCode + 0x40);
-  u32 types[3];
+  u32 types[4];
   types[Int] = offset();
   e.push_back(4);
   text("int");
@@ -97,6 +100,17 @@ Bytes Info(const std::vector<Variable>& unitLevel, const std::vector<Variable>& 
     text(member);
     word(types[Int]);
     e.insert(e.end(), {2, kPlusUconst, static_cast<u8>(*member == 'a' ? 0 : 4)});
+  }
+  e.push_back(0);
+  types[Five] = offset();  // five ints, 20 bytes
+  e.push_back(5);
+  text("five");
+  e.push_back(20);
+  for (const char* member : {"a", "b", "c", "d", "e"}) {
+    e.push_back(6);
+    text(member);
+    word(types[Int]);
+    e.insert(e.end(), {2, kPlusUconst, static_cast<u8>((*member - 'a') * 4)});
   }
   e.push_back(0);
   auto variables = [&](const std::vector<Variable>& list) {
@@ -220,6 +234,64 @@ TEST_F(LocationExpressionValues, BytesNoPieceDescribesHaveNoValue) {
       {"whole", "(int ) 287454020 (0x11223344)"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
+}
+
+// A piece list of any length up to the structure's size is put together:
+// pieces in registers, memory, a computed or implicit value, empty ones
+// (optimised out), bit pieces; each member whose bytes all are known shows,
+// the others "???". Bytes beyond a place (a register pair, an implicit
+// value) are not known; bytes beyond the type are left out. A list longer
+// than the debugger holds, or one that is malformed, has no value at all,
+// and a memory piece outside the memory map is not read.
+TEST_F(LocationExpressionValues, APieceListOfAnyLengthShowsTheMembersItKnows) {
+  const Bytes atEnd = {kAddr, 0xFC, 0xFF, 0xFF, 0};  // 4 bytes before the map's end
+  Load({}, {{"regs", Five, {Reg(6), kPiece, 4, kPiece, 8, Reg(7), kPiece, 4, kPiece, 4}},
+            {"mixed", Five, Join({kAtMem, {kPiece, 8, Reg(6), kPiece, 4, kConst4u, 9, 0, 0, 0, kStackValue, kPiece, 4},
+                                  {kImplicitValue, 4, 0xFE, 0xFF, 0xFF, 0xFF, kPiece, 4}})},
+            {"gap", Five, Join({{kPiece, 16}, kAtMem, {kPiece, 4}})},
+            {"wide", Five, Join({kAtMem, {kPiece, 32}})},
+            {"pairs", Five, {Reg(6), kPiece, 12, kPiece, 8}},
+            {"short", Five, {kImplicitValue, 2, 0x34, 0x12, kPiece, 4, Reg(7), kPiece, 4}},
+            {"bits", Five, {Reg(6), kBitPiece, 4, 0, kBitPiece, 28, 0, Reg(7), kPiece, 4}},
+            {"first", Int, {Reg(6), kPiece, 8, kPiece, 12}},
+            {"pair", Two, {Reg(6), kPiece, 12}},
+            {"none", Five, {kPiece, 8, kPiece, 12}},
+            {"long", Five, {Reg(6), kPiece, 4, kPiece, 0x80, 0x02}},
+            {"longer", Five, {kPiece, 0xFC, 0x01, Reg(6), kPiece, 4, kPiece, 8}},
+            {"trailing", Five, {Reg(6), kPiece, 4, Reg(7)}},
+            {"empty", Five, {Reg(6), kPiece, 0}},
+            {"unstacked", Five, {kStackValue, kPiece, 4, Reg(6), kPiece, 4}},
+            {"outside", Five, Join({{Reg(6), kPiece, 4}, atEnd, {kPiece, 8}})}});
+  const struct {
+    const char* expression;
+    const char* shown;
+  } cases[] = {
+      {"regs", "(struct five ) {a=287454020,b=???,c=???,d=1432778632,e=???}"},
+      {"regs.a", "(int ) 287454020 (0x11223344)"},
+      {"regs.c", "(int ) ???"},
+      {"regs.d - regs.a", "(int ) 1145324612 (0x44444444)"},
+      {"mixed", "(struct five ) {a=67305985,b=134678021,c=287454020,d=9,e=-2}"},
+      {"gap", "(struct five ) {a=???,b=???,c=???,d=???,e=67305985}"},
+      {"wide", "(struct five ) {a=67305985,b=134678021,c=0,d=0,e=0}"},
+      {"pairs", "(struct five ) {a=287454020,b=1432778632,c=???,d=???,e=???}"},
+      {"short", "(struct five ) {a=???,b=1432778632,c=???,d=???,e=???}"},
+      {"bits", "(struct five ) {a=???,b=1432778632,c=???,d=???,e=???}"},
+      {"first", "(int ) 287454020 (0x11223344)"},
+      {"pair", "(struct two ) {a=287454020,b=1432778632}"},
+      {"none", "(struct five ) ???"},
+      {"long", "(struct five ) ???"},
+      {"longer", "(struct five ) ???"},
+      {"trailing", "(struct five ) ???"},
+      {"empty", "(struct five ) ???"},
+      {"unstacked", "(struct five ) ???"},
+      {"outside", "(struct five ) ???"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, Show(c.expression)) << c.expression;
+  // Nothing of it is written: its members have no place.
+  for (const char* command : {"VAL regs.a = 1", "VAL mixed.b = 2"}) Command(command);
+  EXPECT_EQ(0x11223344u, RegisterFile.r[6]);
+  EXPECT_EQ(0x08070605u, Word(kMem + 4));
+  EXPECT_EQ("(struct five ) {a=287454020,b=???,c=???,d=1432778632,e=???}", Show("regs"));
 }
 
 }  // namespace

@@ -185,6 +185,47 @@ TEST_F(PiecedMembers, EachMemberTakesItsOwnBytes) {
   EXPECT_EQ(0xFFFFFFFAu, b.value);
 }
 
+// A structure larger than a value record holds keeps its bytes apart: each
+// member whose bytes are all known takes them, one with a byte no piece
+// gave has no value, a structure inside is read from the same bytes, and
+// once the ring of kept values has moved on nothing of it has a value
+// (never another value's bytes).
+TEST_F(PiecedMembers, ALargeStructureKeepsItsBytesApart) {
+  using typetest::AddStruct;
+  const TypeId pair = AddStruct("pair", 8, {{"a", 0x82, 0}, {"b", 0x82, 4}}, true);
+  const TypeId large = AddStruct("large", 20, {{"n", 0x82, 0}, {"in", pair, 4}, {"d", 0x83, 12}}, true);
+  AssembledPieces a{};
+  const u8 bytes[20] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
+  ASSERT_TRUE(AppendAssembledBits(&a, bytes, 8, 0, 64, true));
+  ASSERT_TRUE(AppendAssembledBits(&a, nullptr, 0, 0, 32, false));  // bytes 8 to 11 optimised out
+  ASSERT_TRUE(AppendAssembledBits(&a, bytes + 12, 8, 0, 64, true));
+  ValueRecord owner{};
+  owner.type = large;
+  SetAssembledValue(&owner, a);
+  ASSERT_TRUE(IsPiecedAggregate(owner));
+  ValueRecord member{};
+  ASSERT_TRUE(PiecedMember(owner, 0, 0x82, 0, &member));
+  EXPECT_EQ(1u, member.value);
+  ASSERT_TRUE(PiecedMember(owner, 12, 0x83, 0, &member));
+  EXPECT_EQ(4u, member.value);
+  EXPECT_EQ(5u, member.high);
+  ValueRecord in{};
+  ASSERT_TRUE(PiecedMember(owner, 4, pair, 0, &in));
+  ASSERT_TRUE(IsPiecedAggregate(in));
+  ASSERT_TRUE(PiecedMember(in, 0, 0x82, 0, &member));
+  EXPECT_EQ(2u, member.value);
+  ASSERT_TRUE(PiecedMember(in, 4, 0x82, 0, &member));  // byte 8 of the owner
+  EXPECT_TRUE(IsNoValue(member));
+  EXPECT_FALSE(PiecedMember(owner, 16, 0x83, 0, &member));  // beyond its 20 bytes
+  // Every value kept since takes a place of the ring; the first one's is gone.
+  AssembledPieces other{};
+  const u8 ones[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_TRUE(AppendAssembledBits(&other, ones, 8, 0, 64, true));
+  for (int i = 0; i < 64; ++i) KeepAssembledPieces(other);
+  ASSERT_TRUE(PiecedMember(owner, 0, 0x82, 0, &member));
+  EXPECT_TRUE(IsNoValue(member));
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, PiecedStructure, ::testing::Values("pieces_v850_O2.elf", "pieces_v850e_O2.elf"));
 
 }  // namespace
