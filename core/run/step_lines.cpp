@@ -49,16 +49,17 @@ u32 InlineDepthAt(u32 address) {
 StepLine StepLineAt(u32 address, bool calls) {
   StepLine at{false, false, 0, 0, 0};
   LineRow row{};
-  if (!RowStartingAt(address, &row)) return at;
-  at = {true, row.statement, row.module, row.line, 0};
+  const bool rowThere = RowStartingAt(address, &row);
+  if (!rowThere && !calls) return at;
+  if (rowThere) at = {true, row.statement, row.module, row.line, 0};
   if (!calls) return at;
-  u32 enteredCall = 0;
-  InlinedBodiesAt(address, &at.inlineDepth, &enteredCall);
-  if (enteredCall != 0) {
-    at.statement = true;
-    at.module = kAnyStepModule;
-    at.line = enteredCall;
-  }
+  // A piece of an inlined body may start between rows (its row of the
+  // line before joined that line's entry): its call stands there all the
+  // same.
+  u32 depth = 0, enteredCall = 0;
+  InlinedBodiesAt(address, &depth, &enteredCall);
+  if (enteredCall != 0) return {true, true, kAnyStepModule, enteredCall, depth};
+  if (rowThere) at.inlineDepth = depth;
   return at;
 }
 

@@ -18,8 +18,8 @@ constexpr u32 kAnyStepModule = 0xFFFFFFFFu;
 
 // The line at the address: the row that starts there (AddressToLine's
 // choice). Stepping over calls (`calls`), also the inlined bodies there;
-// where the row enters one (starts a piece of it), the line of its call
-// instead, a statement of its own.
+// where the address enters one (starts a piece of it), at a row or between
+// rows, the line of its call instead, a statement of its own.
 StepLine StepLineAt(u32 address, bool calls);
 // The inlined bodies that hold the address without being entered there.
 u32 InlineDepthAt(u32 address);

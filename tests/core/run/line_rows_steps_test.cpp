@@ -1,7 +1,8 @@
 // Stops and steps by source line beside GDB 13.1 where the line table's
 // rows decide them (tests/fixtures/lines, stream): P through an inlined body
 // that strict DWARF 2 gives its first piece alone, P onto the first address
-// of an inlined body (the call line shows there), and functions whose
+// of an inlined body and onto a piece that starts between rows (the call
+// line shows there), and functions whose
 // line-table sequences lie in the reverse of their address order. K's
 // innermost frame, the code area's PC line and the stop agree.
 #include <gtest/gtest.h>
@@ -94,6 +95,32 @@ TEST_F(LineRowsSteps, POntoAnInlinedBodysFirstAddressShowsTheCallLine) {
   Command("G 0x100");
   ASSERT_EQ(0x100u, ProgramCounter);
   EXPECT_EQ("NET-ROUTE.C:15", FrameLine());
+}
+
+// jsmn's jsmn_parse_string inlined into jsmn_parse (walk, -O2): its body
+// leaves out the two bytes at 0x658, where line 126 has a statement row,
+// and enters again at 0x65A, whose row of line 126 (no statement) the store
+// keeps in that line's entry. GDB's "next" from 0x658 stops at 0x65A and
+// shows the body's call, line 362; the next one stops at line 367.
+TEST_F(LineRowsSteps, PStopsWhereTheCodeEntersAnInlinedBodysPieceBetweenRows) {
+  LoadFolderProgram("arguments", {"walk_main.c"}, "walk_v850_O2.elf");
+  Command("BP 0x658");
+  Command("G ,/W");
+  Command("BC *");
+  ASSERT_EQ(0x658u, ProgramCounter);
+  EXPECT_EQ("JSMN.H:126", FrameLine());
+  Command("P");
+  EXPECT_EQ(0x65Au, ProgramCounter);
+  EXPECT_EQ("JSMN.H:362", FrameLine());
+  EXPECT_EQ("JSMN.H:126", RowLine(0x65A));
+  Command("P");
+  EXPECT_EQ(0x666u, ProgramCounter);
+  EXPECT_EQ("JSMN.H:367", FrameLine());
+  // T steps through the piece's entry to the body's next statement row.
+  Command("G 0x658");
+  Command("T");
+  EXPECT_EQ(0x65Eu, ProgramCounter);
+  EXPECT_EQ("JSMN.H:127", FrameLine());
 }
 
 // chain.c: step2 and step3 share line 12, and chain.ld places step3 below
