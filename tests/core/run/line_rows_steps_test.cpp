@@ -197,6 +197,30 @@ TEST_F(LineRowsSteps, StepsStopAtALoopLinesConditionRowFromAnotherLine) {
   }
 }
 
+// A step goes on from the line of the row it starts in and stops at a
+// statement row of another line, as GDB's next does: from 0x10C, inside
+// the body row of loops.c's line 14 (V850E), P passes the line's condition
+// row and the body's second pass and stops at line 15. T into a call
+// stops at the callee's first statement row whatever its line: chain.c's
+// step3 and step2 share line 12, and T from step3's later row of it (0x180)
+// stops at step2's first address (GDB's step, after the prologue, at
+// 0x1B8).
+TEST_F(LineRowsSteps, AStepGoesOnFromItsRowsLineAndStopsInTheCallee) {
+  LoadFolderProgram("lines", {"loops.c"}, "loops_v850e_O0.elf");
+  Command("G 0x10C");
+  ASSERT_EQ(0x10Cu, ProgramCounter);
+  Command("P");
+  EXPECT_EQ(0x128u, ProgramCounter);
+  EXPECT_EQ("LOOPS.C:15", FrameLine());
+  ResetDebugInfoStore();
+  LoadFolderProgram("lines", {"chain.c"}, "chain_v850e_O0.elf");
+  Command("G 0x180");
+  ASSERT_EQ(0x180u, ProgramCounter);
+  Command("T");
+  EXPECT_EQ(Symbol("_step2"), ProgramCounter);
+  EXPECT_EQ("CHAIN.C:12", FrameLine());
+}
+
 // P from the middle of a line (where a G to an address or a return left the
 // PC) still steps over the calls it meets: main of variadic.c at -O0 is one
 // line of three calls, and P from 0x24C, behind main's prologue, never
