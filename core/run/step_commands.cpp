@@ -163,6 +163,10 @@ struct StepFrame {
   u32 returnAddress;
   u32 callerSp;
 };
+// Whether the last instruction step went into a call (one of the calls P
+// steps over, stepped by T).
+bool SteppedIntoCall = false;
+
 // The frame of the source step under way (none by instruction): a run
 // over a call stops where it returns too, so that a call that does not
 // come back to its return point (an epilogue routine the frame calls to
@@ -233,6 +237,7 @@ int StepInstruction(int over) {
   if (IsCall(halfword) && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
   const u32 returnPoint = over ? CallReturnPoint(ProgramCounter, halfword) : 0;
+  SteppedIntoCall = !over && CallReturnPoint(ProgramCounter, halfword) != 0;
   LastStartCode = 0;
   if (returnPoint != 0) {
     if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
@@ -269,10 +274,11 @@ CodeSpan FunctionSpan(u32 address) {
   return {low, 0xFFFFFFFFu};
 }
 
-// The line that starts exactly at the address, 0 none.
+// The line of the row that starts exactly at the address (a statement
+// row that joined its line's entry there too), 0 none.
 u32 LineStartingAt(u32 address) {
-  u32 line = 0;
-  return AddressToLine(address, &line) != nullptr ? line : 0;
+  LineRow row{};
+  return RowStartingAt(address, &row) ? row.line : 0;
 }
 
 // How far below an address a row covering it is looked for.
@@ -297,6 +303,20 @@ bool FunctionHasStop(const CodeSpan& span, const StepLine& from, bool calls) {
 // the step ends at once: a statement row there, no row of the caller at or
 // below the address (code without lines), or no row in the caller's code
 // where the step could stop (the call's line is the caller's last).
+// The line of the row of the function's code that covers the address
+// (the closest row starting at or below it), as a step from there goes
+// on from it; false when the function's code holds none there.
+bool CoveringRowLine(u32 address, const CodeSpan& span, StepLine* from) {
+  const u32 low = address - span.low > kRowSearchBytes ? address - kRowSearchBytes : span.low;
+  for (u32 a = address & ~1u; a >= low && a + 2 > a; a -= 2) {
+    LineRow row{};
+    if (!RowStartingAt(a, &row)) continue;
+    *from = {true, true, row.module, row.line, InlineDepthAt(address)};
+    return true;
+  }
+  return false;
+}
+
 bool LineAfterReturn(u32 address, const CodeSpan& span, bool calls, StepLine* from) {
   const StepLine at = StepLineAt(address, calls);
   if (at.atRow) {
@@ -305,14 +325,7 @@ bool LineAfterReturn(u32 address, const CodeSpan& span, bool calls, StepLine* fr
     from->atRow = false;  // any statement row
     return FunctionHasStop(span, *from, calls);
   }
-  const u32 low = address - span.low > kRowSearchBytes ? address - kRowSearchBytes : span.low;
-  for (u32 a = address & ~1u; a >= low && a + 2 > a; a -= 2) {
-    LineRow row{};
-    if (!RowStartingAt(a, &row)) continue;
-    *from = {true, true, row.module, row.line, InlineDepthAt(address)};
-    return FunctionHasStop(span, *from, calls);
-  }
-  return false;
+  return CoveringRowLine(address, span, from) && FunctionHasStop(span, *from, calls);
 }
 }  // namespace
 
@@ -336,7 +349,10 @@ int SourceLineStep(int over) {
   // not inside an inlined body deeper than where it starts.
   StepLine from = StepLineAt(ProgramCounter, over != 0);
   // inside a line P still steps over calls: it ends at the next statement row
+  // of another line than the row it started in (any, where the function
+  // holds no row below the PC)
   CodeSpan span = FunctionSpan(ProgramCounter);
+  if (!from.atRow) CoveringRowLine(ProgramCounter, span, &from);
   // The same line goes on only in the same frame: when the frame returns,
   // the step ends in its caller, one frame out at most, however the
   // function returns (through an epilogue routine too).
@@ -383,7 +399,11 @@ int SourceLineStep(int over) {
       returned = true;
       SourceStepFrame = FrameAtPc();
     }
-    if (LineStepMode == 0x10 || StepStopsAt(from, StepLineAt(ProgramCounter, over != 0), over != 0)) break;
+    // T into a call stops at the callee's first statement row whatever its
+    // line (a recursive call, a function on the caller's line).
+    const StepLine at = StepLineAt(ProgramCounter, over != 0);
+    if (SteppedIntoCall && at.statement && ProgramCounter == FunctionSpan(ProgramCounter).low) break;
+    if (LineStepMode == 0x10 || StepStopsAt(from, at, over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {
       stop = 1;
       break;

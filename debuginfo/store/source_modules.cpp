@@ -56,6 +56,41 @@ constexpr u32 kNoSequenceEntry = 0xFFFFFFFFu;
 std::vector<u32> SequenceFirstEntry;
 std::vector<u32> SequenceModules;
 
+// The statement rows that joined their line's entry at an address of
+// their own (a loop line's condition behind its body): no entry answers
+// for them, but a step by source line stops on arriving at one from
+// another line, and a stop there shows its line. In load order until a
+// lookup sorts them by address; those from JoinedFirstOfSequence on came
+// from the line sequence being read.
+struct JoinedRow {
+  u32 address, module, line;
+  bool superseded;
+};
+std::vector<JoinedRow> JoinedRows;
+bool JoinedRowsSorted = true;
+size_t JoinedFirstOfSequence = 0;
+
+void NoteJoinedRow(u32 address, u32 line) {
+  JoinedRows.push_back({address, CurrentModule, line, false});
+  JoinedRowsSorted = false;
+}
+
+// The joined statement row that answers for the address (the last one
+// there not superseded), null none.
+const JoinedRow* JoinedRowAt(u32 address) {
+  if (!JoinedRowsSorted) {
+    std::stable_sort(JoinedRows.begin(), JoinedRows.end(),
+                     [](const JoinedRow& a, const JoinedRow& b) { return a.address < b.address; });
+    JoinedRowsSorted = true;
+    JoinedFirstOfSequence = JoinedRows.size();
+  }
+  auto at = std::upper_bound(JoinedRows.begin(), JoinedRows.end(), address,
+                             [](u32 a, const JoinedRow& r) { return a < r.address; });
+  for (; at != JoinedRows.begin() && (at - 1)->address == address; --at)
+    if (!(at - 1)->superseded) return &*(at - 1);
+  return nullptr;
+}
+
 void NoteSequenceEntry(u32 module, u32 index) {
   if (SequenceFirstEntry.size() <= module) SequenceFirstEntry.resize(module + 1u, kNoSequenceEntry);
   if (SequenceFirstEntry[module] != kNoSequenceEntry) return;
@@ -221,6 +256,9 @@ void ResetSourceModules() {
   ClearPcCallLine();
   SequenceFirstEntry.clear();
   SequenceModules.clear();
+  JoinedRows.clear();
+  JoinedRowsSorted = true;
+  JoinedFirstOfSequence = 0;
   ModulePages.clear();
   ModulePagesAllocated = ModulePageLimit();
   // Every 4 KB page the blocks can give.
@@ -310,6 +348,7 @@ int AddLine(u32 line, u32 address, u32 flags) {
     // answers for it, unless it is no statement and this row is one.
     if (!statement || IsStatement(last) || address == last->address) {
       if (statement && address == last->address) last->flags |= kLineStatement;
+      else if (statement && !statementThere) NoteJoinedRow(address, line);
       noteRow();
       return 0;
     }
@@ -359,6 +398,11 @@ void SupersedeLinesAt(u32 module, u32 address) {
     LineEntry* e = &LinePageAt(m->linePages[(i - 1) / LineEntriesPerPage])[(i - 1) % LineEntriesPerPage];
     if (e->address != address) break;
     e->flags |= kLineSuperseded;
+  }
+  for (size_t i = JoinedRows.size(); i > JoinedFirstOfSequence; --i) {
+    JoinedRow& r = JoinedRows[i - 1];
+    if (r.address != address) break;
+    if (r.module == module) r.superseded = true;
   }
 }
 
@@ -411,6 +455,8 @@ void EndLineSequence(u32 end) {
     if (module < ModuleCount) DropEntriesAt(module, first, end);
   }
   SequenceModules.clear();
+  while (JoinedRows.size() > JoinedFirstOfSequence && JoinedRows.back().address == end) JoinedRows.pop_back();
+  JoinedFirstOfSequence = JoinedRows.size();
   if (ModuleCount == 0) return;
   ExtendModuleEnd(end);
   Open.lastLine = 0xFFFFFFFFu;
@@ -691,7 +737,14 @@ const char* LookUpLine(u32 address, u32* line, u32 only, LineRow* row = nullptr)
 
 const char* AddressToLine(u32 address, u32* line) { return LookUpLine(address, line, 0xFFFFFFFFu); }
 
-bool RowStartingAt(u32 address, LineRow* row) { return LookUpLine(address, nullptr, 0xFFFFFFFFu, row) != nullptr; }
+bool RowStartingAt(u32 address, LineRow* row) {
+  const bool found = LookUpLine(address, nullptr, 0xFFFFFFFFu, row) != nullptr;
+  if (found && row->statement) return true;
+  const JoinedRow* joined = JoinedRowAt(address);
+  if (joined == nullptr) return found;
+  *row = LineRow{joined->line, joined->module, true};
+  return true;
+}
 
 const char* AddressToLineOfFileAt(u32 address, u32 fileAddress, u32* line) {
   NearestLowerLine = NoNearestLine;
@@ -771,7 +824,15 @@ void SetPcCallLine(u32 address, const char* file, u32 line) {
 void ClearPcCallLine() { PcCallLine = 0; }
 
 const char* AddressToPcLine(u32 address, u32* line) {
-  if (PcCallLine == 0 || address != PcCallAddress) return AddressToLine(address, line);
+  if (PcCallLine == 0 || address != PcCallAddress) {
+    if (const char* file = AddressToLine(address, line)) return file;
+    const JoinedRow* joined = JoinedRowAt(address);
+    if (joined == nullptr) return nullptr;
+    ModuleName(ModuleAt(joined->module), LineFileName, sizeof LineFileName);
+    NearestLowerLine = joined->line;
+    if (line) *line = joined->line;
+    return LineFileName;
+  }
   // The answer as AddressToLine gives one: the file in LineFileName, the
   // line the nearest too.
   std::memcpy(LineFileName, PcCallFile, std::strlen(PcCallFile) + 1);

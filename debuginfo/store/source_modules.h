@@ -72,9 +72,11 @@ LineEntry* LinePageAt(u32 number);
 // 0, or 1 when full.
 int BeginModule(const char* fileName, const char* directory);
 // A row of the open module. Rows of one line in a row share one entry (a
-// statement row gives it its address where the first was none); rows at
-// one address share one entry, except that each statement row at it keeps
-// its own, and a row that is none gives way to the statement row there.
+// statement row gives it its address where the first was none; a later
+// statement row at an address of its own is kept beside the entry for the
+// steps, RowStartingAt); rows at one address share one entry, except that
+// each statement row at it keeps its own, and a row that is none gives way
+// to the statement row there.
 int AddLine(u32 line, u32 address, u32 flags = kLineStatement);
 // Another file's row at the address follows the rows the module ended with
 // there (a module other than the open one): they give way to it.
@@ -124,7 +126,10 @@ i32 LineToAddress(const char* file, u32 line, u32* address);
 const char* AddressToLine(u32 address, u32* line);
 // The row that starts at the address, as AddressToLine chooses it: its
 // line, its module and whether it is a statement row (one superseded
-// counts as none); false when no row starts there.
+// counts as none); where no entry's statement row starts there, a
+// statement row that joined its line's entry at the address (a loop
+// line's condition behind its body) answers. False when no row starts
+// there.
 struct LineRow {
   u32 line;
   u32 module;
@@ -135,7 +140,8 @@ const char* AddressToNearestLine(u32 address, u32* line);
 // The line a stop shows for the PC (the code area, K's innermost frame):
 // where a step over a line stopped on the first address of an inlined
 // body, the body's call line in the file around it, until the target runs
-// again (ClearPcCallLine) or a load; elsewhere AddressToLine's.
+// again (ClearPcCallLine) or a load; elsewhere AddressToLine's, or the
+// line of a statement row that joined its line's entry there.
 void SetPcCallLine(u32 address, const char* file, u32 line);
 void ClearPcCallLine();
 const char* AddressToPcLine(u32 address, u32* line);

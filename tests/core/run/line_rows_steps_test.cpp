@@ -7,6 +7,7 @@
 // innermost frame, the code area's PC line and the stop agree.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/codeview/source_view.h"
@@ -168,6 +169,83 @@ TEST_F(LineRowsSteps, ALoopLinesStatementRowStaysBesideItsDiscriminators) {
   EXPECT_EQ(0x12Cu, BreakTable[0].address);
   EXPECT_GT(Symbol("_load"), BreakTable[0].address);
   EXPECT_LT(Symbol("_fill"), BreakTable[0].address);
+}
+
+// loops.c at -O0 (strict DWARF 2, no discriminators): line 14 is an inner
+// loop whose body row comes first and whose condition is a later row of
+// the same line; the outer loop's condition (line 13) jumps straight to
+// it. GDB's step and next stop at that row on arriving from line 13, go on
+// where the body jumps back to the line's first row, and stop there on
+// the second pass too, where the body never runs. The code area and K show
+// line 14 at the stop. A break point on the line stays on its first row
+// and stops once per pass of the body.
+TEST_F(LineRowsSteps, StepsStopAtALoopLinesConditionRowFromAnotherLine) {
+  const struct {
+    const char* program;
+    u32 body;  // the line's first row
+    u32 stops[10];
+  } builds[] = {
+      {"loops_v850_O0.elf", 0xFC, {0xFA, 0x106, 0x11E, 0x13C, 0x150, 0x106, 0x11E, 0x13C, 0x150, 0x158}},
+      {"loops_v850e_O0.elf", 0x108, {0x106, 0x112, 0x128, 0x142, 0x156, 0x112, 0x128, 0x142, 0x156, 0x15E}},
+  };
+  const char* lines[] = {"13", "14", "15", "16", "13", "14", "15", "16", "13", "18"};
+  for (const auto& build : builds) {
+    SCOPED_TRACE(build.program);
+    ResetDebugInfoStore();
+    if (&build == builds) {
+      LoadFolderProgram("lines", {"loops.c"}, build.program);
+    } else {
+      LoadFolderProgram("lines", {}, build.program);
+    }
+    for (const char* command : {"P", "T"}) {
+      SCOPED_TRACE(command);
+      Command("L " + std::string(build.program));
+      StopOnLine("loops.c:12");
+      for (size_t i = 0; i < std::size(build.stops); ++i) {
+        Command(command);
+        EXPECT_EQ(build.stops[i], ProgramCounter) << i;
+        EXPECT_EQ(std::string("LOOPS.C:") + lines[i], FrameLine()) << i;
+        if (ProgramCounter == build.stops[1]) {
+          EXPECT_EQ(14u, SourceViewPcLine) << i;
+        }
+      }
+    }
+    Command("L " + std::string(build.program));
+    Command("BP .loops.c:14");
+    ASSERT_EQ(1, BreakCount);
+    EXPECT_EQ(build.body, BreakTable[0].address);
+    for (int pass = 0; pass < 2; ++pass) {
+      Command("G ,/W");
+      EXPECT_EQ(build.body, ProgramCounter) << pass;
+    }
+    Command("G ,/W");
+    EXPECT_NE(build.body, ProgramCounter);
+    Command("BC *");
+  }
+}
+
+// A step goes on from the line of the row it starts in and stops at a
+// statement row of another line, as GDB's next does: from 0x10C, inside
+// the body row of loops.c's line 14 (V850E), P passes the line's condition
+// row and the body's second pass and stops at line 15. T into a call
+// stops at the callee's first statement row whatever its line: chain.c's
+// step3 and step2 share line 12, and T from step3's later row of it (0x180)
+// stops at step2's first address (GDB's step, after the prologue, at
+// 0x1B8).
+TEST_F(LineRowsSteps, AStepGoesOnFromItsRowsLineAndStopsInTheCallee) {
+  LoadFolderProgram("lines", {"loops.c"}, "loops_v850e_O0.elf");
+  Command("G 0x10C");
+  ASSERT_EQ(0x10Cu, ProgramCounter);
+  Command("P");
+  EXPECT_EQ(0x128u, ProgramCounter);
+  EXPECT_EQ("LOOPS.C:15", FrameLine());
+  ResetDebugInfoStore();
+  LoadFolderProgram("lines", {"chain.c"}, "chain_v850e_O0.elf");
+  Command("G 0x180");
+  ASSERT_EQ(0x180u, ProgramCounter);
+  Command("T");
+  EXPECT_EQ(Symbol("_step2"), ProgramCounter);
+  EXPECT_EQ("CHAIN.C:12", FrameLine());
 }
 
 // P from the middle of a line (where a G to an address or a return left the
