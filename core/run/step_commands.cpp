@@ -335,6 +335,10 @@ int SourceLineStep(int over) {
   // The step ends at a statement row of another line; stepping over calls,
   // not inside an inlined body deeper than where it starts.
   StepLine from = StepLineAt(ProgramCounter, over != 0);
+  if (from.entersUncalledBody) ++from.inlineDepth;
+  // Where the step stands in its function: a piece of an inlined body that
+  // holds it is no entry into the body for the step.
+  u32 stepStart = ProgramCounter;
   // inside a line P still steps over calls: it ends at the next statement row
   CodeSpan span = FunctionSpan(ProgramCounter);
   // The same line goes on only in the same frame: when the frame returns,
@@ -346,10 +350,17 @@ int SourceLineStep(int over) {
   int stop = 0;
   for (;;) {
     const u32 before = ProgramCounter;
+    // Stepping into calls: the return point of a call made here (0 none).
+    const u32 callReturn = over ? 0 : CallReturnPoint(before, ReadTargetHalf(before));
     if (StepInstruction(over)) {
       stop = 1;
       break;
     }
+    // T into a called function stops at a statement row at its entry,
+    // whatever its line: a new frame's line is another line, also where a
+    // function calls itself on the line it stands on.
+    const bool entered = callReturn != 0 && (ProgramCounter < before || ProgramCounter >= callReturn);
+    if (entered && StepLineAt(ProgramCounter, false).statement) break;
     // A call the instruction step cannot see as one (V850 code calls far
     // functions with "jarl .+4, lp; add 4, lp; jmp [reg]"): stepping over,
     // a jump out of the function with a link just behind the jump runs to
@@ -372,6 +383,7 @@ int SourceLineStep(int over) {
       // count from where the step now is.
       span = FunctionSpan(ProgramCounter);
       from.inlineDepth = InlineDepthAt(ProgramCounter);
+      stepStart = ProgramCounter;
     }
     // Returned to the caller (by this instruction or at the end of a run
     // over a call): the step ends there or goes on from the caller's line;
@@ -382,8 +394,9 @@ int SourceLineStep(int over) {
       if (returned || !LineAfterReturn(ProgramCounter, span, over != 0, &from)) break;
       returned = true;
       SourceStepFrame = FrameAtPc();
+      stepStart = ProgramCounter;
     }
-    if (LineStepMode == 0x10 || StepStopsAt(from, StepLineAt(ProgramCounter, over != 0), over != 0)) break;
+    if (LineStepMode == 0x10 || StepStopsAt(from, StepLineAt(ProgramCounter, over != 0, stepStart), over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {
       stop = 1;
       break;
