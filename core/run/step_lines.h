@@ -5,7 +5,7 @@
 
 // The line at an address as a step sees it.
 struct StepLine {
-  bool atRow;      // a row of the line table starts at the address
+  bool atRow;      // a row of the line table starts at the address (or, stepping over calls, a piece of an inlined body)
   bool statement;  // a statement row starts there (or an inlined body's call)
   u32 module;      // kAnyStepModule: the call of an inlined body (its file is not kept)
   u32 line;
