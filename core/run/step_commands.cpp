@@ -121,8 +121,9 @@ struct CallForm {
 constexpr CallForm kCallForms[] = {
     // GCC's call through a register: jarl .+4, lp; add 4, lp; jmp [reg]
     {4, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFE0}, {0xFF80, 0x0004, 0xFA44, 0x0060}, 8, CallCondition::None},
-    // jarl disp22, reg
-    {1, {0x07C0}, {0x0780}, 4, CallCondition::LinkNotR0},
+    // jarl disp22, reg (its displacement even: the V850E's ld.bu and ld.hu
+    // share the first halfword's opcode bits and carry a 1 there)
+    {2, {0x07C0, 0x0001}, {0x0780, 0x0000}, 4, CallCondition::LinkNotR0},
     // jmp [reg], the last of GCC's three (not jmp [lp], the return)
     {1, {0xFFE0}, {0x0060}, 2, CallCondition::LinkBehind},
     // callt imm6: the routine the CALLT table names returns with ctret
@@ -348,6 +349,10 @@ int SourceLineStep(int over) {
   // The step ends at a statement row of another line; stepping over calls,
   // not inside an inlined body deeper than where it starts.
   StepLine from = StepLineAt(ProgramCounter, over != 0);
+  if (from.entersUncalledBody) ++from.inlineDepth;
+  // Where the step stands in its function: a piece of an inlined body that
+  // holds it is no entry into the body for the step.
+  u32 stepStart = ProgramCounter;
   // inside a line P still steps over calls: it ends at the next statement row
   // of another line than the row it started in (any, where the function
   // holds no row below the PC)
@@ -362,10 +367,17 @@ int SourceLineStep(int over) {
   int stop = 0;
   for (;;) {
     const u32 before = ProgramCounter;
+    // Stepping into calls: the return point of a call made here (0 none).
+    const u32 callReturn = over ? 0 : CallReturnPoint(before, ReadTargetHalf(before));
     if (StepInstruction(over)) {
       stop = 1;
       break;
     }
+    // T into a called function stops at a statement row at its entry,
+    // whatever its line: a new frame's line is another line, also where a
+    // function calls itself on the line it stands on.
+    const bool entered = callReturn != 0 && (ProgramCounter < before || ProgramCounter >= callReturn);
+    if (entered && StepLineAt(ProgramCounter, false).statement) break;
     // A call the instruction step cannot see as one (V850 code calls far
     // functions with "jarl .+4, lp; add 4, lp; jmp [reg]"): stepping over,
     // a jump out of the function with a link just behind the jump runs to
@@ -388,6 +400,7 @@ int SourceLineStep(int over) {
       // count from where the step now is.
       span = FunctionSpan(ProgramCounter);
       from.inlineDepth = InlineDepthAt(ProgramCounter);
+      stepStart = ProgramCounter;
     }
     // Returned to the caller (by this instruction or at the end of a run
     // over a call): the step ends there or goes on from the caller's line;
@@ -398,10 +411,11 @@ int SourceLineStep(int over) {
       if (returned || !LineAfterReturn(ProgramCounter, span, over != 0, &from)) break;
       returned = true;
       SourceStepFrame = FrameAtPc();
+      stepStart = ProgramCounter;
     }
     // T into a call stops at the callee's first statement row whatever its
     // line (a recursive call, a function on the caller's line).
-    const StepLine at = StepLineAt(ProgramCounter, over != 0);
+    const StepLine at = StepLineAt(ProgramCounter, over != 0, stepStart);
     if (SteppedIntoCall && at.statement && ProgramCounter == FunctionSpan(ProgramCounter).low) break;
     if (LineStepMode == 0x10 || StepStopsAt(from, at, over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {

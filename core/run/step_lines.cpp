@@ -7,16 +7,30 @@
 #include "debuginfo/store/source_modules.h"
 
 namespace {
+// The lowest address of an inlined body's code (its entry).
+u32 BodyEntry(const ScopeRecord& r) {
+  CodePiece pieces[32];
+  const u32 count = AddressRangePieces(r.location, r.size, pieces, 32);
+  u32 low = 0xFFFFFFFFu;
+  for (u32 i = 0; i < count; ++i)
+    if (pieces[i].low < low) low = pieces[i].low;
+  return low;
+}
+
 // The inlined bodies around the address: how many hold it without being
 // entered there, and the call line of the outermost one it enters (0
 // none). A body is entered at an address it holds whose address before it
 // does not; the bodies entered there are the innermost ones. A body or
 // block holds the address by its own code: code nested in it that lies
 // outside it (strict DWARF 2 gives an inlined body its first piece alone)
-// is neither its nor its nested bodies' for a step, as GDB reads them.
-void InlinedBodiesAt(u32 address, u32* depth, u32* enteredCall) {
+// is neither its nor its nested bodies' for a step, as GDB reads them. A
+// piece other than the body's first of a body that also holds the address a
+// step started from is no entry for that step: the body's own code jumps
+// from one of its pieces to another.
+void InlinedBodiesAt(u32 address, u32 stepStart, u32* depth, u32* enteredCall, bool* enteredUncalled) {
   *depth = 0;
   *enteredCall = 0;
+  *enteredUncalled = false;
   ScopeLevels levels;
   if (!CollectScopeLevels(address, &levels)) return;
   // The levels from `first` out hold the address by their own code.
@@ -30,8 +44,10 @@ void InlinedBodiesAt(u32 address, u32* depth, u32* enteredCall) {
   for (u32 k = first; k < levels.count; ++k) {
     const ScopeRecord& r = *ScopeAt(levels.blocks[k] - 1);
     if (!IsInlinedBody(r)) continue;
-    if (entering && address != 0 && !OwnCodeHolds(levels.blocks[k], address - 1)) {
+    const bool resumed = OwnCodeHolds(levels.blocks[k], stepStart) && address != BodyEntry(r);
+    if (entering && address != 0 && !OwnCodeHolds(levels.blocks[k], address - 1) && !resumed) {
       *enteredCall = r.baseRegister;
+      *enteredUncalled = r.baseRegister == 0;
       continue;
     }
     entering = false;
@@ -42,24 +58,29 @@ void InlinedBodiesAt(u32 address, u32* depth, u32* enteredCall) {
 
 u32 InlineDepthAt(u32 address) {
   u32 depth = 0, enteredCall = 0;
-  InlinedBodiesAt(address, &depth, &enteredCall);
+  bool enteredUncalled = false;
+  InlinedBodiesAt(address, kNoStepStart, &depth, &enteredCall, &enteredUncalled);
   return depth;
 }
 
-StepLine StepLineAt(u32 address, bool calls) {
+StepLine StepLineAt(u32 address, bool calls, u32 stepStart) {
   StepLine at{false, false, 0, 0, 0};
   LineRow row{};
   const bool rowThere = RowStartingAt(address, &row);
-  if (!rowThere && !calls) return at;
   if (rowThere) at = {true, row.statement, row.module, row.line, 0};
   if (!calls) return at;
-  // A piece of an inlined body may start between rows (its row of the
-  // line before joined that line's entry): its call stands there all the
-  // same.
-  u32 depth = 0, enteredCall = 0;
-  InlinedBodiesAt(address, &depth, &enteredCall);
-  if (enteredCall != 0) return {true, true, kAnyStepModule, enteredCall, depth};
-  if (rowThere) at.inlineDepth = depth;
+  // A piece of an inlined body starts where it starts, whether or not a row
+  // of its own does (a row that shares its line's entry with the rows
+  // before it starts none).
+  u32 enteredCall = 0;
+  InlinedBodiesAt(address, stepStart, &at.inlineDepth, &enteredCall, &at.entersUncalledBody);
+  if (!rowThere && enteredCall == 0) return {false, false, 0, 0, 0};
+  if (enteredCall != 0) {
+    at.atRow = true;
+    at.statement = true;
+    at.module = kAnyStepModule;
+    at.line = enteredCall;
+  }
   return at;
 }
 

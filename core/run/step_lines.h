@@ -5,7 +5,7 @@
 
 // The line at an address as a step sees it.
 struct StepLine {
-  bool atRow;      // a row of the line table starts at the address
+  bool atRow;      // a row of the line table starts at the address (or, stepping over calls, a piece of an inlined body)
   bool statement;  // a statement row starts there (or an inlined body's call)
   u32 module;      // kAnyStepModule: the call of an inlined body (its file is not kept)
   u32 line;
@@ -13,14 +13,21 @@ struct StepLine {
   // enters (the first address of one of a body's pieces stands for its
   // call, as the debugger shows no frames of inlined bodies).
   u32 inlineDepth;
+  // The address enters an inlined body that names no call line (older
+  // GCC's DWARF 2 gives none): the row shows the body's own line, so a step
+  // from there stands inside the body.
+  bool entersUncalledBody = false;
 };
 constexpr u32 kAnyStepModule = 0xFFFFFFFFu;
 
+constexpr u32 kNoStepStart = 0xFFFFFFFFu;
+
 // The line at the address: the row that starts there (AddressToLine's
 // choice). Stepping over calls (`calls`), also the inlined bodies there;
-// where the address enters one (starts a piece of it), at a row or between
-// rows, the line of its call instead, a statement of its own.
-StepLine StepLineAt(u32 address, bool calls);
+// where the address enters one (starts a piece of it, with or without a row
+// of its own), the line of its call instead, a statement of its own. A body
+// that holds `stepStart` (where the step started) is entered by no piece.
+StepLine StepLineAt(u32 address, bool calls, u32 stepStart = kNoStepStart);
 // The inlined bodies that hold the address without being entered there.
 u32 InlineDepthAt(u32 address);
 // Whether a step that started at `from` stops at `at`: a statement row of

@@ -1,10 +1,13 @@
 // Stops and steps by source line beside GDB 13.1 where the line table's
-// rows decide them (tests/fixtures/lines, stream): P through an inlined body
-// that strict DWARF 2 gives its first piece alone, P onto the first address
-// of an inlined body and onto a piece that starts between rows (the call
-// line shows there), and functions whose
-// line-table sequences lie in the reverse of their address order. K's
-// innermost frame, the code area's PC line and the stop agree.
+// rows decide them (tests/fixtures/lines, stream, inlined, v850, dwarf): P
+// through an inlined body that strict DWARF 2 gives its first piece alone, P
+// onto the first address of an inlined body and onto a piece that starts
+// between rows (the call line shows there), P
+// at a piece that starts inside a line's entry, inside a body whose loop
+// jumps between its pieces and from a body without a call line, T into a
+// function on the line it steps from, and functions whose line-table
+// sequences lie in the reverse of their address order. K's innermost
+// frame, the code area's PC line and the stop agree.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -12,6 +15,7 @@
 
 #include "core/codeview/source_view.h"
 #include "core/run/break_table.h"
+#include "core/target/register_file.h"
 #include "debuginfo/store/source_modules.h"
 #include "tests/support/folder_program.h"
 
@@ -122,6 +126,87 @@ TEST_F(LineRowsSteps, PStopsWhereTheCodeEntersAnInlinedBodysPieceBetweenRows) {
   Command("T");
   EXPECT_EQ(0x65Eu, ProgramCounter);
   EXPECT_EQ("JSMN.H:127", FrameLine());
+}
+
+// T into a function whose first statement row has the line it steps from
+// (chain.c: step3 and step2 on line 12; mathmix.c: Fib calling itself on
+// its one line 74) stops at the callee's entry, a new frame, as GDB's step
+// stops in the callee.
+TEST_F(LineRowsSteps, TIntoAFunctionOnTheSameLineStopsInIt) {
+  const struct {
+    const char* folder;
+    const char* program;
+    const char* from;
+    const char* to;
+  } cases[] = {{"lines", "chain_v850e_O2.elf", "_step3", "_step2"}, {"v850", "mathmix_v850e_O2.elf", "_Fib", "_Fib"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    ResetDebugInfoStore();
+    LoadFolderProgram(c.folder, {}, c.program);
+    Command("BP " + Hex(Symbol(c.from)));
+    Command("G ,/W");
+    Command("BC *");
+    ASSERT_EQ(Symbol(c.from), ProgramCounter);
+    const u32 sp = RegisterFile.r[3];
+    Command("T");
+    EXPECT_EQ(Symbol(c.to), ProgramCounter);
+    EXPECT_LT(RegisterFile.r[3], sp);
+  }
+}
+
+// enclosing.c at -Os: getbits inlined into decode in pieces. At 0x182 (line
+// 34, outside the body) the next piece starts at 0x186 with a row of line 34
+// that is no statement, which shares its line's entry with 0x182's row.
+// GDB's "next" stops there (a piece of the body entered) and shows the call,
+// line 45; the next one passes the piece at 0x18e (the same call line) and
+// stops at line 46.
+TEST_F(LineRowsSteps, PStopsWhereAPieceOfAnInlinedBodyStartsInsideALinesEntry) {
+  LoadFolderProgram("inlined", {"enclosing.c"}, "enclosing_v850e_Os.elf");
+  Command("BP " + Hex(0x182));
+  Command("G ,/W");
+  Command("BC *");
+  ASSERT_EQ(0x182u, ProgramCounter);
+  const struct {
+    u32 pc;
+    const char* line;
+  } steps[] = {{0x186, "ENCLOSING.C:45"}, {0x19a, "ENCLOSING.C:46"}, {0x16a, "ENCLOSING.C:43"}};
+  for (const auto& s : steps) {
+    Command("P");
+    EXPECT_EQ(s.pc, ProgramCounter);
+    EXPECT_EQ(s.line, FrameLine());
+  }
+}
+
+// nested.c at -Os: sum_to inlined into main in pieces, its loop jumping
+// from the piece at 0x11a-0x136 to the one at 0x146. A P from line 21
+// inside the body does not take that jump for an entry into the body (the
+// call line 27): it stops at the next statement row of another line, 0x166
+// (line 15), where GDB's "next" from 0x146 stops too.
+TEST_F(LineRowsSteps, PInsideAnInlinedBodyPassesTheJumpToItsOtherPiece) {
+  LoadFolderProgram("inlined", {"nested.c"}, "nested_v850e_Os.elf");
+  Command("BP " + Hex(0x124) + ",2");  // sum_to(1): its loop runs once
+  Command("G ,/W");
+  Command("BC *");
+  ASSERT_EQ(0x124u, ProgramCounter);
+  Command("P");
+  EXPECT_EQ(0x166u, ProgramCounter);
+  EXPECT_EQ("NESTED.C:15", FrameLine());
+}
+
+// probe.c at -O2 for the V850: Accumulate inlined into main at 0x118-0x11e
+// with no call line (plain DWARF 2 of this GCC names none), so the stop at
+// its first address shows its own line 58. A P from there goes on inside the
+// body, to line 61, as GDB's "next" does, rather than over it.
+TEST_F(LineRowsSteps, PFromAnInlinedBodyWithoutCallLineStaysInIt) {
+  LoadFolderProgram("dwarf", {"probe.c"}, "probe_v850_O2.elf");
+  Command("BP " + Hex(0x118));
+  Command("G ,/W");
+  Command("BC *");
+  ASSERT_EQ(0x118u, ProgramCounter);
+  EXPECT_EQ("PROBE.C:58", FrameLine());
+  Command("P");
+  EXPECT_EQ(0x11cu, ProgramCounter);
+  EXPECT_EQ("PROBE.C:61", FrameLine());
 }
 
 // chain.c: step2 and step3 share line 12, and chain.ld places step3 below
@@ -259,6 +344,26 @@ TEST_F(LineRowsSteps, PFromTheMiddleOfALineStepsOverItsCalls) {
   Command("P");
   EXPECT_TRUE(ProgramCounter < Symbol("_scan") || ProgramCounter >= Symbol("_main"))
       << std::hex << ProgramCounter << " " << InnermostFrame();
+}
+
+// units.c's memcpy at -O0 for the V850E: line 19's body ends in "ld.bu
+// 0[r11], r11" (0x820), whose first halfword has JARL's opcode bits (the
+// V850E's loads of that form carry a 1 in the second halfword's low bit,
+// JARL's displacement a 0), and the line's later statement rows stand at
+// 0x824 too. T and P from 0x808 take the load for no call and go on to the
+// loop's condition, line 18 at 0x828, as GDB's step and next do.
+TEST_F(LineRowsSteps, AV850ELoadWithJarlsOpcodeBitsIsNoCall) {
+  LoadFolderProgram("debuginfo", {"units.c", "types.c", "scopes.c"}, "dbg_v850e_O0.elf");
+  for (const char* step : {"T", "P"}) {
+    SCOPED_TRACE(step);
+    Command("BP 0x808");
+    Command("G ,/W");
+    Command("BC *");
+    ASSERT_EQ(0x808u, ProgramCounter);
+    Command(step);
+    EXPECT_EQ(0x828u, ProgramCounter);
+    EXPECT_EQ("UNITS.C:18", FrameLine());
+  }
 }
 
 }  // namespace
