@@ -9,7 +9,9 @@
 
 bool ReadSourceLineAt(u32 address, char* file, size_t fileSize, u32* line) {
   *line = 0;
-  const char* name = ModuleCount != 0 ? AddressToLine(address, line) : nullptr;
+  // A statement row that joined its line's entry starts its line here too
+  // (steps stop there, the code area and K show its line).
+  const char* name = ModuleCount != 0 ? AddressToRowLine(address, line) : nullptr;
   if (name == nullptr) return false;
   StrCopyBounded(file, fileSize, name);
   const i16 savedMode = SourceEchoMode;

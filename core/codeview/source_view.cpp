@@ -65,10 +65,18 @@ bool BreakOnLine(const char* file, u32 line) {
   return false;
 }
 
+// The line a stop at the PC shows, as K's innermost frame names it: the
+// row at the PC (or the call line a step over lines stopped at), between
+// rows (a return into the middle of a line) the closest row below.
+const char* StopLineAt(u32 pc, u32* line) {
+  if (const char* name = AddressToPcLine(pc, line)) return name;
+  return AddressToNearestLine(pc, line);
+}
+
 // The PC's line when the PC lies in the file, else 0.
 u32 PcLineIn(const char* file) {
   u32 line = 0;
-  const char* name = AddressToPcLine(CurrentProgramCounter() & ~1u, &line);
+  const char* name = StopLineAt(CurrentProgramCounter() & ~1u, &line);
   if (name == nullptr || StrCompareNoCase(name, file) != 0) return 0;
   return line;
 }
@@ -174,7 +182,7 @@ void RedrawSourceView() {
 
 bool ShowPcInSource(u32 pc) {
   u32 line = 0;
-  const char* name = AddressToPcLine(pc, &line);
+  const char* name = StopLineAt(pc, &line);
   if (name == nullptr) return false;
   char file[CurrentSourceFileSize];
   StrCopyBounded(file, sizeof file, name);

@@ -823,16 +823,18 @@ void SetPcCallLine(u32 address, const char* file, u32 line) {
 
 void ClearPcCallLine() { PcCallLine = 0; }
 
+const char* AddressToRowLine(u32 address, u32* line) {
+  if (const char* file = AddressToLine(address, line)) return file;
+  const JoinedRow* joined = JoinedRowAt(address);
+  if (joined == nullptr) return nullptr;
+  ModuleName(ModuleAt(joined->module), LineFileName, sizeof LineFileName);
+  NearestLowerLine = joined->line;
+  if (line) *line = joined->line;
+  return LineFileName;
+}
+
 const char* AddressToPcLine(u32 address, u32* line) {
-  if (PcCallLine == 0 || address != PcCallAddress) {
-    if (const char* file = AddressToLine(address, line)) return file;
-    const JoinedRow* joined = JoinedRowAt(address);
-    if (joined == nullptr) return nullptr;
-    ModuleName(ModuleAt(joined->module), LineFileName, sizeof LineFileName);
-    NearestLowerLine = joined->line;
-    if (line) *line = joined->line;
-    return LineFileName;
-  }
+  if (PcCallLine == 0 || address != PcCallAddress) return AddressToRowLine(address, line);
   // The answer as AddressToLine gives one: the file in LineFileName, the
   // line the nearest too.
   std::memcpy(LineFileName, PcCallFile, std::strlen(PcCallFile) + 1);

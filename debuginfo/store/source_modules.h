@@ -137,6 +137,9 @@ struct LineRow {
 };
 bool RowStartingAt(u32 address, LineRow* row);
 const char* AddressToNearestLine(u32 address, u32* line);
+// AddressToLine's answer, or the line of a statement row that joined its
+// line's entry at the address (a loop line's condition behind its body).
+const char* AddressToRowLine(u32 address, u32* line);
 // The line a stop shows for the PC (the code area, K's innermost frame):
 // where a step over a line stopped on the first address of an inlined
 // body, the body's call line in the file around it, until the target runs
