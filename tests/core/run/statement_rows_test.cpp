@@ -162,7 +162,9 @@ class StatementRows : public runtest::FixtureProgramCore, public ::testing::With
       if (s.stop != 0) Command("P");
       ASSERT_EQ(s.pc, ProgramCounter) << scenario << ", stop " << s.stop;
       EXPECT_EQ(s.counter1, CounterValue(0)) << scenario << ", stop " << s.stop;
-      if (s.stop != 0) EXPECT_EQ(GdbLine(s), PcLine(ProgramCounter)) << scenario << ", stop " << s.stop;
+      if (s.stop != 0) {
+        EXPECT_EQ(GdbLine(s), PcLine(ProgramCounter)) << scenario << ", stop " << s.stop;
+      }
     }
   }
 
