@@ -119,7 +119,9 @@ TEST_F(Dwarf1Malformed, CutAtEveryEntryAndBlockHead) {
       const Bytes debug(s.debug.begin(), s.debug.begin() + cut);
       const bool between = std::find(starts.begin(), starts.end(), cut) != starts.end();
       const int r = Read(debug, s.line);
-      if (between) EXPECT_NE(3, r) << "cut at " << cut;
+      if (between) {
+        EXPECT_NE(3, r) << "cut at " << cut;
+      }
       else EXPECT_EQ(2, r) << "cut at " << cut;
     }
   }
