@@ -121,8 +121,9 @@ TEST_F(Dwarf1Malformed, CutAtEveryEntryAndBlockHead) {
       const int r = Read(debug, s.line);
       if (between) {
         EXPECT_NE(3, r) << "cut at " << cut;
+      } else {
+        EXPECT_EQ(2, r) << "cut at " << cut;
       }
-      else EXPECT_EQ(2, r) << "cut at " << cut;
     }
   }
   for (u32 cut = 0; cut < s.line.size(); ++cut)
