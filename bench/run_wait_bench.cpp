@@ -221,8 +221,8 @@ void BM_StepOverSourceLine(benchmark::State& state) {
 double GdbSeconds(const std::string& gdb, int nexts) {
   const std::string script = Directory + "/next" + std::to_string(nexts) + ".gdb";
   if (FILE* f = std::fopen(script.c_str(), "wb")) {
-    std::fprintf(f, "directory %s/examples/demo\ntarget sim --memory-region 0xff8000,0x6000\nload\nbreak Fill\nrun\n",
-                 KESTRAM_SOURCE_DIR);
+    std::fprintf(f, "directory %s/examples/demo\ntarget sim %s\nload\nbreak Fill\nrun\n", KESTRAM_SOURCE_DIR,
+                 benchtools::GnuSimMemory().c_str());
     for (int i = 0; i < nexts; ++i) std::fputs("next\n", f);
     std::fclose(f);
   }

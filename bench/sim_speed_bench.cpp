@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "elf_image.h"
 #include "emulator/zyn4w32.h"
@@ -49,9 +50,12 @@ const std::string& GnuSimulator() {
 
 // Runs the GNU simulator on elf; returns its exit status or -1.
 int RunGnu(const std::string& sim, const std::string& elf) {
-  std::string region = "0xff8000,0x6000";
-  const char* argv[] = {sim.c_str(), "--memory-region", region.c_str(), elf.c_str(), nullptr};
-  return benchtools::RunQuietly(argv);
+  static const std::vector<std::string> memory = benchtools::GnuSimMemoryWords();
+  std::vector<const char*> argv = {sim.c_str()};
+  for (const std::string& w : memory) argv.push_back(w.c_str());
+  argv.push_back(elf.c_str());
+  argv.push_back(nullptr);
+  return benchtools::RunQuietly(argv.data());
 }
 
 // Loads a test program; false, with the benchmark skipped, when it cannot.

@@ -1,5 +1,6 @@
-// The V850 cross tools the benchmarks compare against: finding one by name
-// and running it with its output thrown away.
+// The V850 cross tools the benchmarks compare against: finding one by name,
+// the GNU simulator's memory for the fixture programs, and running a tool
+// with its output thrown away.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,24 @@ inline std::string FindV850Gdb() {
   if (!gdb.empty()) return gdb;
   const std::string shared = SharedToolFolder("v850-gdb") + "/v850-elf-gdb";
   return IsExecutable(shared) ? shared : "";
+}
+
+// The GNU simulator's memory options for the fixture programs, as the
+// recording scripts give them (tests/fixtures/gnu_sim_memory.sh): one string,
+// and its words. Empty when the file cannot be read.
+inline std::string GnuSimMemory() {
+  std::ifstream f(std::string(KESTRAM_SOURCE_DIR) + "/tests/fixtures/gnu_sim_memory.sh");
+  const std::string key = "GNU_SIM_MEMORY=\"";
+  std::string line;
+  while (std::getline(f, line))
+    if (line.compare(0, key.size(), key) == 0) return line.substr(key.size(), line.find('"', key.size()) - key.size());
+  return "";
+}
+inline std::vector<std::string> GnuSimMemoryWords() {
+  std::istringstream in(GnuSimMemory());
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
 }
 
 // Runs argv[0] with the null-terminated argv, its standard output thrown

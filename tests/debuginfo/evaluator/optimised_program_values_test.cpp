@@ -5,7 +5,7 @@
 // function's entry taken from the caller's call) show as GDB shows them.
 //
 // GDB's answers were taken with the shared GDB on the same files:
-//   v850-elf-gdb -batch -ex 'target sim --memory-region 0x00ff8000,0x6000'
+//   v850-elf-gdb -batch -ex "target sim $GNU_SIM_MEMORY" (tests/fixtures/gnu_sim_memory.sh)
 //     -ex load -ex 'break *ADDRESS' -ex 'ignore 1 PASS-1' -ex run
 //     -ex 'info args' -ex 'info locals' FILE.elf
 // GDB prints <optimized out> where "?" shows "???".
