@@ -349,7 +349,6 @@ int SourceLineStep(int over) {
   // The step ends at a statement row of another line; stepping over calls,
   // not inside an inlined body deeper than where it starts.
   StepLine from = StepLineAt(ProgramCounter, over != 0);
-  if (from.entersUncalledBody) ++from.inlineDepth;
   // Where the step stands in its function: a piece of an inlined body that
   // holds it is no entry into the body for the step.
   u32 stepStart = ProgramCounter;

@@ -17,9 +17,10 @@ u32 BodyEntry(const ScopeRecord& r) {
   return low;
 }
 
-// The inlined bodies around the address: how many hold it without being
-// entered there, and the call line of the outermost one it enters (0
-// none). A body is entered at an address it holds whose address before it
+// The inlined bodies around the address: how many of those with a call
+// line hold it without being entered there (a body without one stands for
+// no call and is no deeper for a step, wherever the code enters it), and
+// the call line of the outermost one it enters (0 none). A body is entered at an address it holds whose address before it
 // does not; the bodies entered there are the innermost ones. A body or
 // block holds the address by its own code: code nested in it that lies
 // outside it (strict DWARF 2 gives an inlined body its first piece alone)
@@ -27,10 +28,9 @@ u32 BodyEntry(const ScopeRecord& r) {
 // piece other than the body's first of a body that also holds the address a
 // step started from is no entry for that step: the body's own code jumps
 // from one of its pieces to another.
-void InlinedBodiesAt(u32 address, u32 stepStart, u32* depth, u32* enteredCall, bool* enteredUncalled) {
+void InlinedBodiesAt(u32 address, u32 stepStart, u32* depth, u32* enteredCall) {
   *depth = 0;
   *enteredCall = 0;
-  *enteredUncalled = false;
   ScopeLevels levels;
   if (!CollectScopeLevels(address, &levels)) return;
   // The levels from `first` out hold the address by their own code.
@@ -47,19 +47,17 @@ void InlinedBodiesAt(u32 address, u32 stepStart, u32* depth, u32* enteredCall, b
     const bool resumed = OwnCodeHolds(levels.blocks[k], stepStart) && address != BodyEntry(r);
     if (entering && address != 0 && !OwnCodeHolds(levels.blocks[k], address - 1) && !resumed) {
       *enteredCall = r.baseRegister;
-      *enteredUncalled = r.baseRegister == 0;
       continue;
     }
     entering = false;
-    ++*depth;
+    if (r.baseRegister != 0) ++*depth;
   }
 }
 }  // namespace
 
 u32 InlineDepthAt(u32 address) {
   u32 depth = 0, enteredCall = 0;
-  bool enteredUncalled = false;
-  InlinedBodiesAt(address, kNoStepStart, &depth, &enteredCall, &enteredUncalled);
+  InlinedBodiesAt(address, kNoStepStart, &depth, &enteredCall);
   return depth;
 }
 
@@ -73,7 +71,7 @@ StepLine StepLineAt(u32 address, bool calls, u32 stepStart) {
   // of its own does (a row that shares its line's entry with the rows
   // before it starts none).
   u32 enteredCall = 0;
-  InlinedBodiesAt(address, stepStart, &at.inlineDepth, &enteredCall, &at.entersUncalledBody);
+  InlinedBodiesAt(address, stepStart, &at.inlineDepth, &enteredCall);
   if (!rowThere && enteredCall == 0) return {false, false, 0, 0, 0};
   if (enteredCall != 0) {
     at.atRow = true;

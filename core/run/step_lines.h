@@ -9,14 +9,12 @@ struct StepLine {
   bool statement;  // a statement row starts there (or an inlined body's call)
   u32 module;      // kAnyStepModule: the call of an inlined body (its file is not kept)
   u32 line;
-  // Inlined bodies that hold the address, not counting those the address
-  // enters (the first address of one of a body's pieces stands for its
-  // call, as the debugger shows no frames of inlined bodies).
+  // Inlined bodies with a call line that hold the address, not counting
+  // those the address enters (the first address of one of a body's pieces
+  // stands for its call, as the debugger shows no frames of inlined
+  // bodies). A body without a call line (older GCC's DWARF 2 names none)
+  // stands for no call: it counts nowhere, and its rows show its own lines.
   u32 inlineDepth;
-  // The address enters an inlined body that names no call line (older
-  // GCC's DWARF 2 gives none): the row shows the body's own line, so a step
-  // from there stands inside the body.
-  bool entersUncalledBody = false;
 };
 constexpr u32 kAnyStepModule = 0xFFFFFFFFu;
 
@@ -28,7 +26,8 @@ constexpr u32 kNoStepStart = 0xFFFFFFFFu;
 // of its own), the line of its call instead, a statement of its own. A body
 // that holds `stepStart` (where the step started) is entered by no piece.
 StepLine StepLineAt(u32 address, bool calls, u32 stepStart = kNoStepStart);
-// The inlined bodies that hold the address without being entered there.
+// The inlined bodies with a call line that hold the address without being
+// entered there.
 u32 InlineDepthAt(u32 address);
 // Whether a step that started at `from` stops at `at`: a statement row of
 // another line (any line when the step started inside one); stepping over

@@ -4,7 +4,8 @@
 // onto the first address of an inlined body and onto a piece that starts
 // between rows (the call line shows there), P
 // at a piece that starts inside a line's entry, inside a body whose loop
-// jumps between its pieces and from a body without a call line, T into a
+// jumps between its pieces and from a body without a call line, into the
+// middle of nested bodies without call lines, T into a
 // function on the line it steps from, and functions whose line-table
 // sequences lie in the reverse of their address order. K's innermost
 // frame, the code area's PC line and the stop agree.
@@ -207,6 +208,40 @@ TEST_F(LineRowsSteps, PFromAnInlinedBodyWithoutCallLineStaysInIt) {
   Command("P");
   EXPECT_EQ(0x11cu, ProgramCounter);
   EXPECT_EQ("PROBE.C:61", FrameLine());
+}
+
+// mathmix.c at -O2 (plain DWARF 2, no call lines): GCC inlines Ackermann
+// into itself level by level, bodies nested in bodies, none with a call
+// line. From line 78 at the function's own level the code jumps into the
+// middle of three nested bodies at once (0x6e2 to 0x510 for the V850): they
+// stand for no call, so P stops at their statement rows of other lines as
+// at any of the function's, where GDB's "next" stops.
+TEST_F(LineRowsSteps, PStopsInsideNestedBodiesWithoutCallLines) {
+  const struct {
+    const char* program;
+    u32 start;
+    u32 stops[12];
+  } cases[] = {
+      {"mathmix_v850_O2.elf", 0x48e, {0x4cc, 0x4f0, 0x4f2, 0x73c, 0x740, 0x6de, 0x512, 0x5e4, 0x6be, 0x6c0, 0x6c2, 0x6ca}},
+      {"mathmix_v850e_O2.elf", 0x476, {0x4b4, 0x4d8, 0x4da, 0x724, 0x728, 0x6c6, 0x4fa, 0x5cc, 0x6a6, 0x6a8, 0x6aa, 0x6b2}},
+  };
+  const char* lines[12] = {"MATHMIX.C:78", "MATHMIX.C:79", "MATHMIX.C:78", "MATHMIX.C:79",
+                           "MATHMIX.C:77", "MATHMIX.C:78", "MATHMIX.C:77", "MATHMIX.C:78",
+                           "MATHMIX.C:79", "MATHMIX.C:77", "MATHMIX.C:78", "MATHMIX.C:79"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    ResetDebugInfoStore();
+    LoadFolderProgram("v850", {}, c.program);
+    Command("BP " + Hex(c.start));
+    Command("G ,/W");
+    Command("BC *");
+    ASSERT_EQ(c.start, ProgramCounter);
+    for (int i = 0; i < 12; ++i) {
+      Command("P");
+      EXPECT_EQ(c.stops[i], ProgramCounter) << "step " << i + 1;
+      EXPECT_EQ(lines[i], FrameLine()) << "step " << i + 1;
+    }
+  }
 }
 
 // chain.c: step2 and step3 share line 12, and chain.ld places step3 below

@@ -188,8 +188,15 @@ class StepGuard : public runtest::FixtureProgramCore, public ::testing::WithPara
     runtest::FixtureProgramCore::TearDown();
   }
 
+  // Loads the program as GDB's recorder starts each sequence, in a fresh
+  // simulator: the RAM all zero and the registers too, so that no sequence
+  // starts from what an earlier one left.
   bool Load() {
     ClearBreakTable();
+    static const std::vector<u8> zeros(emutest::kIoBase - emutest::kRamBase);
+    EmuWriteBlock(zeros.data(), emutest::kRamBase, static_cast<u32>(zeros.size()));
+    for (u32 r = 1; r < 32; ++r) EmuSetRegister(r, 0);
+    ReadAllRegisters();
     Command("L " + kFixtures + GetParam());
     SourceStepMode = 2;
     return LoadResult == 0;
