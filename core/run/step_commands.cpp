@@ -164,9 +164,6 @@ struct StepFrame {
   u32 returnAddress;
   u32 callerSp;
 };
-// Whether the last instruction step went into a call (one of the calls P
-// steps over, stepped by T).
-bool SteppedIntoCall = false;
 
 // The frame of the source step under way (none by instruction): a run
 // over a call stops where it returns too, so that a call that does not
@@ -238,7 +235,6 @@ int StepInstruction(int over) {
   if (IsCall(halfword) && !over) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
   const u32 returnPoint = over ? CallReturnPoint(ProgramCounter, halfword) : 0;
-  SteppedIntoCall = !over && CallReturnPoint(ProgramCounter, halfword) != 0;
   LastStartCode = 0;
   if (returnPoint != 0) {
     if (RunToReturnPoint(returnPoint, LiveRegister(kStackPointer))) {
@@ -412,10 +408,7 @@ int SourceLineStep(int over) {
       SourceStepFrame = FrameAtPc();
       stepStart = ProgramCounter;
     }
-    // T into a call stops at the callee's first statement row whatever its
-    // line (a recursive call, a function on the caller's line).
     const StepLine at = StepLineAt(ProgramCounter, over != 0, stepStart);
-    if (SteppedIntoCall && at.statement && ProgramCounter == FunctionSpan(ProgramCounter).low) break;
     if (LineStepMode == 0x10 || StepStopsAt(from, at, over != 0)) break;
     if (CheckUserBreak() || StepStopRequest) {
       stop = 1;

@@ -20,8 +20,9 @@ u32 BodyEntry(const ScopeRecord& r) {
 // The inlined bodies around the address: how many of those with a call
 // line hold it without being entered there (a body without one stands for
 // no call and is no deeper for a step, wherever the code enters it), and
-// the call line of the outermost one it enters (0 none). A body is entered at an address it holds whose address before it
-// does not; the bodies entered there are the innermost ones. A body or
+// the call line of the outermost one it enters (0 none). A body is
+// entered at an address it holds whose address before it does not; the
+// bodies entered there are the innermost ones. A body or
 // block holds the address by its own code: code nested in it that lies
 // outside it (strict DWARF 2 gives an inlined body its first piece alone)
 // is neither its nor its nested bodies' for a step, as GDB reads them. A
