@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "core/host/host_interface.h"
 #include "core/runtime/core_status.h"
 #include "core/runtime/front_end_protocol.h"
+#include "core/target/target_run_state.h"
 #include "frontend/app/app_main.h"
 #include "frontend/app/core_bridge.h"
 #include "frontend/app/ks_frame.h"
@@ -162,6 +165,17 @@ void FrameTest::Settle() {
 
 void FrameTest::Tick(int ticks) {
   for (int i = 0; i < ticks; ++i) RunHeartbeat();
+}
+
+void FrameTest::TickUntilStopped() {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QTest::qWait(2);
+    Tick();
+  } while (((TargetRunState & 1) || (CoreWaitState & 8)) && clock.elapsed() < 5000);
+  Tick(2);
+  Settle();
 }
 
 void FrameTest::TypeLine(const std::string& text) {

@@ -61,6 +61,9 @@ class FrameTest : public ::testing::Test {
   static bool HelpTopicExists(const QString& topic);
   // Heartbeat ticks.
   void Tick(int ticks = 1);
+  // Heartbeat ticks until the target stopped and the core waits for a key
+  // (five seconds at the most).
+  void TickUntilStopped();
   // Types a line into the core's command line.
   void TypeLine(const std::string& text);
   // Closes the frame as File > Exit does, answering the exit box.

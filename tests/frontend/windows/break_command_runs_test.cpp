@@ -35,17 +35,6 @@ class BreakCommandRuns : public DemoWindowsTest {
     command = AsCommandWindow(CommandWindow);
     ASSERT_TRUE(code && command);
   }
-  // Heartbeat ticks until the target stopped and the core waits for a key.
-  void TickUntilStopped() {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      QTest::qWait(2);
-      Tick();
-    } while (((TargetRunState & 1) || (CoreWaitState & 8)) && clock.elapsed() < 5000);
-    Tick(2);
-    Settle();
-  }
   // w active, its grid with the keyboard.
   void Activate(TKSWindow* w) {
     Frame()->activateWindow();

@@ -50,17 +50,6 @@ class CodeWindowStatementRows : public FrameTest {
     code->ViewFocusIn();
     Settle();
   }
-  // Heartbeat ticks until the target stopped and the core waits for a key.
-  void TickUntilStopped() {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      QTest::qWait(2);
-      Tick();
-    } while (((TargetRunState & 1) || (CoreWaitState & 8)) && clock.elapsed() < 5000);
-    Tick(2);
-    Settle();
-  }
   void Press(Qt::Key key) {
     Activate();
     QTest::keyClick(QApplication::focusWidget(), key);

@@ -168,16 +168,6 @@ class StopLineAgreement : public DataWindowTest, public ::testing::WithParamInte
     BacktraceViewFlags = 0;
     DataWindowTest::TearDown();
   }
-  void TickUntilStopped() {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      QTest::qWait(2);
-      Tick();
-    } while (((TargetRunState & 1) || (CoreWaitState & 8)) && clock.elapsed() < 5000);
-    Tick(2);
-    Settle();
-  }
   // A key pressed in the code window, as the user does.
   void Press(char key) {
     TCODEWindow* code = AsCodeWindow(WindowOfKind(KindCode));
