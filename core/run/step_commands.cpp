@@ -2,6 +2,7 @@
 // line; the Trace and Step keys.
 #include "core/run/step_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/run/run_control.h"
@@ -14,6 +15,7 @@
 #include "core/codeview/pc_location.h"
 #include "core/run/go_step.h"
 #include "core/run/step_lines.h"
+#include "core/run/reachable_code.h"
 #include "core/target/cpu_features.h"
 #include "core/runtime/key_state.h"
 #include "core/target/memory_map.h"
@@ -281,25 +283,22 @@ u32 LineStartingAt(u32 address) {
 // How far below an address a row covering it is looked for.
 constexpr u32 kRowSearchBytes = 0x1000;
 
-// Whether the function holds a statement row where a step from `from`
-// can stop.
-bool FunctionHasStop(const CodeSpan& span, const StepLine& from, bool calls) {
+// Whether the code the function can still run from `address` before it
+// returns (all of its code where the paths there cannot be told) holds a
+// statement row where a step from `from` can stop.
+bool FunctionHasStop(u32 address, const CodeSpan& span, const StepLine& from, bool calls) {
   const u32 high = span.high != 0xFFFFFFFFu ? span.high - 1 : span.low + kRowSearchBytes;
   std::vector<u32> addresses;
   CollectLineAddresses(span.low, high, &addresses);
-  for (const u32 address : addresses)
-    if (StepStopsAt(from, StepLineAt(address, calls), calls)) return true;
+  std::vector<u32> reachable;
+  const bool known = ReachableInstructions(address, span.low, high + 1, &reachable);
+  for (const u32 a : addresses) {
+    if (known && !std::binary_search(reachable.begin(), reachable.end(), a)) continue;
+    if (StepStopsAt(from, StepLineAt(a, calls), calls)) return true;
+  }
   return false;
 }
 
-// Where a step goes on in the caller it returned to, at the address after
-// the call: a statement row that starts there ends the step (it starts
-// the caller's next statement); in the middle of a row the step goes on
-// from that row's line, as from the line of the call, and after a row
-// that is no statement to the next statement row of any line. False when
-// the step ends at once: a statement row there, no row of the caller at or
-// below the address (code without lines), or no row in the caller's code
-// where the step could stop (the call's line is the caller's last).
 // The line of the row of the function's code that covers the address
 // (the closest row starting at or below it), as a step from there goes
 // on from it; false when the function's code holds none there.
@@ -314,15 +313,25 @@ bool CoveringRowLine(u32 address, const CodeSpan& span, StepLine* from) {
   return false;
 }
 
+// Where a step goes on in the caller it returned to, at the address after
+// the call: a statement row that starts there ends the step (it starts
+// the caller's next statement); in the middle of a row the step goes on
+// from that row's line, as from the line of the call, and after a row
+// that is no statement to the next statement row of any line. False when
+// the step ends at once: a statement row there, no row of the caller at or
+// below the address (code without lines), or no row in the code the
+// caller can still run before it returns where the step could stop (the
+// call's line is the caller's last, or the caller returns in turn): a step
+// ends one frame out at most.
 bool LineAfterReturn(u32 address, const CodeSpan& span, bool calls, StepLine* from) {
   const StepLine at = StepLineAt(address, calls);
   if (at.atRow) {
     if (at.statement) return false;
     *from = at;
     from->atRow = false;  // any statement row
-    return FunctionHasStop(span, *from, calls);
+    return FunctionHasStop(address, span, *from, calls);
   }
-  return CoveringRowLine(address, span, from) && FunctionHasStop(span, *from, calls);
+  return CoveringRowLine(address, span, from) && FunctionHasStop(address, span, *from, calls);
 }
 }  // namespace
 

@@ -401,4 +401,25 @@ TEST_F(LineRowsSteps, AV850ELoadWithJarlsOpcodeBitsIsNoCall) {
   }
 }
 
+// A step ends one frame out at most. chain.c at -O2 for the V850E: step3
+// stands after its call of step2 returned (0x118, inside line 12's row)
+// and returns into step4 at 0x108, a row of line 17 that is no statement,
+// behind which step4 can run no statement row before it returns (its
+// statement rows all lie before the call). T and P from 0x118 stop there,
+// in step4; they used to follow step4 out to main.
+TEST_F(LineRowsSteps, AStepEndsOneFrameOutWhereTheCallerReturnsInTurn) {
+  LoadFolderProgram("lines", {"chain.c"}, "chain_v850e_O2.elf");
+  for (const char* step : {"T", "P"}) {
+    SCOPED_TRACE(step);
+    Command("L chain_v850e_O2.elf");
+    Command("BP 0x118");
+    Command("G ,/W");
+    Command("BC *");
+    ASSERT_EQ(0x118u, ProgramCounter);
+    Command(step);
+    EXPECT_EQ(0x108u, ProgramCounter) << InnermostFrame();
+    EXPECT_EQ("CHAIN.C:17", FrameLine());
+  }
+}
+
 }  // namespace
