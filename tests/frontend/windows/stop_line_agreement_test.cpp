@@ -80,9 +80,10 @@ const StopCase kCases[] = {
     {"RecursiveCallsLastLine", "returns", {"walk.c", "walk_v850e_O0.elf"}, "walk_v850e_O0.elf", "0x10E", {"0x146"},
      "TTTTTTGTTT", "128:5 130:6 fc:3 10e:4 128:5 130:6 146:7 146:7 146:7 172:8"},
     // Functions placed in the reverse of their sequences' order; step2 and
-    // step3 share line 12. The returns stop right after the calls.
+    // step3 share line 12. The returns stop right after the calls, one
+    // frame out at most: step4 can run no statement row after its call.
     {"ReversedSequences", "lines", {"chain.c", "chain_v850e_O2.elf"}, "chain_v850e_O2.elf", "0x14E", {},
-     "TTTTTTP", "f4:15 104:16 10e:12 11e:12 13c:10 136:12/- 118:12/-"},
+     "TTTTTTPT", "f4:15 104:16 10e:12 11e:12 13c:10 136:12/- 118:12/- 108:17"},
     // The same at -Os over two files: T down through write_type_marker,
     // buffer_write and memcpy and back.
     {"ReversedSequencesOs", "optimised", {"pack_main.c", "cmp.c", "cmp.h", "pack_v850e_Os.elf"},
