@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/run/call_forms.h"
 #include "core/stack/prologue_decoder.h"
 #include "core/target/memory_map.h"
 #include "core/target/target_memory.h"
@@ -23,28 +24,17 @@ bool CodeHalfword(u32 address, u16* half) {
   return read;
 }
 
-// GCC's call through a register, "jarl .+4, lp; add 4, lp; jmp [reg]": its
-// length in bytes, 0 when the code at the address is not one.
-u32 CallThroughRegisterLength(u32 pc) {
-  static constexpr u16 kMask[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFE0};
-  static constexpr u16 kValue[4] = {0xFF80, 0x0004, 0xFA44, 0x0060};
-  for (u32 i = 0; i < 4; ++i) {
-    u16 half = 0;
-    if (!CodeHalfword(pc + 2 * i, &half) || (half & kMask[i]) != kValue[i]) return 0;
-  }
-  return 8;
-}
-
 // Where a path goes on after the instruction at pc: `next` (0, 1 or 2
 // addresses); false when the walk cannot tell.
 bool Successors(u32 pc, u32 next[2], u32* count) {
   *count = 0;
-  if (const u32 length = CallThroughRegisterLength(pc); length != 0) {
-    next[(*count)++] = pc + length;
-    return true;
-  }
   u16 half[4];
   if (!CodeHalfword(pc, &half[0])) return false;
+  // a call (GCC's through a register too): its callee returns behind it
+  if (const u32 back = CallReturnPoint(pc, half[0], false); back != 0) {
+    next[(*count)++] = back;
+    return true;
+  }
   for (u32 i = 1; i < 4; ++i)
     if (!CodeHalfword(pc + 2 * i, &half[i])) half[i] = 0;
   DecodeState.address = pc;
@@ -66,7 +56,7 @@ bool Successors(u32 pc, u32 next[2], u32* count) {
     case kFlowBranch:  // br disp9, or jr disp22 (jarl to r0)
       next[(*count)++] = pc + static_cast<u32>(length == 2 ? Displacement9(half[0]) : Displacement22(half[0], half[1]));
       return true;
-    case kFlowJumpAndLink:  // a call: its callee returns behind it
+    case kFlowJumpAndLink:  // JARL with a register link: a call too
       next[(*count)++] = pc + length;
       return true;
     case kFlowJumpRegister:  // jmp [lp] returns; another register jumps anywhere

@@ -15,8 +15,8 @@
 #include "core/codeview/pc_location.h"
 #include "core/run/go_step.h"
 #include "core/run/step_lines.h"
+#include "core/run/call_forms.h"
 #include "core/run/reachable_code.h"
-#include "core/target/cpu_features.h"
 #include "core/runtime/key_state.h"
 #include "core/target/memory_map.h"
 #include "core/runtime/parse.h"
@@ -39,9 +39,6 @@ bool StepRefused = false;
 
 constexpr u32 kStatusNoStepBreak = 13;  // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr u16 kReturnInstruction = 0x007F;  // JMP [lp]
-
-// JARL with a non-zero link register.
-bool IsCall(u32 halfword) { return (halfword & 0x07C0) == 0x0780 && (halfword & 0xF800) != 0; }
 
 // After a step: an enabled row at the new PC may stop the program.
 bool BreakRowStops() {
@@ -93,7 +90,6 @@ void RunToAddress(u32 address) {
 }
 
 namespace {
-constexpr u32 kLinkRegister = 31;
 constexpr u32 kStackPointer = 3;
 constexpr u16 kExecutionBreakStop = 0xAC;  // stopped by a break point (silent)
 
@@ -103,57 +99,6 @@ u32 LiveRegister(u32 number) {
   u32 value = RegisterFile.r[number];
   EmuGetRegister(number, &value);
   return value;
-}
-
-// The calls P steps over, by the halfwords from the PC: the return point's
-// distance from the PC, and what else makes the form a call.
-enum class CallCondition : u8 {
-  None,
-  LinkNotR0,     // JARL links a register (with r0 it is JR, a jump)
-  LinkBehind,    // lp holds the address behind the jump
-  V850EOpcodes,  // an instruction of the V850E
-};
-struct CallForm {
-  u8 halfwords;
-  u16 mask[4];
-  u16 value[4];
-  u8 returnOffset;
-  CallCondition condition;
-};
-constexpr CallForm kCallForms[] = {
-    // GCC's call through a register: jarl .+4, lp; add 4, lp; jmp [reg]
-    {4, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFE0}, {0xFF80, 0x0004, 0xFA44, 0x0060}, 8, CallCondition::None},
-    // jarl disp22, reg (its displacement even: the V850E's ld.bu and ld.hu
-    // share the first halfword's opcode bits and carry a 1 there)
-    {2, {0x07C0, 0x0001}, {0x0780, 0x0000}, 4, CallCondition::LinkNotR0},
-    // jmp [reg], the last of GCC's three (not jmp [lp], the return)
-    {1, {0xFFE0}, {0x0060}, 2, CallCondition::LinkBehind},
-    // callt imm6: the routine the CALLT table names returns with ctret
-    {1, {0xFFC0}, {0x0200}, 2, CallCondition::V850EOpcodes},
-};
-
-// The return point of the call at the PC (its first halfword given), 0
-// when the instruction is no call.
-u32 CallReturnPoint(u32 pc, u32 halfword) {
-  for (const CallForm& form : kCallForms) {
-    bool matches = (halfword & form.mask[0]) == form.value[0];
-    for (u32 i = 1; matches && i < form.halfwords; ++i) {
-      const u32 next = ReadTargetHalf(pc + 2 * i);
-      matches = MemoryFault == 0 && (next & form.mask[i]) == form.value[i];
-      MemoryFault = 0;  // no halfword there: no such call
-    }
-    if (!matches) continue;
-    switch (form.condition) {
-      case CallCondition::None: break;
-      case CallCondition::LinkNotR0: matches = (halfword & 0xF800) != 0; break;
-      case CallCondition::LinkBehind:
-        matches = halfword != kReturnInstruction && LiveRegister(kLinkRegister) == pc + 2;
-        break;
-      case CallCondition::V850EOpcodes: matches = HasV850EFeatures(); break;
-    }
-    if (matches) return pc + form.returnOffset;
-  }
-  return 0;
 }
 
 // The frame a step by source line stands in: its return address and the
@@ -234,7 +179,7 @@ int StepInstruction(int over) {
     StepRefused = true;
     return 1;
   }
-  if (IsCall(halfword) && !over) ++StepCallDepth;
+  if (!over && IsJarlCall(ProgramCounter, halfword)) ++StepCallDepth;
   if (halfword == kReturnInstruction) --StepCallDepth;
   const u32 returnPoint = over ? CallReturnPoint(ProgramCounter, halfword) : 0;
   LastStartCode = 0;
